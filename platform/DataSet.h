@@ -1,0 +1,142 @@
+#pragma once
+// The in-memory data set: a query result read whole, with its field
+// definitions, a current row and typed access to the fields of that row.
+// Rows are stored by column (texts in one buffer per column, numbers in
+// arrays, a null flag per cell), so 100,000 rows of 50 columns cost little
+// more than their text.
+
+#include "platform/Currency.h"
+#include "platform/DateTime.h"
+#include "platform/Variant.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TFieldType {
+    ftUnknown,
+    ftString,     // text (UTF-8)
+    ftSmallint,
+    ftInteger,
+    ftLargeint,
+    ftBoolean,
+    ftFloat,      // double
+    ftCurrency,   // fixed point, four decimals
+    ftBCD,        // exact decimal held as fixed point with four decimals
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftMemo,       // long text
+    ftBlob,       // bytes
+};
+
+struct TFieldDef {
+    std::string Name;
+    TFieldType DataType = TFieldType::ftString;
+    int Size = 0;       // characters for texts
+    int Precision = 0;  // digits for decimals
+    int Scale = 0;      // decimals for decimals
+    bool Required = false;
+};
+
+class TMemDataSet;
+
+// A column of the current row.
+class TField {
+public:
+    const std::string& FieldName() const;
+    TFieldType DataType() const;
+    int Size() const;
+    int Index() const { return FIndex; }
+
+    bool IsNull() const;
+    Variant Value() const;
+    std::string AsString() const;  // "" for NULL
+    int AsInteger() const;         // 0 for NULL
+    int64_t AsLargeInt() const;
+    double AsFloat() const;
+    Currency AsCurrency() const;
+    TDateTime AsDateTime() const;
+    bool AsBoolean() const;        // "S", "T", "1", "Y", true, non-zero read as true
+
+private:
+    friend class TMemDataSet;
+    TField(TMemDataSet* owner, int index) : FOwner(owner), FIndex(index) {}
+    TMemDataSet* FOwner;
+    int FIndex;
+};
+
+class TMemDataSet {
+public:
+    TMemDataSet();
+    ~TMemDataSet();
+    TMemDataSet(const TMemDataSet&) = delete;
+    TMemDataSet& operator=(const TMemDataSet&) = delete;
+
+    // Structure: define the fields, then append rows.
+    void SetFieldDefs(std::vector<TFieldDef> defs);
+    const std::vector<TFieldDef>& FieldDefs() const { return FDefs; }
+    int FieldCount() const { return int(FDefs.size()); }
+    void Reserve(size_t rows);
+
+    // Appending a row: BeginRow, one Set... per field in order (or SetNull),
+    // EndRow. Values are converted to the field's type.
+    void AppendRow(const std::vector<Variant>& values);
+    void BeginRow();
+    void SetNull();
+    void SetText(std::string_view text);
+    void SetInteger(int64_t value);
+    void SetFloat(double value);
+    void SetCurrency(Currency value);
+    void SetDateTime(TDateTime value);
+    void SetBoolean(bool value);
+    void SetValue(const Variant& value);
+    void EndRow();
+
+    // Navigation.
+    bool Active() const { return FActive; }
+    void Open() { FActive = true; First(); }
+    void Close();       // drops rows and fields
+    void EmptyDataSet();  // drops rows, keeps fields
+    int RecordCount() const { return int(FRowCount); }
+    int RecNo() const { return FRowCount == 0 ? 0 : int(FCurrent) + 1; }  // 1-based
+    void SetRecNo(int recNo);
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    bool IsEmpty() const { return FRowCount == 0; }
+
+    // Fields of the current row. FieldByName compares names without regard
+    // to case and raises Exception "Campo '<name>' não encontrado" when
+    // absent; FindField answers nullptr.
+    TField& Fields(int index);
+    TField& FieldByName(std::string_view name);
+    TField* FindField(std::string_view name);
+    int FieldIndex(std::string_view name) const;  // -1 when absent
+
+    // Direct cell access for grids and copies, row and column from 0.
+    bool CellIsNull(size_t row, int column) const;
+    Variant CellValue(size_t row, int column) const;
+    std::string CellText(size_t row, int column) const;
+
+    // Bytes held by the rows (for memory checks).
+    size_t MemoryUsed() const;
+
+private:
+    friend class TField;
+    struct Column;
+    std::vector<TFieldDef> FDefs;
+    std::vector<std::unique_ptr<Column>> FColumns;
+    std::vector<std::unique_ptr<TField>> FFields;
+    size_t FRowCount = 0;
+    size_t FCurrent = 0;
+    int FFilling = -1;  // next column of the row being appended, -1 when none
+    bool FActive = false;
+    bool FEof = true;
+    bool FBof = true;
+};
