@@ -8,8 +8,6 @@
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
-#include <cmath>
-
 TParametros* Parametros = nullptr;
 
 namespace {
