@@ -46,3 +46,8 @@ TClass TPersistent::ClassInfo() {
     static const TClassInfo info("TPersistent", nullptr, nullptr);
     return &info;
 }
+
+bool DovPersistent::TextIsTrue(std::string_view text) {
+    std::string t = SysUtils::UpperCase(SysUtils::Trim(text));
+    return t == "S" || t == "1" || t == "TRUE";
+}

@@ -64,6 +64,8 @@ struct TPropertyInfo {
 
 namespace DovPersistent {
 
+bool TextIsTrue(std::string_view text);
+
 // How a C++ member type becomes a property kind and crosses a Variant.
 template <class T, class = void>
 struct PropertyTraits;
@@ -72,7 +74,17 @@ template <class T>
 struct PropertyTraits<T, std::enable_if_t<std::is_same_v<T, bool>>> {
     static constexpr TPropertyKind Kind = TPropertyKind::Boolean;
     static Variant ToVariant(bool v) { return Variant(v); }
-    static bool FromVariant(const Variant& v) { return v.IsNullOrEmpty() ? false : v.AsBoolean(); }
+    // Texts follow the yes/no columns: "S", "1" and "True" (any case) read
+    // as true, every other text as false.
+    static bool FromVariant(const Variant& v) {
+        if (v.IsNullOrEmpty()) {
+            return false;
+        }
+        if (v.IsText()) {
+            return TextIsTrue(v.AsString());
+        }
+        return v.AsBoolean();
+    }
 };
 
 template <class T>
