@@ -201,8 +201,9 @@ Variant SelectValue(std::string_view sql);
 // The first column of the first row, with values bound to the parameters
 // in order of appearance: a text for text columns, an Integer for 16- and
 // 32-bit integers, an Int64 for 64-bit integers, a Double for floating and
-// decimal columns, a date-time for date and time columns, a Boolean for
-// Boolean columns; Empty for anything else or when there is no row.
+// decimal columns, a date-time for date and time columns; Empty for any
+// other column type. A NULL, or no row, gives the type's empty value ("", 0,
+// 0.0, date-time 0).
 Variant SelectValueParams(std::string_view sql, const std::vector<Variant>& values);
 // Each "?" in turn replaced by the literal of the next argument: integers in
 // decimal, texts quoted with inner quotes doubled, floating and currency
