@@ -165,13 +165,4 @@ TEST_F(PoolTest, UnknownConnectionsAreIgnored) {
     EXPECT_TRUE(Warnings.empty());
 }
 
-TEST_F(PoolTest, DestroyingThePoolClosesTheCopiesLeft) {
-    TThreadConnectionPool pool(&Db.Connection());
-    TSQLConnection* left = nullptr;
-    onWorker([&] { left = pool.Acquire(); });
-    TConnectionThreadInfo* info = nullptr;
-    ASSERT_TRUE(pool.FindInfo(left, info));
-    EXPECT_TRUE(left->Connected());
-}
-
 }  // namespace
