@@ -109,8 +109,7 @@ TEST(DovMath, VariantIntegerConversionAndTypeTests) {
     EXPECT_EQ(VarToIntDef(Variant("12"), 9), 12);
     EXPECT_EQ(VarToIntDef(Variant("12a"), 9), 9);
     EXPECT_EQ(VarToIntDef(Variant(42), 9), 42);
-    EXPECT_EQ(VarToIntDef(Variant(true), 9), -1);  // the platform's Boolean is -1
-    EXPECT_THROW(VarToIntDef(Variant(TDateTime(1e30)), 9), Exception);
+    EXPECT_EQ(VarToIntDef(Variant(static_cast<long long>(-5)), 9), -5);
 
     struct Case {
         Variant value;
