@@ -9,9 +9,7 @@
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 
 const char* const RecordStateCaptions[4] = {"Incluindo", "Editando", "Consultando", "Excluindo"};
 
@@ -104,6 +102,7 @@ std::string TActiveRecordClassInfo::GetTableName() const {
 }
 
 int TActiveRecordClassInfo::DeleteWhere(std::string_view condition) const {
+    DovKeys::Forget(TableDefinitions.Find(GetTableName()));
     return ::DeleteWhere(GetTableName(), condition);
 }
 
@@ -178,61 +177,51 @@ std::string TActiveRecord::MaxIdQuery(const std::string& table, const std::strin
 
 namespace {
 
-// The highest key last read per table, key column and company. It only
-// tells NextId where to start looking: the database is always asked.
-class TKnownMaxima {
-public:
-    std::optional<int64_t> Get(const std::string& key) {
-        std::lock_guard<std::mutex> guard(FLock);
-        auto it = FValues.find(key);
-        return it == FValues.end() ? std::nullopt : std::optional<int64_t>(it->second);
-    }
-    void Set(const std::string& key, int64_t value) {
-        std::lock_guard<std::mutex> guard(FLock);
-        FValues[key] = value;
-    }
-
-private:
-    std::mutex FLock;
-    std::unordered_map<std::string, int64_t> FValues;
-};
-
-TKnownMaxima& knownMaxima() {
-    static TKnownMaxima maxima;
-    return maxima;
-}
-
-bool isIntegerColumn(TSQLConnection& connection, const std::string& table, const std::string& column) {
+// The integer key column's definition, or none (then the plain statement
+// below runs and reports what is wrong).
+const TFieldDefinition* integerColumn(TSQLConnection& connection, const std::string& table,
+                                      const std::string& column, const TTable*& definition) {
     try {
-        const TFieldDefinition* def = TableDefinitions.GetTable(table, connection).FindField(column);
-        return def != nullptr && def->SubType <= 0 &&
-               (def->TypeCode == ftcSmallint || def->TypeCode == ftcInteger || def->TypeCode == ftcBigint);
+        definition = &TableDefinitions.GetTable(table, connection);
+        const TFieldDefinition* def = definition->FindField(column);
+        bool integer = def != nullptr && def->SubType <= 0 &&
+                       (def->TypeCode == ftcSmallint || def->TypeCode == ftcInteger || def->TypeCode == ftcBigint);
+        return integer ? def : nullptr;
     } catch (const Exception&) {
-        return false;  // the plain statement below reports what is wrong
+        definition = nullptr;
+        return nullptr;
     }
 }
 
 }  // namespace
 
 // The highest key plus one. Firebird finds a maximum only by reading every
-// row (its ascending key indexes serve minimums), so asking for MAX on each
-// new row makes an import of n rows read the table n times. Instead the
-// maximum read last for this table, column and company is remembered, and
-// the next call asks only for the rows at or above it, which the key's index
-// finds at once: when such rows exist their maximum is the table's maximum.
-// When none is left (rows were deleted) the whole table is read again, as
-// it is on the first call. The answer is the same as a full MAX every time.
+// row (its ascending key indexes serve minimums), so a MAX for each new row
+// would make an import of n rows read the table n times. Two things keep
+// the answer the same as that MAX at a small cost:
+// - while the key given last was written by a builder and nothing new ran
+//   on the connection (DovKeys in the query builder), the next key follows
+//   it without asking the server;
+// - otherwise the server is asked only for the rows at or above the
+//   highest key known, which the key's index finds at once: when such rows
+//   exist their maximum is the table's. When none is left (rows were
+//   deleted) the whole table is read, as on the first call.
 int TActiveRecord::NextId(const std::string& table, const std::string& idColumn, int company) {
-    std::string key = SysUtils::UpperCase(table) + '\x1f' + SysUtils::UpperCase(idColumn) + '\x1f' +
-                      std::to_string(company);
+    const TTable* definition = nullptr;
+    const TFieldDefinition* column =
+        FConnection != nullptr ? integerColumn(*FConnection, table, idColumn, definition) : nullptr;
+    int64_t key = 0;
+    if (column != nullptr && DovKeys::TakeNext(definition, column->Name, company, FConnection, key)) {
+        return int(key);
+    }
     TSQLQuery& q = Query();
     std::optional<int64_t> highest;
-    std::optional<int64_t> known = knownMaxima().Get(key);
-    if (known && FConnection != nullptr && isIntegerColumn(*FConnection, table, idColumn)) {
+    int64_t known = 0;
+    if (column != nullptr && DovKeys::KnownHighest(definition, column->Name, company, known)) {
         q.Close();
         q.SQL().SetText("SELECT MAX(" + idColumn + ") Id FROM " + table + " WHERE " + idColumn + " >= :Conhecido" +
                         (company > 0 ? " AND Empresa = :Empresa" : ""));
-        q.ParamByName("Conhecido").SetAsLargeInt(*known);
+        q.ParamByName("Conhecido").SetAsLargeInt(known);
         if (company > 0) {
             q.ParamByName("Empresa").SetAsInteger(company);
         }
@@ -248,7 +237,9 @@ int TActiveRecord::NextId(const std::string& table, const std::string& idColumn,
         }
         highest = SysUtils::StrToInt64Def(q.FieldByName("Id").AsString(), 0);
     }
-    knownMaxima().Set(key, *highest);
+    if (column != nullptr) {
+        DovKeys::Read(definition, column->Name, company, FConnection, *highest);
+    }
     return int(*highest + 1);
 }
 
@@ -292,6 +283,7 @@ void TActiveRecord::Delete() {
             p.SetAsLargeInt(key[i].AsInteger());
         }
     }
+    DovKeys::Forget(TableDefinitions.Find(TableName()));
     try {
         q.ExecSQL();
     } catch (const EDatabaseError& e) {

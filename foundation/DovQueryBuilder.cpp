@@ -10,6 +10,9 @@
 #include "platform/Win1252.h"
 
 #include <cctype>
+#include <chrono>
+#include <mutex>
+#include <unordered_map>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -447,6 +450,7 @@ void TAbstractQueryBuilder::Start(TQueryKind kind, std::string_view table, std::
     if (FTableName.empty()) {
         throw Exception("Nome da tabela não informado!");
     }
+    StatementStarted();
     FHead.clear();
     FColumns.clear();
     FValues.Clear();
@@ -520,6 +524,7 @@ void TAbstractQueryBuilder::AddWhereText(std::string_view condition) {
 void TAbstractQueryBuilder::SetSQL(std::string_view text) {
     FRawSQL = SysUtils::TrimLeft(text);
     FRawParams.clear();
+    StatementStarted();
     FKind = qkSQL;
     std::string upper = SysUtils::UpperCase(FRawSQL);
     std::vector<std::string> words;
@@ -774,6 +779,133 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
 }
 
 // ---------------------------------------------------------------------------
+// Key notes
+
+namespace {
+
+struct TKeyNote {
+    std::string Column;
+    int Company = 0;
+    TSQLConnection* Connection = nullptr;
+    uint64_t PrepareCount = 0;
+    int64_t Given = 0;       // the key handed out last
+    bool Written = false;    // a builder wrote a row with it
+    int Taken = 0;           // keys given since the last reading
+    std::chrono::steady_clock::time_point Since;
+};
+
+constexpr int MaxTakenWithoutReading = 100;
+constexpr std::chrono::seconds MaxAgeWithoutReading{1};
+
+std::mutex KeyLock;
+std::unordered_map<const TTable*, std::vector<TKeyNote>> KeyNotes;
+
+TKeyNote* findNote(const TTable* table, const std::string& column, int company) {
+    auto it = KeyNotes.find(table);
+    if (it == KeyNotes.end()) {
+        return nullptr;
+    }
+    for (TKeyNote& note : it->second) {
+        if (note.Company == company && note.Column == column) {
+            return &note;
+        }
+    }
+    return nullptr;
+}
+
+// A builder wrote a row of table on connection with these integer values.
+void keysWritten(const TTable* table, TSQLConnection* connection,
+                 const std::vector<std::pair<std::string, int64_t>>& values) {
+    std::lock_guard<std::mutex> guard(KeyLock);
+    auto it = KeyNotes.find(table);
+    if (it == KeyNotes.end()) {
+        return;
+    }
+    auto valueOf = [&](const std::string& column, int64_t& value) {
+        for (const auto& [name, v] : values) {
+            if (name == column) {
+                value = v;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (TKeyNote& note : it->second) {
+        if (note.Written || note.Connection != connection) {
+            continue;
+        }
+        int64_t key = 0, company = 0;
+        if (!valueOf(note.Column, key) || key != note.Given) {
+            continue;
+        }
+        if (note.Company > 0 && (!valueOf("EMPRESA", company) || company != note.Company)) {
+            continue;
+        }
+        note.Written = true;
+    }
+}
+
+bool isKeyCollision(const EDatabaseError& error) {
+    std::string text = SysUtils::UpperCase(error.what());
+    return text.find("VIOLATION OF PRIMARY OR UNIQUE KEY") != std::string::npos;
+}
+
+}  // namespace
+
+bool DovKeys::TakeNext(const TTable* table, const std::string& column, int company, TSQLConnection* connection,
+                       int64_t& key) {
+    std::lock_guard<std::mutex> guard(KeyLock);
+    TKeyNote* note = findNote(table, column, company);
+    if (note == nullptr || !note->Written || note->Connection != connection || connection == nullptr ||
+        connection->PrepareCount() != note->PrepareCount || note->Taken >= MaxTakenWithoutReading ||
+        std::chrono::steady_clock::now() - note->Since > MaxAgeWithoutReading) {
+        return false;
+    }
+    note->Given += 1;
+    note->Written = false;
+    note->Taken += 1;
+    key = note->Given;
+    return true;
+}
+
+bool DovKeys::KnownHighest(const TTable* table, const std::string& column, int company, int64_t& highest) {
+    std::lock_guard<std::mutex> guard(KeyLock);
+    TKeyNote* note = findNote(table, column, company);
+    if (note == nullptr) {
+        return false;
+    }
+    highest = note->Written ? note->Given : note->Given - 1;
+    return true;
+}
+
+void DovKeys::Read(const TTable* table, const std::string& column, int company, TSQLConnection* connection,
+                   int64_t highest) {
+    std::lock_guard<std::mutex> guard(KeyLock);
+    TKeyNote* note = findNote(table, column, company);
+    if (note == nullptr) {
+        auto& notes = KeyNotes[table];
+        notes.push_back(TKeyNote{});
+        note = &notes.back();
+        note->Column = column;
+        note->Company = company;
+    }
+    note->Connection = connection;
+    note->PrepareCount = connection ? connection->PrepareCount() : 0;
+    note->Given = highest + 1;
+    note->Written = false;
+    note->Taken = 0;
+    note->Since = std::chrono::steady_clock::now();
+}
+
+void DovKeys::Forget(const TTable* table) {
+    if (table == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(KeyLock);
+    KeyNotes.erase(table);
+}
+
+// ---------------------------------------------------------------------------
 // TQueryBuilder
 
 TQueryBuilder::TQueryBuilder(TSQLConnection* connection)
@@ -837,7 +969,12 @@ void TQueryBuilder::AddField(std::string_view column, const Variant& value) {
         return;
     }
     const TFieldDefinition& def = lookUp(name);
-    PlaceValue(def.Name, FormatValue(def, value));
+    TSqlValue formatted = FormatValue(def, value);
+    if (formatted.Bind == TSqlValue::bInteger &&
+        (FKind == qkInsert || FKind == qkInsertReturning || FKind == qkUpdateOrInsert)) {
+        FIntegers.emplace_back(def.Name, formatted.Integer);
+    }
+    PlaceValue(def.Name, std::move(formatted));
     QueryBuilderHook->OnAddField(*this, name, value);
 }
 
@@ -931,6 +1068,14 @@ void TQueryBuilder::ExecuteSQL(const TSqlStatement& statement) {
     for (size_t i = 0; i < statement.Values.size(); ++i) {
         bind(params[int(i)], *statement.Values[i]);
     }
+    bool inserts = statement.Kind == qkInsert || statement.Kind == qkInsertReturning ||
+                   statement.Kind == qkUpdateOrInsert;
+    const TTable* table = statement.Kind == qkSQL ? TableDefinitions.Find(FTableName)
+                          : FTableOf == FTableName ? FTable
+                                                   : TableDefinitions.Find(FTableName);
+    if (statement.Kind == qkDelete || statement.Kind == qkSQL) {
+        DovKeys::Forget(table);
+    }
     try {
         if (statement.Kind == qkInsertReturning) {
             FQuery->Open();
@@ -938,7 +1083,13 @@ void TQueryBuilder::ExecuteSQL(const TSqlStatement& statement) {
         } else {
             FQuery->ExecSQL();
         }
+        if (inserts && table != nullptr) {
+            keysWritten(table, FConnection, FIntegers);
+        }
     } catch (const EDatabaseError& e) {
+        if (inserts && isKeyCollision(e)) {
+            DovKeys::Forget(table);
+        }
         // The message shows the statement with its markers, not the values
         // (they may hold what must not be shown, a scrambled password among them).
         RaiseDatabaseError(e, statement.Text, true);

@@ -184,6 +184,8 @@ public:
     std::function<void(TAbstractQueryBuilder&)> OnBeforeExecute;
 
 protected:
+    // A new statement begins (Start, SetSQL).
+    virtual void StatementStarted() {}
     // Placement of a formatted value under the column's catalogue name.
     void PlaceValue(const std::string& column, TSqlValue value);
     void PlaceWhere(const std::string& column, TSqlValue value);
@@ -248,6 +250,9 @@ public:
     // The literal of value for column def, as the statement gets it.
     static TSqlValue FormatValue(const TFieldDefinition& def, const Variant& value);
 
+protected:
+    void StatementStarted() override { FIntegers.clear(); }
+
 private:
     const TFieldDefinition& lookUp(std::string_view column);
 
@@ -255,11 +260,37 @@ private:
     bool FPooled;
     std::unique_ptr<TSQLQuery> FQuery;
     std::string FPrepared;           // the text FQuery holds
+    // Integer values of the statement's columns (for the key notes).
+    std::vector<std::pair<std::string, int64_t>> FIntegers;
     const TTable* FTable = nullptr;  // the definitions of FTableName
     std::string FTableOf;            // the name FTable was looked up by
     const TFieldDefinition* FLastField = nullptr;
     int FReturning = 0;
 };
+
+// Keys handed out as "the highest stored plus one" (TActiveRecord::NextId).
+// Reading the highest key of a table costs the server a pass over the
+// key's index range at best, so an import that asks for every row pays a
+// round trip per row; these notes let NextId hand out the next key without
+// asking, while that is certain to give what asking would: the key given
+// last was written by a builder on the same connection (the builder
+// reports its INSERTs here), nothing the connection had not prepared before
+// ran on it since, fewer than a hundred keys were given since the last
+// reading, and less than a second passed. A DELETE through a builder or a
+// record, or a key collision on INSERT, drops the notes of that table.
+namespace DovKeys {
+
+// The next key when the conditions above hold.
+bool TakeNext(const TTable* table, const std::string& column, int company, TSQLConnection* connection,
+              int64_t& key);
+// The highest key known to be stored, when there is a note.
+bool KnownHighest(const TTable* table, const std::string& column, int company, int64_t& highest);
+// After reading the highest stored key: highest + 1 is being given.
+void Read(const TTable* table, const std::string& column, int company, TSQLConnection* connection,
+          int64_t highest);
+void Forget(const TTable* table);
+
+}  // namespace DovKeys
 
 // The builder as a reference-counted interface, for code without a record
 // at hand.

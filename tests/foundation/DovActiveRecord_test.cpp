@@ -296,6 +296,45 @@ TEST_F(ActiveRecordTest, NextIdPerCompanyAndAfterDeletes) {
     EXPECT_EQ(r->NextId("TstGrupoEmp", "IdGrupo", 3), 1);
 }
 
+TEST_F(ActiveRecordTest, KeysFollowTheRowsWrittenAndAreReadAgainOnACollision) {
+    auto save = [](const char* name) {
+        auto marca = TMarcaTeste::Create();
+        marca->Descricao = name;
+        marca->Save();
+        return marca->IdMarca;
+    };
+    EXPECT_EQ(save("A"), 1);
+    EXPECT_EQ(save("B"), 2);
+    // A key taken by a row that was never written is given again, as a
+    // fresh maximum would give it.
+    auto failed = TMarcaTeste::Create();
+    EXPECT_EQ(failed->NextId("TstMarca", "IdMarca", 0), 3);
+    EXPECT_EQ(save("C"), 3);
+
+    // Another attachment writes the next key meanwhile: when the key given
+    // is the one it took, the server refuses the row and the next key is
+    // read again (a slow machine may read at once).
+    auto other = Db.OpenSecondConnection();
+    other->ExecuteDirect("INSERT INTO TstMarca (IdMarca, Descricao) VALUES (4, 'OUTRO')");
+    int d = 0;
+    try {
+        d = save("D");
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("PRIMARY or UNIQUE KEY"), std::string::npos) << e.what();
+        d = save("D");
+    }
+    EXPECT_EQ(d, 5);
+
+    // Deleting through a record forgets what was known.
+    for (int id : {5, 4, 3}) {
+        auto gone = TMarcaTeste::Create();
+        gone->IdMarca = id;
+        gone->Delete();
+    }
+    EXPECT_EQ(save("E"), 3);
+    EXPECT_EQ(count("TstMarca"), 3);
+}
+
 TEST_F(ActiveRecordTest, DeleteByKeyAndForeignKeyViolation) {
     auto marca = TMarcaTeste::Create();
     marca->Delete();  // key 0: nothing is sent
