@@ -1,0 +1,141 @@
+// The platform value types: fixed-point money, date-times, variants and the
+// number texts built on the process format settings.
+#include "platform/Currency.h"
+#include "platform/DateTime.h"
+#include "platform/Exception.h"
+#include "platform/SysUtils.h"
+#include "platform/Variant.h"
+
+#include <gtest/gtest.h>
+
+using namespace SysUtils;
+
+namespace {
+
+TEST(Currency, RoundsHalvesToEvenOnlyOnce) {
+    EXPECT_EQ(Currency(1.23456).Scaled(), 12346);
+    EXPECT_EQ((Currency::FromScaled(15) * Currency::FromScaled(5000)).Scaled(), 8);  // 0.00075 -> 0.0008
+    EXPECT_EQ((Currency::FromScaled(25) * Currency::FromScaled(5000)).Scaled(), 12); // 0.00125 -> 0.0012
+    EXPECT_EQ((Currency(10) / Currency(3)).Scaled(), 33333);
+    EXPECT_EQ((Currency(-10) / Currency(3)).Scaled(), -33333);
+    EXPECT_THROW(Currency(1) / Currency(0), EMathError);
+}
+
+TEST(Currency, TextUsesTheProcessSeparator) {
+    EXPECT_EQ(Currency::FromScaled(12345).ToString(), "1,2345");
+    EXPECT_EQ(Currency(-7).ToString(), "-7");
+    EXPECT_EQ(Currency::FromScaled(-5).ToString(), "-0,0005");
+    EXPECT_EQ(Currency::Parse("10,5").Scaled(), 105000);
+    EXPECT_FALSE(Currency::TryParse("10.5").has_value());
+    EXPECT_FALSE(Currency::TryParse("").has_value());
+    EXPECT_THROW(Currency::Parse("abc"), EConvertError);
+}
+
+TEST(DateTime, KeepsTheDayNumbersOfTheErp) {
+    EXPECT_EQ(EncodeDate(1899, 12, 30).Value(), 0.0);
+    EXPECT_EQ(EncodeDate(1900, 1, 1).Value(), 2.0);
+    EXPECT_EQ(EncodeDate(2025, 1, 31).Value(), 45688.0);
+    EXPECT_EQ(EncodeDate(1899, 12, 29).Value(), -1.0);
+    int y, m, d;
+    DecodeDate(TDateTime(45688.75), y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 20250131);
+    auto p = DecodeDateTime(TDateTime(-1.25));  // before the epoch: time is the absolute fraction
+    EXPECT_EQ(p.Day, 29);
+    EXPECT_EQ(p.Hour, 6);
+    EXPECT_EQ(DayOfWeek(EncodeDate(2025, 1, 31)), 6);  // Friday
+    TDateTime bad;
+    EXPECT_FALSE(TryEncodeDate(2023, 2, 29, bad));
+    EXPECT_TRUE(TryEncodeDate(2024, 2, 29, bad));
+    EXPECT_THROW(EncodeDate(2025, 13, 1), EConvertError);
+}
+
+TEST(DateTime, MonthIncrementCutsToTheLastDay) {
+    EXPECT_EQ(IncMonth(EncodeDate(2024, 1, 31), 1), EncodeDate(2024, 2, 29));
+    EXPECT_EQ(IncMonth(EncodeDate(2024, 3, 31), -1), EncodeDate(2024, 2, 29));
+    EXPECT_EQ(IncMonth(EncodeDate(2024, 11, 15), 3), EncodeDate(2025, 2, 15));
+}
+
+TEST(DateTime, FormatsAndReadsTexts) {
+    TDateTime t = EncodeDateTime(2025, 3, 7, 14, 5, 9, 42);
+    struct Case { const char* pattern; const char* expected; };
+    const Case cases[] = {
+        {"dd.mm.yyyy", "07.03.2025"},
+        {"dd/mm/yyyy hh:nn:ss", "07/03/2025 14:05:09"},
+        {"d/m/yy", "7/3/25"},
+        {"hh:mm", "14:05"},  // "mm" after hours is minutes
+        {"HH:MM:SS.ZZZ", "14:05:09.042"},
+        {"yyyymmdd", "20250307"},
+        {"dddd, d 'de' mmmm", "sexta-feira, 7 de março"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, t), c.expected) << c.pattern;
+    EXPECT_EQ(DateToStr(t), "07/03/2025");
+    EXPECT_EQ(StrToDate("07/03/2025"), EncodeDate(2025, 3, 7));
+    EXPECT_EQ(StrToDate("7/3/25"), EncodeDate(2025, 3, 7));
+    EXPECT_EQ(StrToDateTime("07/03/2025 14:05:09"), EncodeDateTime(2025, 3, 7, 14, 5, 9, 0));
+    TDateTime out;
+    for (const char* bad : {"", "31/02/2025", "abc", "07/03/2025 x", "32/01/2025"}) {
+        EXPECT_FALSE(TryStrToDate(bad, out)) << bad;
+    }
+}
+
+TEST(Numbers, FloatTextsFollowTheSettings) {
+    struct Case { const char* pattern; double value; const char* expected; };
+    const Case cases[] = {
+        {"#,##0.00", 1234567.891, "1.234.567,89"},
+        {"0.00", 2.675, "2,68"},      // halves away from zero on 15 digits
+        {"0.00", -2.675, "-2,68"},
+        {"##0.0000", 0.5, "0,5000"},
+        {"#,##0", 999.5, "1.000"},
+        {"0", 0.4, "0"},
+        {"0.##", 1.5, "1,5"},
+        {"0.00;(0.00)", -3.1, "(3,10)"},
+        {"0.00;-0.00;'zero'", 0.001, "zero"},
+        {"'R$ '#,##0.00", 10, "R$ 10,00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.pattern, c.value), c.expected) << c.pattern;
+    EXPECT_EQ(FloatToStr(0.1 + 0.2), "0,3");
+    EXPECT_EQ(FloatToStr(1e20), "1E+20");
+    EXPECT_EQ(FloatToStr(-12.5), "-12,5");
+    EXPECT_EQ(FloatToSQL(1234.5), "1234.5");
+    double v;
+    EXPECT_TRUE(TryStrToFloat(" 12,5 ", v));
+    EXPECT_EQ(v, 12.5);
+    EXPECT_FALSE(TryStrToFloat("12.5", v));   // the thousand separator is not a decimal point
+    EXPECT_FALSE(TryStrToFloat("1.234,5", v));
+    EXPECT_FALSE(TryStrToFloat("", v));
+    EXPECT_EQ(StrToIntDef("12x", -1), -1);
+    EXPECT_EQ(StrToInt("$FF"), 255);
+    EXPECT_THROW(StrToInt("99999999999"), EConvertError);
+}
+
+TEST(Numbers, FormatLikeThePlatform) {
+    EXPECT_EQ(Format("%s está com %d itens", {"Loja", 3}), "Loja está com 3 itens");
+    EXPECT_EQ(Format("%.2f|%5d|%-4s|%4.4x", {3.14159, 42, "ab", 255}), "3,14|   42|ab  |00FF");
+    EXPECT_EQ(Format("%1:s-%0:s", {"a", "b"}), "b-a");
+    EXPECT_EQ(Format("%n", {1234.5}), "1.234,50");
+    EXPECT_EQ(Format("100%%", {}), "100%");
+    EXPECT_THROW(Format("%d", {}), EConvertError);
+    EXPECT_THROW(Format("%d", {"x"}), EConvertError);
+}
+
+TEST(Variant, ConvertsAsBusinessCodeExpects) {
+    EXPECT_EQ(Variant("42").AsInteger(), 42);
+    EXPECT_EQ(Variant(2.5).AsInteger(), 2);   // halves to even
+    EXPECT_EQ(Variant(3.5).AsInteger(), 4);
+    EXPECT_EQ(Variant(true).AsInteger(), -1);
+    EXPECT_EQ(Variant("12,5").AsDouble(), 12.5);
+    EXPECT_EQ(Variant(12.5).AsString(), "12,5");
+    EXPECT_EQ(Variant(Currency::FromScaled(15000)).AsString(), "1,5");
+    EXPECT_EQ(Variant().AsString(), "");
+    EXPECT_EQ(Variant().AsInteger(), 0);
+    EXPECT_THROW(Variant::Null().AsString(), EVariantTypeCastError);
+    EXPECT_THROW(Variant::Null().AsInteger(), EVariantTypeCastError);
+    EXPECT_THROW(Variant("abc").AsInteger(), EVariantTypeCastError);
+    EXPECT_EQ(VarToStr(Variant::Null()), "");
+    EXPECT_EQ(Variant(TDateTime(EncodeDate(2025, 1, 2))).AsString(), "02/01/2025");
+    EXPECT_EQ(Variant::OfType(varByte, int64_t(300)).AsInteger(), 44);
+    EXPECT_TRUE(Variant("S") == Variant(std::string("S")));
+    EXPECT_FALSE(Variant(1) == Variant("1"));
+}
+
+}  // namespace
