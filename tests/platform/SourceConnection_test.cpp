@@ -42,9 +42,21 @@ TSourceSettings settingsFrom(const std::map<std::string, std::string>& env, cons
     return s;
 }
 
-// A user name and a password that would break a connection string written raw.
-const std::string kOddUser = "odd;user={x}";
+// User names and a password that would break a connection string written
+// raw; each test has its own user, as the tests run in parallel.
+std::string oddUser(const std::string& tag) { return "odd;user={" + tag + "}"; }
 const std::string kOddPassword = "p;w='d\"}{=";
+
+void createOddPgRole(TSourceConnection& admin, const std::string& name) {
+    admin.Execute("DROP ROLE IF EXISTS \"" + name + "\"");
+    admin.Execute("CREATE ROLE \"" + name + "\" LOGIN PASSWORD 'p;w=''d\"}{='");
+}
+
+void createOddMariaUser(TSourceConnection& admin, const std::string& name, const std::string& database) {
+    admin.Execute("DROP USER IF EXISTS '" + name + "'@'%'");
+    admin.Execute("CREATE USER '" + name + "'@'%' IDENTIFIED BY 'p;w=\\'d\"}{='");
+    admin.Execute("GRANT SELECT ON " + database + ".* TO '" + name + "'@'%'");
+}
 
 void expectCleanFailure(TSourceSettings settings, const std::string& secret) {
     TSourceConnection conn(std::move(settings));
@@ -216,19 +228,19 @@ TEST_F(PostgresSourceTest, WrongHostDatabaseUserOrPasswordFailAtOpen) {
 
 TEST_F(PostgresSourceTest, UserAndPasswordWithSeparatorsAndQuotes) {
     TSourceConnection admin(settings());
-    admin.Execute("DROP ROLE IF EXISTS \"odd;user={x}\"");
-    admin.Execute("CREATE ROLE \"odd;user={x}\" LOGIN PASSWORD 'p;w=''d\"}{='");
+    const std::string user = oddUser("pg");
+    createOddPgRole(admin, user);
     auto odd = settings();
-    odd.User = kOddUser;
+    odd.User = user;
     odd.Password = kOddPassword;
     TSourceConnection conn(odd);
     TMemDataSet data;
     conn.Open("SELECT current_user AS u", data);
-    EXPECT_EQ(data.Fields(0).AsString(), kOddUser);
+    EXPECT_EQ(data.Fields(0).AsString(), user);
     odd.Password = kOddPassword + "x";
     expectCleanFailure(odd, odd.Password);
     conn.Disconnect();
-    admin.Execute("DROP ROLE \"odd;user={x}\"");
+    admin.Execute("DROP ROLE \"" + user + "\"");
 }
 
 TEST_F(PostgresSourceTest, HostWithPortAndUnknownProtocol) {
@@ -358,18 +370,19 @@ TEST_F(MariaDbSourceTest, ErrorsAndWrongSettings) {
 
 TEST_F(MariaDbSourceTest, UserAndPasswordWithSeparatorsAndQuotes) {
     TSourceConnection admin(settings());
-    admin.Execute("DROP USER IF EXISTS 'odd;user={x}'@'%'");
-    admin.Execute("CREATE USER 'odd;user={x}'@'%' IDENTIFIED BY 'p;w=\\'d\"}{='");
+    const std::string user = oddUser("my");
+    createOddMariaUser(admin, user, FEnv["database"]);
     auto odd = settings();
-    odd.User = kOddUser;
+    odd.User = user;
     odd.Password = kOddPassword;
-    odd.Database = "";
     TSourceConnection conn(odd);
     TMemDataSet data;
     conn.Open("SELECT CURRENT_USER() AS u", data);
-    EXPECT_EQ(data.Fields(0).AsString(), kOddUser + "@%");
+    EXPECT_EQ(data.Fields(0).AsString(), user + "@%");
     conn.Disconnect();
-    admin.Execute("DROP USER 'odd;user={x}'@'%'");
+    odd.Password = kOddPassword + "x";
+    expectCleanFailure(odd, odd.Password);
+    admin.Execute("DROP USER '" + user + "'@'%'");
 }
 
 // ---------------------------------------------------------------------- ODBC
@@ -445,41 +458,40 @@ TEST_F(OdbcSourceTest, PasswordsWithSeparatorsAndBracesAreBraced) {
     auto my = serverEnv("VEREDOR_TEST_MARIADB");
     if (my.empty()) GTEST_SKIP() << "VEREDOR_TEST_MARIADB not set";
     TSourceConnection admin(settingsFrom(my, "mysql-5"));
-    admin.Execute("DROP USER IF EXISTS 'odd;user={x}'@'%'");
-    admin.Execute("CREATE USER 'odd;user={x}'@'%' IDENTIFIED BY 'p;w=\\'d\"}{='");
-    admin.Execute("GRANT SELECT ON " + my["database"] + ".* TO 'odd;user={x}'@'%'");
+    const std::string user = oddUser("myodbc");
+    createOddMariaUser(admin, user, my["database"]);
     auto odd = odbc("veredor_maria", my);
-    odd.User = kOddUser;
+    odd.User = user;
     odd.Password = kOddPassword;
     {
         TSourceConnection conn(odd);
         TMemDataSet data;
         conn.Open("SELECT CURRENT_USER() AS u", data);
-        EXPECT_EQ(data.Fields(0).AsString(), kOddUser + "@%");
+        EXPECT_EQ(data.Fields(0).AsString(), user + "@%");
     }
     odd.Password = "wrong;PWD=" + kOddPassword;
     expectCleanFailure(odd, odd.Password);
-    admin.Execute("DROP USER 'odd;user={x}'@'%'");
+    admin.Execute("DROP USER '" + user + "'@'%'");
 }
 
 TEST_F(OdbcSourceTest, PostgresPasswordsWithSeparatorsAndBracesAreBraced) {
     auto pg = serverEnv("VEREDOR_TEST_PG");
     if (pg.empty()) GTEST_SKIP() << "VEREDOR_TEST_PG not set";
     TSourceConnection admin(settingsFrom(pg, "postgresql"));
-    admin.Execute("DROP ROLE IF EXISTS \"odd;user={x}\"");
-    admin.Execute("CREATE ROLE \"odd;user={x}\" LOGIN PASSWORD 'p;w=''d\"}{='");
+    const std::string user = oddUser("pgodbc");
+    createOddPgRole(admin, user);
     auto odd = odbc("veredor_pg", pg);
-    odd.User = kOddUser;
+    odd.User = user;
     odd.Password = kOddPassword;
     {
         TSourceConnection conn(odd);
         TMemDataSet data;
         conn.Open("SELECT current_user AS u", data);
-        EXPECT_EQ(data.Fields(0).AsString(), kOddUser);
+        EXPECT_EQ(data.Fields(0).AsString(), user);
     }
     odd.Password = "wrong;PWD=" + kOddPassword;
     expectCleanFailure(odd, odd.Password);
-    admin.Execute("DROP ROLE \"odd;user={x}\"");
+    admin.Execute("DROP ROLE \"" + user + "\"");
 }
 
 TEST_F(OdbcSourceTest, UnknownDataSourceFailsWithTheDriverManagersMessage) {
