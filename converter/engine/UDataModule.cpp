@@ -1,0 +1,239 @@
+#include "converter/engine/UDataModule.h"
+
+#include "converter/engine/UConfig.h"
+#include "converter/engine/UDriver.h"
+#include "converter/engine/UMensagemVdrProvisoria.h"
+#include "foundation/DovConnectionPool.h"
+#include "foundation/DovGlobals.h"
+#include "foundation/DovIniConfig.h"
+#if __has_include("foundation/controls/DovApplication.h")
+#include "foundation/controls/DovApplication.h"
+#define VEREDOR_TEM_DOVAPPLICATION 1
+#endif
+#include "platform/DateTime.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
+
+#if __has_include("foundation/UParametros.h")
+#include "foundation/UParametros.h"
+#define VEREDOR_TEM_PARAMETROS 1
+#endif
+#if __has_include("domain/masterdata/UEmpresa.h")
+#include "domain/masterdata/UEmpresa.h"
+#define VEREDOR_TEM_EMPRESA 1
+#endif
+#if __has_include("foundation/UUsuario.h")
+#include "foundation/UUsuario.h"
+#define VEREDOR_TEM_USUARIO 1
+#endif
+#if __has_include("domain/finance/URegistradoraAtiva.h")
+#include "domain/finance/URegistradoraAtiva.h"
+#define VEREDOR_TEM_REGISTRADORA 1
+#endif
+
+#include <QMessageBox>
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+
+TMainDM* MainDM = nullptr;
+
+namespace UDataModule {
+
+namespace {
+bool terminacao = false;
+}
+
+void AcrescentaLinha(const std::string& arquivo, const std::string& texto) {
+    TDateTime agora = SysUtils::Now();
+    std::ofstream file(arquivo, std::ios::app | std::ios::binary);
+    if (!file) {
+        return;
+    }
+    file << SysUtils::DateToStr(agora) << ' ' << SysUtils::TimeToStr(agora) << " -> " << texto << '\n';
+    file.flush();
+}
+
+bool TerminacaoSolicitada() { return terminacao; }
+void SolicitaTerminacao() { terminacao = true; }
+void LimpaTerminacao() { terminacao = false; }
+
+}  // namespace UDataModule
+
+struct TMainDM::TGlobais {
+    std::unique_ptr<TSQLConnection> DstConnection = std::make_unique<TSQLConnection>();
+    std::unique_ptr<TThreadConnectionPool> Pool;
+#ifdef VEREDOR_TEM_EMPRESA
+    std::unique_ptr<TEmpresa> Empresa;
+#endif
+#ifdef VEREDOR_TEM_USUARIO
+    std::unique_ptr<TUsuario> Usuario;
+#endif
+};
+
+TMainDM::TMainDM() : F(std::make_unique<TGlobais>()) {
+    MainDM = this;
+    try {
+        DataModuleCreate();
+    } catch (const EEncerraPrograma&) {
+        DataModuleDestroy();
+        MainDM = nullptr;
+        throw;
+    } catch (const std::exception& e) {
+        AppException(e);
+    }
+}
+
+TMainDM::~TMainDM() {
+    DataModuleDestroy();
+    if (MainDM == this) {
+        MainDM = nullptr;
+    }
+}
+
+TSQLConnection* TMainDM::DstConnection() const { return F->DstConnection.get(); }
+
+TEmpresa* TMainDM::Empresa() const {
+#ifdef VEREDOR_TEM_EMPRESA
+    return F->Empresa.get();
+#else
+    return nullptr;
+#endif
+}
+
+TUsuario* TMainDM::Usuario() const {
+#ifdef VEREDOR_TEM_USUARIO
+    return F->Usuario.get();
+#else
+    return nullptr;
+#endif
+}
+
+void TMainDM::DataModuleCreate() {
+#ifdef VEREDOR_TEM_DOVAPPLICATION
+    DovApplication::SetExceptionHandler([this](const std::exception& e) { AppException(e); });
+#endif
+    try {
+        Configuracao = new TConfiguracao();
+    } catch (const EConfigLoadingError& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Erro"), QString::fromStdString(e.Message()));
+        throw EEncerraPrograma(1);
+    }
+    IniConfig = new TIniConfig("Vorn.ini");
+    ConectaBancos();
+#ifdef VEREDOR_TEM_PARAMETROS
+    Parametros = new TParametros(1, 1);
+#endif
+#ifdef VEREDOR_TEM_EMPRESA
+    F->Empresa = TEmpresa::Localiza(1);
+    EmpresaAtual = F->Empresa.get();
+#endif
+#ifdef VEREDOR_TEM_USUARIO
+    F->Usuario = TUsuario::LocalizaPorLogin("IMPORTACAO");
+    if (!F->Usuario) {
+        F->Usuario = std::make_unique<TUsuario>("IMPORTACAO");
+        F->Usuario->Save();
+    }
+    UsuarioAtual = F->Usuario.get();
+#endif
+#ifdef VEREDOR_TEM_REGISTRADORA
+    RegistradoraAtiva = new TRegistradoraAtiva();
+    RegistradoraAtiva->Load(1);
+#endif
+}
+
+void TMainDM::DataModuleDestroy() {
+    if (DriverAtual) {
+        try {
+            DriverAtual->Finalizar();
+        } catch (const std::exception& e) {
+            AppException(e);
+        }
+    }
+#ifdef VEREDOR_TEM_PARAMETROS
+    delete Parametros;
+    Parametros = nullptr;
+#endif
+    delete Configuracao;
+    Configuracao = nullptr;
+    delete IniConfig;
+    IniConfig = nullptr;
+#ifdef VEREDOR_TEM_REGISTRADORA
+    delete RegistradoraAtiva;
+    RegistradoraAtiva = nullptr;
+#endif
+#ifdef VEREDOR_TEM_USUARIO
+    if (UsuarioAtual == F->Usuario.get()) {
+        UsuarioAtual = nullptr;
+    }
+    F->Usuario.reset();
+#endif
+#ifdef VEREDOR_TEM_EMPRESA
+    if (EmpresaAtual == F->Empresa.get()) {
+        EmpresaAtual = nullptr;
+    }
+    F->Empresa.reset();
+#endif
+    F->DstConnection->Close();
+    if (CurrentConnection == F->DstConnection.get()) {
+        CurrentConnection = nullptr;
+    }
+    if (ConnectionPool == F->Pool.get()) {
+        ConnectionPool = nullptr;
+    }
+    F->Pool.reset();
+#ifdef VEREDOR_TEM_DOVAPPLICATION
+    DovApplication::SetExceptionHandler(nullptr);
+#endif
+}
+
+void TMainDM::ConectaBancos() {
+    ConectaDestino();
+    VerificaBancoDestino();
+}
+
+void TMainDM::ConectaDestino() {
+    TSQLConnection& conexao = *F->DstConnection;
+    conexao.DriverName = "Firebird";
+    conexao.LoginPrompt = false;
+    conexao.Params().SetValue("DataBase", Configuracao->Database);
+    conexao.Params().SetValue("User_Name", Configuracao->UsuarioDestino);
+    conexao.Params().SetValue("Password", Configuracao->SenhaDestino);
+    conexao.Params().SetValue("SQLDialect", "3");
+    conexao.Params().SetValue("WaitOnLocks", "True");
+    conexao.Params().SetValue("ServerCharSet", "");
+    F->Pool = std::make_unique<TThreadConnectionPool>(&conexao);
+    ConnectionPool = F->Pool.get();
+    if (!Configuracao->Database.empty()) {
+        try {
+            conexao.Open();
+        } catch (const std::exception& e) {
+            UDataModule::SolicitaTerminacao();
+            throw Exception(SysUtils::Format("Erro ao conectar no banco de dados destino (%s): %s",
+                                             {Configuracao->Database, std::string(e.what())}));
+        }
+    }
+    CurrentConnection = &conexao;
+}
+
+void TMainDM::VerificaBancoDestino() {
+    const std::string& banco = Configuracao->Database;
+    if (SysUtils::Pos("C:\\", SysUtils::UpperCase(banco)) == 0) {
+        return;
+    }
+    std::error_code erro;
+    if (std::filesystem::exists(banco, erro)) {
+        return;
+    }
+    ExibeMensagem("O caminho para os dados em: " + banco + ", não foi encontrado, " +
+                      "ou a senha do usuário SYSDBA está incorreta.             " + "\r\n" + "Verifique o arquivo " +
+                      Configuracao->Arquivo,
+                  3);
+    UDataModule::SolicitaTerminacao();
+}
+
+void TMainDM::AppException(const std::exception& E) {
+    UDataModule::AcrescentaLinha(UDataModule::ArquivoLog, E.what());
+    ExibeMensagem(E.what(), 3);
+}
