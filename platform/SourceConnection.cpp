@@ -1,6 +1,7 @@
 #include "platform/SourceConnection.h"
 
 #include "platform/SourceBackend.h"
+#include "platform/SourceFirebird.h"
 #include "platform/SourceMariaDb.h"
 #include "platform/SourceOdbc.h"
 #include "platform/SourcePostgres.h"
@@ -42,6 +43,8 @@ void TSourceConnection::Connect() {
         FBackend = SourcePostgres::Connect(FSettings);
     } else if (startsWith(protocol, "mysql") || startsWith(protocol, "mariadb")) {
         FBackend = SourceMariaDb::Connect(FSettings);
+    } else if (startsWith(protocol, "firebird") || startsWith(protocol, "interbase")) {
+        FBackend = SourceFirebird::Connect(FSettings);
     } else if (SysUtils::SameText(protocol, "ado")) {
         FBackend = SourceOdbc::Connect(FSettings);
     } else {

@@ -7,6 +7,8 @@
 
 #include "platform/ConnectionString.h"
 #include "platform/DateTime.h"
+#include "platform/SourceFirebird.h"
+#include "platform/SqlExpr.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -383,6 +385,72 @@ TEST_F(MariaDbSourceTest, UserAndPasswordWithSeparatorsAndQuotes) {
     odd.Password = kOddPassword + "x";
     expectCleanFailure(odd, odd.Password);
     admin.Execute("DROP USER '" + user + "'@'%'");
+}
+
+// ------------------------------------------------------------------ Firebird
+
+// Database files made by the test with the embedded engine: one whose
+// columns carry no character set (as old systems left them) and one in UTF8.
+class FirebirdSourceTest : public ::testing::Test {
+protected:
+    std::string makeDatabase(const char* name, const char* charset) {
+        std::string path = FDir.File(name);
+        TSQLConnection db;
+        db.Params().SetValue("DataBase", path);
+        db.Params().SetValue("User_Name", "SYSDBA");
+        db.Params().SetValue("Password", "masterkey");
+        db.CreateDatabase(charset);
+        db.ExecuteDirect("CREATE TABLE PESSOA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), "
+                         "VALOR NUMERIC(15,4), NASC DATE, OBS BLOB SUB_TYPE TEXT)");
+        return path;
+    }
+    TSourceSettings settings(const std::string& path) {
+        TSourceSettings s;
+        s.Protocol = "firebird-2.5";
+        s.Database = path;
+        s.User = "SYSDBA";
+        s.Password = "masterkey";
+        return s;
+    }
+    TestSupport::TempDir FDir;
+};
+
+TEST_F(FirebirdSourceTest, AccentedTextIsUtf8FromNoneAndUtf8Columns) {
+    for (const char* charset : {"NONE", "UTF8"}) {
+        SCOPED_TRACE(charset);
+        TSourceConnection conn(settings(makeDatabase((std::string(charset) + ".fdb").c_str(), charset)));
+        expectAccentsRoundTrip(conn, "PESSOA");
+        // Without a character set the bytes stored are Windows-1252: one per letter.
+        TMemDataSet data;
+        conn.Open("SELECT OCTET_LENGTH(NOME) AS BYTES FROM PESSOA WHERE ID = 1", data);
+        EXPECT_EQ(data.Fields(0).AsInteger(), std::string(charset) == "NONE" ? 17 : 20);
+    }
+}
+
+TEST_F(FirebirdSourceTest, TypedValuesParametersAndWrites) {
+    TSourceConnection conn(settings(makeDatabase("t.fdb", "NONE")));
+    EXPECT_EQ(conn.Execute("INSERT INTO PESSOA (ID, NOME, VALOR, NASC, OBS) VALUES (?, ?, ?, ?, ?)",
+                           {Variant(1), Variant("Ação"), Variant(Currency::FromScaled(12345)),
+                            Variant(SysUtils::EncodeDate(1990, 1, 31)), Variant("observação longa")}),
+              1);
+    TMemDataSet data;
+    conn.Open("SELECT * FROM PESSOA WHERE ID = ?", data, {Variant(1)});
+    ASSERT_EQ(data.RecordCount(), 1);
+    EXPECT_EQ(data.FieldByName("nome").AsString(), "Ação");
+    EXPECT_EQ(data.FieldByName("valor").AsCurrency(), Currency::FromScaled(12345));
+    EXPECT_EQ(double(data.FieldByName("nasc").AsDateTime()), double(SysUtils::EncodeDate(1990, 1, 31)));
+    EXPECT_EQ(data.FieldByName("obs").AsString(), "observação longa");
+    EXPECT_THROW(conn.Open("SELECT * FROM NAO_EXISTE", data), ESourceDatabaseError);
+}
+
+TEST_F(FirebirdSourceTest, MissingFileAndUnreachableServerFailAtOpen) {
+    expectCleanFailure(settings(FDir.File("missing.fdb")), "masterkey");
+    auto remote = settings("/tmp/x.fdb");
+    remote.HostName = "127.0.0.1";
+    remote.Port = 1;  // nothing listens there
+    remote.Password = "remote-secret";
+    EXPECT_EQ(SourceFirebird::DatabaseText(remote), "127.0.0.1/1:/tmp/x.fdb");
+    expectCleanFailure(remote, remote.Password);
 }
 
 // ---------------------------------------------------------------------- ODBC
