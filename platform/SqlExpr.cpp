@@ -1347,7 +1347,7 @@ void TSQLQuery::refreshParams() {
         if (!p) {
             p = &fresh.CreateParam(name);
             if (TParam* old = name.empty() ? nullptr : FParams.FindParam(name)) {
-                *p = *old;
+                p->AssignValue(*old);
             }
         }
         for (int k = 0; k < fresh.Count(); ++k) {
