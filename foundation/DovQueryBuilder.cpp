@@ -193,9 +193,13 @@ TSqlValue formatFloat(const TFieldDefinition& def, const Variant& value) {
 TSqlValue formatDate(const TFieldDefinition& def, const Variant& value) {
     TSqlValue::TBind bind = def.TypeCode == ftcDate ? TSqlValue::bDate : TSqlValue::bTimestamp;
     if (def.NotNull) {
+        // 2.0 is 01.01.1900, the ERP's "no date"; a zero (a date never set)
+        // is no date either.
         TDateTime d = 2.0;
         if (value.VarType() == varDate || isNumber(value)) {
-            d = value.AsDouble();
+            if (value.AsDouble() != 0.0) {
+                d = value.AsDouble();
+            }
         } else if (value.IsText()) {
             TDateTime read;
             if (SysUtils::TryStrToDate(value.AsString(), read)) {
@@ -403,7 +407,7 @@ void TSqlText::AppendLiteral(std::string& out, bool inlineBlobs) const {
 void TSqlText::AppendParameterized(std::string& out, std::vector<const TSqlValue*>& values) const {
     for (const Part& part : FParts) {
         if (part.IsValue) {
-            out += '?';
+            out += part.Value.AnyLength ? "CAST(? AS VARCHAR(8191) CHARACTER SET UTF8)" : "?";
             values.push_back(&part.Value);
         } else {
             out += part.Sql;
@@ -553,7 +557,9 @@ void TAbstractQueryBuilder::SetSQL(std::string_view text) {
 }
 
 void TAbstractQueryBuilder::ReplaceParam(std::string_view name, const Variant& value) {
-    FRawParams.push_back(RawParam{std::string(name), rawValue(value)});
+    TSqlValue v = rawValue(value);
+    v.AnyLength = v.Bind == TSqlValue::bText;
+    FRawParams.push_back(RawParam{std::string(name), std::move(v)});
 }
 
 // The raw statement with its markers replaced: by literals (values ==
@@ -589,7 +595,7 @@ void TAbstractQueryBuilder::rawText(std::string& out, std::vector<const TSqlValu
             }
             if (match) {
                 if (values) {
-                    out += '?';
+                    out += match->Value.AnyLength ? "CAST(? AS VARCHAR(8191) CHARACTER SET UTF8)" : "?";
                     values->push_back(&match->Value);
                 } else {
                     out += match->Value.Literal(inlineBlobs);
@@ -749,6 +755,7 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
             value = textValue(BoolToSN(arg.AsBoolean()));
         } else {
             value = textValue(VarToStr(arg));
+            value.AnyLength = true;
         }
         // A specifier the pattern put between quotes is a text literal: the
         // bound value takes the place of the quotes too.
@@ -932,7 +939,9 @@ void TQueryBuilder::ExecuteSQL(const TSqlStatement& statement) {
             FQuery->ExecSQL();
         }
     } catch (const EDatabaseError& e) {
-        RaiseDatabaseError(e, GetSQL(), true);
+        // The message shows the statement with its markers, not the values
+        // (they may hold what must not be shown, a scrambled password among them).
+        RaiseDatabaseError(e, statement.Text, true);
     }
     QueryBuilderHook->AfterExecute(*this);
 }

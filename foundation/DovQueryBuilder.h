@@ -63,6 +63,10 @@ struct TSqlValue {
     // GetSQL shows a parameter marker (colon and this name) instead of the
     // value: long blob texts.
     std::string Marker;
+    // A text for a place whose column the builder does not know (raw
+    // statements, DeleteFmt): bound as a text of any length, so that it
+    // compares as its literal would instead of failing for the column's size.
+    bool AnyLength = false;
 
     static TSqlValue Null() { return {}; }
     // The literal GetSQL shows; with inlineBlobs, blob values as
