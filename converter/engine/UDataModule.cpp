@@ -72,7 +72,10 @@ struct TMainDM::TGlobais {
 #endif
 };
 
-TMainDM::TMainDM() : F(std::make_unique<TGlobais>()) {
+TMainDM::TMainDM() : TMainDM(UConfig::CaminhoPrograma(), UConfig::ArquivoSistema) {}
+
+TMainDM::TMainDM(std::string programa, std::string arquivoSistema)
+    : F(std::make_unique<TGlobais>()), FPrograma(std::move(programa)), FArquivoSistema(std::move(arquivoSistema)) {
     MainDM = this;
     try {
         DataModuleCreate();
@@ -115,7 +118,7 @@ void TMainDM::DataModuleCreate() {
     DovApplication::SetExceptionHandler([this](const std::exception& e) { AppException(e); });
 #endif
     try {
-        Configuracao = new TConfiguracao();
+        Configuracao = new TConfiguracao(FPrograma, FArquivoSistema);
     } catch (const EConfigLoadingError& e) {
         QMessageBox::critical(nullptr, QStringLiteral("Erro"), QString::fromStdString(e.Message()));
         throw EEncerraPrograma(1);

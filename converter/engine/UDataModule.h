@@ -41,8 +41,10 @@ class TMainDM {
 public:
     // Runs the creation handler. An exception that escapes it goes to
     // AppException (the remaining steps are skipped), except
-    // EEncerraPrograma, which passes on.
+    // EEncerraPrograma, which passes on. The ini files are searched beside
+    // programa, then arquivoSistema (see TConfiguracao).
     TMainDM();
+    TMainDM(std::string programa, std::string arquivoSistema);
     // Runs the destruction handler.
     ~TMainDM();
     TMainDM(const TMainDM&) = delete;
@@ -67,6 +69,8 @@ public:
 private:
     struct TGlobais;
     std::unique_ptr<TGlobais> F;
+    std::string FPrograma;
+    std::string FArquivoSistema;
 };
 
 // Made first by the program's entry, freed last.
