@@ -1,0 +1,3 @@
+#include "foundation/DovGlobals.h"
+
+IEmpresa* EmpresaAtual = nullptr;
