@@ -536,7 +536,7 @@ std::string padTo(std::string text, int width, bool left) {
 
 }  // namespace
 
-std::string Format(std::string_view format, const std::vector<Variant>& args) {
+std::string Format(std::string_view format, const std::vector<Variant>& args, const TFormatSettings& fs) {
     std::string out;
     size_t next = 0;
     for (size_t i = 0; i < format.size(); ++i) {
@@ -619,15 +619,15 @@ std::string Format(std::string_view format, const std::vector<Variant>& args) {
             case 'n':
             case 'm': {
                 if (!arg.IsNumeric()) formatError(format);
-                int decimals = precision >= 0 ? precision : (type == 'm' ? FormatSettings.CurrencyDecimals : 2);
+                int decimals = precision >= 0 ? precision : (type == 'm' ? fs.CurrencyDecimals : 2);
                 std::string pattern = type == 'f' ? "0" : "#,##0";
                 if (decimals > 0) pattern += "." + std::string(decimals, '0');
                 double v = arg.VarType() == varCurrency ? arg.AsCurrency().ToDouble() : arg.AsDouble();
-                text = FormatFloat(pattern, v);
+                text = FormatFloat(pattern, v, fs);
                 if (type == 'm') {
                     bool negative = !text.empty() && text[0] == '-';
                     if (negative) text.erase(0, 1);
-                    text = (negative ? "-" : "") + FormatSettings.CurrencyString + " " + text;
+                    text = (negative ? "-" : "") + fs.CurrencyString + " " + text;
                 }
                 break;
             }
@@ -637,12 +637,12 @@ std::string Format(std::string_view format, const std::vector<Variant>& args) {
                 std::snprintf(buffer, sizeof buffer, "%.*E", precision >= 0 ? std::max(precision - 1, 0) : 14,
                               arg.AsDouble());
                 text = buffer;
-                for (char& ch : text) if (ch == '.') ch = FormatSettings.DecimalSeparator;
+                for (char& ch : text) if (ch == '.') ch = fs.DecimalSeparator;
                 break;
             }
             case 'g': {
                 if (!arg.IsNumeric()) formatError(format);
-                text = FloatToStr(arg.AsDouble());
+                text = FloatToStr(arg.AsDouble(), fs);
                 break;
             }
             case 's': {
@@ -662,6 +662,10 @@ std::string Format(std::string_view format, const std::vector<Variant>& args) {
         out += width >= 0 ? padTo(text, width, left) : text;
     }
     return out;
+}
+
+std::string Format(std::string_view format, const std::vector<Variant>& args) {
+    return Format(format, args, FormatSettings);
 }
 
 std::string Format(std::string_view format, std::initializer_list<Variant> args) {

@@ -97,5 +97,7 @@ std::string FloatToSQL(double value);
 // EConvertError.
 std::string Format(std::string_view format, std::initializer_list<Variant> args);
 std::string Format(std::string_view format, const std::vector<Variant>& args);
+// The same with the given settings (SQL texts want a point before decimals).
+std::string Format(std::string_view format, const std::vector<Variant>& args, const TFormatSettings& settings);
 
 }  // namespace SysUtils

@@ -1,0 +1,156 @@
+#include "foundation/DovConnectionPool.h"
+
+#include "foundation/DovExceptions.h"
+#include "foundation/DovFirebird.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <iostream>
+
+uint32_t CurrentThreadId() { return uint32_t(::syscall(SYS_gettid)); }
+
+namespace {
+
+// Module start runs on the thread that starts the program.
+const uint32_t StartThreadId = CurrentThreadId();
+
+}  // namespace
+
+uint32_t MainThreadId() { return StartThreadId; }
+bool IsMainThread() { return CurrentThreadId() == StartThreadId; }
+
+TThreadConnectionPool* ConnectionPool = nullptr;
+thread_local TSQLConnection* CurrentConnection = nullptr;
+
+std::function<void(const std::string&, const std::string&)> TThreadConnectionPool::WarningSink =
+    [](const std::string& loggerName, const std::string& text) {
+        std::cerr << "[WARN] " << loggerName << ": " << text << '\n';
+    };
+
+TConnectionThreadInfo::TConnectionThreadInfo(uint32_t threadId, std::unique_ptr<TSQLConnection> connection)
+    : ThreadId(threadId), Connection(std::move(connection)) {}
+
+TConnectionThreadInfo::~TConnectionThreadInfo() {
+    if (Connection) {
+        try {
+            Connection->Close();
+        } catch (...) {
+            // Closing a copy that the server already dropped has nothing left to tell.
+        }
+    }
+}
+
+TThreadConnectionPool::TThreadConnectionPool(TSQLConnection* mainConnection) : FMainConnection(mainConnection) {}
+
+TThreadConnectionPool::~TThreadConnectionPool() {
+    std::lock_guard guard(FLock);
+    FEntries.clear();
+}
+
+TSQLConnection* TThreadConnectionPool::Acquire() {
+    if (IsMainThread()) {
+        return FMainConnection;
+    }
+    uint32_t self = CurrentThreadId();
+    TSQLConnection* made = nullptr;
+    {
+        std::lock_guard guard(FLock);
+        for (auto& entry : FEntries) {
+            if (entry->ThreadId == self) {
+                ++entry->RefCount;
+                return entry->Connection.get();
+            }
+        }
+        std::unique_ptr<TSQLConnection> copy;
+        try {
+            copy = CloneConnection(FMainConnection);
+            copy->SQLHourGlass = false;
+        } catch (...) {
+            return nullptr;
+        }
+        made = copy.get();
+        FEntries.push_back(std::make_unique<TConnectionThreadInfo>(self, std::move(copy)));
+        CurrentConnection = made;
+    }
+    if (OnNewConnection) {
+        OnNewConnection(made);
+    }
+    return made;
+}
+
+bool TThreadConnectionPool::FindInfo(TSQLConnection* connection, TConnectionThreadInfo*& info) {
+    for (auto& entry : FEntries) {
+        if (entry->Connection.get() == connection) {
+            info = entry.get();
+            return true;
+        }
+    }
+    info = nullptr;
+    return false;
+}
+
+void TThreadConnectionPool::Release(TSQLConnection* connection) {
+    if (connection == nullptr || connection == FMainConnection) {
+        return;
+    }
+    uint32_t self = CurrentThreadId();
+    bool refused = false;
+    uint32_t owner = 0;
+    int refCount = 0;
+    {
+        std::lock_guard guard(FLock);
+        TConnectionThreadInfo* info = nullptr;
+        if (!FindInfo(connection, info)) {
+            return;
+        }
+        if (info->ThreadId == self) {
+            if (--info->RefCount <= 0) {
+                for (auto it = FEntries.begin(); it != FEntries.end(); ++it) {
+                    if (it->get() == info) {
+                        FEntries.erase(it);
+                        break;
+                    }
+                }
+                CurrentConnection = nullptr;
+            }
+        } else {
+            refused = true;
+            owner = info->ThreadId;
+            refCount = info->RefCount;
+        }
+    }
+    if (refused) {
+        ReportCrossThreadRelease("Dispose", self, owner, refCount);
+    }
+}
+
+void TThreadConnectionPool::ReportCrossThreadRelease(const std::string& operation, uint32_t callingThread,
+                                                     uint32_t ownerThread, int refCount) {
+    std::string text = SysUtils::Format(
+        "TThreadConnectionPool.%s bloqueado: thread %d tentou liberar conexao pertencente a thread %d "
+        "(RefCount atual=%d). Operacao ignorada para evitar fechar/liberar uma conexao em uso por outra thread.",
+        {operation, int64_t(callingThread), int64_t(ownerThread), refCount});
+    if (WarningSink) {
+        WarningSink("TThreadConnectionPool", text);
+    }
+}
+
+TSQLConnection* AcquirePooledConnection() {
+    if (!ConnectionPool) {
+        throw DovException("Pool de conexões não foi criado");
+    }
+    TSQLConnection* connection = ConnectionPool->Acquire();
+    if (!connection) {
+        throw DovException("Não foi possível obter uma conexão com o banco de dados para esta thread");
+    }
+    return connection;
+}
+
+void ReleasePooledConnection(TSQLConnection* connection) {
+    if (ConnectionPool && connection) {
+        ConnectionPool->Release(connection);
+    }
+}

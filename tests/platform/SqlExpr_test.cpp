@@ -1,0 +1,481 @@
+#include "platform/SqlExpr.h"
+
+#include "platform/Win1252.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A fresh database file of the test's own, in the ERP's character set.
+class FirebirdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Db.Params().SetValue("DataBase", Dir.File("t.fdb"));
+        Db.Params().SetValue("User_Name", "SYSDBA");
+        Db.Params().SetValue("Password", "masterkey");
+        Db.CreateDatabase("WIN1252");
+        Db.ExecuteDirect(
+            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(20), B VARCHAR(20) CHARACTER SET NONE, "
+            "C CHAR(5), S SMALLINT, BI BIGINT, F DOUBLE PRECISION, N NUMERIC(15,4), N2 NUMERIC(9,2), "
+            "N6 NUMERIC(18,6), D DATE, TM TIME, TS TIMESTAMP, M BLOB SUB_TYPE TEXT, "
+            "MN BLOB SUB_TYPE TEXT CHARACTER SET NONE, BB BLOB SUB_TYPE 0, BO BOOLEAN)");
+    }
+
+    // One statement with its parameters, run with ExecSQL.
+    int exec(const std::string& sql) {
+        TSQLQuery q(&Db);
+        q.SQL().SetText(sql);
+        q.ExecSQL();
+        return q.RowsAffected();
+    }
+
+    TestSupport::TempDir Dir;
+    TSQLConnection Db;
+};
+
+TEST_F(FirebirdTest, ConnectsAndReadsTheServer) {
+    EXPECT_TRUE(Db.Connected());
+    TSQLQuery q(&Db);
+    q.SQL().SetText("SELECT RDB$CHARACTER_SET_NAME AS CS FROM RDB$DATABASE");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    // The default character set given at creation; CHAR values come trimmed.
+    EXPECT_EQ(q.FieldByName("cs").AsString(), "WIN1252");
+    Db.Close();
+    EXPECT_FALSE(Db.Connected());
+    Db.Open();
+    EXPECT_TRUE(Db.Connected());
+}
+
+TEST_F(FirebirdTest, MissingDatabaseKeepsTheServerCodes) {
+    TSQLConnection other;
+    other.Params().SetValue("DataBase", Dir.File("missing.fdb"));
+    other.Params().SetValue("User_Name", "SYSDBA");
+    try {
+        other.Open();
+        FAIL() << "opened a missing file";
+    } catch (const EFirebirdError& e) {
+        EXPECT_NE(e.GdsCode(), 0);
+        EXPECT_NE(std::string(e.what()).find("missing.fdb"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(other.Connected());
+}
+
+TEST_F(FirebirdTest, ServerErrorsKeepGdsAndSqlCodes) {
+    try {
+        exec("INSERT INTO NO_SUCH_TABLE VALUES (1)");
+        FAIL();
+    } catch (const EFirebirdError& e) {
+        EXPECT_EQ(e.SqlCode(), -204);
+        EXPECT_TRUE(e.HasGdsCode(335544569));  // isc_dsql_error
+        EXPECT_EQ(e.SqlState(), "42S02");
+        EXPECT_NE(e.ServerMessage().find("Table unknown"), std::string::npos);
+    }
+}
+
+// Every kind of value the ERP's columns hold, written as typed parameters and
+// read back as typed fields.
+TEST_F(FirebirdTest, TypedValuesRoundTrip) {
+    TDateTime date = 46000;                     // a plain date
+    TDateTime time = (13 * 3600 + 14 * 60 + 15.250) / 86400.0;
+    TDateTime stamp = 46000.5 + 1.0 / 86400.0;  // noon and one second
+    std::string accented = "Ação São Paulo ç É";
+    std::string longText(40000, 'x');
+    longText += "ão";
+    std::string bytes("\x00\x01\xff\x80zz", 6);
+
+    TSQLQuery ins(&Db);
+    ins.SQL().SetText(
+        "INSERT INTO T (ID, A, B, C, S, BI, F, N, N2, N6, D, TM, TS, M, MN, BB, BO) VALUES "
+        "(:ID, :A, :B, :C, :S, :BI, :F, :N, :N2, :N6, :D, :TM, :TS, :M, :MN, :BB, :BO)");
+    ins.ParamByName("ID").SetAsInteger(1);
+    ins.ParamByName("A").SetAsString(accented);
+    ins.ParamByName("B").SetAsString(accented);
+    ins.ParamByName("C").SetAsString("ab");
+    ins.ParamByName("S").SetAsInteger(-7);
+    ins.ParamByName("BI").SetAsLargeInt(9000000000123LL);
+    ins.ParamByName("F").SetAsFloat(1234.5);
+    ins.ParamByName("N").SetAsCurrency(Currency::FromScaled(-123456789));  // -12345.6789
+    ins.ParamByName("N2").SetAsCurrency(Currency::FromScaled(12345));     // 1.2345 -> 1.23
+    ins.ParamByName("N6").SetAsFloat(1.123456);
+    ins.ParamByName("D").SetAsDate(date);
+    ins.ParamByName("TM").SetAsTime(time);
+    ins.ParamByName("TS").SetAsDateTime(stamp);
+    ins.ParamByName("M").SetAsMemo(longText);
+    ins.ParamByName("MN").SetAsMemo(accented);
+    ins.ParamByName("BB").SetAsBlob(bytes);
+    ins.ParamByName("BO").SetAsBoolean(true);
+    ins.ExecSQL();
+    EXPECT_EQ(ins.RowsAffected(), 1);
+
+    TSQLQuery q(&Db);
+    q.SQL().SetText("SELECT * FROM T");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("a").AsString(), accented);
+    EXPECT_EQ(q.FieldByName("B").AsString(), accented);
+    EXPECT_EQ(q.FieldByName("C").AsString(), "ab");
+    EXPECT_EQ(q.FieldByName("S").AsInteger(), -7);
+    EXPECT_EQ(q.FieldByName("BI").AsLargeInt(), 9000000000123LL);
+    EXPECT_DOUBLE_EQ(q.FieldByName("F").AsFloat(), 1234.5);
+    EXPECT_EQ(q.FieldByName("N").AsCurrency(), Currency::FromScaled(-123456789));
+    EXPECT_EQ(q.FieldByName("N2").AsCurrency(), Currency::FromScaled(12300));
+    EXPECT_NEAR(q.FieldByName("N6").AsFloat(), 1.123456, 1e-12);
+    EXPECT_DOUBLE_EQ(q.FieldByName("D").AsDateTime().Value(), date.Value());
+    EXPECT_NEAR(q.FieldByName("TM").AsDateTime().Value(), time.Value(), 0.5 / 86400000.0);
+    EXPECT_NEAR(q.FieldByName("TS").AsDateTime().Value(), stamp.Value(), 0.5 / 86400000.0);
+    EXPECT_EQ(q.FieldByName("M").AsString(), longText);
+    EXPECT_EQ(q.FieldByName("MN").AsString(), accented);
+    EXPECT_EQ(q.FieldByName("BB").AsString(), bytes);
+    EXPECT_TRUE(q.FieldByName("BO").AsBoolean());
+
+    // Field types as the result reports them.
+    EXPECT_EQ(q.FieldByName("A").DataType(), TFieldType::ftString);
+    EXPECT_EQ(q.FieldByName("S").DataType(), TFieldType::ftSmallint);
+    EXPECT_EQ(q.FieldByName("BI").DataType(), TFieldType::ftLargeint);
+    EXPECT_EQ(q.FieldByName("N").DataType(), TFieldType::ftBCD);
+    EXPECT_EQ(q.FieldByName("N6").DataType(), TFieldType::ftFloat);
+    EXPECT_EQ(q.FieldByName("D").DataType(), TFieldType::ftDate);
+    EXPECT_EQ(q.FieldByName("TS").DataType(), TFieldType::ftDateTime);
+    EXPECT_EQ(q.FieldByName("M").DataType(), TFieldType::ftMemo);
+    EXPECT_EQ(q.FieldByName("BB").DataType(), TFieldType::ftBlob);
+}
+
+// What the server stores: one byte per accented character in the WIN1252
+// column, and the Windows-1252 bytes themselves in the column without a
+// character set (the ERP's older programs read them so).
+TEST_F(FirebirdTest, AccentedTextIsStoredInWindows1252) {
+    TSQLQuery ins(&Db);
+    ins.SQL().SetText("INSERT INTO T (ID, A, B, M, MN) VALUES (1, :A, :B, :M, :MN)");
+    for (const char* name : {"A", "B", "M", "MN"}) {
+        ins.ParamByName(name).SetAsString("ção");
+    }
+    ins.ExecSQL();
+    TSQLQuery q(&Db);
+    q.SQL().SetText(
+        "SELECT OCTET_LENGTH(A) AS LA, OCTET_LENGTH(B) AS LB, OCTET_LENGTH(M) AS LM, OCTET_LENGTH(MN) AS LMN, "
+        "CAST(B AS VARCHAR(20) CHARACTER SET OCTETS) AS RAWB FROM T");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("LA").AsInteger(), 3);
+    EXPECT_EQ(q.FieldByName("LB").AsInteger(), 3);
+    EXPECT_EQ(q.FieldByName("LM").AsInteger(), 3);
+    EXPECT_EQ(q.FieldByName("LMN").AsInteger(), 3);
+    EXPECT_EQ(q.FieldByName("RAWB").AsString(), Win1252::FromUtf8("ção"));
+}
+
+TEST_F(FirebirdTest, NullsTravelBothWays) {
+    TSQLQuery ins(&Db);
+    ins.SQL().SetText("INSERT INTO T (ID, A, B, N, D, TS, M, BB, BO) VALUES (:ID, :A, :B, :N, :D, :TS, :M, :BB, :BO)");
+    ins.ParamByName("ID").SetAsInteger(1);
+    ins.ParamByName("N").SetAsCurrency(Currency(5));
+    ins.ParamByName("N").Clear();  // typed, then NULL
+    ins.ParamByName("A").SetValue(Variant());
+    ins.ExecSQL();  // the others were never set: NULL
+    TSQLQuery q(&Db);
+    q.SQL().SetText("SELECT A, B, N, D, TS, M, BB, BO FROM T");
+    q.Open();
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        EXPECT_TRUE(q.Fields(i).IsNull()) << q.Fields(i).FieldName();
+    }
+    EXPECT_EQ(q.FieldByName("A").AsString(), "");
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), 0);
+}
+
+TEST_F(FirebirdTest, VariantValuesTakeTheirOwnType) {
+    struct Case {
+        const char* column;
+        Variant value;
+        const char* expected;  // read back as text with the point as separator
+    };
+    const Case cases[] = {
+        {"A", Variant("texto"), "texto"},
+        {"S", Variant(12), "12"},
+        {"BI", Variant(static_cast<long long>(-5000000000LL)), "-5000000000"},
+        {"N", Variant(Currency::FromScaled(15)), "0.0015"},
+        {"N", Variant(2.5), "2.5"},
+        {"N2", Variant("3.25"), "3.25"},  // text converted by the server
+        {"S", Variant(true), "1"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        TSQLQuery ins(&Db);
+        ins.SQL().SetText(std::string("INSERT INTO T (ID, ") + c.column + ") VALUES (:ID, :V)");
+        ins.ParamByName("ID").SetAsInteger(id);
+        ins.ParamByName("V").SetValue(c.value);
+        ins.ExecSQL();
+        TSQLQuery q(&Db);
+        q.SQL().SetText(std::string("SELECT CAST(") + c.column + " AS VARCHAR(40)) AS V FROM T WHERE ID = :ID");
+        q.ParamByName("ID").SetAsInteger(id);
+        q.Open();
+        std::string text = q.FieldByName("V").AsString();
+        // NUMERIC columns print all their decimals.
+        while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
+            bool dot = text.back() == '.';
+            text.pop_back();
+            if (dot) break;
+        }
+        EXPECT_EQ(text, c.expected) << c.column;
+    }
+}
+
+TEST_F(FirebirdTest, DatesBeforeTheEpochDayAndMidnight) {
+    struct Case {
+        double value;
+    };
+    const Case cases[] = {{0.0}, {2.0}, {-1.25}, {-693000.75}, {46000.999988425926}};
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        TSQLQuery ins(&Db);
+        ins.SQL().SetText("INSERT INTO T (ID, TS) VALUES (:ID, :TS)");
+        ins.ParamByName("ID").SetAsInteger(id);
+        ins.ParamByName("TS").SetAsDateTime(TDateTime(c.value));
+        ins.ExecSQL();
+        TSQLQuery q(&Db);
+        q.SQL().SetText("SELECT TS FROM T WHERE ID = :ID");
+        q.ParamByName("ID").SetAsInteger(id);
+        q.Open();
+        EXPECT_NEAR(q.FieldByName("TS").AsDateTime().Value(), c.value, 1e-7) << c.value;
+    }
+    TSQLQuery q(&Db);
+    q.SQL().SetText("SELECT CAST(TS AS VARCHAR(30)) AS V FROM T WHERE ID = 2");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("V").AsString().substr(0, 19), "1900-01-01 00:00:00");
+}
+
+TEST_F(FirebirdTest, ParametersAreParsedOutsideQuotesAndComments) {
+    exec("INSERT INTO T (ID, A) VALUES (1, 'x:y')");
+    TSQLQuery q(&Db);
+    q.SQL().SetText(
+        "SELECT ID, A FROM T /* :NotAParam */ WHERE A = ':a' OR A = 'x:y' -- :Nor\n"
+        "  OR ID = :id OR ID = :Id + 0 OR \"A\" = :Txt");
+    ASSERT_EQ(q.Params().Count(), 2);
+    EXPECT_EQ(q.Params()[0].Name(), "id");
+    EXPECT_EQ(q.Params()[1].Name(), "Txt");
+    q.ParamByName("ID").SetAsInteger(1);  // names compare without regard to case
+    q.ParamByName("txt").SetAsString("none");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_THROW(q.ParamByName("missing"), EDatabaseError);
+
+    // A new text keeps the values of the names it still has.
+    q.SQL().SetText("SELECT ID FROM T WHERE ID = :ID");
+    ASSERT_EQ(q.Params().Count(), 1);
+    EXPECT_EQ(q.ParamByName("ID").AsInteger(), 1);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+}
+
+TEST_F(FirebirdTest, WithoutParamCheckColonsStayAndMarkersArePositional) {
+    TSQLQuery q(&Db);
+    q.SetParamCheck(false);
+    q.SQL().SetText(
+        "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN X = 5; INSERT INTO T (ID, A) VALUES (:X, 'bloco'); END");
+    EXPECT_EQ(q.Params().Count(), 0);
+    q.ExecSQL();
+
+    TSQLQuery p(&Db);
+    p.SetParamCheck(false);
+    p.SQL().SetText("SELECT A FROM T WHERE ID = ?");
+    p.Params().CreateParam().SetAsInteger(5);
+    p.Open();
+    ASSERT_EQ(p.RecordCount(), 1);
+    EXPECT_EQ(p.Fields(0).AsString(), "bloco");
+
+    // Switching parsing on reads the names of the text.
+    TSQLQuery r(&Db);
+    r.SetParamCheck(false);
+    r.SQL().SetText("SELECT A FROM T WHERE ID = :ID");
+    r.SetParamCheck(true);
+    r.ParamByName("ID").SetAsInteger(5);
+    r.Open();
+    EXPECT_EQ(r.RecordCount(), 1);
+}
+
+TEST_F(FirebirdTest, MissingParametersAreRefused) {
+    TSQLQuery q(&Db);
+    q.SetParamCheck(false);
+    q.SQL().SetText("SELECT A FROM T WHERE ID = ?");
+    EXPECT_THROW(q.Open(), EDatabaseError);
+}
+
+TEST_F(FirebirdTest, OpenNeedsRowsAndExecSqlCountsThem) {
+    TSQLQuery q(&Db);
+    q.SQL().SetText("INSERT INTO T (ID) VALUES (1)");
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    EXPECT_EQ(exec("INSERT INTO T (ID) VALUES (2)"), 1);
+    EXPECT_EQ(exec("INSERT INTO T (ID) VALUES (3)"), 1);
+    EXPECT_EQ(exec("UPDATE T SET A = 'u' WHERE ID >= 2"), 2);
+    EXPECT_EQ(exec("UPDATE OR INSERT INTO T (ID, A) VALUES (4, 'n') MATCHING (ID)"), 1);
+    EXPECT_EQ(exec("DELETE FROM T"), 3);
+    EXPECT_EQ(exec("DELETE FROM T"), 0);
+    EXPECT_EQ(Db.ExecuteDirect("INSERT INTO T (ID) VALUES (9)"), 1);
+
+    // A statement with RETURNING gives its row to Open.
+    TSQLQuery r(&Db);
+    r.SQL().SetText("INSERT INTO T (ID, A) VALUES (10, 'r') RETURNING ID, A");
+    r.Open();
+    ASSERT_EQ(r.RecordCount(), 1);
+    EXPECT_EQ(r.FieldByName("ID").AsInteger(), 10);
+
+    TSQLQuery empty(&Db);
+    EXPECT_THROW(empty.Open(), EDatabaseError);
+}
+
+TEST_F(FirebirdTest, NavigatesTheWholeResult) {
+    for (int i = 1; i <= 3; ++i) {
+        exec("INSERT INTO T (ID) VALUES (" + std::to_string(i) + ")");
+    }
+    TSQLQuery q(&Db);
+    q.SQL().SetText("SELECT ID FROM T ORDER BY ID");
+    q.Open();
+    EXPECT_TRUE(q.Bof());
+    EXPECT_FALSE(q.Eof());
+    std::vector<int> seen;
+    while (!q.Eof()) {
+        seen.push_back(q.FieldByName("ID").AsInteger());
+        q.Next();
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    q.First();
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_THROW(q.FieldByName("nope"), Exception);
+
+    q.SQL().SetText("SELECT ID FROM T WHERE ID < 0");
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_TRUE(q.Bof() && q.Eof());
+}
+
+TEST_F(FirebirdTest, RollbackUndoesAndStatementsOutsideCommitAlone) {
+    Db.StartTransaction();
+    EXPECT_TRUE(Db.InTransaction());
+    EXPECT_THROW(Db.StartTransaction(), EDatabaseError);
+    exec("INSERT INTO T (ID) VALUES (1)");
+    Db.Rollback();
+    EXPECT_FALSE(Db.InTransaction());
+    exec("INSERT INTO T (ID) VALUES (2)");  // committed by itself
+    Db.Rollback();                          // nothing open: nothing happens
+    Db.Commit();
+    auto other = std::make_unique<TSQLConnection>();
+    other->Params().Assign(Db.Params());
+    other->Open();
+    TSQLQuery q(other.get());
+    q.SQL().SetText("SELECT ID FROM T");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.Fields(0).AsInteger(), 2);
+}
+
+TEST_F(FirebirdTest, SavepointRollbackLeavesNothing) {
+    Db.StartTransaction();
+    exec("INSERT INTO T (ID) VALUES (1)");
+    Db.StartSavepoint("ROW_1");
+    exec("INSERT INTO T (ID) VALUES (2)");
+    exec("UPDATE T SET A = 'changed' WHERE ID = 1");
+    Db.RollbackToSavepoint("ROW_1");
+    Db.StartSavepoint("ROW_2");
+    exec("INSERT INTO T (ID) VALUES (3)");
+    Db.ReleaseSavepoint("ROW_2");
+    Db.Commit();
+    TSQLQuery q(&Db);
+    q.SQL().SetText("SELECT ID, A FROM T ORDER BY ID");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+    EXPECT_TRUE(q.FieldByName("A").IsNull());
+    q.Next();
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
+}
+
+TEST_F(FirebirdTest, SavepointsNeedATransactionAndAPlainName) {
+    EXPECT_THROW(Db.StartSavepoint("S1"), EDatabaseError);
+    Db.StartTransaction();
+    for (const char* bad : {"", "1X", "X; DROP TABLE T", "A B", "X'"}) {
+        EXPECT_THROW(Db.StartSavepoint(bad), EDatabaseError) << bad;
+    }
+    EXPECT_THROW(Db.RollbackToSavepoint("NEVER_MADE"), EFirebirdError);
+    Db.Rollback();
+}
+
+TEST_F(FirebirdTest, PreparesTheSameTextOnce) {
+    uint64_t before = Db.PrepareCount();
+    TSQLQuery ins(&Db);
+    ins.SQL().SetText("INSERT INTO T (ID, A) VALUES (:ID, :A)");
+    for (int i = 1; i <= 20; ++i) {
+        ins.ParamByName("ID").SetAsInteger(i);
+        ins.ParamByName("A").SetAsString("v" + std::to_string(i));
+        ins.ExecSQL();
+    }
+    // Another query object with the same text shares the statement.
+    TSQLQuery again(&Db);
+    again.SQL().SetText("INSERT INTO T (ID, A) VALUES (:ID, :A)");
+    again.ParamByName("ID").SetAsInteger(21);
+    again.ExecSQL();
+    EXPECT_EQ(Db.PrepareCount() - before, 1u);
+
+    // Two results of one text read while both are open.
+    TSQLQuery a(&Db), b(&Db);
+    a.SQL().SetText("SELECT ID FROM T WHERE ID <= :N ORDER BY ID");
+    b.SQL().SetText("SELECT ID FROM T WHERE ID <= :N ORDER BY ID");
+    a.ParamByName("N").SetAsInteger(2);
+    b.ParamByName("N").SetAsInteger(3);
+    a.Open();
+    b.Open();
+    EXPECT_EQ(a.RecordCount(), 2);
+    EXPECT_EQ(b.RecordCount(), 3);
+    EXPECT_EQ(Db.PrepareCount() - before, 2u);
+    EXPECT_GE(Db.CachedStatementCount(), 2u);
+
+    // A change of metadata empties the cache, so nothing of ours blocks it.
+    Db.ExecuteDirect("DROP TABLE T");
+    EXPECT_EQ(Db.CachedStatementCount(), 0u);
+}
+
+TEST_F(FirebirdTest, ACachedStatementThatFailsIsPreparedAgain) {
+    TSQLQuery ins(&Db);
+    ins.SQL().SetText("INSERT INTO T (ID) VALUES (:ID)");
+    ins.ParamByName("ID").SetAsInteger(1);
+    ins.ExecSQL();
+    EXPECT_THROW(ins.ExecSQL(), EFirebirdError);  // primary key
+    ins.ParamByName("ID").SetAsInteger(2);
+    ins.ExecSQL();
+    EXPECT_EQ(ins.RowsAffected(), 1);
+}
+
+TEST_F(FirebirdTest, TheCacheKeepsAtMostItsCapacity) {
+    for (size_t i = 0; i < TSQLConnection::StatementCacheCapacity + 10; ++i) {
+        TSQLQuery q(&Db);
+        q.SQL().SetText("SELECT " + std::to_string(i) + " FROM RDB$DATABASE");
+        q.Open();
+    }
+    EXPECT_EQ(Db.CachedStatementCount(), TSQLConnection::StatementCacheCapacity);
+}
+
+TEST_F(FirebirdTest, TheConnectionSpeaksUtf8Only) {
+    TSQLConnection other;
+    other.Params().Assign(Db.Params());
+    other.Params().SetValue("ServerCharSet", "WIN1252");
+    EXPECT_THROW(other.Open(), EDatabaseError);
+    other.Params().SetValue("ServerCharSet", "UTF8");
+    other.Open();
+    EXPECT_TRUE(other.Connected());
+}
+
+TEST(SqlStrings, KeepsLinesAndJoinsThem) {
+    TSQLStrings s;
+    s.SetText("SELECT 1\r\nFROM X\n");
+    EXPECT_EQ(s.Count(), 2);
+    EXPECT_EQ(s[1], "FROM X");
+    s.Add("WHERE 1=1");
+    EXPECT_EQ(s.Text(), "SELECT 1\nFROM X\nWHERE 1=1");
+    s.Clear();
+    EXPECT_EQ(s.Text(), "");
+}
+
+}  // namespace
