@@ -1,9 +1,19 @@
 #include "foundation/DovPersistent.h"
 
+#include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
-TClassInfo::TClassInfo(std::string_view name, TClass parent, TPublishFn publish)
-    : FName(name), FParent(parent), FPublish(publish) {}
+TClassInfo::TClassInfo(std::string_view name, TClass parent, TPublishFn publish, TCreateFn create)
+    : FName(name), FParent(parent), FPublish(publish), FCreate(create) {}
+
+TPersistent* TClassInfo::CreateRaw() const {
+    if (FCreate == nullptr) {
+        throw Exception("A classe " + FName + " não pode ser criada por referência");
+    }
+    return FCreate();
+}
+
+std::unique_ptr<TPersistent> TClassInfo::NewInstance() const { return std::unique_ptr<TPersistent>(CreateRaw()); }
 
 bool TClassInfo::InheritsFrom(TClass ancestor) const {
     for (TClass c = this; c != nullptr; c = c->FParent) {

@@ -199,8 +199,9 @@ private:
 class TClassInfo {
 public:
     using TPublishFn = void (*)(TPropertyTable&);
+    using TCreateFn = TPersistent* (*)();
 
-    TClassInfo(std::string_view name, TClass parent, TPublishFn publish);
+    TClassInfo(std::string_view name, TClass parent, TPublishFn publish, TCreateFn create = nullptr);
     virtual ~TClassInfo() = default;
     TClassInfo(const TClassInfo&) = delete;
     TClassInfo& operator=(const TClassInfo&) = delete;
@@ -216,10 +217,20 @@ public:
     // The property of that name, compared without regard to case.
     const TPropertyInfo* FindProperty(std::string_view name) const;
 
+    // A new object of exactly this class, made as the class makes its
+    // objects; a class that cannot be made so (abstract, or without a
+    // constructor taking no arguments) raises Exception.
+    std::unique_ptr<TPersistent> NewInstance() const;
+    bool CanCreate() const { return FCreate != nullptr; }
+
+protected:
+    TPersistent* CreateRaw() const;
+
 private:
     std::string FName;
     TClass FParent;
     TPublishFn FPublish;
+    TCreateFn FCreate;
     mutable std::once_flag FPropertiesBuilt;
     mutable std::vector<TPropertyInfo> FProperties;
 };
@@ -237,6 +248,16 @@ public:
 
 namespace DovPersistent {
 
+// new C() for classes that can be made without arguments, else none.
+template <class C>
+TClassInfo::TCreateFn DefaultCreator() {
+    if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
+        return []() -> TPersistent* { return new C(); };
+    } else {
+        return nullptr;
+    }
+}
+
 // The class's own PublishProperties, or none when it only inherits one.
 template <class C, class B>
 TClassInfo::TPublishFn OwnPublisher() {
@@ -253,7 +274,8 @@ TClassInfo::TPublishFn OwnPublisher() {
 public:                                                                                                     \
     using inherited = Base_;                                                                                \
     static TClass ClassInfo() {                                                                             \
-        static const TClassInfo info(#Class_, Base_::ClassInfo(), DovPersistent::OwnPublisher<Class_, Base_>()); \
+        static const TClassInfo info(#Class_, Base_::ClassInfo(), DovPersistent::OwnPublisher<Class_, Base_>(), \
+                                     DovPersistent::DefaultCreator<Class_>());                               \
         return &info;                                                                                       \
     }                                                                                                       \
     TClass ClassType() const override { return ClassInfo(); }                                               \
