@@ -210,7 +210,8 @@ public:
     int Capacity() const { return int(FItems.capacity()); }
     void SetCapacity(int value) { FItems.reserve(size_t(std::max(value, 0))); }
 
-    T* Items(int index) const { return FItems.at(size_t(index)); }
+    // Exception "List index out of bounds (n)" outside 0 to Count - 1.
+    T* Items(int index) const { return FItems[CheckedIndex(index)]; }
     T* operator[](int index) const { return Items(index); }
     T* First() const { return Items(0); }
     T* Last() const { return Items(Count() - 1); }
@@ -231,7 +232,7 @@ public:
     }
     // Removes the item at index, freeing it when the list owns its items.
     void Delete(int index) {
-        T* item = FItems.at(size_t(index));
+        T* item = FItems[CheckedIndex(index)];
         FItems.erase(FItems.begin() + index);
         if (FOwnsObjects) {
             delete item;
@@ -268,6 +269,13 @@ public:
     auto end() const { return FItems.end(); }
 
 private:
+    size_t CheckedIndex(int index) const {
+        if (index < 0 || index >= Count()) {
+            throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+        }
+        return size_t(index);
+    }
+
     std::vector<T*> FItems;
     bool FOwnsObjects;
 };

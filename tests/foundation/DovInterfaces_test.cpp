@@ -157,6 +157,8 @@ TEST(ObjectListNoARC, OwnsItsItemsUnlessToldOtherwise) {
         list.Delete(0);
         EXPECT_EQ(freed, 2);
         EXPECT_EQ(list[0], b);
+        EXPECT_THROW(list.Delete(1), Exception);
+        EXPECT_THROW(list.Items(-1), Exception);
     }
     EXPECT_EQ(freed, 3);
 
