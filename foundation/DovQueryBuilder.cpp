@@ -1,0 +1,953 @@
+#include "foundation/DovQueryBuilder.h"
+
+#include "foundation/DovConnectionPool.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/DovMath.h"
+#include "foundation/DovStrUtils.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
+#include "platform/Utf8.h"
+#include "platform/Win1252.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+std::shared_ptr<IQueryBuilderHook> QueryBuilderHook = std::make_shared<TDummyQueryBuilderHook>();
+
+namespace {
+
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    for (char c : text) {
+        if (c == '\'') {
+            out += '\'';
+        }
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+// Whole-second parts of a date-time, as the literals write them.
+SysUtils::TDateParts partsOf(TDateTime value) { return SysUtils::DecodeDateTime(value); }
+
+std::string dateText(TDateTime value) {
+    auto p = partsOf(value);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", p.Day, p.Month, p.Year);
+    return buffer;
+}
+
+std::string timeText(TDateTime value) {
+    auto p = partsOf(value);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", p.Hour, p.Minute, p.Second);
+    return buffer;
+}
+
+TSqlValue textValue(std::string text) {
+    TSqlValue v;
+    v.Bind = TSqlValue::bText;
+    v.Text = std::move(text);
+    return v;
+}
+
+TSqlValue numberValue(std::string text) {
+    TSqlValue v;
+    v.Bind = TSqlValue::bNumber;
+    v.Text = std::move(text);
+    return v;
+}
+
+TSqlValue integerValue(int64_t n) {
+    TSqlValue v;
+    v.Bind = TSqlValue::bInteger;
+    v.Integer = n;
+    return v;
+}
+
+// The day of value, the time of day or both, in whole seconds: what the
+// literals "dd.mm.yyyy", "hh:nn:ss" and "dd.mm.yyyy hh:nn:ss" hold.
+TSqlValue dateTimeValue(TSqlValue::TBind bind, TDateTime value) {
+    auto p = partsOf(value);
+    TDateTime day = 0.0, time = 0.0;
+    SysUtils::TryEncodeDate(p.Year, p.Month, p.Day, day);
+    SysUtils::TryEncodeTime(p.Hour, p.Minute, p.Second, 0, time);
+    TSqlValue v;
+    v.Bind = bind;
+    switch (bind) {
+    case TSqlValue::bDate:
+        v.DateTime = day;
+        break;
+    case TSqlValue::bTime:
+        v.DateTime = time;
+        break;
+    default:
+        v.DateTime = day.Value() < 0 ? TDateTime(day.Value() - time.Value()) : TDateTime(day.Value() + time.Value());
+        break;
+    }
+    return v;
+}
+
+bool isNumber(const Variant& value) { return IsIntegerType(value) || IsFloatType(value); }
+
+// The number path: quotes become blanks, commas points.
+std::string numberText(std::string text) {
+    for (char& c : text) {
+        if (c == '\'') {
+            c = ' ';
+        } else if (c == ',') {
+            c = '.';
+        }
+    }
+    return text;
+}
+
+// The literal path of a text value (not a blob): double quotes become
+// blanks; the text "NULL" is the null value.
+TSqlValue literalText(std::string text) {
+    if (text == "NULL") {
+        return TSqlValue::Null();
+    }
+    for (char& c : text) {
+        if (c == '"') {
+            c = ' ';
+        }
+    }
+    return textValue(std::move(text));
+}
+
+double numericValue(const Variant& value) {
+    if (value.IsNullOrEmpty()) {
+        return 0.0;
+    }
+    if (IsFloatType(value) || IsIntegerType(value)) {
+        return value.AsDouble();
+    }
+    std::string digits = NumericText(VarToStr(value));
+    double result = 0.0;
+    if (digits.empty() || !SysUtils::TryStrToFloat(digits, result)) {
+        return 0.0;
+    }
+    return result;
+}
+
+int64_t integerOf(const Variant& value) {
+    if (value.IsNullOrEmpty()) {
+        return 0;
+    }
+    if (value.VarType() == varBoolean) {
+        return value.AsBoolean() ? 1 : 0;
+    }
+    if (value.IsText()) {
+        return SysUtils::StrToInt64Def(value.AsString(), 0);
+    }
+    return value.AsInt64();
+}
+
+TSqlValue formatText(const TFieldDefinition& def, const Variant& value) {
+    if (value.IsNull()) {
+        return TSqlValue::Null();
+    }
+    std::string text = value.VarType() == varBoolean ? BoolToSN(value.AsBoolean()) : VarToStr(value);
+    if (text.empty()) {
+        return TSqlValue::Null();
+    }
+    if (def.CharLength > 0 && Utf8::Length(text) > size_t(def.CharLength)) {
+        text = Utf8::Left(text, size_t(def.CharLength));
+    }
+    if (def.StoresWin1252()) {
+        text = Win1252::Fit(text);
+    }
+    return literalText(std::move(text));
+}
+
+TSqlValue formatInteger(const TFieldDefinition& def, const Variant& value) {
+    int64_t n = integerOf(value);
+    if (n == 0 && !def.NotNull) {
+        return TSqlValue::Null();
+    }
+    return integerValue(n);
+}
+
+TSqlValue formatScaled(const TFieldDefinition& def, const Variant& value) {
+    double x = numericValue(value);
+    if (x == 0.0) {
+        return def.NotNull ? numberValue("0.00") : TSqlValue::Null();
+    }
+    return numberValue(numberText(FormatDecimals(x, std::abs(def.Scale))));
+}
+
+TSqlValue formatFloat(const TFieldDefinition& def, const Variant& value) {
+    std::string text = VarToStr(value);
+    if (text.empty()) {
+        return def.NotNull ? numberValue("0.00") : TSqlValue::Null();
+    }
+    return numberValue(numberText(std::move(text)));
+}
+
+TSqlValue formatDate(const TFieldDefinition& def, const Variant& value) {
+    TSqlValue::TBind bind = def.TypeCode == ftcDate ? TSqlValue::bDate : TSqlValue::bTimestamp;
+    if (def.NotNull) {
+        // 2.0 is 01.01.1900, the ERP's "no date"; a zero (a date never set)
+        // is no date either.
+        TDateTime d = 2.0;
+        if (value.VarType() == varDate || isNumber(value)) {
+            if (value.AsDouble() != 0.0) {
+                d = value.AsDouble();
+            }
+        } else if (value.IsText()) {
+            TDateTime read;
+            if (SysUtils::TryStrToDate(value.AsString(), read)) {
+                d = read;
+            }
+        }
+        return dateTimeValue(bind, d);
+    }
+    double x = 0.0;
+    if (value.VarType() == varDouble || value.VarType() == varDate) {
+        x = value.AsDouble();
+    } else if (value.IsText()) {
+        TDateTime read;
+        if (SysUtils::TryStrToDate(value.AsString(), read)) {
+            x = read;
+        }
+    } else {
+        TDateTime read;
+        if (SysUtils::TryStrToDateTime(VarToStr(value), read)) {
+            x = read;
+        }
+    }
+    if (!(x > 0.0)) {
+        return TSqlValue::Null();
+    }
+    return dateTimeValue(bind, x);
+}
+
+TSqlValue formatTime(const TFieldDefinition& def, const Variant& value) {
+    if (def.NotNull) {
+        TDateTime t = 2.0;
+        if (value.VarType() == varDate || isNumber(value)) {
+            t = value.AsDouble();
+        } else if (value.IsText()) {
+            TDateTime read;
+            if (SysUtils::TryStrToTime(value.AsString(), read)) {
+                t = read;
+            }
+        }
+        return dateTimeValue(TSqlValue::bTime, t);
+    }
+    double x = 0.0;
+    if (value.IsNullOrEmpty()) {
+        return TSqlValue::Null();
+    }
+    if (value.IsText()) {
+        std::string text = value.AsString();
+        if (text.empty() || text == "00:00:00" || text == "00/00/00" || SysUtils::SameText(text, "NULL")) {
+            return TSqlValue::Null();
+        }
+        TDateTime read;
+        if (!SysUtils::TryStrToTime(text, read)) {
+            return TSqlValue::Null();
+        }
+        x = read;
+    } else if (value.VarType() == varDate || isNumber(value)) {
+        x = value.AsDouble();
+    } else {
+        return TSqlValue::Null();
+    }
+    TSqlValue v = dateTimeValue(TSqlValue::bTime, x);
+    if (timeText(v.DateTime) == "00:00:00") {
+        return TSqlValue::Null();
+    }
+    return v;
+}
+
+TSqlValue formatBlob(const TFieldDefinition& def, const Variant& value) {
+    std::string text = VarToStr(value);
+    bool isText = def.SubType == 1;
+    if (isText && def.StoresWin1252()) {
+        text = Win1252::Fit(text);
+    }
+    TSqlValue v;
+    v.Bind = isText ? TSqlValue::bMemo : TSqlValue::bBlob;
+    if (def.NotNull) {
+        if (text.empty() || SysUtils::SameText(text, "NULL")) {
+            text = " ";
+        }
+        v.Text = std::move(text);
+        return v;
+    }
+    if (text.empty() || text == "NULL") {
+        return TSqlValue::Null();
+    }
+    if (Utf8::Length(text) > 255) {
+        v.Marker = def.Name;
+    }
+    v.Text = std::move(text);
+    return v;
+}
+
+// The value of a raw statement's marker.
+TSqlValue rawValue(const Variant& value) {
+    switch (value.VarType()) {
+    case varEmpty:
+    case varNull:
+        return TSqlValue::Null();
+    case varDouble:
+        return numberValue(SysUtils::FloatToSQL(value.AsDouble()));
+    case varString:
+    case varOleStr:
+        return textValue(SysUtils::Trim(value.AsString()));
+    case varBoolean:
+        return textValue(BoolToSN(value.AsBoolean()));
+    case varSingle:
+    case varCurrency:
+        return integerValue(int64_t(std::trunc(value.AsDouble())));
+    case varDate: {
+        TDateTime d = value.AsDateTime();
+        return textValue(timeText(d) == "00:00:00" ? dateText(d) : dateText(d) + " " + timeText(d));
+    }
+    default:
+        return integerValue(value.AsInt64());
+    }
+}
+
+bool identChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           (static_cast<unsigned char>(c) >= 0x80);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string HexLiteral(std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "x'";
+    out.reserve(bytes.size() * 2 + 3);
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 0x0F];
+    }
+    out += '\'';
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// TSqlValue, TSqlText
+
+std::string TSqlValue::Literal(bool inlineBlobs) const {
+    switch (Bind) {
+    case bNull:
+        return "NULL";
+    case bInteger:
+        return std::to_string(Integer);
+    case bNumber:
+        return Text;
+    case bText:
+        return quoted(Text);
+    case bDate:
+        return quoted(dateText(DateTime));
+    case bTime:
+        return quoted(timeText(DateTime));
+    case bTimestamp:
+        return quoted(dateText(DateTime) + " " + timeText(DateTime));
+    case bMemo:
+    case bBlob:
+        if (inlineBlobs) {
+            return HexLiteral(Text);
+        }
+        if (!Marker.empty()) {
+            return ":" + Marker;
+        }
+        return Bind == bBlob ? HexLiteral(Text) : quoted(Text);
+    }
+    return "NULL";
+}
+
+void TSqlText::Add(std::string_view sql) {
+    if (!FParts.empty() && !FParts.back().IsValue) {
+        FParts.back().Sql += sql;
+        return;
+    }
+    Part part;
+    part.Sql = sql;
+    FParts.push_back(std::move(part));
+}
+
+void TSqlText::DropLastSqlChar() {
+    if (!FParts.empty() && !FParts.back().IsValue && !FParts.back().Sql.empty()) {
+        FParts.back().Sql.pop_back();
+    }
+}
+
+void TSqlText::Add(TSqlValue value) {
+    Part part;
+    part.IsValue = true;
+    part.Value = std::move(value);
+    FParts.push_back(std::move(part));
+}
+
+void TSqlText::AppendLiteral(std::string& out, bool inlineBlobs) const {
+    for (const Part& part : FParts) {
+        out += part.IsValue ? part.Value.Literal(inlineBlobs) : part.Sql;
+    }
+}
+
+void TSqlText::AppendParameterized(std::string& out, std::vector<const TSqlValue*>& values) const {
+    for (const Part& part : FParts) {
+        if (part.IsValue) {
+            out += part.Value.AnyLength ? "CAST(? AS VARCHAR(8191) CHARACTER SET UTF8)" : "?";
+            values.push_back(&part.Value);
+        } else {
+            out += part.Sql;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TAbstractQueryBuilder
+
+TAbstractQueryBuilder::TAbstractQueryBuilder() = default;
+TAbstractQueryBuilder::~TAbstractQueryBuilder() = default;
+
+void TAbstractQueryBuilder::AddField(std::string_view, const Variant&) { FHasFields = true; }
+
+void TAbstractQueryBuilder::AddBlobParam(std::string_view, std::istream&) {}
+
+void TAbstractQueryBuilder::AddValueText(std::string_view text) {
+    if (!FValues.Empty()) {
+        FValues.Add(", ");
+    }
+    FValues.Add(text);
+    FHasFields = true;
+}
+
+void TAbstractQueryBuilder::AddValue(TSqlValue value) {
+    if (!FValues.Empty()) {
+        FValues.Add(", ");
+    }
+    FValues.Add(std::move(value));
+}
+
+void TAbstractQueryBuilder::Start(TQueryKind kind, std::string_view table, std::string_view extra) {
+    FKind = kind;
+    FTableName = SysUtils::Trim(table);
+    FHasFields = false;
+    if (FTableName.empty()) {
+        throw Exception("Nome da tabela não informado!");
+    }
+    FHead.clear();
+    FColumns.clear();
+    FValues.Clear();
+    FWhere.Clear();
+    FTail.Clear();
+    switch (kind) {
+    case qkInsert:
+        FHead = "INSERT INTO " + FTableName;
+        break;
+    case qkInsertReturning:
+        FHead = "INSERT INTO " + FTableName;
+        FTail.Add("RETURNING " + std::string(extra));
+        break;
+    case qkUpdate:
+        FHead = "UPDATE " + FTableName + " SET ";
+        FTail.Add(extra);
+        break;
+    case qkDelete:
+        FHead = "DELETE FROM " + FTableName;
+        FTail.Add(extra);
+        break;
+    case qkUpdateOrInsert:
+        FHead = "UPDATE OR INSERT INTO " + FTableName;
+        if (!extra.empty()) {
+            FTail.Add("MATCHING (" + std::string(extra) + ")");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TAbstractQueryBuilder::SetKind(TQueryKind kind) {
+    FKind = kind;
+    FHasFields = false;
+}
+
+void TAbstractQueryBuilder::PlaceValue(const std::string& column, TSqlValue value) {
+    switch (FKind) {
+    case qkInsert:
+    case qkInsertReturning:
+    case qkUpdateOrInsert:
+        FColumns.push_back(column);
+        AddValue(std::move(value));
+        break;
+    case qkUpdate:
+        if (!FValues.Empty()) {
+            FValues.Add(", ");
+        }
+        FValues.Add(column + "=");
+        FValues.Add(std::move(value));
+        break;
+    default:
+        break;
+    }
+}
+
+void TAbstractQueryBuilder::PlaceWhere(const std::string& column, TSqlValue value) {
+    FWhere.Add(FWhere.Empty() ? " WHERE " : " AND ");
+    FWhere.Add(column + "=");
+    FWhere.Add(std::move(value));
+    FTail = FWhere;
+}
+
+void TAbstractQueryBuilder::AddWhereText(std::string_view condition) {
+    FWhere.Add(FWhere.Empty() ? " WHERE " : " AND ");
+    FWhere.Add(condition);
+    FTail = FWhere;
+}
+
+void TAbstractQueryBuilder::SetSQL(std::string_view text) {
+    FRawSQL = SysUtils::TrimLeft(text);
+    FRawParams.clear();
+    FKind = qkSQL;
+    std::string upper = SysUtils::UpperCase(FRawSQL);
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : upper) {
+        if (c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n') {
+            if (!word.empty()) {
+                words.push_back(std::move(word));
+                word.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(std::move(word));
+    }
+    auto startsWith = [&](std::string_view prefix) { return upper.rfind(prefix, 0) == 0; };
+    auto take = [&](size_t n) {
+        if (words.size() >= n) {
+            FTableName = words[n - 1];
+        }
+    };
+    if (startsWith("INSERT INTO")) {
+        take(3);
+    } else if (startsWith("UPDATE OR INSERT INTO")) {
+        take(5);
+    } else if (startsWith("UPDATE")) {
+        take(2);
+    } else if (startsWith("DELETE FROM")) {
+        take(3);
+    } else if (startsWith("DELETE * FROM")) {
+        take(4);
+    }
+}
+
+void TAbstractQueryBuilder::ReplaceParam(std::string_view name, const Variant& value) {
+    TSqlValue v = rawValue(value);
+    v.AnyLength = v.Bind == TSqlValue::bText;
+    FRawParams.push_back(RawParam{std::string(name), std::move(v)});
+}
+
+// The raw statement with its markers replaced: by literals (values ==
+// nullptr) or by "?" with the values collected. A marker is a colon and a
+// whole name outside quoted text; names compare without regard to case.
+void TAbstractQueryBuilder::rawText(std::string& out, std::vector<const TSqlValue*>* values,
+                                    bool inlineBlobs) const {
+    const std::string& sql = FRawSQL;
+    size_t i = 0;
+    while (i < sql.size()) {
+        char c = sql[i];
+        if (c == '\'') {
+            size_t end = sql.find('\'', i + 1);
+            while (end != std::string::npos && end + 1 < sql.size() && sql[end + 1] == '\'') {
+                end = sql.find('\'', end + 2);
+            }
+            end = end == std::string::npos ? sql.size() : end + 1;
+            out.append(sql, i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == ':' && i + 1 < sql.size() && identChar(sql[i + 1])) {
+            size_t end = i + 1;
+            while (end < sql.size() && identChar(sql[end])) {
+                ++end;
+            }
+            std::string_view name(sql.data() + i + 1, end - i - 1);
+            const RawParam* match = nullptr;
+            for (const RawParam& p : FRawParams) {
+                if (SysUtils::SameText(p.Name, name)) {
+                    match = &p;  // the last value given for a name wins
+                }
+            }
+            if (match) {
+                if (values) {
+                    out += match->Value.AnyLength ? "CAST(? AS VARCHAR(8191) CHARACTER SET UTF8)" : "?";
+                    values->push_back(&match->Value);
+                } else {
+                    out += match->Value.Literal(inlineBlobs);
+                }
+            } else {
+                out.append(sql, i, end - i);
+            }
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+}
+
+template <class Emit>
+void TAbstractQueryBuilder::build(std::string& out, Emit emit) const {
+    auto columns = [&] {
+        for (size_t i = 0; i < FColumns.size(); ++i) {
+            if (i > 0) {
+                out += ", ";
+            }
+            out += FColumns[i];
+        }
+    };
+    switch (FKind) {
+    case qkInsert:
+        out += FHead;
+        out += " (";
+        columns();
+        out += ") VALUES (";
+        emit(FValues);
+        out += ") ";
+        break;
+    case qkInsertReturning:
+    case qkUpdateOrInsert:
+        out += FHead;
+        out += " (";
+        columns();
+        out += ") VALUES (";
+        emit(FValues);
+        out += ") ";
+        emit(FTail);
+        break;
+    case qkUpdate:
+        out += FHead;
+        emit(FValues);
+        out += " ";
+        emit(FTail);
+        break;
+    case qkDelete:
+        out += FHead;
+        out += " ";
+        emit(FTail);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string TAbstractQueryBuilder::GetSQL() const {
+    std::string out;
+    if (FKind == qkSQL) {
+        rawText(out, nullptr, FInlineBlobs);
+    } else {
+        build(out, [&](const TSqlText& t) { t.AppendLiteral(out, FInlineBlobs); });
+    }
+    return SysUtils::Trim(out);
+}
+
+TSqlStatement TAbstractQueryBuilder::BuildStatement() const {
+    TSqlStatement statement;
+    statement.Kind = FKind;
+    std::string& out = statement.Text;
+    out.reserve(256);
+    if (FKind == qkSQL) {
+        rawText(out, &statement.Values, false);
+    } else {
+        build(out, [&](const TSqlText& t) { t.AppendParameterized(out, statement.Values); });
+    }
+    // Trimmed at both ends, as GetSQL shows it.
+    size_t end = out.find_last_not_of(" \t\r\n");
+    out.erase(end == std::string::npos ? 0 : end + 1);
+    size_t begin = out.find_first_not_of(" \t\r\n");
+    out.erase(0, begin == std::string::npos ? out.size() : begin);
+    return statement;
+}
+
+void TAbstractQueryBuilder::Execute() {
+    if (OnBeforeExecute) {
+        OnBeforeExecute(*this);
+    }
+    ExecuteSQL(BuildStatement());
+}
+
+void TAbstractQueryBuilder::DeleteFrom(std::string_view table, std::string_view whereText) {
+    Start(qkDelete, table, whereText);
+    Execute();
+}
+
+void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view fmt,
+                                      const std::vector<Variant>& args) {
+    Start(qkDelete, table, {});
+    TSqlText tail;
+    tail.Add("WHERE ");
+    size_t next = 0;
+    size_t i = 0;
+    auto argument = [&](size_t index) -> const Variant& {
+        if (index >= args.size()) {
+            throw EConvertError("Format '" + std::string(fmt) + "' inválido ou incompatível com o argumento");
+        }
+        return args[index];
+    };
+    while (i < fmt.size()) {
+        char c = fmt[i];
+        if (c != '%') {
+            tail.Add(std::string_view(&fmt[i], 1));
+            ++i;
+            continue;
+        }
+        if (i + 1 < fmt.size() && fmt[i + 1] == '%') {
+            tail.Add("%");
+            i += 2;
+            continue;
+        }
+        // %[index:][-][width][.precision]type
+        size_t j = i + 1;
+        size_t digitsStart = j;
+        while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j]))) {
+            ++j;
+        }
+        size_t index = next;
+        if (j < fmt.size() && fmt[j] == ':' && j > digitsStart) {
+            index = size_t(std::stoul(std::string(fmt.substr(digitsStart, j - digitsStart))));
+            next = index;
+            ++j;
+        } else {
+            j = digitsStart;
+        }
+        while (j < fmt.size() && (fmt[j] == '-' || fmt[j] == '.' || fmt[j] == '*' ||
+                                  std::isdigit(static_cast<unsigned char>(fmt[j])))) {
+            ++j;
+        }
+        if (j >= fmt.size()) {
+            throw EConvertError("Format '" + std::string(fmt) + "' inválido ou incompatível com o argumento");
+        }
+        const Variant& arg = argument(index);
+        next = index + 1;
+        TSqlValue value;
+        if (arg.IsNullOrEmpty()) {
+            value = TSqlValue::Null();
+        } else if (IsIntegerType(arg)) {
+            value = integerValue(arg.AsInt64());
+        } else if (IsFloatType(arg)) {
+            value = numberValue(SysUtils::FloatToSQL(arg.AsDouble()));
+        } else if (arg.VarType() == varBoolean) {
+            value = textValue(BoolToSN(arg.AsBoolean()));
+        } else {
+            value = textValue(VarToStr(arg));
+            value.AnyLength = true;
+        }
+        // A specifier the pattern put between quotes is a text literal: the
+        // bound value takes the place of the quotes too.
+        bool inQuotes = i > 0 && fmt[i - 1] == '\'' && j + 1 < fmt.size() && fmt[j + 1] == '\'';
+        if (inQuotes) {
+            tail.DropLastSqlChar();  // the opening quote, already copied
+            tail.Add(std::move(value));
+            i = j + 2;
+        } else {
+            tail.Add(std::move(value));
+            i = j + 1;
+        }
+    }
+    SetTail(std::move(tail));
+    Execute();
+}
+
+// ---------------------------------------------------------------------------
+// TQueryBuilder
+
+TQueryBuilder::TQueryBuilder(TSQLConnection* connection)
+    : FConnection(connection ? connection : AcquirePooledConnection()),
+      FPooled(connection == nullptr),
+      FQuery(std::make_unique<TSQLQuery>(FConnection)) {
+    FQuery->SetParamCheck(false);
+}
+
+TQueryBuilder::~TQueryBuilder() {
+    FQuery.reset();
+    if (FPooled) {
+        ReleasePooledConnection(FConnection);
+    }
+}
+
+const TFieldDefinition& TQueryBuilder::lookUp(std::string_view column) {
+    if (FTable == nullptr || FTableOf != FTableName) {
+        FTable = &TableDefinitions.GetTable(FTableName, *FConnection);
+        FTableOf = FTableName;
+    }
+    const TFieldDefinition& def = FTable->FieldByName(column);
+    FLastField = &def;
+    return def;
+}
+
+TSqlValue TQueryBuilder::FormatValue(const TFieldDefinition& def, const Variant& value) {
+    switch (def.TypeCode) {
+    case ftcChar:
+    case ftcVarchar: {
+        TSqlValue v = formatText(def, value);
+        if (def.NotNull && v.Bind == TSqlValue::bNull) {
+            return textValue(" ");
+        }
+        return v;
+    }
+    case ftcSmallint:
+    case ftcInteger:
+    case ftcBigint:
+        return def.SubType > 0 ? formatScaled(def, value) : formatInteger(def, value);
+    case ftcFloat:
+    case ftcDouble:
+        return formatFloat(def, value);
+    case ftcDate:
+    case ftcTimestamp:
+        return formatDate(def, value);
+    case ftcTime:
+        return formatTime(def, value);
+    case ftcBlob:
+        return formatBlob(def, value);
+    default:
+        throw Exception("tipo de campo desconhecido");
+    }
+}
+
+void TQueryBuilder::AddField(std::string_view column, const Variant& value) {
+    FHasFields = true;
+    std::string name = SysUtils::Trim(column);
+    if (FKind == qkSQL) {
+        ReplaceParam(name, value);
+        return;
+    }
+    const TFieldDefinition& def = lookUp(name);
+    PlaceValue(def.Name, FormatValue(def, value));
+    QueryBuilderHook->OnAddField(*this, name, value);
+}
+
+void TQueryBuilder::AddWhere(std::string_view column, const Variant& value) {
+    std::string name = SysUtils::Trim(column);
+    const TFieldDefinition& def = lookUp(name);
+    PlaceWhere(def.Name, FormatValue(def, value));
+    QueryBuilderHook->OnAddField(*this, name, value);
+}
+
+void TQueryBuilder::AddBlobParam(std::string_view column, std::istream& stream) {
+    const TFieldDefinition& def = lookUp(SysUtils::Trim(column));
+    TSqlValue v;
+    v.Bind = TSqlValue::bBlob;
+    v.Text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    v.Marker = def.Name;
+    PlaceValue(def.Name, std::move(v));
+}
+
+void TQueryBuilder::AddHexBlob(std::string_view column, const TFirebirdHexBLOB& blob) {
+    std::string_view text = blob.Text;
+    bool ok = text.size() >= 3 && (text[0] == 'x' || text[0] == 'X') && text[1] == '\'' && text.back() == '\'' &&
+              (text.size() - 3) % 2 == 0;
+    std::string bytes;
+    for (size_t i = 2; ok && i + 1 < text.size(); i += 2) {
+        int hi = hexDigit(text[i]), lo = hexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) {
+            ok = false;
+            break;
+        }
+        bytes += char(hi * 16 + lo);
+    }
+    if (!ok) {
+        throw DovInvalidArgument("Literal hexadecimal inválido para o campo " + std::string(column));
+    }
+    const TFieldDefinition& def = lookUp(SysUtils::Trim(column));
+    TSqlValue v;
+    v.Bind = TSqlValue::bBlob;
+    v.Text = std::move(bytes);
+    PlaceValue(def.Name, std::move(v));
+}
+
+namespace {
+
+void bind(TParam& param, const TSqlValue& value) {
+    switch (value.Bind) {
+    case TSqlValue::bNull:
+        param.Clear();
+        break;
+    case TSqlValue::bInteger:
+        param.SetAsLargeInt(value.Integer);
+        break;
+    case TSqlValue::bNumber:
+    case TSqlValue::bText:
+        param.SetAsString(value.Text);
+        break;
+    case TSqlValue::bDate:
+        param.SetAsDate(value.DateTime);
+        break;
+    case TSqlValue::bTime:
+        param.SetAsTime(value.DateTime);
+        break;
+    case TSqlValue::bTimestamp:
+        param.SetAsDateTime(value.DateTime);
+        break;
+    case TSqlValue::bMemo:
+        param.SetAsMemo(value.Text);
+        break;
+    case TSqlValue::bBlob:
+        param.SetAsBlob(value.Text);
+        break;
+    }
+}
+
+}  // namespace
+
+void TQueryBuilder::ExecuteSQL(const TSqlStatement& statement) {
+    QueryBuilderHook->BeforeExecute(*this);
+    if (statement.Text != FPrepared) {
+        FQuery->Close();
+        FQuery->SQL().SetText(statement.Text);
+        FPrepared = statement.Text;
+    }
+    TParams& params = FQuery->Params();
+    if (params.Count() != int(statement.Values.size())) {
+        params.Clear();
+        for (size_t i = 0; i < statement.Values.size(); ++i) {
+            params.CreateParam();
+        }
+    }
+    for (size_t i = 0; i < statement.Values.size(); ++i) {
+        bind(params[int(i)], *statement.Values[i]);
+    }
+    try {
+        if (statement.Kind == qkInsertReturning) {
+            FQuery->Open();
+            FReturning = FQuery->IsEmpty() || FQuery->FieldCount() == 0 ? 0 : FQuery->Fields(0).AsInteger();
+        } else {
+            FQuery->ExecSQL();
+        }
+    } catch (const EDatabaseError& e) {
+        // The message shows the statement with its markers, not the values
+        // (they may hold what must not be shown, a scrambled password among them).
+        RaiseDatabaseError(e, statement.Text, true);
+    }
+    QueryBuilderHook->AfterExecute(*this);
+}
+
+int TQueryBuilder::GetReturningInteger() { return FReturning; }
+
+IQueryBuilderPtr NewQueryBuilder(TSQLConnection* connection) {
+    return std::make_shared<TQueryBuilderAdapter>(connection);
+}

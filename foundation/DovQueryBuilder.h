@@ -1,0 +1,319 @@
+#pragma once
+// The statement builder every write of the business model goes through. A
+// saver names a statement kind and a table, adds column/value pairs and key
+// conditions, and executes. Each value is formatted by the type of its
+// target column, read from the catalogue (foundation/DovTableDefinitions.h):
+// numbers with a decimal point, dates as "dd.mm.yyyy", yes/no as "S"/"N",
+// empty values as NULL or the column's neutral value, texts cut to the
+// column length in characters.
+//
+// GetSQL shows the statement with those values written in as literals. What
+// runs on the server is the same statement with every value bound as a
+// parameter ("?"), so no text of a record or a source row ever becomes part
+// of the SQL text, and the statement text stays the same from row to row:
+// the connection prepares it once and reuses it.
+
+#include "foundation/DovTableDefinitions.h"
+#include "platform/DateTime.h"
+#include "platform/Variant.h"
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TSQLConnection;
+class TSQLQuery;
+
+enum TQueryKind : uint8_t {
+    qkInsert = 0,
+    qkInsertReturning = 1,  // INSERT ... RETURNING, run as a query that returns a row
+    qkUpdate = 2,
+    qkDelete = 3,
+    qkUpdateOrInsert = 4,   // UPDATE OR INSERT ... MATCHING
+    qkWhereTerm = 5,        // not a statement: the placement of AddWhere values
+    qkSQL = 6,              // a raw statement given whole (SetSQL)
+};
+
+// A ready hexadecimal blob literal: x'0A1B...'.
+struct TFirebirdHexBLOB {
+    std::string Text;
+};
+
+// A value formatted for its column: how it is bound, and how GetSQL shows it.
+struct TSqlValue {
+    enum TBind : uint8_t {
+        bNull,
+        bInteger,    // Integer
+        bNumber,     // Text: a decimal number with a point; the server reads it
+        bText,       // Text: quoted in GetSQL
+        bDate,       // DateTime, whole day
+        bTime,       // DateTime, time of day in whole seconds
+        bTimestamp,  // DateTime, whole seconds
+        bMemo,       // Text: a text blob
+        bBlob,       // Text: the bytes of a binary blob
+    };
+    TBind Bind = bNull;
+    int64_t Integer = 0;
+    std::string Text;
+    TDateTime DateTime;
+    // GetSQL shows a parameter marker (colon and this name) instead of the
+    // value: long blob texts.
+    std::string Marker;
+    // A text for a place whose column the builder does not know (raw
+    // statements, DeleteFmt): bound as a text of any length, so that it
+    // compares as its literal would instead of failing for the column's size.
+    bool AnyLength = false;
+
+    static TSqlValue Null() { return {}; }
+    // The literal GetSQL shows; with inlineBlobs, blob values as
+    // hexadecimal literals.
+    std::string Literal(bool inlineBlobs = false) const;
+};
+
+// A piece of statement text: fixed SQL and values in order.
+class TSqlText {
+public:
+    void Clear() { FParts.clear(); }
+    bool Empty() const { return FParts.empty(); }
+    void Add(std::string_view sql);
+    void Add(TSqlValue value);
+    // Drops the last character of trailing fixed SQL.
+    void DropLastSqlChar();
+    // Appends the text with the values as literals (what GetSQL shows).
+    void AppendLiteral(std::string& out, bool inlineBlobs) const;
+    // Appends the text with "?" for each value, and the values in order.
+    void AppendParameterized(std::string& out, std::vector<const TSqlValue*>& values) const;
+
+private:
+    struct Part {
+        bool IsValue = false;
+        std::string Sql;
+        TSqlValue Value;
+    };
+    std::vector<Part> FParts;
+};
+
+class TAbstractQueryBuilder;
+
+// Watches every builder; the process-wide QueryBuilderHook does nothing
+// unless the program installs one (this program does not).
+class IQueryBuilderHook {
+public:
+    virtual ~IQueryBuilderHook() = default;
+    virtual void OnAddField(TAbstractQueryBuilder& builder, const std::string& column, const Variant& value) = 0;
+    virtual void BeforeExecute(TAbstractQueryBuilder& builder) = 0;
+    virtual void AfterExecute(TAbstractQueryBuilder& builder) = 0;
+};
+
+class TDummyQueryBuilderHook : public IQueryBuilderHook {
+public:
+    void OnAddField(TAbstractQueryBuilder&, const std::string&, const Variant&) override {}
+    void BeforeExecute(TAbstractQueryBuilder&) override {}
+    void AfterExecute(TAbstractQueryBuilder&) override {}
+};
+
+extern std::shared_ptr<IQueryBuilderHook> QueryBuilderHook;
+
+// The statement as it runs: text with "?" markers and the values bound to
+// them in order (they live in the builder until its next statement).
+struct TSqlStatement {
+    TQueryKind Kind = qkInsert;
+    std::string Text;
+    std::vector<const TSqlValue*> Values;
+};
+
+// The text-building half of the builder.
+class TAbstractQueryBuilder {
+public:
+    TAbstractQueryBuilder();
+    virtual ~TAbstractQueryBuilder();
+    TAbstractQueryBuilder(const TAbstractQueryBuilder&) = delete;
+    TAbstractQueryBuilder& operator=(const TAbstractQueryBuilder&) = delete;
+
+    // Runs the statement.
+    virtual void ExecuteSQL(const TSqlStatement& statement) = 0;
+    // Adds a column and its value; the base only marks that fields exist.
+    virtual void AddField(std::string_view column, const Variant& value);
+    // The column's value is read whole from stream and bound as a binary
+    // blob; GetSQL shows the marker ":<column>". The base does nothing.
+    virtual void AddBlobParam(std::string_view column, std::istream& stream);
+    virtual void AddHexBlob(std::string_view column, const TFirebirdHexBLOB& blob) = 0;
+    // Appends a ready SQL literal written by the program (never data) to
+    // the value list; no column name is added.
+    virtual void AddValueText(std::string_view text);
+
+    // Begins a statement of kind on table: Extra is the RETURNING column
+    // (kind 1), the WHERE text (kinds 2 and 3) or the MATCHING column list
+    // (kind 4). An empty table name raises Exception "Nome da tabela não
+    // informado!". A raw statement of kind 6 stays.
+    void Start(TQueryKind kind, std::string_view table, std::string_view extra = {});
+    void BeginInsert(std::string_view table, std::string_view extra = {}) { Start(qkInsert, table, extra); }
+    // Sets the kind and clears the has-fields flag; the texts stay.
+    void SetKind(TQueryKind kind);
+    // Adds a ready condition, " WHERE " before the first and " AND " before
+    // the others; the conditions become the statement's tail.
+    void AddWhereText(std::string_view condition);
+    // A raw statement (kind 6); AddField then binds a value to each
+    // ":<column>" marker of the text. The table name is taken from the text
+    // when it begins with INSERT INTO, UPDATE OR INSERT INTO, UPDATE,
+    // DELETE FROM or DELETE * FROM.
+    void SetSQL(std::string_view text);
+    // The statement as it would be executed now, values as literals.
+    std::string GetSQL() const;
+    const std::string& GetTableName() const { return FTableName; }
+    bool HasFields() const { return FHasFields; }
+    bool GetInlineBlobs() const { return FInlineBlobs; }
+    void SetInlineBlobs(bool value) { FInlineBlobs = value; }
+    TQueryKind Kind() const { return FKind; }
+
+    // Builds and runs the statement.
+    void Execute();
+    // Start (kind 3, table, whereText), then Execute.
+    void DeleteFrom(std::string_view table, std::string_view whereText);
+    // DeleteFrom with "WHERE " + the condition. The pattern's specifiers take
+    // the arguments as Format does, but as bound values: numbers go in as
+    // numbers, texts as parameters (a specifier between single quotes takes
+    // the quotes with it).
+    void DeleteFmt(std::string_view table, std::string_view fmt, const std::vector<Variant>& args);
+
+    // Called at the start of Execute; nothing in this program sets it.
+    std::function<void(TAbstractQueryBuilder&)> OnBeforeExecute;
+
+protected:
+    // Placement of a formatted value under the column's catalogue name.
+    void PlaceValue(const std::string& column, TSqlValue value);
+    void PlaceWhere(const std::string& column, TSqlValue value);
+    // The raw statement's marker ":name" takes value.
+    void ReplaceParam(std::string_view name, const Variant& value);
+    void AddValue(TSqlValue value);  // to the value list, no column
+    void SetTail(TSqlText tail) { FTail = std::move(tail); }
+    TSqlStatement BuildStatement() const;
+
+    bool FInlineBlobs = false;
+    bool FHasFields = false;
+    std::string FTableName;
+    TQueryKind FKind = qkInsert;
+
+private:
+    // Appends the statement to out, literal or parameterized.
+    template <class Emit>
+    void build(std::string& out, Emit emit) const;
+    void rawText(std::string& out, std::vector<const TSqlValue*>* values, bool inlineBlobs) const;
+
+    std::string FHead;
+    std::vector<std::string> FColumns;
+    TSqlText FValues;
+    TSqlText FWhere;
+    TSqlText FTail;
+    std::string FRawSQL;
+    struct RawParam {
+        std::string Name;
+        TSqlValue Value;
+    };
+    std::vector<RawParam> FRawParams;
+};
+
+// The builder on a connection: looks column types up, formats values,
+// executes and maps server failures to the framework's exceptions.
+class TQueryBuilder : public TAbstractQueryBuilder {
+public:
+    // On connection, or on the calling thread's pooled connection (given
+    // back when the builder is destroyed) when none is given.
+    explicit TQueryBuilder(TSQLConnection* connection = nullptr);
+    ~TQueryBuilder() override;
+
+    void ExecuteSQL(const TSqlStatement& statement) override;
+    // Kinds 0, 1, 4: column and value lists; kind 2: column=value in the SET
+    // list; kind 6: the value of the marker ":<column>". A column the table
+    // lacks raises EFieldNotFound before anything is added.
+    void AddField(std::string_view column, const Variant& value) override;
+    void AddBlobParam(std::string_view column, std::istream& stream) override;
+    // The literal's bytes are bound to the column as a binary blob; a text
+    // that is not of the form x'<hex digits>' raises DovInvalidArgument.
+    void AddHexBlob(std::string_view column, const TFirebirdHexBLOB& blob) override;
+    // Adds the condition column=value, the value formatted by the column's
+    // type; the conditions replace any Extra given to Start.
+    void AddWhere(std::string_view column, const Variant& value);
+    // The first column of the row returned by the last kind-1 statement.
+    int GetReturningInteger();
+
+    TSQLConnection* Connection() const { return FConnection; }
+    // The definition of the last column looked up.
+    const TFieldDefinition* LastField() const { return FLastField; }
+
+    // The literal of value for column def, as the statement gets it.
+    static TSqlValue FormatValue(const TFieldDefinition& def, const Variant& value);
+
+private:
+    const TFieldDefinition& lookUp(std::string_view column);
+
+    TSQLConnection* FConnection;
+    bool FPooled;
+    std::unique_ptr<TSQLQuery> FQuery;
+    std::string FPrepared;           // the text FQuery holds
+    const TTable* FTable = nullptr;  // the definitions of FTableName
+    std::string FTableOf;            // the name FTable was looked up by
+    const TFieldDefinition* FLastField = nullptr;
+    int FReturning = 0;
+};
+
+// The builder as a reference-counted interface, for code without a record
+// at hand.
+class IQueryBuilder {
+public:
+    virtual ~IQueryBuilder() = default;
+    virtual void SetSQL(std::string_view text) = 0;
+    virtual std::string GetSQL() = 0;
+    virtual std::string GetTableName() = 0;
+    virtual bool HasFields() = 0;
+    virtual bool GetInlineBlobs() = 0;
+    virtual void SetInlineBlobs(bool value) = 0;
+    virtual void Start(TQueryKind kind, std::string_view table, std::string_view extra = {}) = 0;
+    virtual void SetKind(TQueryKind kind) = 0;
+    virtual void AddField(std::string_view column, const Variant& value) = 0;
+    virtual void AddBlobParam(std::string_view column, std::istream& stream) = 0;
+    virtual void AddHexBlob(std::string_view column, const TFirebirdHexBLOB& blob) = 0;
+    virtual void AddValueText(std::string_view text) = 0;
+    virtual void AddWhere(std::string_view column, const Variant& value) = 0;
+    virtual void AddWhereText(std::string_view condition) = 0;
+    virtual void Execute() = 0;
+};
+
+using IQueryBuilderPtr = std::shared_ptr<IQueryBuilder>;
+
+class TQueryBuilderAdapter : public IQueryBuilder {
+public:
+    explicit TQueryBuilderAdapter(TSQLConnection* connection = nullptr) : FBuilder(connection) {}
+    void SetSQL(std::string_view text) override { FBuilder.SetSQL(text); }
+    std::string GetSQL() override { return FBuilder.GetSQL(); }
+    std::string GetTableName() override { return FBuilder.GetTableName(); }
+    bool HasFields() override { return FBuilder.HasFields(); }
+    bool GetInlineBlobs() override { return FBuilder.GetInlineBlobs(); }
+    void SetInlineBlobs(bool value) override { FBuilder.SetInlineBlobs(value); }
+    void Start(TQueryKind kind, std::string_view table, std::string_view extra = {}) override {
+        FBuilder.Start(kind, table, extra);
+    }
+    void SetKind(TQueryKind kind) override { FBuilder.SetKind(kind); }
+    void AddField(std::string_view column, const Variant& value) override { FBuilder.AddField(column, value); }
+    void AddBlobParam(std::string_view column, std::istream& stream) override { FBuilder.AddBlobParam(column, stream); }
+    void AddHexBlob(std::string_view column, const TFirebirdHexBLOB& blob) override { FBuilder.AddHexBlob(column, blob); }
+    void AddValueText(std::string_view text) override { FBuilder.AddValueText(text); }
+    void AddWhere(std::string_view column, const Variant& value) override { FBuilder.AddWhere(column, value); }
+    void AddWhereText(std::string_view condition) override { FBuilder.AddWhereText(condition); }
+    void Execute() override { FBuilder.Execute(); }
+
+    TQueryBuilder& Builder() { return FBuilder; }
+
+private:
+    TQueryBuilder FBuilder;
+};
+
+// A new builder on connection, or on the calling thread's pooled connection.
+IQueryBuilderPtr NewQueryBuilder(TSQLConnection* connection = nullptr);
+
+// x'<bytes as upper-case hexadecimal>'.
+std::string HexLiteral(std::string_view bytes);
