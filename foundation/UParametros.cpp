@@ -2,6 +2,7 @@
 
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovQueryBuilder.h"
 #include "foundation/DovSystem.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
@@ -84,7 +85,7 @@ Variant ValorVazio(uint8_t tipo) {
 }
 
 // The text stored for a value: Booleans as 1/0, decimals with the ERP's
-// comma whatever the process settings.
+// comma whatever the process settings, anything else as its text.
 std::string TextoParaGravar(const Variant& value) {
     switch (value.VarType()) {
         case varBoolean: return value.AsBoolean() ? "1" : "0";
@@ -190,43 +191,22 @@ void TParametro::Grava() {
         return;
     }
     int id = GetIdParametro();
-    std::string columns = "IdParametro, Parametro, atualizado_em, Valor";
-    std::string markers = ":IdParametro, :Parametro, :atualizado_em, :Valor";
+    TQueryBuilder builder;
+    builder.Start(qkUpdateOrInsert, "TGerParametros", "IdParametro");
+    builder.AddField("IdParametro", Variant(id));
+    builder.AddField("Parametro", Variant(Nome));
+    builder.AddField("atualizado_em", Variant(SysUtils::Now()));
+    builder.AddField("Valor", Variant(TextoParaGravar(Valor)));
     if (Flags & EscopoEmpresa) {
-        columns += ", Empresa";
-        markers += ", :Empresa";
+        builder.AddField("Empresa", Variant(Empresa));
     }
     if (Flags & EscopoUsuario) {
-        columns += ", IdUsuario";
-        markers += ", :IdUsuario";
+        builder.AddField("IdUsuario", Variant(IdUsuario));
     }
     if (Flags & EscopoEstacao) {
-        columns += ", Estacao";
-        markers += ", :Estacao";
+        builder.AddField("Estacao", Variant(Estacao));
     }
-    IQueryPtr query = NewQuery();
-    query->SQL().SetText("UPDATE OR INSERT INTO TGerParametros (" + columns + ") VALUES (" + markers +
-                         ") MATCHING (IdParametro)");
-    query->ParamByName("IdParametro").SetAsInteger(id);
-    query->ParamByName("Parametro").SetAsString(Nome);
-    query->ParamByName("atualizado_em").SetAsDateTime(SysUtils::Now());
-    // Empty values and zero ids are kept as NULL, as the ERP's writer does.
-    std::string valor = TextoParaGravar(Valor);
-    if (valor.empty()) {
-        query->ParamByName("Valor").SetValue(Variant::Null());
-    } else {
-        query->ParamByName("Valor").SetAsMemo(valor);
-    }
-    if (Flags & EscopoEmpresa) {
-        query->ParamByName("Empresa").SetValue(Empresa != 0 ? Variant(Empresa) : Variant::Null());
-    }
-    if (Flags & EscopoUsuario) {
-        query->ParamByName("IdUsuario").SetValue(IdUsuario != 0 ? Variant(IdUsuario) : Variant::Null());
-    }
-    if (Flags & EscopoEstacao) {
-        query->ParamByName("Estacao").SetValue(Estacao.empty() ? Variant::Null() : Variant(Estacao));
-    }
-    query->ExecSQL();
+    builder.Execute();
     Alterado = false;
 }
 
