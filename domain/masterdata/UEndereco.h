@@ -88,8 +88,8 @@ public:
 
     // Everything empty, no city, Novo; the kind stays.
     void Limpa();
-    void SetIdCidade(int32_t idCidade);  // loads the city
-    TCidade& GetCidade();                // loaded by IdCidade first
+    void SetIdCidade(int32_t idCidade);          // loads the city
+    TCidade& GetCidade();                        // loaded by IdCidade first
     TCidade& CidadeAtual() { return *FCidade; }  // as it is
     void SetTelefone(std::string_view telefone);
     void SetUF(std::string_view uf);
