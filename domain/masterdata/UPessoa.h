@@ -4,6 +4,7 @@
 // the natural-person details kept in TGerPessoaFisica, and the small value
 // records that source readers fill before handing them to a client.
 
+#include "foundation/DovActiveCollection.h"
 #include "foundation/DovInterfaces.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
@@ -97,10 +98,10 @@ struct TPessoaRecord {
 
 // Builders, one per record.
 TRG RG(std::string_view numero, std::string_view orgaoExpedidor, TDateTime dataExpedicao);  // number: its digits
-TFiliacao Filiacao(std::string_view pai, std::string_view mae);                              // trimmed
+TFiliacao Filiacao(std::string_view pai, std::string_view mae);                             // trimmed
 TNaturalidade Naturalidade(std::string_view cidade, std::string_view uf, std::string_view nacionalidade);
 TEstadoCivil EstadoCivil(std::string_view estadoCivil, std::string_view regime);  // trimmed, upper case
-TConjuge Conjuge(int32_t idPessoa, std::string_view nome);                         // name trimmed
+TConjuge Conjuge(int32_t idPessoa, std::string_view nome);                        // name trimmed
 TTrabalho Trabalho(std::string_view nomeEmpresa, std::string_view profissao, Currency salario);
 TLimiteCredito LimiteCredito(std::string_view tipo, int32_t qtdeCheques, double valor, TDateTime vencimento);
 TJurosMulta JurosMulta(int32_t carencia, bool diferenciado, double percentualJuros, double percentualMulta);
@@ -122,4 +123,24 @@ public:
 
 protected:
     void AssignTo(TPersistentNoARC* dest) const override;
+};
+
+// The natural-person details of a person: one row of TGerPessoaFisica kept
+// under its owner's key.
+class TPessoaFisica : public TActiveRecordDetail {
+    DOV_CLASS(TPessoaFisica, TActiveRecordDetail)
+public:
+    std::string Sexo = "M";
+    TNaturalidade Naturalidade;
+    TDateTime Nascimento;
+    TFiliacao Filiacao;
+    TEstadoCivil EstadoCivil;
+    TConjuge Conjuge;
+    TTrabalho Trabalho;
+
+    // The owner's row; without one nothing changes.
+    void Load(const TPrimaryKey& primaryKey) override;
+    // UPDATE OR INSERT by the table's primary key.
+    void Save(const TPrimaryKey& primaryKey) override;
+    void AssignTo(TActiveRecordDetail& dest) const override;
 };
