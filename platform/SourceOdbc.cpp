@@ -409,6 +409,16 @@ private:
     }
 };
 
+bool onlyDataSourceAndLogin(const TPairs& pairs) {
+    if (!ConnectionString::Has(pairs, "DSN")) return false;
+    for (const auto& p : pairs) {
+        if (!SysUtils::SameText(p.Key, "DSN") && !SysUtils::SameText(p.Key, "UID") && !SysUtils::SameText(p.Key, "PWD")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string OdbcConnectionString(const TSourceSettings& settings) {
@@ -461,14 +471,28 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
         throw ESourceDatabaseError("Não foi possível iniciar o ODBC");
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
-    std::u16string wideText = toWide(text);
-    SQLWCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(wideText), SQLSMALLINT(wideText.size()), out,
-                                     SQLSMALLINT(sizeof out / sizeof out[0]), &outLength, SQL_DRIVER_NOPROMPT);
-    // The completed connection string holds the password: wipe it.
-    std::memset(out, 0, sizeof out);
-    std::fill(wideText.begin(), wideText.end(), u'\0');
+    SQLRETURN rc;
+    TPairs pairs = ConnectionString::Parse(text);
+    if (onlyDataSourceAndLogin(pairs)) {
+        // Name, user and password travel apart: not every driver takes a
+        // braced user name out of a connection string (the PostgreSQL one
+        // keeps the braces), so none of them has to be braced.
+        std::u16string dsn = toWide(ConnectionString::Find(pairs, "DSN"));
+        std::u16string uid = toWide(ConnectionString::Find(pairs, "UID"));
+        std::u16string pwd = toWide(ConnectionString::Find(pairs, "PWD"));
+        rc = SQLConnectW(dbc, wide(dsn), SQLSMALLINT(dsn.size()), wide(uid), SQLSMALLINT(uid.size()), wide(pwd),
+                         SQLSMALLINT(pwd.size()));
+        std::fill(pwd.begin(), pwd.end(), u'\0');
+    } else {
+        std::u16string wideText = toWide(text);
+        SQLWCHAR out[1024];
+        SQLSMALLINT outLength = 0;
+        rc = SQLDriverConnectW(dbc, nullptr, wide(wideText), SQLSMALLINT(wideText.size()), out,
+                               SQLSMALLINT(sizeof out / sizeof out[0]), &outLength, SQL_DRIVER_NOPROMPT);
+        // The completed connection string holds the password: wipe it.
+        std::memset(out, 0, sizeof out);
+        std::fill(wideText.begin(), wideText.end(), u'\0');
+    }
     if (!SQL_SUCCEEDED(rc)) {
         std::string state;
         std::string message = diagnostics(SQL_HANDLE_DBC, dbc, state);
