@@ -16,7 +16,7 @@ function(veredor_library name)
 endfunction()
 
 # One test program per *_test.cpp of the calling folder, linked to the given
-# libraries; every test case is registered with ctest.
+# libraries, registered with ctest.
 function(veredor_tests prefix)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
@@ -25,8 +25,12 @@ function(veredor_tests prefix)
     set(target ${prefix}_${test_name})
     add_executable(${target} ${test_source})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} veredor_test_support GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEREDOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      DISCOVERY_TIMEOUT 30)
+    # One ctest entry per program: the embedded database engine starts once
+    # per process, so running each case in a process of its own costs more
+    # than the cases themselves.
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEREDOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      TIMEOUT 600)
   endforeach()
 endfunction()

@@ -75,8 +75,9 @@ bool IsDeadlockError(const EDatabaseError& error);
 bool IsForeignKeyError(const EDatabaseError& error);
 // Raises the framework's exception for a database error met while running
 // statementText: EFirebirdDeadlock for a deadlock and, when mapForeignKey,
-// EForeignKeyViolation for a foreign key; otherwise rethrows error as it is.
-// For catch blocks: catch (const EDatabaseError& e) { RaiseDatabaseError(e, sql, true); }
+// EForeignKeyViolation for a foreign key; otherwise rethrows the error being
+// handled as it is. Call it only inside the catch block of that error:
+//   catch (const EDatabaseError& e) { RaiseDatabaseError(e, sql, true); }
 [[noreturn]] void RaiseDatabaseError(const EDatabaseError& error, const std::string& statementText,
                                      bool mapForeignKey);
 

@@ -418,6 +418,12 @@ struct TSQLConnection::Impl {
             dpb += dpbInt(isc_dpb_sql_dialect, Dialect);
             dpb += dpbInt(isc_dpb_page_size, pageSize);
             dpb += dpbString(isc_dpb_set_db_charset, defaultCharSet);
+            // Scratch databases (the tests' own) may skip the flush after
+            // every page write; real ones keep the engine's default.
+            std::string forced = params.Value("ForcedWrites");
+            if (sameText(forced, "False") || forced == "0") {
+                dpb += dpbInt(isc_dpb_force_write, 0);
+            }
         }
         return dpb;
     }
@@ -1347,7 +1353,7 @@ void TSQLQuery::refreshParams() {
         if (!p) {
             p = &fresh.CreateParam(name);
             if (TParam* old = name.empty() ? nullptr : FParams.FindParam(name)) {
-                *p = *old;
+                p->AssignValue(*old);
             }
         }
         for (int k = 0; k < fresh.Count(); ++k) {

@@ -86,6 +86,11 @@ public:
 
     bool IsNull() const { return FValue.IsNullOrEmpty(); }
     void Clear();  // NULL, type kept
+    // Takes other's type and value (the name stays).
+    void AssignValue(const TParam& other) {
+        FDataType = other.FDataType;
+        FValue = other.FValue;
+    }
     const Variant& Value() const { return FValue; }
     // Any variant; the type follows the value (integers, doubles, currency,
     // texts, date-times, Booleans; Null and Empty give NULL).

@@ -5,6 +5,13 @@
 #include "foundation/DovSqlScript.h"
 #include "platform/SqlExpr.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
 namespace TestSupport {
 
 namespace {
@@ -16,12 +23,44 @@ void configure(TSQLConnection& connection, const std::string& path) {
     connection.Params().SetValue("Password", "masterkey");
 }
 
+// The fixture is built once into a template file, named after a hash of
+// the fixture's text so a changed schema makes a new one; each test then
+// starts from a copy of it, which costs far less than running the whole
+// schema again. Test programs run in parallel: the template is made under a
+// name of its own and renamed into place.
+std::string templateDatabase() {
+    static const std::string path = [] {
+        std::ifstream in(FixturePath("vorn_schema.sql"), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        char name[64];
+        std::snprintf(name, sizeof name, "veredor-fixture-%016zx.fdb", std::hash<std::string>{}(text.str()));
+        auto target = std::filesystem::temp_directory_path() / name;
+        if (!std::filesystem::exists(target)) {
+            TempDir folder;
+            std::string file = folder.File("template.fdb");
+            TSQLConnection connection;
+            configure(connection, file);
+            connection.Params().SetValue("ForcedWrites", "False");
+            DovSqlScript::CreateDatabaseFromScript(connection, file, FixturePath("vorn_schema.sql").string());
+            connection.Close();
+            auto staged = target;
+            staged += "." + std::to_string(::getpid());
+            std::filesystem::copy_file(file, staged, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::rename(staged, target);
+        }
+        return target.string();
+    }();
+    return path;
+}
+
 }  // namespace
 
 TargetDatabase::TargetDatabase(const std::string& extraDdl)
     : FPath(FDir.File("vorn.fdb")), FConnection(std::make_unique<TSQLConnection>()) {
+    std::filesystem::copy_file(templateDatabase(), FPath);
     configure(*FConnection, FPath);
-    DovSqlScript::CreateDatabaseFromScript(*FConnection, FPath, FixturePath("vorn_schema.sql").string());
+    FConnection->Open();
     if (!extraDdl.empty()) {
         DovSqlScript::RunScript(*FConnection, extraDdl);
     }
