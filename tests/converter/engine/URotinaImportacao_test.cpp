@@ -10,8 +10,9 @@
 
 namespace {
 
-// Routine classes of the test's own; each test registers under fresh class
-// names, as the registries live for the whole program.
+// Routine classes of the test's own. The registries live for the whole
+// program and keep the drivers of earlier tests: each class is used by one
+// test only.
 #define TEST_ROUTINE(Name, Base)                      \
     class Name : public Base {                        \
         ROTINA_IMPORTACAO(Name)                       \
@@ -31,6 +32,7 @@ TEST_ROUTINE(TImportUm, TRotinaBase)
 TEST_ROUTINE(TImportDois, TRotinaBase)
 TEST_ROUTINE(TImportFilha, TImportDois)
 TEST_ROUTINE(TImportSemPassos, TRotinaBase)
+TEST_ROUTINE(TImportOutra, TRotinaBase)
 TEST_ROUTINE(TImportFalha, TRotinaBase)
 
 class TImportDescrita : public TRotinaBase {
@@ -41,9 +43,9 @@ public:
 };
 
 // A subclass that forgot to name its own class.
-class TImportSemMacro : public TImportUm {
+class TImportSemMacro : public TImportSemPassos {
 public:
-    using TImportUm::TImportUm;
+    using TImportSemPassos::TImportSemPassos;
 };
 
 struct TChamada {
@@ -90,7 +92,7 @@ TEST_F(RotinaTest, StepsRunByRoutineClassWithBothConnectionsInRegistrationOrder)
     RegistraProcedimentoAntes(TImportUm::ClassInfo(), &TDriverTeste::Outro, &a);
     RegistraProcedimentoDepois(TImportUm::ClassInfo(), &TDriverTeste::Depois, &b);
     // Steps of another class stay out.
-    RegistraProcedimentoAntes(TImportDois::ClassInfo(), &TDriverTeste::Outro, &b);
+    RegistraProcedimentoAntes(TImportOutra::ClassInfo(), &TDriverTeste::Outro, &b);
 
     auto rotina = cria(TImportUm::ClassInfo());
     EXPECT_EQ(rotina->ClassName(), "TImportUm");
