@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -409,6 +410,26 @@ private:
     }
 };
 
+bool driverInstalled(const std::string& name) {
+    char buffer[512] = {};
+    return SQLGetPrivateProfileString(name.c_str(), "Driver", "", buffer, sizeof buffer, "odbcinst.ini") > 0;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    return SysUtils::Pos(SysUtils::UpperCase(part), SysUtils::UpperCase(text)) > 0;
+}
+
+// Strings written for the Windows drivers name them as Windows installs
+// them; where no driver of that name is installed here, the Debian driver
+// of the same database takes its place.
+std::string driverHere(const std::string& name) {
+    if (driverInstalled(name)) return name;
+    if (contains(name, "MariaDB") || contains(name, "MySQL")) return "MariaDB Unicode";
+    if (contains(name, "SQL Server") || contains(name, "SQL Native Client")) return "FreeTDS";
+    if (contains(name, "PostgreSQL")) return "PostgreSQL Unicode";
+    return name;
+}
+
 bool onlyDataSourceAndLogin(const TPairs& pairs) {
     if (!ConnectionString::Has(pairs, "DSN")) return false;
     for (const auto& p : pairs) {
@@ -437,6 +458,9 @@ std::string OdbcConnectionString(const TSourceSettings& settings) {
         std::string provider = ConnectionString::Find(given, "Provider");
         if (provider.empty()) {
             pairs = given;
+            for (auto& p : pairs) {
+                if (SysUtils::SameText(p.Key, "Driver")) p.Value = driverHere(p.Value);
+            }
         } else if (providerIs(provider, "MSDASQL")) {
             pairs = bridgePairs(given);
         } else if (providerIs(provider, "SQLNCLI") || providerIs(provider, "SQLOLEDB") ||

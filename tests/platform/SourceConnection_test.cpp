@@ -209,6 +209,11 @@ TEST_F(PostgresSourceTest, ErrorsCarryTheServerMessageAndState) {
         EXPECT_NE(e.Message().find("tabela_que_nao_existe"), std::string::npos) << e.Message();
         EXPECT_EQ(e.Message().find('\n'), std::string::npos);
     }
+    // A failure after some rows have arrived leaves no half result behind.
+    EXPECT_THROW(conn.Open("SELECT 1 / (g - 3000) AS n FROM generate_series(1, 5000) g", data), ESourceDatabaseError);
+    EXPECT_EQ(data.RecordCount(), 0);
+    EXPECT_EQ(data.FieldCount(), 0);
+    EXPECT_FALSE(data.Active());
     // The connection stays usable.
     conn.Open("SELECT 1 AS n", data);
     EXPECT_EQ(data.RecordCount(), 1);
@@ -514,7 +519,10 @@ TEST_F(OdbcSourceTest, MariaDbDataSourceAndDriverString) {
     if (my.empty()) GTEST_SKIP() << "VEREDOR_TEST_MARIADB not set";
     std::string driverString = "Driver={MariaDB Unicode};SERVER=" + my["host"] + ";PORT=" + my["port"] +
                                ";DATABASE=" + my["database"] + ";";
-    for (const std::string& database : {std::string("veredor_maria"), driverString}) {
+    // The name the Windows driver has: the Debian driver of the same database answers.
+    std::string windowsDriverString = "Driver={MariaDB ODBC 3.2 Driver};SERVER=" + my["host"] + ";PORT=" + my["port"] +
+                                      ";DATABASE=" + my["database"] + ";";
+    for (const std::string& database : {std::string("veredor_maria"), driverString, windowsDriverString}) {
         SCOPED_TRACE(database);
         TSourceConnection conn(odbc(database, my));
         conn.Execute("CREATE TEMPORARY TABLE p_latin1 (id int, nome varchar(60)) CHARACTER SET latin1");
