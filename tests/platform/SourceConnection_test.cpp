@@ -171,6 +171,20 @@ TEST_F(PostgresSourceTest, AccentedTextIsUtf8FromUtf8AndLatin1Databases) {
     }
 }
 
+TEST_F(PostgresSourceTest, UncheckedBytesOfAnSqlAsciiDatabaseReadAsWindows1252) {
+    TSourceConnection conn(settings("veredor_sqlascii"));
+    conn.Execute("CREATE TEMP TABLE pessoa (id int, nome varchar(60))");
+    // Written as an old system wrote them: one Windows-1252 byte per letter.
+    // "João da Conceição" in Windows-1252.
+    conn.Execute("INSERT INTO pessoa VALUES (1, convert_from(decode('4a6fe36f20646120436f6e636569e7e36f', 'hex'), "
+                 "'SQL_ASCII')), (2, 'já UTF-8: ação')");
+    TMemDataSet data;
+    conn.Open("SELECT nome FROM pessoa ORDER BY id", data);
+    EXPECT_EQ(data.Fields(0).AsString(), "João da Conceição");
+    data.Next();
+    EXPECT_EQ(data.Fields(0).AsString(), "já UTF-8: ação");
+}
+
 TEST_F(PostgresSourceTest, ParametersAreBoundAndQuestionMarksInLiteralsStay) {
     TSourceConnection conn(settings());
     TMemDataSet data;
