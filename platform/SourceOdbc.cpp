@@ -357,8 +357,17 @@ private:
                 }
                 return;
             }
+            case TFieldType::ftTime: {
+                SQL_TIME_STRUCT t{};
+                check(SQLGetData(stmt.H, column, SQL_C_TYPE_TIME, &t, sizeof t, &indicator), stmt);
+                if (indicator == SQL_NULL_DATA) {
+                    result.SetNull();
+                } else {
+                    result.SetDateTime(TDateTime(SourceBackend::TimeFraction(t.hour, t.minute, t.second, 0)));
+                }
+                return;
+            }
             case TFieldType::ftDate:
-            case TFieldType::ftTime:
             case TFieldType::ftDateTime: {
                 SQL_TIMESTAMP_STRUCT ts{};
                 check(SQLGetData(stmt.H, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator), stmt);
@@ -367,10 +376,6 @@ private:
                     return;
                 }
                 double time = SourceBackend::TimeFraction(ts.hour, ts.minute, ts.second, ts.fraction / 1e9);
-                if (info.Type == TFieldType::ftTime) {
-                    result.SetDateTime(TDateTime(time));
-                    return;
-                }
                 if (ts.year < 1 || ts.month < 1 || ts.month > 12 || ts.day < 1) {
                     result.SetNull();
                     return;

@@ -521,10 +521,20 @@ TEST_F(OdbcSourceTest, PostgresDataSourceByNameAndThroughTheBridge) {
         conn.Execute("UPDATE pessoa SET valor = ?, nasc = ? WHERE id = 1",
                      {Variant(Currency::FromScaled(123400)), Variant(SysUtils::EncodeDate(1980, 5, 17))});
         TMemDataSet data;
-        conn.Open("SELECT valor, nasc FROM pessoa WHERE id = 1", data);
+        conn.Open("SELECT valor, nasc, time '08:30:15' AS hora, timestamp '2024-02-29 13:45:30.5' AS quando, "
+                  "true AS ativo, 2.5::float8 AS f, NULL::int AS vazio FROM pessoa WHERE id = 1",
+                  data);
         EXPECT_EQ(data.Fields(0).DataType(), TFieldType::ftBCD);
         EXPECT_EQ(data.Fields(0).AsCurrency(), Currency::FromScaled(123400));
         EXPECT_EQ(double(data.Fields(1).AsDateTime()), double(SysUtils::EncodeDate(1980, 5, 17)));
+        EXPECT_EQ(data.Fields(2).DataType(), TFieldType::ftTime);
+        EXPECT_NEAR(double(data.Fields(2).AsDateTime()), double(SysUtils::EncodeTime(8, 30, 15, 0)), 1e-9);
+        EXPECT_EQ(data.Fields(3).DataType(), TFieldType::ftDateTime);
+        EXPECT_NEAR(double(data.Fields(3).AsDateTime()),
+                    double(SysUtils::EncodeDateTime(2024, 2, 29, 13, 45, 30, 500)), 1e-9);
+        EXPECT_TRUE(data.Fields(4).AsBoolean());
+        EXPECT_EQ(data.Fields(5).AsFloat(), 2.5);
+        EXPECT_TRUE(data.Fields(6).IsNull());
     }
 }
 
