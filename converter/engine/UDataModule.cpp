@@ -4,6 +4,7 @@
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UMensagemVdr.h"
 #include "foundation/DovConnectionPool.h"
+#include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovIniConfig.h"
 #include "foundation/controls/DovApplication.h"
@@ -16,6 +17,7 @@
 #include "foundation/UParametros.h"
 #include "foundation/UUsuario.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QString>
 
@@ -84,6 +86,13 @@ TUsuario* TMainDM::Usuario() const { return F->Usuario.get(); }
 
 void TMainDM::DataModuleCreate() {
     DovApplication::SetExceptionHandler([this](const std::exception& e) { AppException(e); });
+    SetBusyCursorHandler([](bool ocupado) {
+        if (ocupado) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::restoreOverrideCursor();
+        }
+    });
     try {
         Configuracao = new TConfiguracao(FPrograma, FArquivoSistema);
     } catch (const EConfigLoadingError& e) {
@@ -137,6 +146,7 @@ void TMainDM::DataModuleDestroy() {
         ConnectionPool = nullptr;
     }
     F->Pool.reset();
+    SetBusyCursorHandler(nullptr);
     DovApplication::SetExceptionHandler(nullptr);
 }
 

@@ -335,7 +335,11 @@ void TFTelaConversao::ImportaLinhas() {
     const TTransactionDesc desc = DescritorImportacao();
     FRotina->Iniciar();
     FContador = 1;
-    BeginWaitCursor();
+    // The wait cursor ends with the import, however it ends.
+    struct TCursorDeEspera {
+        TCursorDeEspera() { BeginWaitCursor(); }
+        ~TCursorDeEspera() { EndWaitCursor(); }
+    } cursor;
     try {
         conexao.StartTransaction(desc);
         FDataSet->First();
@@ -373,12 +377,10 @@ void TFTelaConversao::ImportaLinhas() {
             } catch (const std::exception&) {
             }
         }
-        EndWaitCursor();
         throw;
     }
     FInterrompida = FParar;
     FRotina->Finalizar();
-    EndWaitCursor();
 }
 
 void TFTelaConversao::BTImportarClick() {

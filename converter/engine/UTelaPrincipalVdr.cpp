@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -55,6 +56,15 @@ TFTelaPrincipalVdr::TFTelaPrincipalVdr(QWidget* parent) : QMainWindow(parent) {
         "QTabBar::tab:selected { background: #3c3c3c; } QToolBar { background: #3c3c3c; border: none; }"
         "QToolButton { color: white; }"));
     FRibbon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // The application menu; its extra pane is headed "Ultimas rotinas".
+    auto* menuAplicacao = new QToolButton(FRibbon);
+    menuAplicacao->setObjectName("MenuAplicacao");
+    menuAplicacao->setText(QStringLiteral("Veredor"));
+    menuAplicacao->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(menuAplicacao);
+    menu->addSection(QStringLiteral("Ultimas rotinas"));
+    menuAplicacao->setMenu(menu);
+    FRibbon->setCornerWidget(menuAplicacao, Qt::TopLeftCorner);
     coluna->addWidget(FRibbon);
     Label1 = new QLabel(centro);
     Label1->setObjectName("Label1");

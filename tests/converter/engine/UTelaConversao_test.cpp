@@ -9,6 +9,7 @@
 #include "converter/engine/UDriver.h"
 #include "converter/engine/ULimpeza.h"
 #include "converter/engine/UParametrosVdr.h"
+#include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
 #include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
@@ -48,6 +49,7 @@ struct TControle {
     std::function<void(int id)> AntesDaLinha;
     std::vector<std::string> Limpeza;
     bool FalharAoIniciar = false;
+    bool FalharAoFinalizar = false;
     int Iniciadas = 0;
     int Finalizadas = 0;
 };
@@ -130,7 +132,12 @@ public:
         if (!registrado) {
             registrado = true;
             ProcedimentosDepois.Adiciona(TRotinaTeste::ClassInfo()->Nome,
-                                         [](TSourceConnection*, TSQLConnection*) { ++Controle.Finalizadas; }, nullptr);
+                                         [](TSourceConnection*, TSQLConnection*) {
+                                             ++Controle.Finalizadas;
+                                             if (Controle.FalharAoFinalizar) {
+                                                 throw Exception("pós-passo falhou");
+                                             }
+                                         }, nullptr);
         }
     }
 
@@ -513,4 +520,20 @@ TEST_F(TelaConversaoTest, CtrlShiftPNamesTheActiveScreen) {
         QTest::keyClick(&tela, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     });
     EXPECT_TRUE(Watcher.Saw("Programa ativo = TelaConversao")) << Watcher.All();
+}
+
+TEST_F(TelaConversaoTest, AFailingPostStepLeavesTheRowsWrittenAndIsReported) {
+    Prepare(1200);
+    Controle.FalharAoFinalizar = true;
+    bool restored = false;
+    Run([&](TFTelaConversao& tela) {
+        tela.BTAbrirClick();
+        tela.BTImportarClick();
+        restored = tela.DBDados->isVisible() && !tela.Importando();
+    });
+    EXPECT_EQ(Rows("DESTINO"), 1200);
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(WaitCursorDepth(), 0);
+    EXPECT_TRUE(Watcher.Saw("pós-passo falhou")) << Watcher.All();
+    EXPECT_FALSE(Watcher.Saw("concluída com exito"));
 }
