@@ -21,16 +21,16 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
