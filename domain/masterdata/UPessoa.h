@@ -4,6 +4,7 @@
 // the natural-person details kept in TGerPessoaFisica, and the small value
 // records that source readers fill before handing them to a client.
 
+#include "foundation/DovActiveCollection.h"
 #include "foundation/DovInterfaces.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
@@ -122,4 +123,24 @@ public:
 
 protected:
     void AssignTo(TPersistentNoARC* dest) const override;
+};
+
+// The natural-person details of a person: one row of TGerPessoaFisica kept
+// under its owner's key.
+class TPessoaFisica : public TActiveRecordDetail {
+    DOV_CLASS(TPessoaFisica, TActiveRecordDetail)
+public:
+    std::string Sexo = "M";
+    TNaturalidade Naturalidade;
+    TDateTime Nascimento;
+    TFiliacao Filiacao;
+    TEstadoCivil EstadoCivil;
+    TConjuge Conjuge;
+    TTrabalho Trabalho;
+
+    // The owner's row; without one nothing changes.
+    void Load(const TPrimaryKey& primaryKey) override;
+    // UPDATE OR INSERT by the table's primary key.
+    void Save(const TPrimaryKey& primaryKey) override;
+    void AssignTo(TActiveRecordDetail& dest) const override;
 };

@@ -1,6 +1,9 @@
 #include "domain/masterdata/UPessoa.h"
 
 #include "foundation/DovConnectionPool.h"
+#include "foundation/DovFirebird.h"
+#include "platform/SysUtils.h"
+#include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -98,4 +101,58 @@ TEST(TPessoa, TakesNoConnection) {
     auto pessoa = std::make_unique<TPessoa>("FULANO", "12345678909");
     pessoa.reset();
     EXPECT_EQ(ConnectionPool, nullptr);
+}
+
+namespace {
+
+class PessoaFisicaTest : public ::testing::Test {
+protected:
+    TestSupport::TargetDatabase Db;
+    TActiveRecordDetails Detalhes;
+};
+
+}  // namespace
+
+TEST_F(PessoaFisicaTest, WithoutARowTheDefaultsStay) {
+    auto& pf = Detalhes.Detail<TPessoaFisica>(MakePrimaryKey({"IdPessoa", 7}));
+    EXPECT_EQ(pf.Sexo, "M");
+    EXPECT_EQ(pf.Nascimento.Value(), 0.0);
+    EXPECT_EQ(pf.Conjuge.IdPessoa, 0);
+    EXPECT_EQ(pf.Trabalho.Salario, Currency());
+}
+
+TEST_F(PessoaFisicaTest, SavedAndReadBackUnderTheOwnersKey) {
+    TPrimaryKey chave = MakePrimaryKey({"IdPessoa", 7});
+    auto& pf = Detalhes.Detail<TPessoaFisica>(chave);
+    pf.Sexo = "F";
+    pf.Nascimento = SysUtils::EncodeDate(1980, 2, 29);
+    pf.Filiacao = Filiacao("JOSE", "MARIA");
+    pf.EstadoCivil = EstadoCivil("casada", "comunhão parcial");
+    pf.Conjuge = Conjuge(12, "JOAO");
+    pf.Trabalho = Trabalho("MERCADO X", "CAIXA", Currency::FromScaled(12345678));
+    pf.Naturalidade = Naturalidade("CUIABÁ", "MT", "BRASILEIRA");
+    Detalhes.SaveAll(chave);
+    pf.Sexo = "M";
+    Detalhes.SaveAll(chave);  // the primary key decides: the same row
+    EXPECT_EQ(SelectValue("SELECT COUNT(*) FROM TGerPessoaFisica").AsInteger(), 1);
+
+    TActiveRecordDetails outros;
+    auto& lida = outros.Detail<TPessoaFisica>(chave);
+    EXPECT_EQ(lida.Sexo, "M");
+    EXPECT_EQ(lida.Nascimento.Value(), SysUtils::EncodeDate(1980, 2, 29).Value());
+    EXPECT_EQ(lida.Filiacao.Mae, "MARIA");
+    EXPECT_EQ(lida.EstadoCivil.EstadoCivil, "CASADA");
+    EXPECT_EQ(lida.EstadoCivil.Regime, "COMUNHÃO PARCIAL");
+    EXPECT_EQ(lida.Conjuge.IdPessoa, 12);
+    EXPECT_EQ(lida.Conjuge.Nome, "JOAO");
+    EXPECT_EQ(lida.Trabalho.Profissao, "CAIXA");
+    EXPECT_EQ(lida.Trabalho.Salario, Currency::FromScaled(12345678));
+    EXPECT_EQ(lida.Naturalidade.UF, "MT");
+    EXPECT_EQ(lida.Naturalidade.Nacionalidade, "BRASILEIRA");
+
+    TActiveRecordDetails copia;
+    copia.Assign(outros);
+    auto& copiada = copia.Detail<TPessoaFisica>(chave);
+    EXPECT_EQ(&copiada, &copia.Item(0));
+    EXPECT_EQ(copiada.Conjuge.Nome, "JOAO");
 }
