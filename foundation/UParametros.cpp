@@ -1,5 +1,6 @@
 #include "foundation/UParametros.h"
 
+#include "foundation/DovDatabaseEvents.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
@@ -234,9 +235,26 @@ std::vector<std::pair<std::string, Variant>> TParametro::ValoresChave() const {
 
 // ---------------------------------------------------------------- TParametros
 
-TParametros::TParametros(int empresa, int usuario) { DefineContexto(empresa, usuario); }
+namespace {
+constexpr std::string_view EventoParametrosAtualizados = "EVT_PARAMETROS_ATUALIZADOS";
+}
 
-TParametros::~TParametros() = default;
+TParametros::TParametros(int empresa, int usuario) {
+    DefineContexto(empresa, usuario);
+    // Another program that changes parameters posts this event: the cached
+    // values are then read again.
+    if (DatabaseEventListener) {
+        RegisterDatabaseEventHandler(*DatabaseEventListener, EventoParametrosAtualizados,
+                                     EventMethod<&TParametros::AoReceberEvento>(this));
+    }
+}
+
+TParametros::~TParametros() {
+    if (DatabaseEventListener) {
+        UnregisterDatabaseEventHandler(*DatabaseEventListener, EventoParametrosAtualizados,
+                                       EventMethod<&TParametros::AoReceberEvento>(this));
+    }
+}
 
 void TParametros::DefineContexto(int empresa, int usuario) {
     Empresa = empresa;
@@ -337,7 +355,7 @@ void TParametros::GravaTodos() {
 }
 
 void TParametros::AoReceberEvento(std::string_view nome) {
-    if (nome == "EVT_PARAMETROS_ATUALIZADOS") {
+    if (nome == EventoParametrosAtualizados) {
         Recarrega();
     }
 }

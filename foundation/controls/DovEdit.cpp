@@ -117,6 +117,15 @@ bool IsWindowSwitch(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
+// The light blue of the control that has the focus.
+void ApplyFocusColour(QWidget* control, bool focused) {
+    QPalette colours = control->palette();
+    const QColor base = focused ? DovColors::FromColorCode(DovColors::ColorCodeFocused) : DovColors::WindowColor();
+    colours.setColor(QPalette::Active, QPalette::Base, base);
+    colours.setColor(QPalette::Inactive, QPalette::Base, base);
+    control->setPalette(colours);
+}
+
 QString ToQ(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -588,8 +597,12 @@ void TDovCustomEdit::DeleteWordBack() {
 
 void TDovCustomEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
+    // The standard menu's Paste is known by the shortcut written after its
+    // text, whatever the language of the text.
+    const QString pasteKeys =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
+        if (action->text().endsWith(pasteKeys)) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, [this] { FilteredPaste(); });
         }
@@ -614,17 +627,9 @@ void TDovCustomEdit::focusOutEvent(QFocusEvent* event) {
     }
 }
 
-void TDovCustomEdit::ApplyFocusColor(bool focused) {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Active, QPalette::Base,
-                     focused ? DovColors::FromColorCode(DovColors::ColorCodeFocused) : DovColors::WindowColor());
-    colours.setColor(QPalette::Inactive, QPalette::Base, colours.color(QPalette::Active, QPalette::Base));
-    setPalette(colours);
-}
-
 void TDovCustomEdit::DoEnter() {
     FTextoAoEntrar = text();
-    ApplyFocusColor(true);
+    ApplyFocusColour(this, true);
     if (OnHintString) {
         DovApplication::Guard([&] { OnHintString(this, FHintString); });
     }
@@ -644,7 +649,7 @@ void TDovCustomEdit::RestoreFocusLater() {
 }
 
 void TDovCustomEdit::DoExit() {
-    ApplyFocusColor(false);
+    ApplyFocusColour(this, false);
     if ((FEditType == etData || FEditType == etDataHora) && text().isEmpty() && FDataPadrao != TDataPadrao::None) {
         TDateTime today = SysUtils::DateOf(DovDateUtils::Clock());
         int year = 0;
@@ -709,6 +714,7 @@ void TDovCustomCurrencyEdit::focusInEvent(QFocusEvent* event) {
         return;
     }
     FEntered = true;
+    ApplyFocusColour(this, true);
     if (OnHintString) {
         DovApplication::Guard([&] { OnHintString(this, FHintString); });
     }
@@ -720,6 +726,7 @@ void TDovCustomCurrencyEdit::focusOutEvent(QFocusEvent* event) {
         return;
     }
     FEntered = false;
+    ApplyFocusColour(this, false);
     if (isModified()) {
         FValue = double(TextToFloat(text().toStdString()));
     }
@@ -733,6 +740,18 @@ void TDovCustomCurrencyEdit::focusOutEvent(QFocusEvent* event) {
 // TDovCustomComboBox
 
 TDovCustomComboBox::TDovCustomComboBox(QWidget* parent) : QComboBox(parent), FLabelLink(this) {}
+
+void TDovCustomComboBox::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event);
+    ApplyFocusColour(this, true);
+}
+
+void TDovCustomComboBox::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    if (!IsWindowSwitch(event->reason())) {
+        ApplyFocusColour(this, false);
+    }
+}
 
 void TDovCustomComboBox::AddItem(const QString& caption, const Variant& value) {
     addItem(caption);

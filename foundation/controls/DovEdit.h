@@ -188,7 +188,6 @@ protected:
 private:
     void FilteredPaste();
     void DeleteWordBack();
-    void ApplyFocusColor(bool focused);
     void RestoreFocusLater();
     // Characters that may still be typed over the selection.
     int Room() const;
@@ -263,6 +262,10 @@ public:
     const std::vector<Variant>& Values() const { return FValues; }
     // Empties the items and their values.
     void Clear();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     TDovLabelLink FLabelLink;

@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class TDovCustomEdit;
 class IDataSet;
+class IQuery;
 
 enum TTipoResultado { trPadrao, trID, trValor };
 
@@ -51,11 +53,18 @@ public:
     // Called when no row has the key; its answer is the look-up's.
     std::function<bool(TDovCustomEdit* sender)> OnRecordNotFound;
 
-    // Looks the edit's text up; false when no record has it.
+    // Looks the edit's text up on the calling thread's connection; false
+    // when no record has it. The key condition compares every primary-key
+    // column of the table with the typed text, but EMPRESA with the current
+    // company's code; all values are bound parameters.
     bool Localiza();
     // Empties the three result controls.
     void LimpaResultados();
 
 private:
+    // Puts the statement of the look-up of texto into FQuery.
+    void PreparaConsulta(const std::string& texto);
+
     TDovCustomEdit* FOwner;
+    std::shared_ptr<IQuery> FQuery;  // made on first use
 };

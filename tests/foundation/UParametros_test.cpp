@@ -1,5 +1,6 @@
 #include "foundation/UParametros.h"
 
+#include "foundation/DovDatabaseEvents.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovSystem.h"
@@ -32,7 +33,16 @@ Variant Opcional(const std::optional<int>& v) { return v ? Variant(*v) : Variant
 Variant Opcional(const std::optional<std::string>& v) { return v ? Variant(*v) : Variant::Null(); }
 
 // Rows written behind the registry's back, as the ERP's other programs do.
-void InsereLinha(const Linha& l) {
+void InsereLinha(int id, std::string parametro, std::optional<std::string> valor,
+                 std::optional<int> empresa = std::nullopt, std::optional<int> usuario = std::nullopt,
+                 std::optional<std::string> estacao = std::nullopt) {
+    Linha l;
+    l.Id = id;
+    l.Parametro = std::move(parametro);
+    l.Valor = std::move(valor);
+    l.Empresa = empresa;
+    l.IdUsuario = usuario;
+    l.Estacao = std::move(estacao);
     IQueryPtr q = NewQuery();
     q->SQL().SetText(
         "INSERT INTO TGerParametros (IdParametro, Parametro, Valor, Empresa, IdUsuario, Estacao) "
@@ -182,12 +192,12 @@ TEST(TipoParametroDoVariant, MapsVariantTypes) {
 // ------------------------------------------------------------------ reading
 
 TEST_F(ParametrosTest, StoredRowsAreReadAndConverted) {
-    InsereLinha({10, "GERESTOQUENEGATIVO", "0", 1});
-    InsereLinha({11, "GERCAIXAPADRAO", "7", 1});
-    InsereLinha({12, "PERCENTUALFCPST", "1.234,56", 1});
-    InsereLinha({13, "CEST_MODODESINCRONISMO1", "O'Brien \"XML\"", 1});
-    InsereLinha({14, "VDAPEDIDOIMPRESSORA", std::nullopt, 1});
-    InsereLinha({15, "NFEVERSAO", "4,5", 1});
+    InsereLinha(10, "GERESTOQUENEGATIVO", "0", 1);
+    InsereLinha(11, "GERCAIXAPADRAO", "7", 1);
+    InsereLinha(12, "PERCENTUALFCPST", "1.234,56", 1);
+    InsereLinha(13, "CEST_MODODESINCRONISMO1", "O'Brien \"XML\"", 1);
+    InsereLinha(14, "VDAPEDIDOIMPRESSORA", std::nullopt, 1);
+    InsereLinha(15, "NFEVERSAO", "4,5", 1);
 
     EXPECT_FALSE(Reg.GetParametro(P::GerEstoqueNegativo).AsBoolean());
     EXPECT_EQ(Reg.GetParametro(P::GerEstoqueNegativo).IdParametro, 10);
@@ -205,23 +215,23 @@ TEST_F(ParametrosTest, StoredRowsAreReadAndConverted) {
 TEST_F(ParametrosTest, OnlyRowsOfTheContextOrWithoutScopeMatch) {
     const std::string estacao = Reg.Estacao;
     // VdaVendedorPadrao is scoped by company, station and user.
-    InsereLinha({1, "VDAVENDEDORPADRAO", "21", 2, 1, estacao});       // another company
-    InsereLinha({2, "VDAVENDEDORPADRAO", "22", 1, 2, estacao});       // another user
-    InsereLinha({3, "VDAVENDEDORPADRAO", "23", 1, 1, "OUTRA-MAQ"});   // another station
+    InsereLinha(1, "VDAVENDEDORPADRAO", "21", 2, 1, estacao);       // another company
+    InsereLinha(2, "VDAVENDEDORPADRAO", "22", 1, 2, estacao);       // another user
+    InsereLinha(3, "VDAVENDEDORPADRAO", "23", 1, 1, "OUTRA-MAQ");   // another station
     EXPECT_EQ(Reg.GetParametro(P::VdaVendedorPadrao).AsInteger(), 0);
     EXPECT_EQ(Reg.GetParametro(P::VdaVendedorPadrao).IdParametro, 0);
 
-    InsereLinha({4, "GERCAIXAPADRAO", "5", std::nullopt, std::nullopt, std::nullopt});
+    InsereLinha(4, "GERCAIXAPADRAO", "5", std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(Reg.GetParametro(P::GerCaixaPadrao).AsInteger(), 5);
     EXPECT_EQ(Reg.GetParametro(P::GerCaixaPadrao).IdParametro, 4);
 
-    InsereLinha({5, "NFESERIE", "3", 1, 1, estacao});
+    InsereLinha(5, "NFESERIE", "3", 1, 1, estacao);
     EXPECT_EQ(Reg.GetParametro(P::NFeSerie).AsInteger(), 3);
 }
 
 TEST_F(ParametrosTest, WithSeveralMatchingRowsTheLastOneReadWins) {
-    InsereLinha({30, "NFESERIE", "8", 1});
-    InsereLinha({31, "NFESERIE", "9", std::nullopt});
+    InsereLinha(30, "NFESERIE", "8", 1);
+    InsereLinha(31, "NFESERIE", "9", std::nullopt);
     TParametro& p = Reg.GetParametro(P::NFeSerie);
     // Whatever order the server chose, value and key come from one row: the
     // last the same statement returns.
@@ -239,7 +249,7 @@ TEST_F(ParametrosTest, WithSeveralMatchingRowsTheLastOneReadWins) {
 }
 
 TEST_F(ParametrosTest, ValueIsReadOnceAndCached) {
-    InsereLinha({1, "GERCAIXAPADRAO", "3", 1});
+    InsereLinha(1, "GERCAIXAPADRAO", "3", 1);
     EXPECT_EQ(Reg.GetParametro(P::GerCaixaPadrao).AsInteger(), 3);
     ExecSQL("UPDATE TGerParametros SET Valor = '4'");
     EXPECT_EQ(Reg.GetParametro(P::GerCaixaPadrao).AsInteger(), 3);
@@ -298,8 +308,8 @@ TEST_F(ParametrosTest, BooleanReadings) {
     EXPECT_FALSE(inteiro.AsBoolean());
     EXPECT_EQ(inteiro.AsInteger(), 0);
 
-    InsereLinha({1, "VDAREPETIRMESMOITEM", "1", 1});
-    InsereLinha({2, "GERESTOQUENEGATIVO", "talvez", 1});
+    InsereLinha(1, "VDAREPETIRMESMOITEM", "1", 1);
+    InsereLinha(2, "GERESTOQUENEGATIVO", "talvez", 1);
     EXPECT_TRUE(Reg.GetParametro(P::VdaRepetirMesmoItem).AsBoolean());
     EXPECT_THROW(Reg.GetParametro(P::GerEstoqueNegativo).AsBoolean(), EConvertError);
 }
@@ -379,7 +389,7 @@ TEST_F(ParametrosTest, WritesCarryTheScopeColumnsOfTheParameter) {
 }
 
 TEST_F(ParametrosTest, AnUpdateKeepsTheRowAndItsKey) {
-    InsereLinha({40, "GERCAIXAPADRAO", "3", 1});
+    InsereLinha(40, "GERCAIXAPADRAO", "3", 1);
     GravaParametroDe(Reg, P::GerCaixaPadrao, Variant(9));
     auto linhas = Linhas("GERCAIXAPADRAO");
     ASSERT_EQ(linhas.size(), 1u);
@@ -388,7 +398,7 @@ TEST_F(ParametrosTest, AnUpdateKeepsTheRowAndItsKey) {
 }
 
 TEST_F(ParametrosTest, TheSameValueAgainWritesNothing) {
-    InsereLinha({1, "GERCAIXAPADRAO", "3", 1});
+    InsereLinha(1, "GERCAIXAPADRAO", "3", 1);
     TParametro& p = Reg.GetParametro(P::GerCaixaPadrao);
     p.SetValor(Variant(3));
     EXPECT_FALSE(p.Alterado);
@@ -415,7 +425,7 @@ TEST_F(ParametrosTest, BackToTheDefaultDeletesAKnownRow) {
     int id = 50;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Nome);
-        InsereLinha({++id, c.Nome, c.Guardado, 1});
+        InsereLinha(++id, c.Nome, c.Guardado, 1);
         TParametro& p = Reg.GetParametro(c.Index);
         ASSERT_EQ(p.IdParametro, id);
         p.SetValor(c.Padrao);
@@ -426,7 +436,7 @@ TEST_F(ParametrosTest, BackToTheDefaultDeletesAKnownRow) {
         EXPECT_FALSE(p.Alterado);
     }
     // The integer 1 and the text "1" are the same integer value.
-    InsereLinha({60, "GERCAIXAPADRAO", "3", 1});
+    InsereLinha(60, "GERCAIXAPADRAO", "3", 1);
     Reg.Recarrega();
     GravaParametroDe(Reg, P::GerCaixaPadrao, Variant(std::string("1")));
     EXPECT_TRUE(Linhas("GERCAIXAPADRAO").empty());
@@ -478,8 +488,8 @@ TEST_F(ParametrosTest, AnotherContextWritesItsOwnRow) {
 }
 
 TEST_F(ParametrosTest, RowKeyComesFromTheParametersOwnRowOrIsNew) {
-    InsereLinha({70, "VDAVENDEDORPADRAO", "1", 1, 1, "OUTRA-MAQ"});
-    InsereLinha({71, "VDAVENDEDORPADRAO", "2", 1, 1, Reg.Estacao});
+    InsereLinha(70, "VDAVENDEDORPADRAO", "1", 1, 1, "OUTRA-MAQ");
+    InsereLinha(71, "VDAVENDEDORPADRAO", "2", 1, 1, Reg.Estacao);
     TParametro& p = Reg.Item(P::VdaVendedorPadrao);
     EXPECT_EQ(p.CondicaoChave(),
               "Parametro = :Parametro AND Empresa = :Empresa AND IdUsuario = :IdUsuario AND Estacao = :Estacao");
@@ -521,6 +531,28 @@ TEST_F(ParametrosTest, ReloadingDropsPendingChangesAndRenewsTheContingencyTime) 
     EXPECT_GE(contingencia, antes.Value());
     EXPECT_LE(contingencia, depois.Value());
     EXPECT_EQ(&Reg.Item(P::GerCaixaPadrao), &p) << "objects are reused";
+}
+
+class TOuvinte : public TDatabaseEventListener {
+public:
+    void PostNotification(unsigned, uintptr_t, intptr_t) override {}
+};
+
+TEST_F(ParametrosTest, AnInstalledListenerMakesOtherProgramsChangesReloadTheCache) {
+    TOuvinte ouvinte;
+    DatabaseEventListener = &ouvinte;
+    {
+        TParametros reg(1, 1);
+        ASSERT_EQ(ouvinte.Handlers.size(), 1u);
+        EXPECT_EQ(ouvinte.Handlers[0].Name, "EVT_PARAMETROS_ATUALIZADOS");
+        InsereLinha(1, "GERCAIXAPADRAO", "3", 1);
+        EXPECT_EQ(reg.GetParametro(P::GerCaixaPadrao).AsInteger(), 3);
+        ExecSQL("UPDATE TGerParametros SET Valor = '4'");
+        ouvinte.Fire("EVT_PARAMETROS_ATUALIZADOS");
+        EXPECT_EQ(reg.GetParametro(P::GerCaixaPadrao).AsInteger(), 4);
+    }
+    EXPECT_TRUE(ouvinte.Handlers.empty());
+    DatabaseEventListener = nullptr;
 }
 
 TEST_F(ParametrosTest, ProcessWideRegistry) {

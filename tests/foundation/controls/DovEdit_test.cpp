@@ -8,7 +8,10 @@
 #include "platform/DocumentosBR.h"
 #include "tests/support/QtTestSupport.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -189,6 +192,27 @@ TEST_F(DovEditTest, PastedTextPassesTheFilterAndReplacesTheClipboard) {
     EXPECT_EQ(Text(), "52998224725");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("52998224725"));
     EXPECT_TRUE(Edit->isModified());
+}
+
+TEST_F(DovEditTest, ContextMenuPastePassesTheFilterToo) {
+    Edit->SetEditType(etFone);
+    Enter();
+    QGuiApplication::clipboard()->setText(Q("(11) 3322-4455"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), Edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Edit, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const QString keys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().endsWith(keys)) {
+            paste = action;
+        }
+    }
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(Text(), "1133224455");
 }
 
 TEST_F(DovEditTest, PastedAmountKeepsOneDecimalSeparator) {
