@@ -54,3 +54,7 @@ public:
     // The active user of that login or name, or nullptr.
     static std::unique_ptr<TUsuario> LocalizaPorLogin(const std::string& login);
 };
+
+// The acting user of the run, set by the data module (not owned); nullptr
+// until then. Records stamp its name on what they write.
+extern TUsuario* UsuarioAtual;
