@@ -57,7 +57,13 @@ void TSourceConnection::Disconnect() { FBackend.reset(); }
 void TSourceConnection::Open(std::string_view sql, TMemDataSet& result, const std::vector<Variant>& params) {
     Connect();
     result.Close();
-    FBackend->Open(sql, params, result);
+    try {
+        FBackend->Open(sql, params, result);
+    } catch (...) {
+        // No half-read result is left behind.
+        result.Close();
+        throw;
+    }
     result.Open();
 }
 

@@ -18,7 +18,9 @@
 // providers "SQLNCLI*", "SQLOLEDB", "MSOLEDBSQL" (FreeTDS: Data Source is
 // "host", "host,port" or "host\instance"). User and Password fill UID and
 // PWD when the string has none. Data sources are those of the user's
-// ~/.odbc.ini and of the system's odbc.ini.
+// ~/.odbc.ini and of the system's odbc.ini. A driver named as Windows
+// installs it ("MariaDB ODBC 3.2 Driver", "SQL Server") and not installed
+// here is replaced by the Debian driver of the same database.
 //
 // Text arrives as UTF-8: the server is asked to convert where it can, and
 // Firebird text without a character set is read as Windows-1252. A query

@@ -5,6 +5,7 @@
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -356,8 +357,17 @@ private:
                 }
                 return;
             }
+            case TFieldType::ftTime: {
+                SQL_TIME_STRUCT t{};
+                check(SQLGetData(stmt.H, column, SQL_C_TYPE_TIME, &t, sizeof t, &indicator), stmt);
+                if (indicator == SQL_NULL_DATA) {
+                    result.SetNull();
+                } else {
+                    result.SetDateTime(TDateTime(SourceBackend::TimeFraction(t.hour, t.minute, t.second, 0)));
+                }
+                return;
+            }
             case TFieldType::ftDate:
-            case TFieldType::ftTime:
             case TFieldType::ftDateTime: {
                 SQL_TIMESTAMP_STRUCT ts{};
                 check(SQLGetData(stmt.H, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator), stmt);
@@ -366,10 +376,6 @@ private:
                     return;
                 }
                 double time = SourceBackend::TimeFraction(ts.hour, ts.minute, ts.second, ts.fraction / 1e9);
-                if (info.Type == TFieldType::ftTime) {
-                    result.SetDateTime(TDateTime(time));
-                    return;
-                }
                 if (ts.year < 1 || ts.month < 1 || ts.month > 12 || ts.day < 1) {
                     result.SetNull();
                     return;
@@ -409,6 +415,36 @@ private:
     }
 };
 
+bool driverInstalled(const std::string& name) {
+    char buffer[512] = {};
+    return SQLGetPrivateProfileString(name.c_str(), "Driver", "", buffer, sizeof buffer, "odbcinst.ini") > 0;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    return SysUtils::Pos(SysUtils::UpperCase(part), SysUtils::UpperCase(text)) > 0;
+}
+
+// Strings written for the Windows drivers name them as Windows installs
+// them; where no driver of that name is installed here, the Debian driver
+// of the same database takes its place.
+std::string driverHere(const std::string& name) {
+    if (driverInstalled(name)) return name;
+    if (contains(name, "MariaDB") || contains(name, "MySQL")) return "MariaDB Unicode";
+    if (contains(name, "SQL Server") || contains(name, "SQL Native Client")) return "FreeTDS";
+    if (contains(name, "PostgreSQL")) return "PostgreSQL Unicode";
+    return name;
+}
+
+bool onlyDataSourceAndLogin(const TPairs& pairs) {
+    if (!ConnectionString::Has(pairs, "DSN")) return false;
+    for (const auto& p : pairs) {
+        if (!SysUtils::SameText(p.Key, "DSN") && !SysUtils::SameText(p.Key, "UID") && !SysUtils::SameText(p.Key, "PWD")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string OdbcConnectionString(const TSourceSettings& settings) {
@@ -427,6 +463,9 @@ std::string OdbcConnectionString(const TSourceSettings& settings) {
         std::string provider = ConnectionString::Find(given, "Provider");
         if (provider.empty()) {
             pairs = given;
+            for (auto& p : pairs) {
+                if (SysUtils::SameText(p.Key, "Driver")) p.Value = driverHere(p.Value);
+            }
         } else if (providerIs(provider, "MSDASQL")) {
             pairs = bridgePairs(given);
         } else if (providerIs(provider, "SQLNCLI") || providerIs(provider, "SQLOLEDB") ||
@@ -461,14 +500,28 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
         throw ESourceDatabaseError("Não foi possível iniciar o ODBC");
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
-    std::u16string wideText = toWide(text);
-    SQLWCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(wideText), SQLSMALLINT(wideText.size()), out,
-                                     SQLSMALLINT(sizeof out / sizeof out[0]), &outLength, SQL_DRIVER_NOPROMPT);
-    // The completed connection string holds the password: wipe it.
-    std::memset(out, 0, sizeof out);
-    std::fill(wideText.begin(), wideText.end(), u'\0');
+    SQLRETURN rc;
+    TPairs pairs = ConnectionString::Parse(text);
+    if (onlyDataSourceAndLogin(pairs)) {
+        // Name, user and password travel apart: not every driver takes a
+        // braced user name out of a connection string (the PostgreSQL one
+        // keeps the braces), so none of them has to be braced.
+        std::u16string dsn = toWide(ConnectionString::Find(pairs, "DSN"));
+        std::u16string uid = toWide(ConnectionString::Find(pairs, "UID"));
+        std::u16string pwd = toWide(ConnectionString::Find(pairs, "PWD"));
+        rc = SQLConnectW(dbc, wide(dsn), SQLSMALLINT(dsn.size()), wide(uid), SQLSMALLINT(uid.size()), wide(pwd),
+                         SQLSMALLINT(pwd.size()));
+        std::fill(pwd.begin(), pwd.end(), u'\0');
+    } else {
+        std::u16string wideText = toWide(text);
+        SQLWCHAR out[1024];
+        SQLSMALLINT outLength = 0;
+        rc = SQLDriverConnectW(dbc, nullptr, wide(wideText), SQLSMALLINT(wideText.size()), out,
+                               SQLSMALLINT(sizeof out / sizeof out[0]), &outLength, SQL_DRIVER_NOPROMPT);
+        // The completed connection string holds the password: wipe it.
+        std::memset(out, 0, sizeof out);
+        std::fill(wideText.begin(), wideText.end(), u'\0');
+    }
     if (!SQL_SUCCEEDED(rc)) {
         std::string state;
         std::string message = diagnostics(SQL_HANDLE_DBC, dbc, state);

@@ -286,6 +286,14 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     }
     const char* serverEncoding = PQparameterStatus(conn, "server_encoding");
     bool sqlAscii = serverEncoding && std::string_view(serverEncoding) == "SQL_ASCII";
+    if (sqlAscii && PQsetClientEncoding(conn, "SQL_ASCII") != 0) {
+        // A database that stores bytes unchecked refuses to send them as
+        // UTF-8 when one is not; the bytes come as they are and are read here
+        // (UTF-8 where they are, Windows-1252 otherwise).
+        std::string message = PQerrorMessage(conn);
+        PQfinish(conn);
+        SourceBackend::Fail(message, settings.Password);
+    }
     return std::make_unique<TPgBackend>(conn, settings.Password, sqlAscii);
 }
 

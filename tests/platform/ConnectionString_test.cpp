@@ -76,6 +76,9 @@ TEST(ConnectionStringTest, AdoStringsBecomeOdbcStrings) {
          "Driver={FreeTDS};Server=srv;Port=1433;Database=loja;UID=sa;PWD={a;b};TDS_Version=7.4;ClientCharset=UTF-8;"},
         {"Driver={MariaDB Unicode};SERVER=h;DATABASE=d", "u;x", "p}w",
          "Driver={MariaDB Unicode};SERVER=h;DATABASE=d;UID={u;x};PWD={p}}w};"},
+        // Windows driver names: the Debian driver of the same database.
+        {"Driver={ODBC Driver 18 for SQL Server};Server=h", "", "", "Driver={FreeTDS};Server=h;"},
+        {"Driver={MariaDB ODBC 3.2 Driver};SERVER=h", "", "", "Driver={MariaDB Unicode};SERVER=h;"},
     };
     for (const auto& c : cases) {
         TSourceSettings s;

@@ -171,6 +171,20 @@ TEST_F(PostgresSourceTest, AccentedTextIsUtf8FromUtf8AndLatin1Databases) {
     }
 }
 
+TEST_F(PostgresSourceTest, UncheckedBytesOfAnSqlAsciiDatabaseReadAsWindows1252) {
+    TSourceConnection conn(settings("veredor_sqlascii"));
+    conn.Execute("CREATE TEMP TABLE pessoa (id int, nome varchar(60))");
+    // Written as an old system wrote them: one Windows-1252 byte per letter.
+    // "João da Conceição" in Windows-1252.
+    conn.Execute("INSERT INTO pessoa VALUES (1, convert_from(decode('4a6fe36f20646120436f6e636569e7e36f', 'hex'), "
+                 "'SQL_ASCII')), (2, 'já UTF-8: ação')");
+    TMemDataSet data;
+    conn.Open("SELECT nome FROM pessoa ORDER BY id", data);
+    EXPECT_EQ(data.Fields(0).AsString(), "João da Conceição");
+    data.Next();
+    EXPECT_EQ(data.Fields(0).AsString(), "já UTF-8: ação");
+}
+
 TEST_F(PostgresSourceTest, ParametersAreBoundAndQuestionMarksInLiteralsStay) {
     TSourceConnection conn(settings());
     TMemDataSet data;
@@ -209,6 +223,11 @@ TEST_F(PostgresSourceTest, ErrorsCarryTheServerMessageAndState) {
         EXPECT_NE(e.Message().find("tabela_que_nao_existe"), std::string::npos) << e.Message();
         EXPECT_EQ(e.Message().find('\n'), std::string::npos);
     }
+    // A failure after some rows have arrived leaves no half result behind.
+    EXPECT_THROW(conn.Open("SELECT 1 / (g - 3000) AS n FROM generate_series(1, 5000) g", data), ESourceDatabaseError);
+    EXPECT_EQ(data.RecordCount(), 0);
+    EXPECT_EQ(data.FieldCount(), 0);
+    EXPECT_FALSE(data.Active());
     // The connection stays usable.
     conn.Open("SELECT 1 AS n", data);
     EXPECT_EQ(data.RecordCount(), 1);
@@ -502,10 +521,20 @@ TEST_F(OdbcSourceTest, PostgresDataSourceByNameAndThroughTheBridge) {
         conn.Execute("UPDATE pessoa SET valor = ?, nasc = ? WHERE id = 1",
                      {Variant(Currency::FromScaled(123400)), Variant(SysUtils::EncodeDate(1980, 5, 17))});
         TMemDataSet data;
-        conn.Open("SELECT valor, nasc FROM pessoa WHERE id = 1", data);
+        conn.Open("SELECT valor, nasc, time '08:30:15' AS hora, timestamp '2024-02-29 13:45:30.5' AS quando, "
+                  "true AS ativo, 2.5::float8 AS f, NULL::int AS vazio FROM pessoa WHERE id = 1",
+                  data);
         EXPECT_EQ(data.Fields(0).DataType(), TFieldType::ftBCD);
         EXPECT_EQ(data.Fields(0).AsCurrency(), Currency::FromScaled(123400));
         EXPECT_EQ(double(data.Fields(1).AsDateTime()), double(SysUtils::EncodeDate(1980, 5, 17)));
+        EXPECT_EQ(data.Fields(2).DataType(), TFieldType::ftTime);
+        EXPECT_NEAR(double(data.Fields(2).AsDateTime()), double(SysUtils::EncodeTime(8, 30, 15, 0)), 1e-9);
+        EXPECT_EQ(data.Fields(3).DataType(), TFieldType::ftDateTime);
+        EXPECT_NEAR(double(data.Fields(3).AsDateTime()),
+                    double(SysUtils::EncodeDateTime(2024, 2, 29, 13, 45, 30, 500)), 1e-9);
+        EXPECT_TRUE(data.Fields(4).AsBoolean());
+        EXPECT_EQ(data.Fields(5).AsFloat(), 2.5);
+        EXPECT_TRUE(data.Fields(6).IsNull());
     }
 }
 
@@ -514,7 +543,10 @@ TEST_F(OdbcSourceTest, MariaDbDataSourceAndDriverString) {
     if (my.empty()) GTEST_SKIP() << "VEREDOR_TEST_MARIADB not set";
     std::string driverString = "Driver={MariaDB Unicode};SERVER=" + my["host"] + ";PORT=" + my["port"] +
                                ";DATABASE=" + my["database"] + ";";
-    for (const std::string& database : {std::string("veredor_maria"), driverString}) {
+    // The name the Windows driver has: the Debian driver of the same database answers.
+    std::string windowsDriverString = "Driver={MariaDB ODBC 3.2 Driver};SERVER=" + my["host"] + ";PORT=" + my["port"] +
+                                      ";DATABASE=" + my["database"] + ";";
+    for (const std::string& database : {std::string("veredor_maria"), driverString, windowsDriverString}) {
         SCOPED_TRACE(database);
         TSourceConnection conn(odbc(database, my));
         conn.Execute("CREATE TEMPORARY TABLE p_latin1 (id int, nome varchar(60)) CHARACTER SET latin1");
