@@ -2,14 +2,11 @@
 
 #include "converter/engine/UConfig.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UMensagemVdrProvisoria.h"
+#include "converter/engine/UMensagemVdr.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovIniConfig.h"
-#if __has_include("foundation/controls/DovApplication.h")
 #include "foundation/controls/DovApplication.h"
-#define VEREDOR_TEM_DOVAPPLICATION 1
-#endif
 #include "platform/DateTime.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
@@ -114,9 +111,7 @@ TUsuario* TMainDM::Usuario() const {
 }
 
 void TMainDM::DataModuleCreate() {
-#ifdef VEREDOR_TEM_DOVAPPLICATION
     DovApplication::SetExceptionHandler([this](const std::exception& e) { AppException(e); });
-#endif
     try {
         Configuracao = new TConfiguracao(FPrograma, FArquivoSistema);
     } catch (const EConfigLoadingError& e) {
@@ -186,9 +181,7 @@ void TMainDM::DataModuleDestroy() {
         ConnectionPool = nullptr;
     }
     F->Pool.reset();
-#ifdef VEREDOR_TEM_DOVAPPLICATION
     DovApplication::SetExceptionHandler(nullptr);
-#endif
 }
 
 void TMainDM::ConectaBancos() {

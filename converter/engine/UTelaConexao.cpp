@@ -2,7 +2,8 @@
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UMensagemVdrProvisoria.h"
+#include "converter/engine/UMensagemVdr.h"
+#include "foundation/controls/DovApplication.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -95,11 +96,7 @@ void TTelaConexao::BTConectarClick() {
         reject();
         return;
     } catch (const std::exception& e) {
-        if (MainDM) {
-            MainDM->AppException(e);
-        } else {
-            ExibeMensagem(e.what(), 3);
-        }
+        DovApplication::HandleException(e);
         return;
     }
     accept();

@@ -1,13 +1,17 @@
 #include "converter/engine/UTelaConversao.h"
 
 #include "converter/engine/UDataModule.h"
-#include "converter/engine/UDataSetModel.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UMensagemVdrProvisoria.h"
+#include "converter/engine/UMensagemVdr.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
+#include "foundation/controls/DovApplication.h"
+#include "foundation/controls/DovBox.h"
+#include "foundation/controls/DovDBGrid.h"
+#include "foundation/controls/DovEdit.h"
+#include "foundation/controls/RinBox.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
@@ -18,15 +22,14 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,22 +64,7 @@ TTransactionDesc DescritorImportacao() {
 
 TSQLConnection& Destino() { return *MainDM->DstConnection(); }
 
-void ReportaErro(const std::exception& e) {
-    if (MainDM) {
-        MainDM->AppException(e);
-    } else {
-        ExibeMensagem(e.what(), 3);
-    }
-}
-
-template <class Action>
-void Protegido(Action&& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        ReportaErro(e);
-    }
-}
+void ReportaErro(const std::exception& e) { DovApplication::HandleException(e); }
 
 }  // namespace
 
@@ -93,16 +81,8 @@ TFTelaConversao::TFTelaConversao(QWidget* parent) : TFPaiRotinaVdr(parent) {
     auto* esquerda = new QWidget(PanelPrincipal);
     auto* colunaEsquerda = new QVBoxLayout(esquerda);
     colunaEsquerda->setContentsMargins(0, 0, 0, 0);
-    DBDados = new QTableView(esquerda);
+    DBDados = new TDovDBGrid(esquerda);
     DBDados->setObjectName("DBDados");
-    DataSource = new TDataSetModel(DBDados);
-    DBDados->setModel(DataSource);
-    DBDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBDados->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBDados->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBDados->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBDados->verticalHeader()->setDefaultSectionSize(22);
-    DBDados->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     colunaEsquerda->addWidget(DBDados, 3);
 
     EBTampa = new QFrame(esquerda);
@@ -126,12 +106,17 @@ TFTelaConversao::TFTelaConversao(QWidget* parent) : TFPaiRotinaVdr(parent) {
     EBTampa->hide();
     colunaEsquerda->addWidget(EBTampa, 3);
 
-    CabecalhoHistorico = new QLabel(QStringLiteral("Histórico da Importação"), esquerda);
+    CabecalhoHistorico = new TDovBox(esquerda);
     CabecalhoHistorico->setObjectName("CabecalhoHistorico");
-    CabecalhoHistorico->setAlignment(Qt::AlignCenter);
+    CabecalhoHistorico->SetLabelText(QStringLiteral("Histórico da Importação"));
+    CabecalhoHistorico->SetLabelAlign(laCenter);
+    CabecalhoHistorico->SetColorDisabled(Qt::gray);
+    QFont negrito = CabecalhoHistorico->LabelFont();
+    negrito.setBold(true);
+    CabecalhoHistorico->SetLabelFont(negrito);
+    CabecalhoHistorico->Label()->setStyleSheet(QStringLiteral("color: white;"));
+    CabecalhoHistorico->setFixedHeight(24);
     CabecalhoHistorico->setEnabled(false);
-    CabecalhoHistorico->setAutoFillBackground(true);
-    CabecalhoHistorico->setStyleSheet(QStringLiteral("background-color: grey; color: white; font-weight: bold;"));
     colunaEsquerda->addWidget(CabecalhoHistorico);
     MError = new QPlainTextEdit(esquerda);
     MError->setObjectName("MError");
@@ -166,13 +151,16 @@ TFTelaConversao::TFTelaConversao(QWidget* parent) : TFPaiRotinaVdr(parent) {
     direita->setFixedWidth(190);
     grade->addWidget(direita, 0, 1);
 
-    ProgressBar1 = new QProgressBar(BarraBotoes);
+    ProgressBar1 = new QProgressBar(PanelBotoes);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->hide();
-    static_cast<QHBoxLayout*>(BarraBotoes->layout())->insertWidget(0, ProgressBar1, 1);
+    static_cast<QHBoxLayout*>(PanelBotoes->layout())->insertWidget(0, ProgressBar1, 1);
     btConfirmar->hide();
     btCancelar->hide();
 
+    for (QPushButton* botao : {BLimpar, BtAbrir, BImportar}) {
+        botao->setAutoDefault(false);
+    }
     QObject::connect(BtAbrir, &QPushButton::clicked, this, [this] { BTAbrirClick(); });
     QObject::connect(BImportar, &QPushButton::clicked, this, [this] { BTImportarClick(); });
     QObject::connect(BLimpar, &QPushButton::clicked, this, [this] { BLimparClick(); });
@@ -193,7 +181,7 @@ void TFTelaConversao::FormDestroy() {
         FLogger->RemoveAppenderByClass<TFormAppender>();
         FLogger = nullptr;
     }
-    DataSource->SetDataSet(nullptr);
+    DBDados->SetDataSet(nullptr);
     try {
         if (FImplementacao) {
             FImplementacao->Fecha();
@@ -265,16 +253,14 @@ void TFTelaConversao::AdicionaOpcaoInteira(const std::string& Caption, int& Valo
     coluna->setContentsMargins(0, 0, 0, 0);
     coluna->setSpacing(0);
     auto* rotulo = new QLabel(QString::fromStdString(Caption), painel);
-    auto* edit = new QLineEdit(QString::number(Valor), painel);
-    edit->setValidator(new QIntValidator(edit));
+    auto* edit = new TDovEdit(painel);
+    edit->SetEditType(etInteiro);
+    edit->SetLabelCaption(QString());
+    edit->SetTexto(std::to_string(Valor));
     coluna->addWidget(rotulo);
     coluna->addWidget(edit);
     int* destino = &Valor;
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [destino](const QString& texto) {
-        bool ok = false;
-        int valor = texto.trimmed().toInt(&ok);
-        *destino = ok ? valor : 0;
-    });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [destino, edit] { *destino = edit->AsInteger(); });
     // Above every option already there.
     FOpcoes->insertWidget(0, painel);
 }
@@ -316,13 +302,13 @@ void TFTelaConversao::BTAbrirClick() {
     if (FEmImportacao) {
         return;
     }
-    Protegido([this] {
+    DovApplication::Guard([this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QApplication::processEvents();
         try {
-            DataSource->SetDataSet(nullptr);
+            DBDados->SetDataSet(nullptr);
             FDataSet = &FImplementacao->Abre();
-            DataSource->SetDataSet(FDataSet);
+            DBDados->SetDataSet(FDataSet);
         } catch (...) {
             QApplication::restoreOverrideCursor();
             FDataSet = nullptr;
@@ -449,7 +435,7 @@ void TFTelaConversao::TerminaImportacao() {
     }
     if (FErros <= 0) {
         ExibeMensagem("Importação concluída com exito !", 4);
-        DataSource->SetDataSet(nullptr);
+        DBDados->SetDataSet(nullptr);
         if (FDataSet) {
             FDataSet->Close();
         }
@@ -511,16 +497,15 @@ void TFTelaConversao::btSairClick() {
     TFPaiRotinaVdr::btSairClick();
 }
 
-void TFTelaConversao::SairClicado() { btSairClick(); }
 
 void TFTelaConversao::reject() {
-    // Esc and the window's close button: during an import the screen closes
-    // once the import has ended.
+    // The window's own cancel: during an import the screen closes once the
+    // import has ended.
     if (FEmImportacao) {
         FFecharAoTerminar = true;
         return;
     }
-    TFPaiRotinaVdr::btSairClick();
+    TFPaiRotinaVdr::reject();
 }
 
 void TFTelaConversao::closeEvent(QCloseEvent* event) {
@@ -532,19 +517,23 @@ void TFTelaConversao::closeEvent(QCloseEvent* event) {
     TFPaiRotinaVdr::closeEvent(event);
 }
 
-void TFTelaConversao::keyPressEvent(QKeyEvent* event) {
+bool TFTelaConversao::FormKeyDown(QKeyEvent* event) {
+    if (TFPaiRotinaVdr::FormKeyDown(event)) {
+        return true;
+    }
     const auto mods = event->modifiers();
     if (event->key() == Qt::Key_P && (mods & Qt::ControlModifier) && (mods & Qt::ShiftModifier)) {
         std::string nome = objectName().toStdString();
         ExibeMensagem("Programa ativo = " + SysUtils::Copy(nome, 2, 50), 2);
-        return;
+        return true;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QWidget* ativo = focusWidget();
-        if (ativo && ativo != DBDados) {
+        // The grid keeps Enter (its tag is 0); other controls pass the focus on.
+        if (ativo && ativo != DBDados && !DBDados->isAncestorOf(ativo)) {
             focusNextChild();
+            return true;
         }
-        return;
     }
-    TFPaiRotinaVdr::keyPressEvent(event);
+    return false;
 }

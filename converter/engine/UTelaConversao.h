@@ -8,7 +8,7 @@
 // when the row succeeds and rolled back to when it fails, so a failed row
 // leaves nothing behind and a commit never carries half a row.
 
-#include "converter/engine/UPaiRotinaVdrProvisoria.h"
+#include "converter/engine/PaiRotinaVdr.h"
 
 #include <QElapsedTimer>
 
@@ -20,9 +20,9 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTableView;
 class QVBoxLayout;
-class TDataSetModel;
+class TDovBox;
+class TDovDBGrid;
 class TImplementacao;
 class TLogger;
 class TMemDataSet;
@@ -48,7 +48,8 @@ public:
     void BTAbrirClick();
     void BTImportarClick();
     void BLimparClick();
-    void btSairClick();
+    // While an import runs, only asks it to stop.
+    void btSairClick() override;
 
     // Option controls in PNLConfiguracoes, bound to the variable given.
     void AdicionaOpcaoLogica(const std::string& Caption, bool& Valor);
@@ -63,9 +64,8 @@ public:
     TRotinaImportacao* Rotina() const { return FRotina.get(); }
 
     // Controls.
-    QTableView* DBDados;
-    TDataSetModel* DataSource;
-    QLabel* CabecalhoHistorico;
+    TDovDBGrid* DBDados;
+    TDovBox* CabecalhoHistorico;
     QPlainTextEdit* MError;
     QFrame* EBTampa;
     QLabel* Label12;
@@ -79,8 +79,7 @@ public:
 
 protected:
     void FormShow() override;
-    void SairClicado() override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool FormKeyDown(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 

@@ -1,7 +1,8 @@
 #include "converter/engine/UTelaPrincipalVdr.h"
 
 #include "converter/engine/UDataModule.h"
-#include "converter/engine/UMensagemVdrProvisoria.h"
+#include "converter/engine/UMensagemVdr.h"
+#include "foundation/controls/DovApplication.h"
 #include "converter/engine/UTelaConversao.h"
 #include "platform/SqlExpr.h"
 
@@ -133,13 +134,10 @@ void TFTelaPrincipalVdr::OnRibbonButtonClick(QToolButton* Sender) {
     Sender->setFont(fonte);
     auto* implementacao = static_cast<TImplementacao*>(Sender->property("implementacao").value<void*>());
     try {
-        TFTelaConversao tela(this);
-        tela.Executar(implementacao);
+        // Freed right after its modal run, also when an exception passes.
+        std::unique_ptr<TFTelaConversao> tela(new TFTelaConversao(this));
+        tela->Executar(implementacao);
     } catch (const std::exception& e) {
-        if (MainDM) {
-            MainDM->AppException(e);
-        } else {
-            ExibeMensagem(e.what(), 3);
-        }
+        DovApplication::HandleException(e);
     }
 }

@@ -349,8 +349,8 @@ int32_t IdCidadePorCEP(std::string_view cep) {
 }
 
 int32_t IdCidadePorNome(std::string_view uf, std::string_view nome) {
-    return primeiroId("SELECT IDCIDADE FROM TGERCIDADE WHERE UF = UPPER(" + parametroTexto("UF") + ") AND NOME = UPPER(" +
-                          parametroTexto("NOME") + ")",
+    return primeiroId("SELECT IDCIDADE FROM TGERCIDADE WHERE UF = UPPER(" + parametroTexto("UF") +
+                          ") AND NOME = UPPER(" + parametroTexto("NOME") + ")",
                       {Variant(uf), Variant(nome)});
 }
 

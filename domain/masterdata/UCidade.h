@@ -181,9 +181,9 @@ struct TTerritorio {
 };
 
 TTerritorio Territorio(int32_t codigo, std::string_view nome);
-TTerritorio TerritorioDaCidade(const TCidade& cidade);        // IBGE code and name
+TTerritorio TerritorioDaCidade(const TCidade& cidade);         // IBGE code and name
 TTerritorio TerritorioDaUF(const TUnidadeFederativa& estado);  // IBGE code and name
-TTerritorio TerritorioDoPais(const TPais& pais);                // country code and name
+TTerritorio TerritorioDoPais(const TPais& pais);               // country code and name
 
 // What an electronic invoice tells of a participant's municipality.
 struct TEnderecoParticipante {
@@ -198,7 +198,7 @@ struct TEnderecoParticipante {
 // Lookups. Each city returned is the caller's; an empty city when none.
 std::unique_ptr<TCidade> CidadePorCodigoIBGE(int32_t codigoIBGE);
 std::unique_ptr<TCidade> CidadePorCEP(std::string_view cep);  // the CEP as stored (digits)
-int32_t IdCidadePorCEP(std::string_view cep);                  // 0 when none
+int32_t IdCidadePorCEP(std::string_view cep);                 // 0 when none
 // The first city of that UF whose name equals the given one, both compared
 // upper-cased by the server; 0 when none. The name is compared as it is:
 // "%" and "_" are ordinary characters.

@@ -31,7 +31,6 @@ uint8_t StrToCRT(std::string_view text);  // a text other than "1" to "4" gives 
 class TEmpresa : public TActiveRecord, public IEmpresa {
     DOV_ACTIVE_RECORD(TEmpresa, TActiveRecord)
 public:
-
     int32_t Codigo = 0;  // 0: not known yet
     uint8_t Tipo = 0;
     std::string RazaoSocial;

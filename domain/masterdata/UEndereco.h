@@ -50,7 +50,8 @@ class TEndereco : public TActiveRecord, public IEndereco {
     DOV_ACTIVE_RECORD(TEndereco, TActiveRecord)
 public:
     // Create() gives the defaults: "NÃO INFORMADO", "S/N" and city 3998
-    // (not loaded yet).
+    // (not loaded yet); records made from the class descriptor get them too.
+
     // An address of that kind with empty texts and no city.
     static std::unique_ptr<TEndereco> CreateDoTipo(uint8_t tipo);
 
@@ -88,8 +89,8 @@ public:
 
     // Everything empty, no city, Novo; the kind stays.
     void Limpa();
-    void SetIdCidade(int32_t idCidade);  // loads the city
-    TCidade& GetCidade();                // loaded by IdCidade first
+    void SetIdCidade(int32_t idCidade);          // loads the city
+    TCidade& GetCidade();                        // loaded by IdCidade first
     TCidade& CidadeAtual() { return *FCidade; }  // as it is
     void SetTelefone(std::string_view telefone);
     void SetUF(std::string_view uf);

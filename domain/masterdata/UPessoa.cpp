@@ -144,8 +144,7 @@ void TPessoaFisica::Save(const TPrimaryKey& primaryKey) {
     builder.Start(qkUpdateOrInsert, "TGerPessoaFisica");
     ApplyPrimaryKey(
         primaryKey,
-        [](TQueryBuilder& b, const std::string& coluna, const Variant& valor) { b.AddField(coluna, valor); },
-        builder);
+        [](TQueryBuilder& b, const std::string& coluna, const Variant& valor) { b.AddField(coluna, valor); }, builder);
     builder.AddField("Nascimento", Nascimento);
     builder.AddField("Sexo", Sexo);
     builder.AddField("EstadoCivil", EstadoCivil.EstadoCivil);

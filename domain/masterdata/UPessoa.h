@@ -98,10 +98,10 @@ struct TPessoaRecord {
 
 // Builders, one per record.
 TRG RG(std::string_view numero, std::string_view orgaoExpedidor, TDateTime dataExpedicao);  // number: its digits
-TFiliacao Filiacao(std::string_view pai, std::string_view mae);                              // trimmed
+TFiliacao Filiacao(std::string_view pai, std::string_view mae);                             // trimmed
 TNaturalidade Naturalidade(std::string_view cidade, std::string_view uf, std::string_view nacionalidade);
 TEstadoCivil EstadoCivil(std::string_view estadoCivil, std::string_view regime);  // trimmed, upper case
-TConjuge Conjuge(int32_t idPessoa, std::string_view nome);                         // name trimmed
+TConjuge Conjuge(int32_t idPessoa, std::string_view nome);                        // name trimmed
 TTrabalho Trabalho(std::string_view nomeEmpresa, std::string_view profissao, Currency salario);
 TLimiteCredito LimiteCredito(std::string_view tipo, int32_t qtdeCheques, double valor, TDateTime vencimento);
 TJurosMulta JurosMulta(int32_t carencia, bool diferenciado, double percentualJuros, double percentualMulta);

@@ -4,7 +4,8 @@
 #include "converter/engine/UTelaConversao.h"
 
 #include "converter/engine/UDataModule.h"
-#include "converter/engine/UDataSetModel.h"
+#include "foundation/controls/DovDBGrid.h"
+#include "foundation/controls/DovEdit.h"
 #include "converter/engine/UDriver.h"
 #include "converter/engine/ULimpeza.h"
 #include "converter/engine/UParametrosVdr.h"
@@ -133,7 +134,7 @@ protected:
         QTimer::singleShot(0, &tela, [&] {
             body(tela);
             if (tela.isVisible()) {
-                tela.done(QDialog::Rejected);
+                static_cast<QDialog&>(tela).done(QDialog::Rejected);
             }
         });
         return tela.Executar(Impl());
@@ -341,10 +342,11 @@ TEST_F(TelaConversaoTest, TheGridShowsTheDataSetThroughAModel) {
     std::string cell;
     int columns = 0;
     Run([&](TFTelaConversao& tela) {
-        QAbstractItemModelTester tester(tela.DataSource, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        TDataSetModel* model = tela.DBDados->Model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         tela.BTAbrirClick();
-        columns = tela.DataSource->columnCount();
-        cell = tela.DataSource->data(tela.DataSource->index(2, 1)).toString().toStdString();
+        columns = model->columnCount();
+        cell = model->data(model->index(2, 1)).toString().toStdString();
     });
     EXPECT_EQ(columns, 2);
     EXPECT_EQ(cell, "NOME 3");
@@ -382,9 +384,11 @@ TEST_F(TelaConversaoTest, OptionsOfAPlainRoutineAndTheirBinding) {
     std::vector<std::string> captions;
     Run([&](TFTelaConversao& tela) {
         for (QLabel* label : tela.PNLConfiguracoes->findChildren<QLabel*>()) {
-            captions.push_back(label->text().toStdString());
+            if (!label->text().isEmpty()) {  // the edit's own label is empty
+                captions.push_back(label->text().toStdString());
+            }
         }
-        auto* edit = tela.PNLConfiguracoes->findChild<QLineEdit*>();
+        auto* edit = tela.PNLConfiguracoes->findChild<TDovEdit*>();
         ASSERT_NE(edit, nullptr);
         edit->setText("7");
         EXPECT_EQ(IdEmpresaOrigem, 7);
@@ -396,7 +400,7 @@ TEST_F(TelaConversaoTest, OptionsOfAPlainRoutineAndTheirBinding) {
     EXPECT_EQ(captions, std::vector<std::string>{"Id Empresa Origem"});
     EXPECT_EQ(IdEmpresaOrigem, 3);  // kept for the next screen
     Run([&](TFTelaConversao& tela) {
-        EXPECT_EQ(tela.PNLConfiguracoes->findChild<QLineEdit*>()->text().toStdString(), "3");
+        EXPECT_EQ(tela.PNLConfiguracoes->findChild<TDovEdit*>()->text().toStdString(), "3");
     });
 }
 

@@ -28,9 +28,10 @@ int Conta(const std::string& tabela) { return Valor("SELECT COUNT(*) FROM " + ta
 
 void InsereCidade(int id, const std::string& nome, const std::string& uf, const Variant& cep = Variant::Null(),
                   int ibge = 0, const std::string& ddd = "66") {
-    Executa("INSERT INTO TGerCidade (IdCidade, Nome, UF, CEP, CodigoIBGE, DDD, Tipo, IssQn) "
-            "VALUES (?, ?, ?, ?, ?, ?, 'M', 0)",
-            {id, nome, uf, cep, ibge, ddd});
+    Executa(
+        "INSERT INTO TGerCidade (IdCidade, Nome, UF, CEP, CodigoIBGE, DDD, Tipo, IssQn) "
+        "VALUES (?, ?, ?, ?, ?, ?, 'M', 0)",
+        {id, nome, uf, cep, ibge, ddd});
 }
 
 class CidadeTest : public ::testing::Test {
@@ -239,10 +240,10 @@ TEST_F(CidadeTest, IdByNameComparesTheNameItself) {
         const char* Nome;
         int Id;
     } cases[] = {
-        {"sp", "São Paulo", 20},      // upper-cased by the server, accents too
+        {"sp", "São Paulo", 20},  // upper-cased by the server, accents too
         {"SP", "SÃO PAULO", 20},
         {"MT", "Mirassol d'Oeste", 21},  // a quote is just a character
-        {"SP", "%", 0},                // no wildcards: the name itself is compared
+        {"SP", "%", 0},                  // no wildcards: the name itself is compared
         {"SP", "SANTO_", 0},
         {"SP", "S%", 0},
         {"MT", "SÃO PAULO", 0},

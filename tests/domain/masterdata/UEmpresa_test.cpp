@@ -118,8 +118,8 @@ TEST_F(EmpresaTest, NewCompanyTakesTheNextCode) {
     empresa->Save();
     EXPECT_EQ(empresa->Codigo, 2);
     EXPECT_EQ(Coluna("RazaoSocial", 2), "NOVA LTDA");
-    EXPECT_EQ(Coluna("Numero", 2), "S/N");           // an empty number is written S/N
-    EXPECT_EQ(Coluna("CEP", 2), "78.005-000");       // no CEP of its own: the city's
+    EXPECT_EQ(Coluna("Numero", 2), "S/N");      // an empty number is written S/N
+    EXPECT_EQ(Coluna("CEP", 2), "78.005-000");  // no CEP of its own: the city's
     EXPECT_EQ(Coluna("IdCidade", 2), "3998");
     EXPECT_EQ(Coluna("Ativa", 2), "S");
     EXPECT_EQ(Coluna("CRT", 2), "1");
@@ -182,8 +182,9 @@ TEST_F(EmpresaTest, LoadingHandsTheLatePaymentRulesToTheParameters) {
 TEST_F(EmpresaTest, SavingWritesTheCompanysOwnLatePaymentRules) {
     // Company 2 is loaded last, so the registry holds its values; saving
     // company 1 must still write company 1's.
-    ExecSQL("UPDATE TGerEmpresa SET Juros_Juros = 1, Juros_Multa = 2, Juros_Tipo = 3, Juros_APartir = 4 "
-            "WHERE Codigo = 1");
+    ExecSQL(
+        "UPDATE TGerEmpresa SET Juros_Juros = 1, Juros_Multa = 2, Juros_Tipo = 3, Juros_APartir = 4 "
+        "WHERE Codigo = 1");
     auto matriz = TEmpresa::Localiza(1);
     InsereEmpresa(2, "11222333000181", Variant::Null(), 2.5, 1.5, 1, 5);
     auto filial = TEmpresa::Localiza(2);

@@ -30,7 +30,6 @@ void Linha(TMemDataSet& ds, const std::vector<std::pair<std::string, Variant>>& 
     ds.Open();
 }
 
-
 class EnderecoTest : public ::testing::Test {
 protected:
     TestSupport::TargetDatabase Db;
