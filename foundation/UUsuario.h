@@ -55,6 +55,6 @@ public:
     static std::unique_ptr<TUsuario> LocalizaPorLogin(const std::string& login);
 };
 
-// The acting user of the run, set by the data module (not owned); nullptr
-// until then. Records stamp its name on what they write.
+// The acting user of the run, made by the start-up code and freed by it
+// (nullptr before and after).
 extern TUsuario* UsuarioAtual;
