@@ -11,22 +11,10 @@
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
-#if __has_include("foundation/UParametros.h")
-#include "foundation/UParametros.h"
-#define VEREDOR_TEM_PARAMETROS 1
-#endif
-#if __has_include("domain/masterdata/UEmpresa.h")
-#include "domain/masterdata/UEmpresa.h"
-#define VEREDOR_TEM_EMPRESA 1
-#endif
-#if __has_include("foundation/UUsuario.h")
-#include "foundation/UUsuario.h"
-#define VEREDOR_TEM_USUARIO 1
-#endif
-#if __has_include("domain/finance/URegistradoraAtiva.h")
 #include "domain/finance/URegistradoraAtiva.h"
-#define VEREDOR_TEM_REGISTRADORA 1
-#endif
+#include "domain/masterdata/UEmpresa.h"
+#include "foundation/UParametros.h"
+#include "foundation/UUsuario.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -61,12 +49,8 @@ void LimpaTerminacao() { terminacao = false; }
 struct TMainDM::TGlobais {
     std::unique_ptr<TSQLConnection> DstConnection = std::make_unique<TSQLConnection>();
     std::unique_ptr<TThreadConnectionPool> Pool;
-#ifdef VEREDOR_TEM_EMPRESA
     std::unique_ptr<TEmpresa> Empresa;
-#endif
-#ifdef VEREDOR_TEM_USUARIO
     std::unique_ptr<TUsuario> Usuario;
-#endif
 };
 
 TMainDM::TMainDM() : TMainDM(UConfig::CaminhoPrograma(), UConfig::ArquivoSistema) {}
@@ -94,21 +78,9 @@ TMainDM::~TMainDM() {
 
 TSQLConnection* TMainDM::DstConnection() const { return F->DstConnection.get(); }
 
-TEmpresa* TMainDM::Empresa() const {
-#ifdef VEREDOR_TEM_EMPRESA
-    return F->Empresa.get();
-#else
-    return nullptr;
-#endif
-}
+TEmpresa* TMainDM::Empresa() const { return F->Empresa.get(); }
 
-TUsuario* TMainDM::Usuario() const {
-#ifdef VEREDOR_TEM_USUARIO
-    return F->Usuario.get();
-#else
-    return nullptr;
-#endif
-}
+TUsuario* TMainDM::Usuario() const { return F->Usuario.get(); }
 
 void TMainDM::DataModuleCreate() {
     DovApplication::SetExceptionHandler([this](const std::exception& e) { AppException(e); });
@@ -120,25 +92,17 @@ void TMainDM::DataModuleCreate() {
     }
     IniConfig = new TIniConfig("Vorn.ini");
     ConectaBancos();
-#ifdef VEREDOR_TEM_PARAMETROS
     Parametros = new TParametros(1, 1);
-#endif
-#ifdef VEREDOR_TEM_EMPRESA
     F->Empresa = TEmpresa::Localiza(1);
     EmpresaAtual = F->Empresa.get();
-#endif
-#ifdef VEREDOR_TEM_USUARIO
     F->Usuario = TUsuario::LocalizaPorLogin("IMPORTACAO");
     if (!F->Usuario) {
-        F->Usuario = std::make_unique<TUsuario>("IMPORTACAO");
+        F->Usuario = TUsuario::Create("IMPORTACAO");
         F->Usuario->Save();
     }
     UsuarioAtual = F->Usuario.get();
-#endif
-#ifdef VEREDOR_TEM_REGISTRADORA
-    RegistradoraAtiva = new TRegistradoraAtiva();
+    RegistradoraAtiva = TRegistradoraAtiva::Create().release();
     RegistradoraAtiva->Load(1);
-#endif
 }
 
 void TMainDM::DataModuleDestroy() {
@@ -149,30 +113,22 @@ void TMainDM::DataModuleDestroy() {
             AppException(e);
         }
     }
-#ifdef VEREDOR_TEM_PARAMETROS
     delete Parametros;
     Parametros = nullptr;
-#endif
     delete Configuracao;
     Configuracao = nullptr;
     delete IniConfig;
     IniConfig = nullptr;
-#ifdef VEREDOR_TEM_REGISTRADORA
     delete RegistradoraAtiva;
     RegistradoraAtiva = nullptr;
-#endif
-#ifdef VEREDOR_TEM_USUARIO
     if (UsuarioAtual == F->Usuario.get()) {
         UsuarioAtual = nullptr;
     }
     F->Usuario.reset();
-#endif
-#ifdef VEREDOR_TEM_EMPRESA
     if (EmpresaAtual == F->Empresa.get()) {
         EmpresaAtual = nullptr;
     }
     F->Empresa.reset();
-#endif
     F->DstConnection->Close();
     if (CurrentConnection == F->DstConnection.get()) {
         CurrentConnection = nullptr;

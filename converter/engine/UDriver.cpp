@@ -15,19 +15,6 @@
 
 TDriver* DriverAtual = nullptr;
 
-namespace {
-
-std::string NomeDaClasse(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    size_t scope = name.rfind("::");
-    return scope == std::string::npos ? name : name.substr(scope + 2);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 
 TImplementacao::TImplementacao(TDriver* Driver) : Driver(Driver) {}
@@ -69,7 +56,7 @@ TDriver::TDriver() = default;
 
 TDriver::~TDriver() = default;
 
-std::string TDriver::ClassName() const { return NomeDaClasse(typeid(*this)); }
+std::string TDriver::ClassName() const { return UDriver::NomeDaClasse(typeid(*this)); }
 
 std::string TDriver::GetNome() { return SysUtils::StringReplace(ClassName(), "TDriver", ""); }
 
@@ -165,6 +152,32 @@ TDrivers& Drivers() {
 // ---------------------------------------------------------------------------
 
 namespace UDriver {
+
+std::string NomeDaClasse(const std::type_info& classe) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(classe.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : classe.name();
+    std::free(demangled);
+    size_t scope = name.rfind("::");
+    return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+
+bool DescendeDe(const std::type_info& classe, std::string_view nome) {
+    if (NomeDaClasse(classe) == nome) {
+        return true;
+    }
+    if (auto* simples = dynamic_cast<const abi::__si_class_type_info*>(&classe)) {
+        return DescendeDe(*simples->__base_type, nome);
+    }
+    if (auto* multipla = dynamic_cast<const abi::__vmi_class_type_info*>(&classe)) {
+        for (unsigned i = 0; i < multipla->__base_count; ++i) {
+            if (DescendeDe(*multipla->__base_info[i].__base_type, nome)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 std::string FiltroDialogo(const std::string& Filtro) {
     std::vector<std::string> partes;

@@ -4,11 +4,13 @@
 // source chooser), and the unit of import a driver offers: a routine class
 // paired with a reader class, a source connection and a source query.
 
-#include "converter/engine/URotinaImportacaoProvisoria.h"
+#include "converter/engine/URotinaImportacao.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 
 #include <functional>
+#include <string_view>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +167,10 @@ TDrivers& Drivers();
 extern TDriver* DriverAtual;
 
 namespace UDriver {
+// The name of a class as written in the code, without its namespaces.
+std::string NomeDaClasse(const std::type_info& classe);
+// True when the class is named nome or derives from a class of that name.
+bool DescendeDe(const std::type_info& classe, std::string_view nome);
 // The platform's filter ("Firebird|*.fdb;*.gdb|Todos|*.*") as the file
 // dialog takes it ("Firebird (*.fdb *.gdb);;Todos (*.*)").
 std::string FiltroDialogo(const std::string& Filtro);

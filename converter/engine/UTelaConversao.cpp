@@ -197,7 +197,7 @@ void TFTelaConversao::FormDestroy() {
 
 int TFTelaConversao::Executar(TImplementacao* Implementacao) {
     FImplementacao = Implementacao;
-    FRotina = Implementacao->ClasseRotina->Create(Implementacao->GetConexao(), Implementacao->ClasseLeitor,
+    FRotina = Implementacao->ClasseRotina->Cria(Implementacao->GetConexao(), Implementacao->ClasseLeitor,
                                                   MainDM->DstConnection());
     if (!Destino().Connected()) {
         Destino().Open();
@@ -209,15 +209,7 @@ int TFTelaConversao::Executar(TImplementacao* Implementacao) {
 }
 
 bool TFTelaConversao::RotinaDescendeDe(const char* nomeClasse) const {
-    if (!FRotina) {
-        return false;
-    }
-    for (TClass classe = FRotina->ClassType(); classe; classe = classe->ClassParent()) {
-        if (classe->ClassName() == nomeClasse) {
-            return true;
-        }
-    }
-    return false;
+    return FRotina && UDriver::DescendeDe(typeid(*FRotina), nomeClasse);
 }
 
 void TFTelaConversao::FormShow() {

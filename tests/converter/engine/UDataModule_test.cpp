@@ -3,6 +3,11 @@
 #include "converter/engine/UDataModule.h"
 
 #include "converter/engine/UConfig.h"
+#include "domain/finance/URegistradoraAtiva.h"
+#include "domain/masterdata/UEmpresa.h"
+#include "foundation/DovGlobals.h"
+#include "foundation/UParametros.h"
+#include "foundation/UUsuario.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovIniConfig.h"
 #include "converter/engine/UTelaConexao.h"
@@ -74,12 +79,66 @@ TEST_F(StartUpTest, ATargetThatOpensBecomesTheMainThreadsConnection) {
     EXPECT_EQ(IniConfig, nullptr);
 }
 
+TEST_F(StartUpTest, StartUpMakesTheCompanyTheImportingUserAndTheActiveCashRegister) {
+    std::string target = Tmp.Dir.File("vorn.fdb");
+    CreateTarget(target, "");
+    WriteIni(Tmp.Dir.File("veredor.ini"), target);
+    for (int run = 0; run < 2; ++run) {
+        TMainDM dm(Program(), NoSystemIni());
+        EXPECT_NE(Parametros, nullptr);
+        ASSERT_NE(EmpresaAtual, nullptr);
+        EXPECT_EQ(EmpresaAtual->GetCodigo(), 1);
+        ASSERT_NE(UsuarioAtual, nullptr);
+        EXPECT_EQ(UsuarioAtual->Nome, "IMPORTACAO");
+        ASSERT_NE(RegistradoraAtiva, nullptr);
+        EXPECT_EQ(RegistradoraAtiva->IdRegistradora, 1);
+        EXPECT_EQ(RegistradoraAtiva->GetIdPeriodo(), 0);
+        EXPECT_EQ(Count(*dm.DstConnection(), "SELECT COUNT(*) FROM TGerUsuario WHERE Usuario = 'IMPORTACAO'"), 1)
+            << "run " << run;  // made once, found by its login the next time
+    }
+    EXPECT_EQ(UsuarioAtual, nullptr);
+    EXPECT_EQ(EmpresaAtual, nullptr);
+    EXPECT_EQ(RegistradoraAtiva, nullptr);
+    EXPECT_EQ(Parametros, nullptr);
+    EXPECT_TRUE(Log().empty()) << Log();
+}
+
+TEST_F(StartUpTest, AMissingCompanyOrCashRegisterIsLoggedAndTheLaterStepsAreSkipped) {
+    struct Case {
+        const char* ddl;
+        const char* message;
+        bool company;
+        bool user;
+    } cases[] = {
+        {"DELETE FROM TGerEmpresa;", "Empresa 1 não localizada !!!", false, false},
+        {"DELETE FROM TRegRegistradora;", "Registradora 1 não encontrada !!! ", true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string target = Tmp.Dir.File("vorn" + std::to_string(++n) + ".fdb");
+        CreateTarget(target, c.ddl);
+        WriteIni(Tmp.Dir.File("veredor.ini"), target);
+        std::filesystem::remove(Tmp.Dir.File("veredor.log"));
+        {
+            TMainDM dm(Program(), NoSystemIni());
+            EXPECT_EQ(EmpresaAtual != nullptr, c.company) << c.ddl;
+            EXPECT_EQ(UsuarioAtual != nullptr, c.user) << c.ddl;
+            EXPECT_FALSE(UDataModule::TerminacaoSolicitada());  // the chooser is still shown
+        }
+        EXPECT_NE(Log().find(std::string(" -> ") + c.message), std::string::npos) << Log();
+        EXPECT_TRUE(Watcher.Saw(c.message)) << Watcher.All();
+    }
+}
+
 TEST_F(StartUpTest, AnIniWithoutDatabaseLeavesTheTargetClosedWithoutAMessage) {
     std::ofstream(Tmp.Dir.File("veredor.ini")) << "[Opcoes]\nEmpresaPadrao=1\n";
     TMainDM dm(Program(), NoSystemIni());
     EXPECT_FALSE(dm.DstConnection()->Connected());
     EXPECT_FALSE(UDataModule::TerminacaoSolicitada());
     EXPECT_FALSE(Watcher.Saw("Erro ao conectar"));
+    // The first database access after it fails and is reported.
+    EXPECT_FALSE(Log().empty());
+    EXPECT_EQ(Log().find("Erro ao conectar"), std::string::npos);
 }
 
 TEST_F(StartUpTest, ADriveCPathThatDoesNotExistAsAFileEndsTheRun) {
@@ -103,7 +162,8 @@ TEST_F(StartUpTest, EachUnhandledErrorAppendsOneLineToTheLog) {
     dm.AppException(Exception("primeiro"));
     dm.AppException(Exception("segundo"));
     std::string log = Log();
-    std::regex line(R"(linha antiga\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -> primeiro\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -> segundo\n)");
+    // The start-up's own failure (no target) comes first; nothing is cut.
+    std::regex line(R"(linha antiga\n(.*\n)*\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -> primeiro\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -> segundo\n)");
     EXPECT_TRUE(std::regex_match(log, line)) << log;
     EXPECT_TRUE(Watcher.Saw("segundo"));
 }

@@ -11,7 +11,7 @@ using namespace EngineTest;
 namespace {
 
 class TRotinaA : public TRotinaImportacao {
-    DOV_CLASS(TRotinaA, TRotinaImportacao)
+    ROTINA_IMPORTACAO(TRotinaA)
 public:
     using TRotinaImportacao::TRotinaImportacao;
     static std::string Descricao() { return "Fornecedores"; }
@@ -19,7 +19,7 @@ public:
 };
 
 class TRotinaB : public TRotinaImportacao {
-    DOV_CLASS(TRotinaB, TRotinaImportacao)
+    ROTINA_IMPORTACAO(TRotinaB)
 public:
     using TRotinaImportacao::TRotinaImportacao;
     static std::string Descricao() { return "Produtos"; }
@@ -32,8 +32,8 @@ class TDriverZazCentauroEasy : public TDriver {
 public:
     void Inicializar() override {
         ++Starts;
-        AdicionaImplementacao(ClasseRotina<TRotinaA>(), nullptr, nullptr, "SELECT 1 FROM RDB$DATABASE");
-        AdicionaImplementacao(ClasseRotina<TRotinaB>(), nullptr, nullptr, "SELECT 2 FROM RDB$DATABASE");
+        AdicionaImplementacao(TRotinaA::ClassInfo(), nullptr, nullptr, "SELECT 1 FROM RDB$DATABASE");
+        AdicionaImplementacao(TRotinaB::ClassInfo(), nullptr, nullptr, "SELECT 2 FROM RDB$DATABASE");
     }
 };
 
@@ -126,8 +126,8 @@ TEST_F(DriverTest, AnImplementationUsesItsOwnConnectionElseTheDrivers) {
     TSourceConnection drivers;
     SemPrefixo driver;
     driver.Conexao = &drivers;
-    TImplementacao* a = driver.AdicionaImplementacao(ClasseRotina<TRotinaA>(), nullptr, &own, "");
-    TImplementacao* b = driver.AdicionaImplementacao(ClasseRotina<TRotinaA>(), nullptr, nullptr, "");
+    TImplementacao* a = driver.AdicionaImplementacao(TRotinaA::ClassInfo(), nullptr, &own, "");
+    TImplementacao* b = driver.AdicionaImplementacao(TRotinaA::ClassInfo(), nullptr, nullptr, "");
     EXPECT_EQ(a->GetConexao(), &own);
     EXPECT_EQ(b->GetConexao(), &drivers);
 }
@@ -145,7 +145,7 @@ TEST_F(DriverTest, ADynamicImplementationAsksItsCallbackEachTimeItOpens) {
     driver.Conexao = &connection;
     int limit = 2;
     int calls = 0;
-    TImplementacao* impl = driver.AdicionaImplementacaoDinamica(ClasseRotina<TRotinaA>(), nullptr, nullptr, [&] {
+    TImplementacao* impl = driver.AdicionaImplementacaoDinamica(TRotinaA::ClassInfo(), nullptr, nullptr, [&] {
         ++calls;
         return "SELECT ID FROM ORIGEM WHERE ID <= " + std::to_string(limit);
     });

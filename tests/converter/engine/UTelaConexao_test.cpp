@@ -21,21 +21,21 @@ using namespace EngineTest;
 namespace {
 
 class TRotinaFornecedores : public TRotinaImportacao {
-    DOV_CLASS(TRotinaFornecedores, TRotinaImportacao)
+    ROTINA_IMPORTACAO(TRotinaFornecedores)
 public:
     using TRotinaImportacao::TRotinaImportacao;
     static std::string Descricao() { return "Fornecedores"; }
     void ImportarRegistro(TMemDataSet&) override {}
 };
 class TRotinaProdutos : public TRotinaImportacao {
-    DOV_CLASS(TRotinaProdutos, TRotinaImportacao)
+    ROTINA_IMPORTACAO(TRotinaProdutos)
 public:
     using TRotinaImportacao::TRotinaImportacao;
     static std::string Descricao() { return "Produtos"; }
     void ImportarRegistro(TMemDataSet&) override {}
 };
 class TRotinaClientes : public TRotinaImportacao {
-    DOV_CLASS(TRotinaClientes, TRotinaImportacao)
+    ROTINA_IMPORTACAO(TRotinaClientes)
 public:
     using TRotinaImportacao::TRotinaImportacao;
     static std::string Descricao() { return "Clientes"; }
@@ -48,9 +48,9 @@ class TDriverLoja : public TDriver {
 public:
     void Inicializar() override {
         ++Starts;
-        AdicionaImplementacao(ClasseRotina<TRotinaFornecedores>(), nullptr, nullptr, "");
-        AdicionaImplementacao(ClasseRotina<TRotinaProdutos>(), nullptr, nullptr, "");
-        AdicionaImplementacao(ClasseRotina<TRotinaClientes>(), nullptr, nullptr, "");
+        AdicionaImplementacao(TRotinaFornecedores::ClassInfo(), nullptr, nullptr, "");
+        AdicionaImplementacao(TRotinaProdutos::ClassInfo(), nullptr, nullptr, "");
+        AdicionaImplementacao(TRotinaClientes::ClassInfo(), nullptr, nullptr, "");
     }
 };
 class TDriverVazio : public TDriver {

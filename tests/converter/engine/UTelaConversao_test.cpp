@@ -18,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -51,17 +52,17 @@ struct TControle {
 TControle Controle;
 
 class TRotinaTeste : public TRotinaImportacao {
-    DOV_CLASS(TRotinaTeste, TRotinaImportacao)
+    ROTINA_IMPORTACAO(TRotinaTeste)
 public:
     using TRotinaImportacao::TRotinaImportacao;
     static std::string Descricao() { return "Teste"; }
     void Iniciar() override {
+        TRotinaImportacao::Iniciar();
         ++Controle.Iniciadas;
         if (Controle.FalharAoIniciar) {
             throw Exception("pré-passo falhou");
         }
     }
-    void Finalizar() override { ++Controle.Finalizadas; }
     void Limpar() override { ULimpeza::Executa(*ConexaoDestino, Controle.Limpeza); }
     void ImportarRegistro(TMemDataSet& DataSet) override {
         int id = DataSet.FieldByName("ID").AsInteger();
@@ -84,6 +85,27 @@ public:
     }
 };
 
+// Routines named as the engine's product and service-order routines.
+class TImportProdutos : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TImportProdutos)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+    static std::string Descricao() { return "Produtos"; }
+    void ImportarRegistro(TMemDataSet&) override {}
+};
+class TImportProdutosLoja : public TImportProdutos {
+    ROTINA_IMPORTACAO(TImportProdutosLoja)
+public:
+    using TImportProdutos::TImportProdutos;
+};
+class TImportOrdemServico : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TImportOrdemServico)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+    static std::string Descricao() { return "Ordem de Serviço"; }
+    void ImportarRegistro(TMemDataSet&) override {}
+};
+
 std::string CaminhoOrigem;
 
 class TDriverTeste : public TDriver {
@@ -96,8 +118,18 @@ public:
         settings.Password = "masterkey";
         FConexao = std::make_unique<TSourceConnection>(settings);
         Conexao = FConexao.get();
-        AdicionaImplementacao(ClasseRotina<TRotinaTeste>(), nullptr, nullptr,
+        AdicionaImplementacao(TRotinaTeste::ClassInfo(), nullptr, nullptr,
                               "SELECT ID, NOME FROM ORIGEM ORDER BY ID");
+        AdicionaImplementacao(TImportProdutosLoja::ClassInfo(), nullptr, nullptr, "SELECT ID FROM ORIGEM");
+        AdicionaImplementacao(TImportOrdemServico::ClassInfo(), nullptr, nullptr, "SELECT ID FROM ORIGEM");
+        // The post-step counts the ends of the imports (once per process:
+        // steps are never removed).
+        static bool registrado = false;
+        if (!registrado) {
+            registrado = true;
+            ProcedimentosDepois.Adiciona(TRotinaTeste::ClassInfo()->Nome,
+                                         [](TSourceConnection*, TSQLConnection*) { ++Controle.Finalizadas; }, nullptr);
+        }
     }
 
 private:
@@ -129,7 +161,7 @@ protected:
     TImplementacao* Impl() { return DriverAtual->Implementacoes.front().get(); }
 
     // Opens the screen and runs body while it is shown; closes it after.
-    int Run(const std::function<void(TFTelaConversao&)>& body) {
+    int Run(const std::function<void(TFTelaConversao&)>& body, int implementacao = 0) {
         TFTelaConversao tela;
         QTimer::singleShot(0, &tela, [&] {
             body(tela);
@@ -137,7 +169,7 @@ protected:
                 static_cast<QDialog&>(tela).done(QDialog::Rejected);
             }
         });
-        return tela.Executar(Impl());
+        return tela.Executar(DriverAtual->Implementacoes.at(size_t(implementacao)).get());
     }
 
     int Rows(const std::string& table) { return Count(*Second, "SELECT COUNT(*) FROM " + table); }
@@ -409,4 +441,34 @@ TEST_F(TelaConversaoTest, TitleIsTheImplementationsName) {
     std::string title;
     Run([&](TFTelaConversao& tela) { title = tela.LTitulo->text().toStdString(); });
     EXPECT_EQ(title, "Teste");
+}
+
+TEST_F(TelaConversaoTest, ProductAndServiceOrderRoutinesShowTheirOptionsInOrder) {
+    Prepare(1);
+    auto ordered = [](TFTelaConversao& tela) {
+        std::vector<std::pair<int, std::string>> items;
+        for (QWidget* w : tela.PNLConfiguracoes->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            std::string text;
+            if (auto* box = qobject_cast<QCheckBox*>(w)) {
+                text = box->text().toStdString();
+            } else if (QLabel* label = w->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+                text = label->text().toStdString();
+            }
+            if (!text.empty()) {
+                items.emplace_back(tela.PNLConfiguracoes->layout()->indexOf(w), text);
+            }
+        }
+        std::sort(items.begin(), items.end());
+        std::vector<std::string> out;
+        for (auto& item : items) {
+            out.push_back(item.second);
+        }
+        return out;
+    };
+    std::vector<std::string> produtos, ordens;
+    Run([&](TFTelaConversao& tela) { produtos = ordered(tela); }, 1);
+    Run([&](TFTelaConversao& tela) { ordens = ordered(tela); }, 2);
+    EXPECT_EQ(produtos, (std::vector<std::string>{"Id Empresa Origem", "Gerar Novo Id Produto",
+                                                  "Gerar Novo Código de Barras", "Gravar Estoque"}));
+    EXPECT_EQ(ordens, (std::vector<std::string>{"Iniciar Id da OS em", "Id Empresa Origem"}));
 }
