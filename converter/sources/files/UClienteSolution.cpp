@@ -6,6 +6,7 @@
 #include "foundation/DovStrUtils.h"
 #include "platform/DataSet.h"
 #include "platform/DateTime.h"
+#include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
 #include <memory>
@@ -15,6 +16,16 @@ namespace {
 std::string texto(TMemDataSet& ds, std::string_view coluna) { return ds.FieldByName(coluna).AsString(); }
 
 std::string maiusculaSemAcento(std::string_view valor) { return SysUtils::UpperCase(RemoveAccents(valor)); }
+
+// A text column may hold a date that does not exist: the row is refused
+// with the value in the message.
+TDateTime dataCadastro(TField& campo) {
+    try {
+        return campo.AsDateTime();
+    } catch (const std::exception&) {
+        throw EConvertError("Data de cadastro inválida: " + campo.AsString());
+    }
+}
 
 }  // namespace
 
@@ -26,7 +37,7 @@ void TClienteSolution::LoadFromDataSet(TMemDataSet& ds) {
     SetRGIE(texto(ds, "CEI"));
     Nome = SysUtils::Trim(maiusculaSemAcento(texto(ds, "RAZAO")));
     Fantasia = SysUtils::Trim(maiusculaSemAcento(texto(ds, "FANTASIA")));
-    DataCadastro = ds.FieldByName("DTCAD").AsDateTime();
+    DataCadastro = dataCadastro(ds.FieldByName("DTCAD"));
     CarregaEndereco(ds);
 }
 
