@@ -423,6 +423,11 @@ bool TCliente::CarregaPorRGIE(std::string_view ie) {
         return false;
     }
     std::string d = OnlyNumbers(ie);
+    // A registration without digits would match every client whose
+    // registration is blank.
+    if (d.empty()) {
+        return false;
+    }
     std::string semZeros = TrimLeftChar(d, U'0');
     std::string preenchido = d.size() != 11 ? PadLeft(d, 11, U'0') : d;
     std::string onzeSemZeros = d.size() == 11 ? semZeros : d;

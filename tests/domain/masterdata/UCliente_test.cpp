@@ -243,6 +243,8 @@ TEST_F(ClienteTest, RegistrationLookupTriesItsForms) {
         EXPECT_EQ(achado->IdCliente, cliente->IdCliente);
     }
     EXPECT_FALSE(TCliente::Create()->CarregaPorRGIE(""));
+    ExecSQL("UPDATE TGerPessoa SET RGIE = '' WHERE IdPessoa = " + std::to_string(cliente->IdCliente));
+    EXPECT_FALSE(TCliente::Create()->CarregaPorRGIE("ISENTO"));  // no digits: no match with a blank one
     EXPECT_FALSE(TCliente::Create()->CarregaPorRGIE("555"));
 }
 
