@@ -174,3 +174,24 @@ TEST(DriverFilter, PairsOfDescriptionAndPatternBecomeTheDialogsFilter) {
         EXPECT_EQ(UDriver::FiltroDialogo(c.in), c.out) << c.in;
     }
 }
+
+TEST_F(DriverTest, CancellingTheSourceDialogsIsAnOrderlyFailure) {
+    App();
+    ModalWatcher watcher;  // answers each dialog with cancel
+    SemPrefixo driver;
+    std::string file = "antes";
+    try {
+        driver.AbreBancoOrigem("/nao/existe", "Firebird|*.fdb", file);
+        FAIL();
+    } catch (const EDriverInitializationError& e) {
+        EXPECT_EQ(e.Message(), "Arquivo de base de dados não informado");
+    }
+    EXPECT_EQ(file, "antes");
+    std::string folder;
+    try {
+        driver.SelecionaPasta("Pasta do sistema", folder);
+        FAIL();
+    } catch (const EDriverInitializationError& e) {
+        EXPECT_EQ(e.Message(), "Não foi selecionada nenhuma pasta!");
+    }
+}

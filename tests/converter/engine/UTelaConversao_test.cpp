@@ -9,6 +9,7 @@
 #include "converter/engine/UDriver.h"
 #include "converter/engine/ULimpeza.h"
 #include "converter/engine/UParametrosVdr.h"
+#include "foundation/DovLog.h"
 #include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <functional>
 #include <map>
@@ -471,4 +473,44 @@ TEST_F(TelaConversaoTest, ProductAndServiceOrderRoutinesShowTheirOptionsInOrder)
     EXPECT_EQ(produtos, (std::vector<std::string>{"Id Empresa Origem", "Gerar Novo Id Produto",
                                                   "Gerar Novo Código de Barras", "Gravar Estoque"}));
     EXPECT_EQ(ordens, (std::vector<std::string>{"Iniciar Id da OS em", "Id Empresa Origem"}));
+}
+
+TEST_F(TelaConversaoTest, EscDuringAnImportLetsItEndAndThenClosesTheScreen) {
+    Prepare(30);
+    TFTelaConversao* screen = nullptr;
+    bool stillImporting = false;
+    Controle.AntesDaLinha = [&](int id) {
+        if (id == 5) {
+            QTest::keyClick(screen, Qt::Key_Escape);
+            stillImporting = screen->Importando() && screen->isVisible();
+        }
+    };
+    int result = Run([&](TFTelaConversao& tela) {
+        screen = &tela;
+        tela.BTAbrirClick();
+        tela.BTImportarClick();
+    });
+    EXPECT_TRUE(stillImporting);
+    EXPECT_EQ(Rows("DESTINO"), 30);  // Esc does not stop the import
+    EXPECT_TRUE(Watcher.Saw("Importação concluída com exito !"));
+    EXPECT_EQ(result, QDialog::Accepted);
+}
+
+TEST_F(TelaConversaoTest, MessagesOfTheRootLoggerGoToTheHistory) {
+    Prepare(1);
+    std::string memo;
+    Run([&](TFTelaConversao& tela) {
+        TLogManager::GetLogger("ROOT")->Info("copiando tabela");
+        memo = tela.MError->toPlainText().toStdString();
+    });
+    EXPECT_NE(memo.find("copiando tabela"), std::string::npos) << memo;
+    EXPECT_EQ(TLogManager::GetLogger("ROOT")->FindAppender("TFormAppender"), nullptr);  // removed with the screen
+}
+
+TEST_F(TelaConversaoTest, CtrlShiftPNamesTheActiveScreen) {
+    Prepare(1);
+    Run([&](TFTelaConversao& tela) {
+        QTest::keyClick(&tela, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    });
+    EXPECT_TRUE(Watcher.Saw("Programa ativo = TelaConversao")) << Watcher.All();
 }
