@@ -11,10 +11,22 @@
 namespace SourceBackend {
 
 std::string OneLine(std::string_view message, std::string_view password) {
+    // The password goes first, before blanks are merged. A long one is
+    // masked wherever it appears; a short one only where it stands quoted,
+    // so that "a" does not take every "a" of the text.
+    std::string masked(message);
+    if (password.size() >= 4) {
+        masked = SysUtils::StringReplace(masked, password, "***");
+    } else if (!password.empty()) {
+        for (const char* quote : {"\"", "'"}) {
+            masked = SysUtils::StringReplace(masked, quote + std::string(password) + quote,
+                                             quote + std::string("***") + quote);
+        }
+    }
     std::string out;
-    out.reserve(message.size());
+    out.reserve(masked.size());
     bool blank = false;
-    for (char c : message) {
+    for (char c : masked) {
         if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
             blank = !out.empty();
             continue;
@@ -22,9 +34,6 @@ std::string OneLine(std::string_view message, std::string_view password) {
         if (blank) out += ' ';
         blank = false;
         out += c;
-    }
-    if (!password.empty()) {
-        out = SysUtils::StringReplace(out, password, "***");
     }
     return out;
 }

@@ -79,6 +79,7 @@ TEST(SourceBackendTest, MessagesOnOneLineWithoutThePassword) {
     EXPECT_EQ(SourceBackend::OneLine("connection failed:\n\tFATAL:  password \"s3cr;et\" wrong\n", "s3cr;et"),
               "connection failed: FATAL: password \"***\" wrong");
     EXPECT_EQ(SourceBackend::OneLine("a\r\nb", ""), "a b");
+    EXPECT_EQ(SourceBackend::OneLine("bad password 'ab' for ab", "ab"), "bad password '***' for ab");
 }
 
 TEST(SourceBackendTest, ParametersAsServerText) {
