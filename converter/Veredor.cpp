@@ -3,6 +3,7 @@
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UTelaConexao.h"
 #include "converter/engine/UTelaPrincipalVdr.h"
+#include "converter/sources/files/UDriverSolution.h"
 
 #include <QApplication>
 
@@ -13,7 +14,7 @@
 namespace {
 
 // Every source driver, in the order of the source chooser.
-void RegistraDrivers() {}
+void RegistraDrivers() { Drivers().Registra("Solution", ClasseDriver<TDriverSolution>()); }
 
 }  // namespace
 
