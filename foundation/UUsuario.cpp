@@ -8,6 +8,8 @@
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
+TUsuario* UsuarioAtual = nullptr;
+
 std::unique_ptr<TUsuario> TUsuario::Create(const std::string& nome) {
     auto usuario = Create();
     usuario->Nome = nome;

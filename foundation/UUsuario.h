@@ -54,3 +54,7 @@ public:
     // The active user of that login or name, or nullptr.
     static std::unique_ptr<TUsuario> LocalizaPorLogin(const std::string& login);
 };
+
+// The acting user of the run, made by the start-up code and freed by it
+// (nullptr before and after).
+extern TUsuario* UsuarioAtual;

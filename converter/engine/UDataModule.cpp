@@ -1,0 +1,201 @@
+#include "converter/engine/UDataModule.h"
+
+#include "converter/engine/UConfig.h"
+#include "converter/engine/UDriver.h"
+#include "converter/engine/UMensagemVdr.h"
+#include "foundation/DovConnectionPool.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/DovGlobals.h"
+#include "foundation/DovIniConfig.h"
+#include "foundation/controls/DovApplication.h"
+#include "platform/DateTime.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
+
+#include "domain/finance/URegistradoraAtiva.h"
+#include "domain/masterdata/UEmpresa.h"
+#include "foundation/UParametros.h"
+#include "foundation/UUsuario.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+
+TMainDM* MainDM = nullptr;
+
+namespace UDataModule {
+
+namespace {
+bool terminacao = false;
+}
+
+void AcrescentaLinha(const std::string& arquivo, const std::string& texto) {
+    TDateTime agora = SysUtils::Now();
+    std::ofstream file(arquivo, std::ios::app | std::ios::binary);
+    if (!file) {
+        return;
+    }
+    file << SysUtils::DateToStr(agora) << ' ' << SysUtils::TimeToStr(agora) << " -> " << texto << '\n';
+    file.flush();
+}
+
+bool TerminacaoSolicitada() { return terminacao; }
+void SolicitaTerminacao() { terminacao = true; }
+void LimpaTerminacao() { terminacao = false; }
+
+}  // namespace UDataModule
+
+struct TMainDM::TGlobais {
+    std::unique_ptr<TSQLConnection> DstConnection = std::make_unique<TSQLConnection>();
+    std::unique_ptr<TThreadConnectionPool> Pool;
+    std::unique_ptr<TEmpresa> Empresa;
+    std::unique_ptr<TUsuario> Usuario;
+};
+
+TMainDM::TMainDM() : TMainDM(UConfig::CaminhoPrograma(), UConfig::ArquivoSistema) {}
+
+TMainDM::TMainDM(std::string programa, std::string arquivoSistema)
+    : F(std::make_unique<TGlobais>()), FPrograma(std::move(programa)), FArquivoSistema(std::move(arquivoSistema)) {
+    MainDM = this;
+    try {
+        DataModuleCreate();
+    } catch (const EEncerraPrograma&) {
+        DataModuleDestroy();
+        MainDM = nullptr;
+        throw;
+    } catch (const std::exception& e) {
+        AppException(e);
+    }
+}
+
+TMainDM::~TMainDM() {
+    DataModuleDestroy();
+    if (MainDM == this) {
+        MainDM = nullptr;
+    }
+}
+
+TSQLConnection* TMainDM::DstConnection() const { return F->DstConnection.get(); }
+
+TEmpresa* TMainDM::Empresa() const { return F->Empresa.get(); }
+
+TUsuario* TMainDM::Usuario() const { return F->Usuario.get(); }
+
+void TMainDM::DataModuleCreate() {
+    DovApplication::SetExceptionHandler([this](const std::exception& e) { AppException(e); });
+    SetBusyCursorHandler([](bool ocupado) {
+        if (ocupado) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::restoreOverrideCursor();
+        }
+    });
+    try {
+        Configuracao = new TConfiguracao(FPrograma, FArquivoSistema);
+    } catch (const EConfigLoadingError& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Erro"), QString::fromStdString(e.Message()));
+        throw EEncerraPrograma(1);
+    }
+    IniConfig = new TIniConfig("Vorn.ini");
+    ConectaBancos();
+    Parametros = new TParametros(1, 1);
+    F->Empresa = TEmpresa::Localiza(1);
+    EmpresaAtual = F->Empresa.get();
+    F->Usuario = TUsuario::LocalizaPorLogin("IMPORTACAO");
+    if (!F->Usuario) {
+        F->Usuario = TUsuario::Create("IMPORTACAO");
+        F->Usuario->Save();
+    }
+    UsuarioAtual = F->Usuario.get();
+    RegistradoraAtiva = TRegistradoraAtiva::Create().release();
+    RegistradoraAtiva->Load(1);
+}
+
+void TMainDM::DataModuleDestroy() {
+    if (DriverAtual) {
+        try {
+            DriverAtual->Finalizar();
+        } catch (const std::exception& e) {
+            AppException(e);
+        }
+    }
+    delete Parametros;
+    Parametros = nullptr;
+    delete Configuracao;
+    Configuracao = nullptr;
+    delete IniConfig;
+    IniConfig = nullptr;
+    delete RegistradoraAtiva;
+    RegistradoraAtiva = nullptr;
+    if (UsuarioAtual == F->Usuario.get()) {
+        UsuarioAtual = nullptr;
+    }
+    F->Usuario.reset();
+    if (EmpresaAtual == F->Empresa.get()) {
+        EmpresaAtual = nullptr;
+    }
+    F->Empresa.reset();
+    F->DstConnection->Close();
+    if (CurrentConnection == F->DstConnection.get()) {
+        CurrentConnection = nullptr;
+    }
+    if (ConnectionPool == F->Pool.get()) {
+        ConnectionPool = nullptr;
+    }
+    F->Pool.reset();
+    SetBusyCursorHandler(nullptr);
+    DovApplication::SetExceptionHandler(nullptr);
+}
+
+void TMainDM::ConectaBancos() {
+    ConectaDestino();
+    VerificaBancoDestino();
+}
+
+void TMainDM::ConectaDestino() {
+    TSQLConnection& conexao = *F->DstConnection;
+    conexao.DriverName = "Firebird";
+    conexao.LoginPrompt = false;
+    conexao.Params().SetValue("DataBase", Configuracao->Database);
+    conexao.Params().SetValue("User_Name", Configuracao->UsuarioDestino);
+    conexao.Params().SetValue("Password", Configuracao->SenhaDestino);
+    conexao.Params().SetValue("SQLDialect", "3");
+    conexao.Params().SetValue("WaitOnLocks", "True");
+    conexao.Params().SetValue("ServerCharSet", "");
+    F->Pool = std::make_unique<TThreadConnectionPool>(&conexao);
+    ConnectionPool = F->Pool.get();
+    if (!Configuracao->Database.empty()) {
+        try {
+            conexao.Open();
+        } catch (const std::exception& e) {
+            UDataModule::SolicitaTerminacao();
+            throw Exception(SysUtils::Format("Erro ao conectar no banco de dados destino (%s): %s",
+                                             {Configuracao->Database, std::string(e.what())}));
+        }
+    }
+    CurrentConnection = &conexao;
+}
+
+void TMainDM::VerificaBancoDestino() {
+    const std::string& banco = Configuracao->Database;
+    if (SysUtils::Pos("C:\\", SysUtils::UpperCase(banco)) == 0) {
+        return;
+    }
+    std::error_code erro;
+    if (std::filesystem::exists(banco, erro)) {
+        return;
+    }
+    ExibeMensagem("O caminho para os dados em: " + banco + ", não foi encontrado, " +
+                      "ou a senha do usuário SYSDBA está incorreta.             " + "\r\n" + "Verifique o arquivo " +
+                      Configuracao->Arquivo,
+                  3);
+    UDataModule::SolicitaTerminacao();
+}
+
+void TMainDM::AppException(const std::exception& E) {
+    UDataModule::AcrescentaLinha(UDataModule::ArquivoLog, E.what());
+    ExibeMensagem(E.what(), 3);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The data module: the connection to the target Vorn ERP database and the
+// program's global services, made at start-up and freed at the end, and the
+// application-wide error handler with its log "veredor.log".
+
+#include "platform/Exception.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+class TSQLConnection;
+class TEmpresa;
+class TUsuario;
+
+// Raised by the creation handler when the program must end at once (no ini
+// file); the program's entry ends the process on it.
+class EEncerraPrograma : public Exception {
+public:
+    explicit EEncerraPrograma(int codigo) : Exception("Encerrando o programa"), Codigo(codigo) {}
+    int Codigo;
+};
+
+namespace UDataModule {
+// The error log, in the current folder.
+inline constexpr const char* ArquivoLog = "veredor.log";
+// The failed rows of the imports, beside the error log.
+inline constexpr const char* ArquivoLogImportacao = "veredor_importacao.log";
+// Appends date, a blank, time, " -> " and the text as one line to the file
+// (created when missing; the file is closed even when writing fails).
+void AcrescentaLinha(const std::string& arquivo, const std::string& texto);
+
+// The program's termination request: set after a failed target connection
+// or path check; the source chooser then closes at once.
+bool TerminacaoSolicitada();
+void SolicitaTerminacao();
+void LimpaTerminacao();
+}  // namespace UDataModule
+
+class TMainDM {
+public:
+    // Runs the creation handler. An exception that escapes it goes to
+    // AppException (the remaining steps are skipped), except
+    // EEncerraPrograma, which passes on. The ini files are searched beside
+    // programa, then arquivoSistema (see TConfiguracao).
+    TMainDM();
+    TMainDM(std::string programa, std::string arquivoSistema);
+    // Runs the destruction handler.
+    ~TMainDM();
+    TMainDM(const TMainDM&) = delete;
+    TMainDM& operator=(const TMainDM&) = delete;
+
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    // Logs the error to "veredor.log" and shows it (kind 3).
+    void AppException(const std::exception& E);
+
+    void ConectaBancos();
+    void ConectaDestino();
+    void VerificaBancoDestino();
+
+    // The target connection, owned for the whole run.
+    TSQLConnection* DstConnection() const;
+    // The current company and the acting user (nullptr when start-up did not
+    // get that far).
+    TEmpresa* Empresa() const;
+    TUsuario* Usuario() const;
+
+private:
+    struct TGlobais;
+    std::unique_ptr<TGlobais> F;
+    std::string FPrograma;
+    std::string FArquivoSistema;
+};
+
+// Made first by the program's entry, freed last.
+extern TMainDM* MainDM;

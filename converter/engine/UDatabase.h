@@ -1,0 +1,44 @@
+#pragma once
+// The source connections the drivers open, one factory per kind of source,
+// and the plain copy of a source table into the target. Every factory
+// returns a new connection that is not yet connected (it connects when an
+// import opens it); the caller owns it. Values inside the connection
+// strings are quoted or braced as each client reads them, so a user name,
+// password or path never changes what the string says.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class IDatabaseConfig;
+class TSourceConnection;
+class TSQLConnection;
+
+// A Firebird or InterBase database file (no host).
+std::unique_ptr<TSourceConnection> ConexaoFirebird(std::string_view arquivo, std::string_view usuario,
+                                                   std::string_view senha);
+// Any protocol with the config's server, database, user and password; for
+// "postgresql" the text is asked for in UTF-8 (codepage and
+// client_encoding "UTF8").
+std::unique_ptr<TSourceConnection> ConexaoPorProtocolo(std::string_view protocolo, const IDatabaseConfig& config);
+// MySQL or MariaDB ("mysql-5").
+std::unique_ptr<TSourceConnection> ConexaoMySQL(const IDatabaseConfig& config);
+// SQL Server through an "ado" connection string of the SQL Server provider.
+std::unique_ptr<TSourceConnection> ConexaoSQLServer(const IDatabaseConfig& config);
+// An Access database file through the Jet provider.
+std::unique_ptr<TSourceConnection> ConexaoAccess(std::string_view arquivo, std::string_view usuario,
+                                                 std::string_view senha);
+// An ODBC data source by name, with the config's user and password.
+std::unique_ptr<TSourceConnection> ConexaoODBC(std::string_view dsn, const IDatabaseConfig& config);
+// An "ado" connection on a connection string given whole.
+std::unique_ptr<TSourceConnection> ConexaoADO(std::string_view stringConexao);
+
+// The connection strings the factories above write (for the dialogs and
+// the tests).
+std::string StringConexaoSQLServer(const IDatabaseConfig& config);
+std::string StringConexaoAccess(std::string_view arquivo, std::string_view usuario, std::string_view senha);
+std::string StringConexaoODBC(std::string_view dsn, std::string_view usuario, std::string_view senha);
+
+// Copies every row of the source table into the target table of the same
+// name ("SELECT * FROM " + tabela), one UPDATE OR INSERT per row.
+void CopiaTabela(std::string_view tabela, TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino);

@@ -1,0 +1,204 @@
+#include "converter/engine/UDriver.h"
+
+#include "platform/SourceConnection.h"
+#include "platform/SysUtils.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QString>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+TDriver* DriverAtual = nullptr;
+
+// ---------------------------------------------------------------------------
+
+TImplementacao::TImplementacao(TDriver* Driver) : Driver(Driver) {}
+
+TImplementacao::~TImplementacao() = default;
+
+TSourceConnection* TImplementacao::GetConexao() const { return Conexao ? Conexao : Driver->Conexao; }
+
+TMemDataSet& TImplementacao::Abre() {
+    if (!Conexao) {
+        Conexao = Driver->Conexao;
+    }
+    if (!Conexao) {
+        throw Exception("Conexão de origem não informada para \"" + Nome + "\"");
+    }
+    Conexao->Connect();
+    std::string texto = FuncaoSQL ? FuncaoSQL() : SQL;
+    if (!FDataSet) {
+        FDataSet = std::make_unique<TMemDataSet>();
+    } else if (FDataSet->Active()) {
+        FDataSet->Close();
+    }
+    Conexao->Open(texto, *FDataSet);
+    return *FDataSet;
+}
+
+void TImplementacao::Fecha() {
+    if (FDataSet) {
+        FDataSet->Close();
+    }
+    if (Conexao) {
+        Conexao->Disconnect();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TDriver::TDriver() = default;
+
+TDriver::~TDriver() = default;
+
+std::string TDriver::ClassName() const { return UDriver::NomeDaClasse(typeid(*this)); }
+
+std::string TDriver::GetNome() { return SysUtils::StringReplace(ClassName(), "TDriver", ""); }
+
+bool TDriver::ValidaPasta() { return true; }
+
+void TDriver::Inicializar() { throw EAbstractError(); }
+
+void TDriver::Finalizar() {}
+
+TImplementacao* TDriver::AdicionaImplementacao(TClasseRotina ClasseRotina, TClasseLeitor ClasseLeitor,
+                                               TSourceConnection* Conexao, const std::string& SQL) {
+    auto implementacao = std::make_unique<TImplementacao>(this);
+    implementacao->Nome = ClasseRotina->Descricao();
+    implementacao->ClasseRotina = ClasseRotina;
+    implementacao->ClasseLeitor = ClasseLeitor;
+    implementacao->Conexao = Conexao;
+    implementacao->SQL = SQL;
+    Implementacoes.push_back(std::move(implementacao));
+    return Implementacoes.back().get();
+}
+
+TImplementacao* TDriver::AdicionaImplementacaoDinamica(TClasseRotina ClasseRotina, TClasseLeitor ClasseLeitor,
+                                                       TSourceConnection* Conexao, TFuncaoSQL FuncaoSQL) {
+    TImplementacao* implementacao = AdicionaImplementacao(ClasseRotina, ClasseLeitor, Conexao, "");
+    implementacao->FuncaoSQL = std::move(FuncaoSQL);
+    return implementacao;
+}
+
+void TDriver::PreencheMenu(IMenuPrincipal& Menu) {
+    IMenuPrincipal::TBarra* barra = Menu.AdicionaAba("Cadastros");
+    int numero = 0;
+    for (const auto& implementacao : Implementacoes) {
+        ++numero;
+        Menu.AdicionaBotao(barra, SysUtils::Format("%d-%s", {numero, implementacao->Nome}), implementacao.get());
+    }
+}
+
+void TDriver::AbreBancoOrigem(const std::string& PastaInicial, const std::string& Filtro, std::string& Arquivo) {
+    QString pasta = QString::fromStdString(PastaInicial);
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
+        pasta = QDir::currentPath();
+    }
+    QString escolhido = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Abrir banco de Origem"), pasta,
+                                                     QString::fromStdString(UDriver::FiltroDialogo(Filtro)));
+    if (escolhido.isEmpty()) {
+        throw EDriverInitializationError("Arquivo de base de dados não informado");
+    }
+    Arquivo = QFileInfo(escolhido).absoluteFilePath().toStdString();
+}
+
+void TDriver::SelecionaPasta(const std::string& Titulo, std::string& Pasta) {
+    QString escolhida = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(Titulo));
+    if (escolhida.isEmpty()) {
+        throw EDriverInitializationError("Não foi selecionada nenhuma pasta!");
+    }
+    Pasta = escolhida.toStdString();
+    if (!ValidaPasta()) {
+        throw EDriverInitializationError("A pasta selecionada não contém os arquivos necessários!");
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TDrivers::~TDrivers() { Limpa(); }
+
+void TDrivers::Registra(const std::string& Nome, TClasseDriver ClasseDriver) {
+    FItens.push_back(TItem{Nome, std::move(ClasseDriver)});
+}
+
+const std::string& TDrivers::GetNome(int Index) const { return FItens.at(size_t(Index)).Nome; }
+
+const TClasseDriver& TDrivers::GetClasse(int Index) const { return FItens.at(size_t(Index)).Classe; }
+
+void TDrivers::Ativa(const TClasseDriver& ClasseDriver) {
+    FAtual = ClasseDriver();
+    DriverAtual = FAtual.get();
+    DriverAtual->Inicializar();
+}
+
+void TDrivers::Limpa() {
+    if (DriverAtual == FAtual.get()) {
+        DriverAtual = nullptr;
+    }
+    FAtual.reset();
+    FItens.clear();
+}
+
+TDrivers& Drivers() {
+    static TDrivers drivers;
+    return drivers;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace UDriver {
+
+std::string NomeDaClasse(const std::type_info& classe) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(classe.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : classe.name();
+    std::free(demangled);
+    size_t scope = name.rfind("::");
+    return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+
+bool DescendeDe(const std::type_info& classe, std::string_view nome) {
+    if (NomeDaClasse(classe) == nome) {
+        return true;
+    }
+    if (auto* simples = dynamic_cast<const abi::__si_class_type_info*>(&classe)) {
+        return DescendeDe(*simples->__base_type, nome);
+    }
+    if (auto* multipla = dynamic_cast<const abi::__vmi_class_type_info*>(&classe)) {
+        for (unsigned i = 0; i < multipla->__base_count; ++i) {
+            if (DescendeDe(*multipla->__base_info[i].__base_type, nome)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::string FiltroDialogo(const std::string& Filtro) {
+    std::vector<std::string> partes;
+    size_t inicio = 0;
+    while (inicio <= Filtro.size()) {
+        size_t barra = Filtro.find('|', inicio);
+        if (barra == std::string::npos) {
+            barra = Filtro.size();
+        }
+        partes.push_back(Filtro.substr(inicio, barra - inicio));
+        inicio = barra + 1;
+    }
+    std::string resultado;
+    for (size_t i = 0; i + 1 < partes.size(); i += 2) {
+        std::string padroes = SysUtils::StringReplace(SysUtils::Trim(partes[i + 1]), ";", " ");
+        if (!resultado.empty()) {
+            resultado += ";;";
+        }
+        resultado += partes[i] + " (" + padroes + ")";
+    }
+    return resultado;
+}
+
+}  // namespace UDriver

@@ -1,0 +1,177 @@
+#pragma once
+// Source drivers: the base class every driver derives from, the registry of
+// driver classes by display name (in registration order, the order of the
+// source chooser), and the unit of import a driver offers: a routine class
+// paired with a reader class, a source connection and a source query.
+
+#include "converter/engine/URotinaImportacao.h"
+#include "platform/DataSet.h"
+#include "platform/Exception.h"
+
+#include <functional>
+#include <string_view>
+#include <typeinfo>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDriver;
+class TSourceConnection;
+class TImplementacao;
+
+// An orderly failure while a driver starts: the chooser shows it and the
+// program ends.
+class EDriverInitializationError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A driver's own cancel while it starts: the chooser closes without a message.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation aborted") {}
+};
+
+// An operation a class was meant to supply and did not.
+class EAbstractError : public Exception {
+public:
+    EAbstractError() : Exception("Abstract Error") {}
+};
+
+// What a driver sees of the main window.
+class IMenuPrincipal {
+public:
+    class TBarra;  // a bar of buttons, owned by the window
+    virtual TBarra* AdicionaAba(const std::string& Caption) = 0;
+    virtual void AdicionaBotao(TBarra* Bar, const std::string& Caption, TImplementacao* Implementacao) = 0;
+
+protected:
+    ~IMenuPrincipal() = default;
+};
+
+// A method of the driver that yields the source query when the
+// implementation is opened.
+using TFuncaoSQL = std::function<std::string()>;
+
+class TImplementacao {
+public:
+    explicit TImplementacao(TDriver* Driver);
+    ~TImplementacao();
+    TImplementacao(const TImplementacao&) = delete;
+    TImplementacao& operator=(const TImplementacao&) = delete;
+
+    TDriver* Driver;
+    std::string Nome;
+    std::string SQL;
+    TClasseRotina ClasseRotina = nullptr;
+    TClasseLeitor ClasseLeitor = nullptr;
+    TSourceConnection* Conexao = nullptr;  // not owned
+    TFuncaoSQL FuncaoSQL;
+
+    // Its own connection, else the driver's.
+    TSourceConnection* GetConexao() const;
+    // Runs the source query (the callback's text when set, else SQL) and
+    // reads the whole result into the implementation's data set, which is
+    // reused by later calls. Connects the source first.
+    TMemDataSet& Abre();
+    // Closes the data set and disconnects the source connection.
+    void Fecha();
+    // The data set of the last Abre (nullptr before the first).
+    TMemDataSet* DataSet() const { return FDataSet.get(); }
+
+private:
+    std::unique_ptr<TMemDataSet> FDataSet;
+};
+
+class TDriver {
+public:
+    TDriver();
+    virtual ~TDriver();
+    TDriver(const TDriver&) = delete;
+    TDriver& operator=(const TDriver&) = delete;
+
+    // The class name without "TDriver" (TDriverClipp gives "Clipp").
+    virtual std::string GetNome();
+    // True; drivers whose source is a folder check the files they need.
+    virtual bool ValidaPasta();
+    // Obtains the source, makes the source connection, registers the
+    // implementations and their pre- and post-steps. A driver that registers
+    // only a name does not override it: choosing it raises EAbstractError.
+    virtual void Inicializar();
+    // Called once at shutdown on the current driver.
+    virtual void Finalizar();
+
+    // The name of the object's class (without namespaces).
+    std::string ClassName() const;
+
+    // Owned implementations, in registration order.
+    std::vector<std::unique_ptr<TImplementacao>> Implementacoes;
+    // The default source connection (not owned).
+    TSourceConnection* Conexao = nullptr;
+
+    TImplementacao* AdicionaImplementacao(TClasseRotina ClasseRotina, TClasseLeitor ClasseLeitor,
+                                          TSourceConnection* Conexao, const std::string& SQL);
+    TImplementacao* AdicionaImplementacaoDinamica(TClasseRotina ClasseRotina, TClasseLeitor ClasseLeitor,
+                                                  TSourceConnection* Conexao, TFuncaoSQL FuncaoSQL);
+    // One tab "Cadastros", then one button per implementation captioned
+    // "%d-%s" (1-based position, name).
+    void PreencheMenu(IMenuPrincipal& Menu);
+
+    // The open-file dialog "Abrir banco de Origem" (Filtro as pairs of
+    // description and pattern separated by "|"); cancel raises
+    // EDriverInitializationError.
+    void AbreBancoOrigem(const std::string& PastaInicial, const std::string& Filtro, std::string& Arquivo);
+    // The folder browser; no folder, or one that ValidaPasta refuses, raises
+    // EDriverInitializationError. Pasta is written before ValidaPasta runs.
+    void SelecionaPasta(const std::string& Titulo, std::string& Pasta);
+};
+
+// Makes a driver of one class.
+using TClasseDriver = std::function<std::unique_ptr<TDriver>()>;
+
+template <class D>
+TClasseDriver ClasseDriver() {
+    return [] { return std::unique_ptr<TDriver>(std::make_unique<D>()); };
+}
+
+class TDrivers {
+public:
+    TDrivers() = default;
+    ~TDrivers();
+    TDrivers(const TDrivers&) = delete;
+    TDrivers& operator=(const TDrivers&) = delete;
+
+    // Appends the pair; duplicates allowed.
+    void Registra(const std::string& Nome, TClasseDriver ClasseDriver);
+    int Count() const { return int(FItens.size()); }
+    const std::string& GetNome(int Index) const;
+    const TClasseDriver& GetClasse(int Index) const;
+    // Makes a driver of the class, makes it the current driver, then runs
+    // its Inicializar; exceptions pass on, the driver stays current.
+    void Ativa(const TClasseDriver& ClasseDriver);
+    // Frees the current driver and forgets every registration.
+    void Limpa();
+
+private:
+    struct TItem {
+        std::string Nome;
+        TClasseDriver Classe;
+    };
+    std::vector<TItem> FItens;
+    std::unique_ptr<TDriver> FAtual;
+};
+
+// The registry, living from program start to end.
+TDrivers& Drivers();
+// The driver started at start-up (nullptr until then); owned by Drivers().
+extern TDriver* DriverAtual;
+
+namespace UDriver {
+// The name of a class as written in the code, without its namespaces.
+std::string NomeDaClasse(const std::type_info& classe);
+// True when the class is named nome or derives from a class of that name.
+bool DescendeDe(const std::type_info& classe, std::string_view nome);
+// The platform's filter ("Firebird|*.fdb;*.gdb|Todos|*.*") as the file
+// dialog takes it ("Firebird (*.fdb *.gdb);;Todos (*.*)").
+std::string FiltroDialogo(const std::string& Filtro);
+}  // namespace UDriver

@@ -1,0 +1,42 @@
+#include "converter/engine/UImportClientes.h"
+
+#include "converter/engine/ULimpeza.h"
+#include "domain/masterdata/UCliente.h"
+#include "foundation/DovActiveRecord.h"
+#include "foundation/DovExceptions.h"
+#include "platform/DateTime.h"
+
+#include <memory>
+
+namespace {
+
+// A new reader object of the implementation's class, which must be a client.
+std::unique_ptr<TCliente> criaLeitor(TClasseLeitor classe) {
+    auto* classeRegistro = dynamic_cast<const TActiveRecordClassInfo*>(classe);
+    if (classeRegistro == nullptr || !classeRegistro->InheritsFrom(TCliente::ClassInfo())) {
+        throw DovException("A classe " + (classe ? classe->ClassName() : std::string("(nenhuma)")) +
+                           " não é um leitor de clientes");
+    }
+    std::unique_ptr<TActiveRecord> registro = classeRegistro->Create();
+    return std::unique_ptr<TCliente>(static_cast<TCliente*>(registro.release()));
+}
+
+}  // namespace
+
+void TImportClientes::Limpar() { ULimpeza::Executa(*ConexaoDestino, {"DELETE FROM TGerPessoa"}); }
+
+void TImportClientes::ImportarRegistro(TMemDataSet& dataSet) {
+    std::unique_ptr<TCliente> cliente = criaLeitor(ClasseLeitor);
+    try {
+        cliente->LoadFromDataSet(dataSet);
+        try {
+            cliente->Save();
+        } catch (const EValidationError&) {
+            cliente->RG = TRG{"", "", SysUtils::Now()};
+            cliente->SetRGIE("");
+            cliente->Save();
+        }
+    } catch (const std::exception& e) {
+        throw DovException("Cliente: " + std::to_string(cliente->IdCliente) + " Mensagem: " + e.what());
+    }
+}

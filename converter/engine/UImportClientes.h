@@ -1,0 +1,21 @@
+#pragma once
+// The clients import: each source row becomes an ERP client through the
+// implementation's reader (a descendant of the ERP client). A client that
+// fails validation is saved once more without its identity document and
+// state registration, the fields that most often fail; what still fails is
+// reported as "Cliente: <id> Mensagem: <message>".
+
+#include "converter/engine/URotinaImportacao.h"
+
+#include <string>
+
+class TImportClientes : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TImportClientes)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+
+    static std::string Descricao() { return "Clientes"; }
+    // "DELETE FROM TGerPessoa".
+    void Limpar() override;
+    void ImportarRegistro(TMemDataSet& dataSet) override;
+};

@@ -1,0 +1,88 @@
+#include "converter/engine/ULimpeza.h"
+
+#include "platform/SqlExpr.h"
+
+#include <algorithm>
+#include <regex>
+
+namespace ULimpeza {
+
+namespace {
+
+// "ALTER TRIGGER name INACTIVE" / "... ACTIVE": the trigger's name and the
+// state asked for; false for any other statement.
+bool ComandoDeGatilho(const std::string& comando, std::string& nome, bool& ativo) {
+    static const std::regex padrao(R"(^\s*alter\s+trigger\s+([A-Za-z][A-Za-z0-9_$]*)\s+(active|inactive)\s*;?\s*$)",
+                                   std::regex::icase);
+    std::smatch partes;
+    if (!std::regex_match(comando, partes, padrao)) {
+        return false;
+    }
+    nome = partes[1].str();
+    std::string estado = partes[2].str();
+    ativo = estado.size() == 6;  // "active"; "inactive" has eight letters
+    std::transform(nome.begin(), nome.end(), nome.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return true;
+}
+
+// The switch takes effect only once committed; an autonomous transaction
+// commits it at once, also inside the caller's open transaction.
+void AlteraGatilho(TSQLConnection& conexao, const std::string& nome, bool ativo) {
+    conexao.ExecuteDirect("EXECUTE BLOCK AS BEGIN IN AUTONOMOUS TRANSACTION DO EXECUTE STATEMENT 'ALTER TRIGGER " +
+                          nome + (ativo ? " ACTIVE" : " INACTIVE") + "'; END");
+}
+
+void ReativaGatilhos(TSQLConnection& conexao, std::vector<std::string>& desligados) {
+    while (!desligados.empty()) {
+        std::string nome = desligados.back();
+        desligados.pop_back();
+        try {
+            AlteraGatilho(conexao, nome, true);
+        } catch (const std::exception&) {
+            // The transaction may be gone with the failure: try outside it.
+            if (conexao.InTransaction()) {
+                conexao.Rollback();
+            }
+            AlteraGatilho(conexao, nome, true);
+        }
+    }
+}
+
+}  // namespace
+
+void Executa(TSQLConnection& conexao, const std::vector<std::string>& comandos) {
+    bool propria = !conexao.InTransaction();
+    if (propria) {
+        conexao.StartTransaction();
+    }
+    std::vector<std::string> desligados;
+    try {
+        for (const std::string& comando : comandos) {
+            std::string nome;
+            bool ativo = false;
+            if (ComandoDeGatilho(comando, nome, ativo)) {
+                AlteraGatilho(conexao, nome, ativo);
+                auto it = std::find(desligados.begin(), desligados.end(), nome);
+                if (ativo && it != desligados.end()) {
+                    desligados.erase(it);
+                } else if (!ativo && it == desligados.end()) {
+                    desligados.push_back(nome);
+                }
+                continue;
+            }
+            conexao.ExecuteDirect(comando);
+        }
+        if (propria) {
+            conexao.Commit();
+        }
+    } catch (...) {
+        if (propria && conexao.InTransaction()) {
+            conexao.Rollback();
+        }
+        ReativaGatilhos(conexao, desligados);
+        throw;
+    }
+    ReativaGatilhos(conexao, desligados);
+}
+
+}  // namespace ULimpeza

@@ -1,0 +1,21 @@
+#pragma once
+// The clean-up statements of "Limpar registros", run as one unit: the
+// deletes in one transaction (committed together or not at all), and a
+// trigger that the list switches off ("ALTER TRIGGER name INACTIVE") is
+// switched off at once, in a transaction of its own so that it takes effect
+// for the deletes, and switched on again whatever fails.
+
+#include <string>
+#include <vector>
+
+class TSQLConnection;
+
+namespace ULimpeza {
+
+// Runs the statements in order on connection. Inside the caller's
+// transaction they join it; otherwise they run in one transaction of their
+// own, committed at the end and rolled back when one fails. The failure
+// passes on after every trigger switched off has been switched on again.
+void Executa(TSQLConnection& conexao, const std::vector<std::string>& comandos);
+
+}  // namespace ULimpeza

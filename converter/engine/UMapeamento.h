@@ -1,0 +1,52 @@
+#pragma once
+// Copies of lookup tables from a source into the target, run by the
+// drivers' pre-steps: a mapping of source expressions to target columns,
+// and the copy of a mapped table or of any source query, one UPDATE OR
+// INSERT per row with the row's values bound.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TSourceConnection;
+class TSQLConnection;
+
+class TMapeamento {
+public:
+    TMapeamento(std::string_view tabelaOrigem, std::string_view tabelaDestino);
+
+    std::string TabelaOrigem;
+    std::string TabelaDestino;
+    // When not empty, the source query in place of the generated one.
+    std::string SQL;
+    // Pairs of a source expression and a target column, in insertion order.
+    std::vector<std::pair<std::string, std::string>> Campos;
+
+    // Sets the target column of a source expression (compared without
+    // regard to case); an empty target removes the pair.
+    void Mapeia(std::string_view campoOrigem, std::string_view campoDestino);
+    // "origem AS destino, ..." in list order.
+    std::string ListaCampos() const;
+};
+
+// The source query (the mapping's SQL, else "SELECT " + ListaCampos + " FROM "
+// + the source table) copied into the mapping's target table.
+void CopiaPorMapeamento(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
+                        const TMapeamento& mapeamento);
+// The rows of a source query whose column names (or aliases) are target
+// columns, copied into the table.
+void CopiaPorSQL(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino, std::string_view sql,
+                 std::string_view tabelaDestino);
+
+namespace UMapeamento {
+
+// The copy loop of every copy helper: reports the table through LogInfo,
+// opens the source query, checks its column names against the target
+// table, then writes each row. Runs on the target connection as it is (no
+// transaction of its own); the first failing row stops the copy with the
+// database's error, the rows before it stay written.
+void CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino, std::string_view sql,
+                 std::string_view tabelaDestino);
+
+}  // namespace UMapeamento

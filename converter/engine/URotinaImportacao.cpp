@@ -1,0 +1,58 @@
+#include "converter/engine/URotinaImportacao.h"
+
+#include "foundation/DovExceptions.h"
+#include "foundation/DovQueryBuilder.h"
+
+TProcedimentos ProcedimentosAntes;
+TProcedimentos ProcedimentosDepois;
+
+TRotinaImportacao::TRotinaImportacao(TSourceConnection* conexaoOrigem, TClasseLeitor classeLeitor,
+                                     TSQLConnection* conexaoDestino)
+    : ConexaoDestino(conexaoDestino),
+      ConexaoOrigem(conexaoOrigem),
+      Builder(std::make_unique<TQueryBuilder>(conexaoDestino)),
+      ClasseLeitor(classeLeitor) {}
+
+TRotinaImportacao::~TRotinaImportacao() = default;
+
+TClasseRotina TRotinaImportacao::checkedClass() const {
+    TClasseRotina classe = ClassType();
+    if (*classe->Tipo != typeid(*this)) {
+        throw DovException("A rotina " + std::string(typeid(*this).name()) + " não declara a própria classe (" +
+                           std::string(classe->Nome) + " é a de sua base)");
+    }
+    return classe;
+}
+
+void TRotinaImportacao::Iniciar() { ProcedimentosAntes.Executa(checkedClass()->Nome, ConexaoOrigem, ConexaoDestino); }
+
+void TRotinaImportacao::Limpar() {}
+
+void TRotinaImportacao::Finalizar() {
+    ProcedimentosDepois.Executa(checkedClass()->Nome, ConexaoOrigem, ConexaoDestino);
+}
+
+void TProcedimentos::Adiciona(std::string_view nome, TPasso passo, const void* driver) {
+    for (auto& [name, steps] : FItens) {
+        if (name == nome) {
+            steps.push_back({driver, std::move(passo)});
+            return;
+        }
+    }
+    FItens.emplace_back(std::string(nome), std::vector<TProcedimento>{{driver, std::move(passo)}});
+}
+
+const std::vector<TProcedimentos::TProcedimento>& TProcedimentos::Passos(std::string_view nome) const {
+    static const std::vector<TProcedimento> none;
+    for (const auto& [name, steps] : FItens) {
+        if (name == nome) return steps;
+    }
+    return none;
+}
+
+void TProcedimentos::Executa(std::string_view nome, TSourceConnection* conexaoOrigem,
+                             TSQLConnection* conexaoDestino) const {
+    // A copy: a step may register further steps without disturbing the walk.
+    std::vector<TProcedimento> steps = Passos(nome);
+    for (const TProcedimento& step : steps) step.Passo(conexaoOrigem, conexaoDestino);
+}

@@ -1,0 +1,151 @@
+#pragma once
+// Import routines: the base of every routine that turns the rows of one
+// source query into target records, and the registries of the steps that
+// drivers run before the first row and after the final commit of a
+// routine's import.
+//
+// A routine class names itself with ROTINA_IMPORTACAO(Class) at the top of
+// its body; that gives it its class descriptor (name, description, how it
+// is made through the base constructor). Steps are found by the exact
+// class name of the routine that runs: a step registered for
+// TImportProdutos runs for that class only, never for a subclass.
+//
+//     class TImportMarcas : public TRotinaImportacao {
+//         ROTINA_IMPORTACAO(TImportMarcas)
+//     public:
+//         using TRotinaImportacao::TRotinaImportacao;
+//         static std::string Descricao() { return "Marcas"; }
+//         void ImportarRegistro(TMemDataSet& dataSet) override;
+//     };
+
+#include "foundation/DovPersistent.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+class TMemDataSet;
+class TQueryBuilder;
+class TSourceConnection;
+class TSQLConnection;
+class TRotinaImportacao;
+
+// The reader class of an implementation: a descendant of a target record.
+using TClasseLeitor = TClass;
+
+// What a routine class is, as a class reference: its name, its description
+// and how an object of it is made.
+struct TClasseRotinaInfo {
+    std::string_view Nome;
+    std::string (*Descricao)();
+    std::unique_ptr<TRotinaImportacao> (*Cria)(TSourceConnection* conexaoOrigem, TClasseLeitor classeLeitor,
+                                               TSQLConnection* conexaoDestino);
+    const std::type_info* Tipo;
+};
+using TClasseRotina = const TClasseRotinaInfo*;
+
+#define ROTINA_IMPORTACAO(Classe_)                                                                          \
+public:                                                                                                     \
+    static TClasseRotina ClassInfo() {                                                                      \
+        static const TClasseRotinaInfo info{                                                                \
+            #Classe_, &Classe_::Descricao,                                                                  \
+            [](TSourceConnection* origem, TClasseLeitor leitor,                                             \
+               TSQLConnection* destino) -> std::unique_ptr<TRotinaImportacao> {                             \
+                return std::unique_ptr<TRotinaImportacao>(new Classe_(origem, leitor, destino));            \
+            },                                                                                              \
+            &typeid(Classe_)};                                                                              \
+        return &info;                                                                                       \
+    }                                                                                                       \
+    TClasseRotina ClassType() const override { return ClassInfo(); }                                        \
+                                                                                                            \
+private:
+
+class TRotinaImportacao {
+public:
+    // Keeps the two connections and the reader class (none owned) and makes
+    // Builder on the target connection.
+    TRotinaImportacao(TSourceConnection* conexaoOrigem, TClasseLeitor classeLeitor, TSQLConnection* conexaoDestino);
+    virtual ~TRotinaImportacao();
+    TRotinaImportacao(const TRotinaImportacao&) = delete;
+    TRotinaImportacao& operator=(const TRotinaImportacao&) = delete;
+
+    TSQLConnection* ConexaoDestino;
+    TSourceConnection* ConexaoOrigem;
+    // For the routine's direct writes on the target.
+    std::unique_ptr<TQueryBuilder> Builder;
+    TClasseLeitor ClasseLeitor;
+
+    virtual TClasseRotina ClassType() const = 0;
+    std::string_view ClassName() const { return ClassType()->Nome; }
+
+    // Runs the pre-steps registered for this routine's class name; routines
+    // that override it call it first.
+    virtual void Iniciar();
+    // Deletes the routine's target tables; nothing here.
+    virtual void Limpar();
+    // Imports the data set's current row.
+    virtual void ImportarRegistro(TMemDataSet& dataSet) = 0;
+    // The routine's description, called on the class.
+    static std::string Descricao() { return "Módulo Sem Nome"; }
+
+    // Runs the post-steps registered for this routine's class name.
+    void Finalizar();
+
+private:
+    // The class descriptor must be the object's own: a subclass without
+    // ROTINA_IMPORTACAO would run its parent's steps.
+    TClasseRotina checkedClass() const;
+};
+
+// A step: a driver's operation taking the source and the target connection.
+using TPasso = std::function<void(TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino)>;
+
+// Routine class name -> its steps in registration order, each with the
+// driver it belongs to.
+class TProcedimentos {
+public:
+    struct TProcedimento {
+        const void* Driver;
+        TPasso Passo;
+    };
+
+    // Finds the name or adds it with an empty list, then appends the step.
+    void Adiciona(std::string_view nome, TPasso passo, const void* driver);
+    // Every step of the name in registration order; a name with no steps
+    // does nothing. A step that raises stops the rest.
+    void Executa(std::string_view nome, TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino) const;
+    // The steps of a name (none: empty).
+    const std::vector<TProcedimento>& Passos(std::string_view nome) const;
+
+private:
+    std::vector<std::pair<std::string, std::vector<TProcedimento>>> FItens;
+};
+
+// Steps run before the first row of an import, and after its last row and
+// final commit. They live for the whole run; nothing removes a step.
+extern TProcedimentos ProcedimentosAntes;
+extern TProcedimentos ProcedimentosDepois;
+
+// Registers a driver's method as a step of the routine class.
+template <class TDriverClass>
+void RegistraProcedimentoAntes(TClasseRotina classeRotina,
+                               void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
+                               TDriverClass* driver) {
+    ProcedimentosAntes.Adiciona(
+        classeRotina->Nome,
+        [driver, passo](TSourceConnection* origem, TSQLConnection* destino) { (driver->*passo)(origem, destino); },
+        driver);
+}
+
+template <class TDriverClass>
+void RegistraProcedimentoDepois(TClasseRotina classeRotina,
+                                void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
+                                TDriverClass* driver) {
+    ProcedimentosDepois.Adiciona(
+        classeRotina->Nome,
+        [driver, passo](TSourceConnection* origem, TSQLConnection* destino) { (driver->*passo)(origem, destino); },
+        driver);
+}

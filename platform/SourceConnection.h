@@ -1,0 +1,99 @@
+#pragma once
+// Connections to the databases of the other shop systems (the sources of a
+// migration): one interface over the native clients, chosen by protocol.
+//
+//   "postgresql"            libpq; HostName, Port, Database, User, Password
+//   "mysql-5" ("mysql", "mariadb")
+//                           MariaDB Connector/C; same settings
+//   "firebird-2.5" ("firebird", "interbase")
+//                           libfbclient; Database is a local file (embedded
+//                           engine) or "host:path", or HostName names the server
+//   "ado"                   ODBC through unixODBC; Database is a connection
+//                           string (see below), or just a data source name
+//
+// "ado" takes the connection strings the drivers have always written: an
+// ODBC string ("DSN=...;UID=...", "Driver={...};SERVER=..."), or an OLE DB
+// string whose provider has an ODBC counterpart here: "MSDASQL" (the ODBC
+// bridge: its Data Source is the data source name) and the SQL Server
+// providers "SQLNCLI*", "SQLOLEDB", "MSOLEDBSQL" (FreeTDS: Data Source is
+// "host", "host,port" or "host\instance"). User and Password fill UID and
+// PWD when the string has none. Data sources are those of the user's
+// ~/.odbc.ini and of the system's odbc.ini. A driver named as Windows
+// installs it ("MariaDB ODBC 3.2 Driver", "SQL Server") and not installed
+// here is replaced by the Debian driver of the same database.
+//
+// Text arrives as UTF-8: the server is asked to convert where it can, and
+// Firebird text without a character set is read as Windows-1252. A query
+// result is read whole into a TMemDataSet. Queries take positional "?"
+// parameters, always bound, never pasted into the text.
+//
+// Failures raise ESourceDatabaseError with the client's own message on one
+// line; the password never appears in it.
+
+#include "platform/DataSet.h"
+#include "platform/Exception.h"
+#include "platform/Variant.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class ESourceDatabaseError : public Exception {
+public:
+    ESourceDatabaseError(std::string message, std::string code = {})
+        : Exception(std::move(message)), Code(std::move(code)) {}
+    // The client's error code where it has one (SQLSTATE, server error number).
+    std::string Code;
+};
+
+struct TSourceSettings {
+    std::string Protocol;
+    std::string HostName;  // "host" or "host:port"
+    int Port = 0;          // 0: the client's default (or the one in HostName)
+    std::string Database;
+    std::string User;
+    std::string Password;
+    // Extra client settings by name: for "postgresql" any libpq connection
+    // keyword (connect_timeout, sslmode...), for "mysql-5" "connect_timeout".
+    // "client_encoding" and "codepage" are accepted and ignored: text is
+    // always asked for in UTF-8.
+    std::vector<std::pair<std::string, std::string>> Properties;
+    bool LoginPrompt = false;  // no dialog ever asks; kept for the drivers' settings
+
+    void SetProperty(std::string_view name, std::string_view value);
+    std::string Property(std::string_view name) const;  // "" when absent
+};
+
+namespace SourceBackend {
+class TBackend;
+}
+
+class TSourceConnection {
+public:
+    TSourceConnection();
+    explicit TSourceConnection(TSourceSettings settings);
+    ~TSourceConnection();
+    TSourceConnection(const TSourceConnection&) = delete;
+    TSourceConnection& operator=(const TSourceConnection&) = delete;
+
+    // The settings may be changed while disconnected; they apply at Connect.
+    TSourceSettings& Settings() { return FSettings; }
+    const TSourceSettings& Settings() const { return FSettings; }
+
+    void Connect();  // no-op when connected
+    void Disconnect();
+    bool Connected() const { return FBackend != nullptr; }
+
+    // Runs a query and reads its whole result into the data set, which is
+    // closed first and left open on its first row. Connects when needed.
+    void Open(std::string_view sql, TMemDataSet& result, const std::vector<Variant>& params = {});
+    // Runs a statement; answers the rows it changed (-1 when unknown).
+    int64_t Execute(std::string_view sql, const std::vector<Variant>& params = {});
+
+private:
+    TSourceSettings FSettings;
+    std::unique_ptr<SourceBackend::TBackend> FBackend;
+};

@@ -1,0 +1,84 @@
+#include "converter/engine/DovODBC.h"
+
+#include "foundation/DovDatabaseConfig.h"
+#include "platform/OdbcIni.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// unixODBC's user file is the one named by ODBCINI: a file of the test's own.
+class DovODBCTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(FDir.File("odbc.ini")).close();
+        setenv("ODBCINI", FDir.File("odbc.ini").c_str(), 1);
+    }
+    std::string arquivo() {
+        std::ifstream in(FDir.File("odbc.ini"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static size_t vezes(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
+        return n;
+    }
+    TestSupport::TempDir FDir;
+};
+
+TEST_F(DovODBCTest, TextSourceWrittenTwiceKeepsOneEntryWithTheSecondFolder) {
+    CriaDSNTexto("ProdutoCSV", "/tmp/primeira");
+    CriaDSNTexto("ProdutoCSV", "/tmp/segunda");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("ProdutoCSV", "DefaultDir"), "/tmp/segunda");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("ProdutoCSV", "DriverId"), "27");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("ProdutoCSV", "FIL"), "text;");
+    EXPECT_EQ(OdbcIni::UserDataSourceDriver("ProdutoCSV"), "Microsoft Text Driver (*.txt; *.csv)");
+    std::string text = arquivo();
+    EXPECT_EQ(vezes(text, "[ProdutoCSV]"), 1u) << text;
+    EXPECT_EQ(vezes(text, "primeira"), 0u) << text;
+}
+
+TEST_F(DovODBCTest, SqlServerSourceKeepsTheUserButNoPassword) {
+    CriaDSNSQLServer("Lotus VornVdr", TDatabaseConfig("srv\\SQLEXPRESS", "lotus", "sa", "segredo-123"));
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("Lotus VornVdr", "Driver"), "FreeTDS");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("Lotus VornVdr", "Server"), "srv\\SQLEXPRESS");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("Lotus VornVdr", "Database"), "lotus");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("Lotus VornVdr", "LastUser"), "sa");
+    EXPECT_EQ(OdbcIni::UserDataSourceDriver("Lotus VornVdr"), "SQL Server");
+    EXPECT_EQ(arquivo().find("segredo-123"), std::string::npos);
+}
+
+TEST_F(DovODBCTest, FirebirdSourceIsRewrittenOnlyWhenDatabaseOrUserChange) {
+    CriaDSNFirebird("VornReport", "/dados/vorn.fdb", "SYSDBA", "segredo", "");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("VornReport", "Dbname"), "/dados/vorn.fdb");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("VornReport", "CharacterSet"), "NONE");
+    EXPECT_EQ(arquivo().find("segredo"), std::string::npos);
+    // A change made by hand survives a call with the same database and user.
+    std::string text = arquivo();
+    size_t pos = text.find("Dialect");
+    ASSERT_NE(pos, std::string::npos);
+    text.replace(text.find('3', pos), 1, "1");
+    std::ofstream(FDir.File("odbc.ini")) << text;
+    CriaDSNFirebird("VornReport", "/dados/vorn.fdb", "SYSDBA", "outra", "");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("VornReport", "Dialect"), "1");
+    CriaDSNFirebird("VornReport", "/dados/vorn.fdb", "OUTRO", "outra", "");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("VornReport", "Dialect"), "3");
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("VornReport", "User"), "OUTRO");
+}
+
+TEST_F(DovODBCTest, LineBreaksCannotAddSectionsOrKeys) {
+    EXPECT_THROW(CriaDSNTexto("CSV", "/tmp/x\n[Invasor]\nDriver=evil"), EOdbcIniError);
+    EXPECT_THROW(CriaDSNTexto("CSV]\n[Outro", "/tmp/x"), EOdbcIniError);
+    EXPECT_EQ(arquivo().find("Invasor"), std::string::npos);
+    EXPECT_EQ(OdbcIni::UserDataSourceDriver("CSV"), "");
+}
+
+}  // namespace

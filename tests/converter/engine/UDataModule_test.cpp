@@ -1,0 +1,221 @@
+// Start-up: the ini search, the target connection and its failures, the
+// error log.
+#include "converter/engine/UDataModule.h"
+
+#include "converter/engine/UConfig.h"
+#include "domain/finance/URegistradoraAtiva.h"
+#include "domain/masterdata/UEmpresa.h"
+#include "foundation/DovGlobals.h"
+#include "foundation/UParametros.h"
+#include "foundation/UUsuario.h"
+#include "foundation/DovConnectionPool.h"
+#include "foundation/DovIniConfig.h"
+#include "converter/engine/UTelaConexao.h"
+#include "platform/SqlExpr.h"
+#include "tests/converter/engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace EngineTest;
+
+namespace {
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override { App(); }
+    void TearDown() override { UDataModule::LimpaTerminacao(); }
+    std::string Program() { return Tmp.Dir.File("veredor"); }
+    std::string NoSystemIni() { return Tmp.Dir.File("sistema.ini"); }
+    std::string Log() { return ReadFile(Tmp.Dir.File("veredor.log")); }
+    InTempDir Tmp;
+    ModalWatcher Watcher;
+};
+
+}  // namespace
+
+TEST_F(StartUpTest, WithoutAnIniTheMessageIsShownAndTheProgramEnds) {
+    EXPECT_THROW(TMainDM(Program(), NoSystemIni()), EEncerraPrograma);
+    EXPECT_TRUE(Watcher.Saw("Não foi possível localizar o arquivo Vorn.ini na pasta atual!")) << Watcher.All();
+    EXPECT_EQ(MainDM, nullptr);
+    EXPECT_EQ(Configuracao, nullptr);
+}
+
+TEST_F(StartUpTest, AnUnreachableTargetIsLoggedShownAndEndsTheRun) {
+    const std::string database = "127.0.0.1/1:/nada/vorn.fdb";
+    WriteIni(Tmp.Dir.File("veredor.ini"), database);
+    {
+        TMainDM dm(Program(), NoSystemIni());
+        EXPECT_FALSE(dm.DstConnection()->Connected());
+        EXPECT_TRUE(UDataModule::TerminacaoSolicitada());
+        EXPECT_FALSE(SelecionaSistemaOrigem());  // the chooser closes at once
+    }
+    std::string log = Log();
+    EXPECT_NE(log.find(" -> Erro ao conectar no banco de dados destino (" + database + "): "), std::string::npos)
+        << log;
+    EXPECT_TRUE(Watcher.Saw("Erro ao conectar no banco de dados destino")) << Watcher.All();
+    EXPECT_EQ(log.find("pinecrest"), std::string::npos);
+}
+
+TEST_F(StartUpTest, ATargetThatOpensBecomesTheMainThreadsConnection) {
+    std::string target = Tmp.Dir.File("vorn.fdb");
+    CreateTarget(target, "");
+    WriteIni(Tmp.Dir.File("veredor.ini"), target);
+    {
+        TMainDM dm(Program(), NoSystemIni());
+        EXPECT_TRUE(dm.DstConnection()->Connected());
+        EXPECT_EQ(CurrentConnection, dm.DstConnection());
+        ASSERT_NE(ConnectionPool, nullptr);
+        EXPECT_EQ(ConnectionPool->MainConnection(), dm.DstConnection());
+        ASSERT_NE(IniConfig, nullptr);
+        EXPECT_EQ(IniConfig->FileName(), "Vorn.ini");
+        EXPECT_EQ(Configuracao->Arquivo, Tmp.Dir.File("veredor.ini"));
+        EXPECT_FALSE(UDataModule::TerminacaoSolicitada());
+    }
+    EXPECT_EQ(CurrentConnection, nullptr);
+    EXPECT_EQ(ConnectionPool, nullptr);
+    EXPECT_EQ(Configuracao, nullptr);
+    EXPECT_EQ(IniConfig, nullptr);
+}
+
+TEST_F(StartUpTest, StartUpMakesTheCompanyTheImportingUserAndTheActiveCashRegister) {
+    std::string target = Tmp.Dir.File("vorn.fdb");
+    CreateTarget(target, "");
+    WriteIni(Tmp.Dir.File("veredor.ini"), target);
+    for (int run = 0; run < 2; ++run) {
+        TMainDM dm(Program(), NoSystemIni());
+        EXPECT_NE(Parametros, nullptr);
+        ASSERT_NE(EmpresaAtual, nullptr);
+        EXPECT_EQ(EmpresaAtual->GetCodigo(), 1);
+        ASSERT_NE(UsuarioAtual, nullptr);
+        EXPECT_EQ(UsuarioAtual->Nome, "IMPORTACAO");
+        ASSERT_NE(RegistradoraAtiva, nullptr);
+        EXPECT_EQ(RegistradoraAtiva->IdRegistradora, 1);
+        EXPECT_EQ(RegistradoraAtiva->GetIdPeriodo(), 0);
+        EXPECT_EQ(Count(*dm.DstConnection(), "SELECT COUNT(*) FROM TGerUsuario WHERE Usuario = 'IMPORTACAO'"), 1)
+            << "run " << run;  // made once, found by its login the next time
+    }
+    EXPECT_EQ(UsuarioAtual, nullptr);
+    EXPECT_EQ(EmpresaAtual, nullptr);
+    EXPECT_EQ(RegistradoraAtiva, nullptr);
+    EXPECT_EQ(Parametros, nullptr);
+    EXPECT_TRUE(Log().empty()) << Log();
+}
+
+TEST_F(StartUpTest, AMissingCompanyOrCashRegisterIsLoggedAndTheLaterStepsAreSkipped) {
+    struct Case {
+        const char* ddl;
+        const char* message;
+        bool company;
+        bool user;
+    } cases[] = {
+        {"DELETE FROM TGerEmpresa;", "Empresa 1 não localizada !!!", false, false},
+        {"DELETE FROM TRegRegistradora;", "Registradora 1 não encontrada !!! ", true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string target = Tmp.Dir.File("vorn" + std::to_string(++n) + ".fdb");
+        CreateTarget(target, c.ddl);
+        WriteIni(Tmp.Dir.File("veredor.ini"), target);
+        std::filesystem::remove(Tmp.Dir.File("veredor.log"));
+        {
+            TMainDM dm(Program(), NoSystemIni());
+            EXPECT_EQ(EmpresaAtual != nullptr, c.company) << c.ddl;
+            EXPECT_EQ(UsuarioAtual != nullptr, c.user) << c.ddl;
+            EXPECT_FALSE(UDataModule::TerminacaoSolicitada());  // the chooser is still shown
+        }
+        EXPECT_NE(Log().find(std::string(" -> ") + c.message), std::string::npos) << Log();
+        EXPECT_TRUE(Watcher.Saw(c.message)) << Watcher.All();
+    }
+}
+
+TEST_F(StartUpTest, AnIniWithoutDatabaseLeavesTheTargetClosedWithoutAMessage) {
+    std::ofstream(Tmp.Dir.File("veredor.ini")) << "[Opcoes]\nEmpresaPadrao=1\n";
+    TMainDM dm(Program(), NoSystemIni());
+    EXPECT_FALSE(dm.DstConnection()->Connected());
+    EXPECT_FALSE(UDataModule::TerminacaoSolicitada());
+    EXPECT_FALSE(Watcher.Saw("Erro ao conectar"));
+    // The first database access after it fails and is reported.
+    EXPECT_FALSE(Log().empty());
+    EXPECT_EQ(Log().find("Erro ao conectar"), std::string::npos);
+}
+
+TEST_F(StartUpTest, ADriveCPathThatDoesNotExistAsAFileEndsTheRun) {
+    std::string target = Tmp.Dir.File("vorn.fdb");
+    CreateTarget(target, "");
+    WriteIni(Tmp.Dir.File("veredor.ini"), target);
+    TMainDM dm(Program(), NoSystemIni());
+    Configuracao->Database = "localhost:C:\\Vorn\\Dados\\VORN.FDB";
+    dm.VerificaBancoDestino();
+    EXPECT_TRUE(UDataModule::TerminacaoSolicitada());
+    EXPECT_TRUE(Watcher.Saw("O caminho para os dados em: localhost:C:\\Vorn\\Dados\\VORN.FDB, não foi encontrado, "
+                            "ou a senha do usuário SYSDBA está incorreta.             \r\nVerifique o arquivo " +
+                            Tmp.Dir.File("veredor.ini")))
+        << Watcher.All();
+}
+
+TEST_F(StartUpTest, EachUnhandledErrorAppendsOneLineToTheLog) {
+    std::ofstream(Tmp.Dir.File("veredor.log")) << "linha antiga\n";
+    std::ofstream(Tmp.Dir.File("veredor.ini")) << "[Dados]\n";
+    TMainDM dm(Program(), NoSystemIni());
+    dm.AppException(Exception("primeiro"));
+    dm.AppException(Exception("segundo"));
+    std::string log = Log();
+    // The start-up's own failure (no target) comes first; nothing is cut.
+    std::regex line(R"(linha antiga\n(.*\n)*\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -> primeiro\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -> segundo\n)");
+    EXPECT_TRUE(std::regex_match(log, line)) << log;
+    EXPECT_TRUE(Watcher.Saw("segundo"));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+protected:
+    std::string Program() { return Dir.File("veredor"); }
+    TestSupport::TempDir Dir;
+};
+
+}  // namespace
+
+TEST_F(ConfigTest, TheIniNamedAfterTheProgramWinsOverVornIniAndTheSystemFile) {
+    std::ofstream(Dir.File("veredor.ini")) << "[Dados]\nDatabase=proprio\n";
+    std::ofstream(Dir.File("Vorn.ini")) << "[Dados]\nDatabase=vorn\n";
+    std::ofstream(Dir.File("sistema.ini")) << "[Dados]\nDatabase=sistema\n";
+    {
+        TConfiguracao config(Program(), Dir.File("sistema.ini"));
+        EXPECT_EQ(config.Arquivo, Dir.File("veredor.ini"));
+        EXPECT_EQ(config.Database, "proprio");
+    }
+    std::filesystem::remove(Dir.File("veredor.ini"));
+    EXPECT_EQ(TConfiguracao(Program(), Dir.File("sistema.ini")).Database, "vorn");
+    std::filesystem::remove(Dir.File("Vorn.ini"));
+    EXPECT_EQ(TConfiguracao(Program(), Dir.File("sistema.ini")).Database, "sistema");
+    std::filesystem::remove(Dir.File("sistema.ini"));
+    EXPECT_THROW(TConfiguracao(Program(), Dir.File("sistema.ini")), EConfigLoadingError);
+}
+
+TEST_F(ConfigTest, ReadsTheTenKeysWithTheirDefaults) {
+    std::ofstream(Dir.File("veredor.ini")) << "[Dados]\n";
+    TConfiguracao empty(Program(), "");
+    EXPECT_EQ(empty.Database, "");
+    EXPECT_EQ(empty.Firebird, "GDS32.DLL");
+    EXPECT_EQ(empty.EmpresaPadrao, 1);
+    EXPECT_EQ(empty.UsuarioDestino, "sysdba");
+    EXPECT_EQ(empty.SenhaDestino, IniConfigSettings.DefaultPassword);
+
+    std::ofstream(Dir.File("veredor.ini"))
+        << "[Dados]\nDatabase=/dados/vorn.fdb\n[Preferencias]\nFirebird=fbclient\n[Opcoes]\nEmpresaPadrao=3\n"
+           "[Conversao]\nDatabaseName=x\nODBC_Source=dsn\nODBC_Username=u\nODBC_Password=p\nHostname=h\n";
+    TConfiguracao full(Program(), "");
+    EXPECT_EQ(full.Database, "/dados/vorn.fdb");
+    EXPECT_EQ(full.Firebird, "fbclient");
+    EXPECT_EQ(full.EmpresaPadrao, 3);
+    EXPECT_EQ(full.DatabaseName, "x");
+    EXPECT_EQ(full.ODBC_Source, "dsn");
+    EXPECT_EQ(full.ODBC_Username, "u");
+    EXPECT_EQ(full.ODBC_Password, "p");
+    EXPECT_EQ(full.Hostname, "h");
+}

@@ -1,0 +1,177 @@
+#include "converter/engine/UMapeamento.h"
+
+#include "converter/engine/UDatabase.h"
+#include "converter/engine/UFuncoesSQL.h"
+#include "foundation/DovExceptions.h"
+#include "foundation/DovLog.h"
+#include "platform/DateTime.h"
+#include "platform/SourceConnection.h"
+#include "platform/SqlExpr.h"
+#include "tests/support/TargetDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kTargetDdl =
+    "CREATE TABLE TCopiaMarca (IdMarca INTEGER NOT NULL PRIMARY KEY, Descricao VARCHAR(60) NOT NULL, "
+    "Valor NUMERIC(15,4), Usuario VARCHAR(20), Cadastro DATE);";
+
+class TCapturaLog : public TLogAppender {
+public:
+    TCapturaLog(std::vector<std::string>& lines) : TLogAppender("TCapturaLog"), FLines(lines) {}
+
+protected:
+    void DoAppend(const TLogEvent& event) override { FLines.push_back(event.Message); }
+
+private:
+    std::vector<std::string>& FLines;
+};
+
+// A source database file (the embedded engine) with a brand table, and the
+// target database with its own copy of it.
+class CopiaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string path = FDir.File("origem.fdb");
+        {
+            TSQLConnection db;
+            db.Params().SetValue("DataBase", path);
+            db.Params().SetValue("User_Name", "SYSDBA");
+            db.Params().SetValue("Password", "masterkey");
+            db.CreateDatabase("WIN1252");
+            db.ExecuteDirect("CREATE TABLE MARCAS (CODIGO INTEGER NOT NULL, NOME VARCHAR(60), PRECO NUMERIC(15,4), "
+                             "DATA DATE)");
+            db.ExecuteDirect("CREATE TABLE TCOPIAMARCA (IDMARCA INTEGER NOT NULL, DESCRICAO VARCHAR(60))");
+        }
+        FOrigem = ConexaoFirebird(path, "SYSDBA", "masterkey");
+        FOrigem->Execute("INSERT INTO MARCAS VALUES (1, 'D''Ávila & Cia', 12.3456, '2024-02-29')");
+        FOrigem->Execute("INSERT INTO MARCAS VALUES (2, 'Nestlé', NULL, NULL)");
+        FOrigem->Execute("INSERT INTO MARCAS VALUES (3, 'Sem preço', 0.0001, '1999-12-31')");
+        FOrigem->Execute("INSERT INTO TCOPIAMARCA VALUES (7, 'Copiada pelo nome')");
+        FLogger = std::make_unique<TLogger>("teste");
+        FLogger->AddAppender(std::make_unique<TCapturaLog>(FLog));
+        DefaultLogger = FLogger.get();
+    }
+    void TearDown() override { DefaultLogger = nullptr; }
+
+    TMapeamento mapeamentoMarcas() {
+        TMapeamento m("MARCAS", "TCopiaMarca");
+        m.Mapeia("CODIGO", "IdMarca");
+        m.Mapeia("NOME", "Descricao");
+        m.Mapeia("PRECO", "Valor");
+        m.Mapeia("DATA", "Cadastro");
+        m.Mapeia("'IMPORTACAO'", "Usuario");
+        return m;
+    }
+
+    // The target rows as text, in key order.
+    std::vector<std::string> linhasDestino() {
+        TSQLQuery q(&FDestino.Connection());
+        q.SQL().SetText("SELECT IdMarca, Descricao, Valor, Usuario, Cadastro FROM TCopiaMarca ORDER BY IdMarca");
+        q.Open();
+        std::vector<std::string> rows;
+        for (; !q.Eof(); q.Next()) {
+            std::string row;
+            for (int c = 0; c < q.FieldCount(); ++c) {
+                row += (c ? "|" : "") + (q.Fields(c).IsNull() ? std::string("NULL") : q.Fields(c).AsString());
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    TestSupport::TempDir FDir;
+    TestSupport::TargetDatabase FDestino{kTargetDdl};
+    std::unique_ptr<TSourceConnection> FOrigem;
+    std::unique_ptr<TLogger> FLogger;
+    std::vector<std::string> FLog;
+};
+
+TEST_F(CopiaTest, MappedCopyWritesEveryRowWithItsValuesIntact) {
+    CopiaPorMapeamento(*FOrigem, FDestino.Connection(), mapeamentoMarcas());
+    auto rows = linhasDestino();
+    ASSERT_EQ(rows.size(), 3u);
+    // Apostrophe, accents, NULL and four decimals arrive as they were; the
+    // constant expression fills every row.
+    TSQLQuery q(&FDestino.Connection());
+    q.SQL().SetText("SELECT * FROM TCopiaMarca ORDER BY IdMarca");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Descricao").AsString(), "D'Ávila & Cia");
+    EXPECT_EQ(q.FieldByName("Valor").AsCurrency(), Currency::FromScaled(123456));
+    EXPECT_EQ(double(q.FieldByName("Cadastro").AsDateTime()), double(SysUtils::EncodeDate(2024, 2, 29)));
+    EXPECT_EQ(q.FieldByName("Usuario").AsString(), "IMPORTACAO");
+    q.Next();
+    EXPECT_EQ(q.FieldByName("Descricao").AsString(), "Nestlé");
+    EXPECT_TRUE(q.FieldByName("Valor").IsNull());
+    EXPECT_TRUE(q.FieldByName("Cadastro").IsNull());
+    EXPECT_EQ(q.FieldByName("Usuario").AsString(), "IMPORTACAO");
+    q.Next();
+    EXPECT_EQ(q.FieldByName("Valor").AsCurrency(), Currency::FromScaled(1));
+    EXPECT_EQ(FLog, std::vector<std::string>{"Importando dados da tabela \"TCopiaMarca\", aguarde..."});
+}
+
+TEST_F(CopiaTest, CopyingTwiceGivesTheSameRowsAndUpdatesChangedOnes) {
+    CopiaPorMapeamento(*FOrigem, FDestino.Connection(), mapeamentoMarcas());
+    auto first = linhasDestino();
+    CopiaPorMapeamento(*FOrigem, FDestino.Connection(), mapeamentoMarcas());
+    EXPECT_EQ(linhasDestino(), first);
+    FOrigem->Execute("UPDATE MARCAS SET NOME = 'Nova' WHERE CODIGO = 2");
+    CopiaPorMapeamento(*FOrigem, FDestino.Connection(), mapeamentoMarcas());
+    auto rows = linhasDestino();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].substr(0, 7), "2|Nova|");
+}
+
+TEST_F(CopiaTest, QueryAndSameNameCopies) {
+    CopiaPorSQL(*FOrigem, FDestino.Connection(),
+                "SELECT CODIGO + 100 AS IDMARCA, NOME AS descricao FROM MARCAS WHERE CODIGO < 3", "TCOPIAMARCA");
+    CopiaTabela("TCopiaMarca", *FOrigem, FDestino.Connection());
+    auto rows = linhasDestino();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "7|Copiada pelo nome|NULL|NULL|NULL");
+    EXPECT_EQ(rows[1], "101|D'Ávila & Cia|NULL|NULL|NULL");
+    EXPECT_EQ(rows[2], "102|Nestlé|NULL|NULL|NULL");
+}
+
+TEST_F(CopiaTest, SourceColumnsThatAreNotTargetColumnsAreRefusedBeforeAnyWrite) {
+    const char* queries[] = {
+        "SELECT CODIGO AS IDMARCA, NOME AS NAO_EXISTE FROM MARCAS",
+        "SELECT CODIGO AS IDMARCA, NOME AS \"DESCRICAO) VALUES (1,'x'); --\" FROM MARCAS",
+    };
+    for (const char* sql : queries) {
+        EXPECT_THROW(CopiaPorSQL(*FOrigem, FDestino.Connection(), sql, "TCopiaMarca"), DovInvalidArgument) << sql;
+    }
+    EXPECT_THROW(CopiaPorSQL(*FOrigem, FDestino.Connection(), "SELECT CODIGO FROM MARCAS", "TABELA_INEXISTENTE"),
+                 DovInvalidArgument);
+    EXPECT_TRUE(linhasDestino().empty());
+}
+
+TEST_F(CopiaTest, TheFirstFailingRowStopsTheCopyAndEarlierRowsStay) {
+    // Row 2 has no name and Descricao is NOT NULL.
+    EXPECT_THROW(CopiaPorSQL(*FOrigem, FDestino.Connection(),
+                             "SELECT CODIGO AS IDMARCA, CASE WHEN CODIGO = 2 THEN NULL ELSE NOME END AS DESCRICAO "
+                             "FROM MARCAS ORDER BY CODIGO",
+                             "TCopiaMarca"),
+                 EDatabaseError);
+    auto rows = linhasDestino();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].substr(0, 2), "1|");
+    EXPECT_THROW(CopiaTabela("TABELA_SEM_ORIGEM", *FOrigem, FDestino.Connection()), ESourceDatabaseError);
+}
+
+TEST(TMapeamentoTest, MapsInOrderReplacesAndRemoves) {
+    TMapeamento m("A", "B");
+    m.Mapeia("CODIGO", "IdMarca");
+    m.Mapeia("NOME", "Descricao");
+    m.Mapeia("'IMPORTACAO'", "Usuario");
+    EXPECT_EQ(m.ListaCampos(), "CODIGO AS IdMarca, NOME AS Descricao, 'IMPORTACAO' AS Usuario");
+    m.Mapeia("nome", "Nome");
+    m.Mapeia("CODIGO", "");
+    EXPECT_EQ(m.ListaCampos(), "NOME AS Nome, 'IMPORTACAO' AS Usuario");
+    EXPECT_EQ(m.TabelaOrigem, "A");
+    EXPECT_EQ(m.TabelaDestino, "B");
+    EXPECT_TRUE(m.SQL.empty());
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The source chooser and the main window.
+#include "converter/engine/UTelaConexao.h"
+
+#include "converter/engine/UDataModule.h"
+#include "converter/engine/UDriver.h"
+#include "converter/engine/UTelaPrincipalVdr.h"
+#include "tests/converter/engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace EngineTest;
+
+namespace {
+
+class TRotinaFornecedores : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TRotinaFornecedores)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+    static std::string Descricao() { return "Fornecedores"; }
+    void ImportarRegistro(TMemDataSet&) override {}
+};
+class TRotinaProdutos : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TRotinaProdutos)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+    static std::string Descricao() { return "Produtos"; }
+    void ImportarRegistro(TMemDataSet&) override {}
+};
+class TRotinaClientes : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TRotinaClientes)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+    static std::string Descricao() { return "Clientes"; }
+    void ImportarRegistro(TMemDataSet&) override {}
+};
+
+int Starts = 0;
+
+class TDriverLoja : public TDriver {
+public:
+    void Inicializar() override {
+        ++Starts;
+        AdicionaImplementacao(TRotinaFornecedores::ClassInfo(), nullptr, nullptr, "");
+        AdicionaImplementacao(TRotinaProdutos::ClassInfo(), nullptr, nullptr, "");
+        AdicionaImplementacao(TRotinaClientes::ClassInfo(), nullptr, nullptr, "");
+    }
+};
+class TDriverVazio : public TDriver {
+public:
+    void Inicializar() override { ++Starts; }
+};
+class TDriverSemBanco : public TDriver {
+public:
+    void Inicializar() override { throw EDriverInitializationError("sem banco"); }
+};
+class TDriverDesistiu : public TDriver {
+public:
+    void Inicializar() override { throw EAbort(); }
+};
+class TDriverQuebrado : public TDriver {
+public:
+    void Inicializar() override { throw Exception("arquivo ruim"); }
+};
+
+class ChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        Starts = 0;
+        Drivers().Registra("Loja", ClasseDriver<TDriverLoja>());
+        Drivers().Registra("Vazio", ClasseDriver<TDriverVazio>());
+        Drivers().Registra("Sem banco", ClasseDriver<TDriverSemBanco>());
+        Drivers().Registra("Desistiu", ClasseDriver<TDriverDesistiu>());
+        Drivers().Registra("Quebrado", ClasseDriver<TDriverQuebrado>());
+        Drivers().Registra("Loja outra vez", ClasseDriver<TDriverLoja>());
+        Watcher.Ignore = {"TelaConexao"};
+    }
+    void TearDown() override {
+        Drivers().Limpa();
+        UDataModule::LimpaTerminacao();
+    }
+    // Shows the chooser, runs act on it, answers its result.
+    int Run(const std::function<void(TTelaConexao&)>& act) {
+        TTelaConexao tela;
+        QTimer::singleShot(0, &tela, [&] {
+            act(tela);
+            if (tela.isVisible()) {
+                Result = -1;
+                tela.done(QDialog::Rejected);
+            }
+        });
+        int r = tela.exec();
+        return Result == -1 ? -1 : r;
+    }
+    InTempDir Tmp;
+    ModalWatcher Watcher;
+    int Result = 0;
+};
+
+}  // namespace
+
+TEST_F(ChooserTest, ListsTheDriversInRegistrationOrderWithTheFirstSelected) {
+    std::vector<std::string> names;
+    int current = -1;
+    bool enabled = false;
+    Run([&](TTelaConexao& tela) {
+        for (int i = 0; i < tela.LBSistemas->count(); ++i) {
+            names.push_back(tela.LBSistemas->item(i)->text().toStdString());
+        }
+        current = tela.LBSistemas->currentRow();
+        enabled = tela.BTConectar->isEnabled();
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"Loja", "Vazio", "Sem banco", "Desistiu", "Quebrado", "Loja outra vez"}));
+    EXPECT_EQ(current, 0);
+    EXPECT_TRUE(enabled);
+}
+
+TEST_F(ChooserTest, EnterDoubleClickAndTheButtonAllStartTheSelectedDriver) {
+    struct Case {
+        const char* how;
+        std::function<void(TTelaConexao&)> act;
+    } cases[] = {
+        {"button", [](TTelaConexao& t) { t.BTConectar->click(); }},
+        {"enter", [](TTelaConexao& t) { QTest::keyClick(t.LBSistemas, Qt::Key_Return); }},
+        {"double click",
+         [](TTelaConexao& t) { emit t.LBSistemas->itemDoubleClicked(t.LBSistemas->currentItem()); }},
+    };
+    for (const auto& c : cases) {
+        Starts = 0;
+        EXPECT_EQ(Run([&](TTelaConexao& t) {
+                      t.LBSistemas->setCurrentRow(5);
+                      c.act(t);
+                  }),
+                  QDialog::Accepted)
+            << c.how;
+        EXPECT_EQ(Starts, 1) << c.how;
+        ASSERT_NE(DriverAtual, nullptr);
+        EXPECT_EQ(DriverAtual->GetNome(), "Loja");
+    }
+}
+
+TEST_F(ChooserTest, AnOrderlyFailureShowsItsMessageAndCancels) {
+    int r = Run([](TTelaConexao& t) {
+        t.LBSistemas->setCurrentRow(2);
+        t.BTConectar->click();
+    });
+    EXPECT_EQ(r, QDialog::Rejected);
+    EXPECT_TRUE(Watcher.Saw("Erro ao iniciar o Driver (sem banco)")) << Watcher.All();
+}
+
+TEST_F(ChooserTest, ADriversOwnCancelClosesWithoutAMessage) {
+    int r = Run([](TTelaConexao& t) {
+        t.LBSistemas->setCurrentRow(3);
+        t.BTConectar->click();
+    });
+    EXPECT_EQ(r, QDialog::Rejected);
+    EXPECT_TRUE(Watcher.Texts.empty()) << Watcher.All();
+}
+
+TEST_F(ChooserTest, AnyOtherFailureIsReportedAndTheChooserStaysOpen) {
+    int r = Run([](TTelaConexao& t) {
+        t.LBSistemas->setCurrentRow(4);
+        t.BTConectar->click();
+    });
+    EXPECT_EQ(r, -1);  // still open
+    EXPECT_TRUE(Watcher.Saw("arquivo ruim")) << Watcher.All();
+}
+
+TEST_F(ChooserTest, ATerminationRequestSkipsTheChooser) {
+    UDataModule::SolicitaTerminacao();
+    EXPECT_FALSE(SelecionaSistemaOrigem());
+    EXPECT_TRUE(Watcher.Texts.empty());
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        Starts = 0;
+        std::string target = Tmp.Dir.File("vorn.fdb");
+        CreateTarget(target, "");
+        WriteIni(Tmp.Dir.File("veredor.ini"), target);
+        DM = std::make_unique<TMainDM>(Tmp.Dir.File("veredor"), Tmp.Dir.File("nenhum.ini"));
+        Target = target;
+    }
+    void TearDown() override {
+        Drivers().Limpa();
+        DM.reset();
+    }
+    void Start(const char* name, TClasseDriver classe) {
+        Drivers().Registra(name, std::move(classe));
+        Drivers().Ativa(Drivers().GetClasse(0));
+    }
+    InTempDir Tmp;
+    ModalWatcher Watcher;
+    std::unique_ptr<TMainDM> DM;
+    std::string Target;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, OneNumberedButtonPerImportUnderTheTabCadastros) {
+    Start("Loja", ClasseDriver<TDriverLoja>());
+    TFTelaPrincipalVdr window;
+    EXPECT_EQ(window.windowTitle().toStdString(), "Vorn Zezozirudu");
+    ASSERT_EQ(window.FRibbon->count(), 1);
+    EXPECT_EQ(window.FRibbon->tabText(0).toStdString(), "Cadastros");
+    std::vector<std::string> captions;
+    for (QToolButton* b : window.Botoes()) {
+        captions.push_back(b->text().toStdString());
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"1-Fornecedores", "2-Produtos", "3-Clientes"}));
+    EXPECT_EQ(window.Label1->text().toStdString(), "Veredor - Loja");
+    std::vector<std::string> panels;
+    for (QLabel* p : window.PaineisStatus) {
+        panels.push_back(p->text().toStdString());
+    }
+    EXPECT_EQ(panels, (std::vector<std::string>{"Empresa origem", "Nome empresa", "Versão", "nVersao", "Destino:",
+                                                Target}));
+}
+
+TEST_F(MainWindowTest, ADriverWithoutImportsGivesTheTabAndNoButtons) {
+    Start("Vazio", ClasseDriver<TDriverVazio>());
+    TFTelaPrincipalVdr window;
+    EXPECT_EQ(window.FRibbon->count(), 1);
+    EXPECT_TRUE(window.Botoes().empty());
+    EXPECT_EQ(window.Label1->text().toStdString(), "Veredor - Vazio");
+}
+
+TEST_F(MainWindowTest, AButtonOpensAConversionScreenEachTimeAndTurnsBold) {
+    Start("Loja", ClasseDriver<TDriverLoja>());
+    TFTelaPrincipalVdr window;
+    QToolButton* button = window.Botoes().at(1);
+    EXPECT_FALSE(button->font().bold());
+    std::vector<std::string> titles;
+    Watcher.Ignore = {"FTelaConversao"};
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, [&] {
+            auto* screen = QApplication::activeModalWidget();
+            ASSERT_NE(screen, nullptr);
+            titles.push_back(screen->findChild<QLabel*>("LTitulo")->text().toStdString());
+            static_cast<QDialog*>(screen)->done(QDialog::Rejected);
+        });
+        button->click();
+    }
+    EXPECT_TRUE(button->font().bold());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Produtos", "Produtos"}));
+}

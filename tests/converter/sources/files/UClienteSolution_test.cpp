@@ -1,0 +1,142 @@
+// The Solution client reader on single rows: what it takes from each
+// column, and rows whose values cannot be read.
+#include "converter/sources/files/UClienteSolution.h"
+
+#include "converter/engine/UImportClientes.h"
+#include "domain/masterdata/UEmpresa.h"
+#include "foundation/DovGlobals.h"
+#include "foundation/UParametros.h"
+#include "foundation/UUsuario.h"
+#include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
+#include "tests/support/TargetDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kColunas[] = {"IDCLIENTE", "CNPJ",    "CEI",         "RAZAO",      "FANTASIA", "ENDERECO",
+                                "NUMERO",    "BAIRRO",  "CEP",         "CPF",        "FONE",     "CELULAR",
+                                "DTCAD",     "RG",      "COMPLEMENTO", "CELULARCOB", "WHATSAPP", "CODMUNICIPIOIBGE"};
+
+class ClienteSolutionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registro = std::make_unique<TParametros>(1, 1);
+        Parametros = Registro.get();
+        Empresa = TEmpresa::Localiza(1);
+        EmpresaAtual = Empresa.get();
+        Usuario = TUsuario::Create("IMPORTACAO");
+        UsuarioAtual = Usuario.get();
+    }
+    void TearDown() override {
+        UsuarioAtual = nullptr;
+        EmpresaAtual = nullptr;
+        Parametros = nullptr;
+    }
+
+    // A row of text columns (IDCLIENTE an integer); unnamed columns NULL.
+    TMemDataSet& Linha(const std::map<std::string, Variant>& valores) {
+        std::vector<TFieldDef> defs;
+        std::vector<Variant> linha;
+        for (const char* nome : kColunas) {
+            TFieldDef def;
+            def.Name = nome;
+            def.DataType = std::string(nome) == "IDCLIENTE" ? TFieldType::ftInteger : TFieldType::ftString;
+            def.Size = 100;
+            defs.push_back(def);
+            auto it = valores.find(nome);
+            linha.push_back(it == valores.end() ? Variant::Null() : it->second);
+        }
+        FLinha.Close();
+        FLinha.SetFieldDefs(defs);
+        FLinha.AppendRow(linha);
+        FLinha.Open();
+        return FLinha;
+    }
+
+    TestSupport::TargetDatabase Db;
+    std::unique_ptr<TParametros> Registro;
+    std::unique_ptr<TEmpresa> Empresa;
+    std::unique_ptr<TUsuario> Usuario;
+    TMemDataSet FLinha;
+};
+
+}  // namespace
+
+TEST_F(ClienteSolutionTest, ReadsTheRow) {
+    auto cliente = TClienteSolution::Create();
+    cliente->LoadFromDataSet(Linha({{"IDCLIENTE", 12},
+                                    {"CNPJ", "11.222.333/0001-81"},
+                                    {"CPF", "529.982.247-25"},
+                                    {"CEI", " isento "},
+                                    {"RAZAO", "  Ótica Visão  "},
+                                    {"FANTASIA", "Visão"},
+                                    {"RG", "12.345-X"},
+                                    {"ENDERECO", "Rua Ipê"},
+                                    {"NUMERO", " 7B "},
+                                    {"BAIRRO", "Jardim Itália"},
+                                    {"COMPLEMENTO", "fundos"},
+                                    {"CEP", "78.005-000"},
+                                    {"FONE", "6530000000"},
+                                    {"CELULAR", "(65) 3322-1100"},
+                                    {"WHATSAPP", "(65) 9 9999-0000"},
+                                    {"DTCAD", "10/03/2015"},
+                                    {"CODMUNICIPIOIBGE", "5103403"}}));
+    EXPECT_EQ(cliente->DataSetOrigem, &FLinha);
+    EXPECT_EQ(cliente->IdCliente, 12);
+    EXPECT_EQ(cliente->CPFCNPJ, "11222333000181");  // the CNPJ column only
+    EXPECT_EQ(cliente->Pessoa, 1);
+    EXPECT_EQ(cliente->RG.Numero, "12345");
+    EXPECT_EQ(cliente->RG.OrgaoExpedidor, "");
+    EXPECT_EQ(cliente->RGIE, "isento");
+    EXPECT_EQ(cliente->indIEDest, 1);
+    EXPECT_EQ(cliente->Nome, "OTICA VISAO");
+    EXPECT_EQ(cliente->Fantasia, "VISAO");
+    EXPECT_DOUBLE_EQ(cliente->DataCadastro.Value(), SysUtils::EncodeDate(2015, 3, 10).Value());
+    TEndereco& endereco = cliente->EnderecosCliente->Principal();
+    EXPECT_EQ(endereco.Endereco, "RUA IPE");
+    EXPECT_EQ(endereco.Numero, "7B");
+    EXPECT_EQ(endereco.Bairro, "JARDIM ITALIA");
+    EXPECT_EQ(endereco.Complemento, "FUNDOS");
+    EXPECT_EQ(endereco.CEP, "78005000");
+    EXPECT_EQ(endereco.Telefone, "6533221100");  // the CELULAR column
+    EXPECT_EQ(endereco.Celular, "65999990000");  // the WHATSAPP column
+    EXPECT_EQ(endereco.IdCidade, 3998);
+    EXPECT_EQ(cliente->EnderecosCliente->Count(), 0);
+}
+
+TEST_F(ClienteSolutionTest, EmptyAndUnknownValues) {
+    struct Caso {
+        const char* cei;
+        uint8_t indIEDest;
+        const char* ibge;
+    } casos[] = {{"", 2, ""}, {"ISENTO", 1, "9999999"}, {"131234567", 0, "não é número"}};
+    for (const Caso& caso : casos) {
+        auto cliente = TClienteSolution::Create();
+        cliente->LoadFromDataSet(Linha({{"IDCLIENTE", 3}, {"CEI", caso.cei}, {"CODMUNICIPIOIBGE", caso.ibge}}));
+        EXPECT_EQ(cliente->indIEDest, caso.indIEDest) << caso.cei;
+        EXPECT_EQ(cliente->EnderecosCliente->Principal().IdCidade, 0) << caso.ibge;
+        EXPECT_EQ(cliente->CPFCNPJ, "");
+        EXPECT_EQ(cliente->Nome, "");
+    }
+}
+
+TEST_F(ClienteSolutionTest, AnImpossibleDateRefusesTheRowWithItsKey) {
+    auto rotina = TImportClientes::ClassInfo()->Cria(nullptr, TClienteSolution::ClassInfo(), &Db.Connection());
+    try {
+        rotina->ImportarRegistro(Linha({{"IDCLIENTE", 41}, {"RAZAO", "Fulano"}, {"DTCAD", "31/02/2020"}}));
+        FAIL() << "an impossible date was taken";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cliente: 41 Mensagem: ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("31/02/2020"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(SelectValueParams("SELECT COUNT(*) FROM TGerPessoa", {}).AsInteger(), 0);
+    rotina->ImportarRegistro(Linha({{"IDCLIENTE", 42}, {"RAZAO", "Fulano"}}));
+    EXPECT_EQ(SelectValueParams("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {42}).AsString(), "FULANO");
+}

@@ -1,0 +1,624 @@
+// Source connections against real servers. scripts/test-servers starts
+// them and exports VEREDOR_TEST_PG and VEREDOR_TEST_MARIADB ("host=...
+// port=... user=... password=... database=..."); without them these tests
+// skip.
+
+#include "platform/SourceConnection.h"
+
+#include "platform/ConnectionString.h"
+#include "platform/DateTime.h"
+#include "platform/SourceFirebird.h"
+#include "platform/SqlExpr.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::map<std::string, std::string> serverEnv(const char* name) {
+    std::map<std::string, std::string> values;
+    const char* text = std::getenv(name);
+    if (!text) return values;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        size_t eq = word.find('=');
+        if (eq != std::string::npos) values[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return values;
+}
+
+TSourceSettings settingsFrom(const std::map<std::string, std::string>& env, const char* protocol) {
+    TSourceSettings s;
+    s.Protocol = protocol;
+    s.HostName = env.at("host");
+    s.Port = std::stoi(env.at("port"));
+    s.User = env.at("user");
+    s.Password = env.at("password");
+    s.Database = env.at("database");
+    return s;
+}
+
+// User names and a password that would break a connection string written
+// raw; each test has its own user, as the tests run in parallel.
+std::string oddUser(const std::string& tag) { return "odd;user={" + tag + "}"; }
+const std::string kOddPassword = "p;w='d\"}{=";
+
+void createOddPgRole(TSourceConnection& admin, const std::string& name) {
+    admin.Execute("DROP ROLE IF EXISTS \"" + name + "\"");
+    admin.Execute("CREATE ROLE \"" + name + "\" LOGIN PASSWORD 'p;w=''d\"}{='");
+}
+
+void createOddMariaUser(TSourceConnection& admin, const std::string& name, const std::string& database) {
+    admin.Execute("DROP USER IF EXISTS '" + name + "'@'%'");
+    admin.Execute("CREATE USER '" + name + "'@'%' IDENTIFIED BY 'p;w=\\'d\"}{='");
+    admin.Execute("GRANT SELECT ON " + database + ".* TO '" + name + "'@'%'");
+}
+
+void expectCleanFailure(TSourceSettings settings, const std::string& secret) {
+    TSourceConnection conn(std::move(settings));
+    try {
+        conn.Connect();
+        FAIL() << "connected with wrong settings";
+    } catch (const ESourceDatabaseError& e) {
+        std::string message = e.Message();
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        if (!secret.empty()) {
+            EXPECT_EQ(message.find(secret), std::string::npos) << message;
+        }
+    }
+    EXPECT_FALSE(conn.Connected());
+}
+
+struct TTypeCase {
+    const char* Expression;
+    TFieldType Type;
+    Variant Expected;  // Null for a NULL cell
+};
+
+void expectTypes(TSourceConnection& conn, const std::vector<TTypeCase>& cases) {
+    for (const auto& c : cases) {
+        TMemDataSet data;
+        conn.Open(std::string("SELECT ") + c.Expression + " AS v", data);
+        ASSERT_EQ(data.RecordCount(), 1) << c.Expression;
+        EXPECT_EQ(data.FieldDefs()[0].DataType, c.Type) << c.Expression;
+        TField& v = data.FieldByName("V");
+        if (c.Expected.IsNull()) {
+            EXPECT_TRUE(v.IsNull()) << c.Expression;
+            continue;
+        }
+        ASSERT_FALSE(v.IsNull()) << c.Expression;
+        switch (c.Expected.VarType()) {
+            case varCurrency: EXPECT_EQ(v.AsCurrency(), c.Expected.AsCurrency()) << c.Expression; break;
+            case varDouble: EXPECT_DOUBLE_EQ(v.AsFloat(), c.Expected.AsDouble()) << c.Expression; break;
+            case varDate: EXPECT_NEAR(double(v.AsDateTime()), c.Expected.AsDouble(), 1e-8) << c.Expression; break;
+            case varBoolean: EXPECT_EQ(v.AsBoolean(), c.Expected.AsBoolean()) << c.Expression; break;
+            case varInteger:
+            case varInt64: EXPECT_EQ(v.AsLargeInt(), c.Expected.AsInt64()) << c.Expression; break;
+            default: EXPECT_EQ(v.AsString(), c.Expected.AsString()) << c.Expression; break;
+        }
+    }
+}
+
+// Accented names written through bound parameters read back the same.
+void expectAccentsRoundTrip(TSourceConnection& conn, const std::string& table) {
+    const std::string names[] = {"João da Conceição", "AÇÃO & CIA", "Müller Ñandú", "O'Brien; --"};
+    for (int i = 0; i < 4; ++i) {
+        conn.Execute("INSERT INTO " + table + " (id, nome) VALUES (?, ?)", {Variant(i + 1), Variant(names[i])});
+    }
+    TMemDataSet data;
+    conn.Open("SELECT id, nome FROM " + table + " ORDER BY id", data);
+    ASSERT_EQ(data.RecordCount(), 4);
+    for (int i = 0; i < 4; ++i, data.Next()) {
+        EXPECT_EQ(data.FieldByName("NOME").AsString(), names[i]);
+    }
+    TMemDataSet found;
+    conn.Open("SELECT id FROM " + table + " WHERE nome = ?", found, {Variant(names[0])});
+    ASSERT_EQ(found.RecordCount(), 1);
+    EXPECT_EQ(found.Fields(0).AsInteger(), 1);
+}
+
+// ---------------------------------------------------------------- PostgreSQL
+
+class PostgresSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FEnv = serverEnv("VEREDOR_TEST_PG");
+        if (FEnv.empty()) GTEST_SKIP() << "VEREDOR_TEST_PG not set (scripts/test-servers starts the server)";
+    }
+    TSourceSettings settings(const char* database = nullptr) {
+        auto s = settingsFrom(FEnv, "postgresql");
+        if (database) s.Database = database;
+        return s;
+    }
+    std::map<std::string, std::string> FEnv;
+};
+
+TEST_F(PostgresSourceTest, ColumnsArriveTyped) {
+    TSourceConnection conn(settings());
+    expectTypes(conn, {
+        {"1::int2", TFieldType::ftSmallint, Variant(1)},
+        {"2147483647::int4", TFieldType::ftInteger, Variant(2147483647)},
+        {"9007199254740993::int8", TFieldType::ftLargeint, Variant(9007199254740993LL)},
+        {"true", TFieldType::ftBoolean, Variant(true)},
+        {"1.5::float8", TFieldType::ftFloat, Variant(1.5)},
+        {"1234.5678::numeric(12,4)", TFieldType::ftBCD, Variant(Currency::FromScaled(12345678))},
+        {"0.123456::numeric(10,6)", TFieldType::ftFloat, Variant(0.123456)},
+        {"'2024-02-29'::date", TFieldType::ftDate, Variant(SysUtils::EncodeDate(2024, 2, 29))},
+        {"'2024-02-29 13:45:30.5'::timestamp", TFieldType::ftDateTime,
+         Variant(SysUtils::EncodeDateTime(2024, 2, 29, 13, 45, 30, 500))},
+        {"'08:30:00'::time", TFieldType::ftTime, Variant(SysUtils::EncodeTime(8, 30, 0, 0))},
+        {"'abc'::varchar(10)", TFieldType::ftString, Variant("abc")},
+        {"'long text'::text", TFieldType::ftMemo, Variant("long text")},
+        {"'\\x00ff41'::bytea", TFieldType::ftBlob, Variant(std::string("\0\xff" "A", 3))},
+        {"NULL::int4", TFieldType::ftInteger, Variant::Null()},
+        {"NULL::text", TFieldType::ftMemo, Variant::Null()},
+    });
+}
+
+TEST_F(PostgresSourceTest, AccentedTextIsUtf8FromUtf8AndLatin1Databases) {
+    for (const char* database : {"veredor", "veredor_latin1"}) {
+        SCOPED_TRACE(database);
+        TSourceConnection conn(settings(database));
+        conn.Execute("CREATE TEMP TABLE pessoa (id int, nome varchar(60))");
+        expectAccentsRoundTrip(conn, "pessoa");
+    }
+}
+
+TEST_F(PostgresSourceTest, UncheckedBytesOfAnSqlAsciiDatabaseReadAsWindows1252) {
+    TSourceConnection conn(settings("veredor_sqlascii"));
+    conn.Execute("CREATE TEMP TABLE pessoa (id int, nome varchar(60))");
+    // Written as an old system wrote them: one Windows-1252 byte per letter.
+    // "João da Conceição" in Windows-1252.
+    conn.Execute("INSERT INTO pessoa VALUES (1, convert_from(decode('4a6fe36f20646120436f6e636569e7e36f', 'hex'), "
+                 "'SQL_ASCII')), (2, 'já UTF-8: ação')");
+    TMemDataSet data;
+    conn.Open("SELECT nome FROM pessoa ORDER BY id", data);
+    EXPECT_EQ(data.Fields(0).AsString(), "João da Conceição");
+    data.Next();
+    EXPECT_EQ(data.Fields(0).AsString(), "já UTF-8: ação");
+}
+
+TEST_F(PostgresSourceTest, ParametersAreBoundAndQuestionMarksInLiteralsStay) {
+    TSourceConnection conn(settings());
+    TMemDataSet data;
+    conn.Open("SELECT '?' AS mark, ?::text AS a, ?::int AS b, ?::numeric(10,2) AS c, ?::text AS d", data,
+              {Variant("x'); DROP TABLE y; --"), Variant(7), Variant(Currency::FromScaled(12500)), Variant::Null()});
+    EXPECT_EQ(data.FieldByName("mark").AsString(), "?");
+    EXPECT_EQ(data.FieldByName("A").AsString(), "x'); DROP TABLE y; --");
+    EXPECT_EQ(data.FieldByName("b").AsInteger(), 7);
+    EXPECT_EQ(data.FieldByName("c").AsCurrency(), Currency::FromScaled(12500));
+    EXPECT_TRUE(data.FieldByName("d").IsNull());
+    EXPECT_THROW(conn.Open("SELECT ?::int", data, {Variant(1), Variant(2)}), ESourceDatabaseError);
+}
+
+TEST_F(PostgresSourceTest, ManyRowsAndAnEmptyResult) {
+    TSourceConnection conn(settings());
+    TMemDataSet data;
+    conn.Open("SELECT g AS n, 'linha ' || g AS t FROM generate_series(1, 5000) g", data);
+    ASSERT_EQ(data.RecordCount(), 5000);
+    data.Last();
+    EXPECT_EQ(data.FieldByName("n").AsInteger(), 5000);
+    EXPECT_EQ(data.FieldByName("t").AsString(), "linha 5000");
+    conn.Open("SELECT 1 AS n WHERE false", data);
+    EXPECT_EQ(data.RecordCount(), 0);
+    EXPECT_EQ(data.FieldCount(), 1);
+    EXPECT_TRUE(data.Eof());
+}
+
+TEST_F(PostgresSourceTest, ErrorsCarryTheServerMessageAndState) {
+    TSourceConnection conn(settings());
+    TMemDataSet data;
+    try {
+        conn.Open("SELECT * FROM tabela_que_nao_existe", data);
+        FAIL();
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(e.Code, "42P01");
+        EXPECT_NE(e.Message().find("tabela_que_nao_existe"), std::string::npos) << e.Message();
+        EXPECT_EQ(e.Message().find('\n'), std::string::npos);
+    }
+    // A failure after some rows have arrived leaves no half result behind.
+    EXPECT_THROW(conn.Open("SELECT 1 / (g - 3000) AS n FROM generate_series(1, 5000) g", data), ESourceDatabaseError);
+    EXPECT_EQ(data.RecordCount(), 0);
+    EXPECT_EQ(data.FieldCount(), 0);
+    EXPECT_FALSE(data.Active());
+    // The connection stays usable.
+    conn.Open("SELECT 1 AS n", data);
+    EXPECT_EQ(data.RecordCount(), 1);
+}
+
+TEST_F(PostgresSourceTest, WrongHostDatabaseUserOrPasswordFailAtOpen) {
+    auto wrongPassword = settings();
+    wrongPassword.Password = "not-the-password;x";
+    expectCleanFailure(wrongPassword, wrongPassword.Password);
+    auto wrongUser = settings();
+    wrongUser.User = "nobody_here";
+    expectCleanFailure(wrongUser, wrongUser.Password);
+    auto wrongDatabase = settings("no_such_database");
+    expectCleanFailure(wrongDatabase, wrongDatabase.Password);
+    auto wrongHost = settings();
+    wrongHost.Port = 1;  // nothing listens there
+    expectCleanFailure(wrongHost, wrongHost.Password);
+}
+
+TEST_F(PostgresSourceTest, UserAndPasswordWithSeparatorsAndQuotes) {
+    TSourceConnection admin(settings());
+    const std::string user = oddUser("pg");
+    createOddPgRole(admin, user);
+    auto odd = settings();
+    odd.User = user;
+    odd.Password = kOddPassword;
+    TSourceConnection conn(odd);
+    TMemDataSet data;
+    conn.Open("SELECT current_user AS u", data);
+    EXPECT_EQ(data.Fields(0).AsString(), user);
+    odd.Password = kOddPassword + "x";
+    expectCleanFailure(odd, odd.Password);
+    conn.Disconnect();
+    admin.Execute("DROP ROLE \"" + user + "\"");
+}
+
+TEST_F(PostgresSourceTest, HostWithPortAndUnknownProtocol) {
+    auto s = settings();
+    s.HostName += ":" + std::to_string(s.Port);
+    s.Port = 0;
+    TSourceConnection conn(s);
+    conn.Connect();
+    EXPECT_TRUE(conn.Connected());
+    s.Protocol = "oracle-9i";
+    TSourceConnection unknown(s);
+    EXPECT_THROW(unknown.Connect(), ESourceDatabaseError);
+}
+
+// ------------------------------------------------------------------- MariaDB
+
+class MariaDbSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FEnv = serverEnv("VEREDOR_TEST_MARIADB");
+        if (FEnv.empty()) GTEST_SKIP() << "VEREDOR_TEST_MARIADB not set (scripts/test-servers starts the server)";
+    }
+    TSourceSettings settings() { return settingsFrom(FEnv, "mysql-5"); }
+    std::map<std::string, std::string> FEnv;
+};
+
+TEST_F(MariaDbSourceTest, ColumnsArriveTyped) {
+    TSourceConnection conn(settings());
+    conn.Execute("CREATE TEMPORARY TABLE tipos (b tinyint(1), s smallint, i int, l bigint, f double,"
+                 " d decimal(12,4), w decimal(20,8), dt date, ts datetime(3), tm time, v varchar(10), t text,"
+                 " bl blob, bit1 bit(1), z date)");
+    conn.Execute("INSERT INTO tipos VALUES (1, -2, 2147483647, 9007199254740993, 1.5, 1234.5678, 0.12345678,"
+                 " '2024-02-29', '2024-02-29 13:45:30.500', '08:30:00', 'abc', 'long text', x'00ff41', b'1', NULL)");
+    struct Case {
+        const char* Column;
+        TFieldType Type;
+        Variant Expected;
+    } cases[] = {
+        {"b", TFieldType::ftBoolean, Variant(true)},
+        {"s", TFieldType::ftSmallint, Variant(-2)},
+        {"i", TFieldType::ftInteger, Variant(2147483647)},
+        {"l", TFieldType::ftLargeint, Variant(9007199254740993LL)},
+        {"f", TFieldType::ftFloat, Variant(1.5)},
+        {"d", TFieldType::ftBCD, Variant(Currency::FromScaled(12345678))},
+        {"w", TFieldType::ftFloat, Variant(0.12345678)},
+        {"dt", TFieldType::ftDate, Variant(SysUtils::EncodeDate(2024, 2, 29))},
+        {"ts", TFieldType::ftDateTime, Variant(SysUtils::EncodeDateTime(2024, 2, 29, 13, 45, 30, 500))},
+        {"tm", TFieldType::ftTime, Variant(SysUtils::EncodeTime(8, 30, 0, 0))},
+        {"v", TFieldType::ftString, Variant("abc")},
+        {"t", TFieldType::ftMemo, Variant("long text")},
+        {"bl", TFieldType::ftBlob, Variant(std::string("\0\xff" "A", 3))},
+        {"bit1", TFieldType::ftBoolean, Variant(true)},
+        {"z", TFieldType::ftDate, Variant::Null()},
+    };
+    std::vector<TTypeCase> asSelect;
+    // Read both ways: the text protocol, and the prepared one (a parameter forces it).
+    for (bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "text");
+        TMemDataSet data;
+        if (prepared) {
+            conn.Open("SELECT * FROM tipos WHERE ? = 1", data, {Variant(1)});
+        } else {
+            conn.Open("SELECT * FROM tipos", data);
+        }
+        ASSERT_EQ(data.RecordCount(), 1);
+        for (const auto& c : cases) {
+            TField& f = data.FieldByName(c.Column);
+            EXPECT_EQ(f.DataType(), c.Type) << c.Column;
+            if (c.Expected.IsNull()) {
+                EXPECT_TRUE(f.IsNull()) << c.Column;
+            } else if (c.Expected.VarType() == varDate) {
+                EXPECT_NEAR(double(f.AsDateTime()), c.Expected.AsDouble(), 1e-8) << c.Column;
+            } else if (c.Expected.VarType() == varDouble) {
+                EXPECT_DOUBLE_EQ(f.AsFloat(), c.Expected.AsDouble()) << c.Column;
+            } else if (c.Expected.VarType() == varCurrency) {
+                EXPECT_EQ(f.AsCurrency(), c.Expected.AsCurrency()) << c.Column;
+            } else {
+                EXPECT_EQ(f.AsString(), c.Expected.AsString()) << c.Column;
+            }
+        }
+    }
+}
+
+TEST_F(MariaDbSourceTest, AccentedTextIsUtf8FromUtf8AndLatin1Columns) {
+    TSourceConnection conn(settings());
+    conn.Execute("CREATE TEMPORARY TABLE p_utf8 (id int, nome varchar(60)) CHARACTER SET utf8mb4");
+    conn.Execute("CREATE TEMPORARY TABLE p_latin1 (id int, nome varchar(60)) CHARACTER SET latin1");
+    for (const char* table : {"p_utf8", "p_latin1"}) {
+        SCOPED_TRACE(table);
+        expectAccentsRoundTrip(conn, table);
+    }
+}
+
+TEST_F(MariaDbSourceTest, LongValuesThroughPreparedStatements) {
+    TSourceConnection conn(settings());
+    std::string longText(5000, 'x');
+    longText += "ção";
+    TMemDataSet data;
+    conn.Open("SELECT ? AS t, ? AS n", data, {Variant(longText), Variant::Null()});
+    EXPECT_EQ(data.FieldByName("T").AsString(), longText);
+    EXPECT_TRUE(data.FieldByName("n").IsNull());
+}
+
+TEST_F(MariaDbSourceTest, ErrorsAndWrongSettings) {
+    TSourceConnection conn(settings());
+    TMemDataSet data;
+    try {
+        conn.Open("SELECT * FROM tabela_que_nao_existe", data);
+        FAIL();
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(e.Code, "1146");
+        EXPECT_NE(e.Message().find("tabela_que_nao_existe"), std::string::npos) << e.Message();
+    }
+    conn.Open("SELECT 1 AS n", data);
+    EXPECT_EQ(data.RecordCount(), 1);
+
+    auto wrongPassword = settings();
+    wrongPassword.Password = "not-the-password";
+    expectCleanFailure(wrongPassword, wrongPassword.Password);
+    auto wrongDatabase = settings();
+    wrongDatabase.Database = "no_such_database";
+    expectCleanFailure(wrongDatabase, wrongDatabase.Password);
+    auto wrongHost = settings();
+    wrongHost.Port = 1;
+    expectCleanFailure(wrongHost, wrongHost.Password);
+}
+
+TEST_F(MariaDbSourceTest, UserAndPasswordWithSeparatorsAndQuotes) {
+    TSourceConnection admin(settings());
+    const std::string user = oddUser("my");
+    createOddMariaUser(admin, user, FEnv["database"]);
+    auto odd = settings();
+    odd.User = user;
+    odd.Password = kOddPassword;
+    TSourceConnection conn(odd);
+    TMemDataSet data;
+    conn.Open("SELECT CURRENT_USER() AS u", data);
+    EXPECT_EQ(data.Fields(0).AsString(), user + "@%");
+    conn.Disconnect();
+    odd.Password = kOddPassword + "x";
+    expectCleanFailure(odd, odd.Password);
+    admin.Execute("DROP USER '" + user + "'@'%'");
+}
+
+// ------------------------------------------------------------------ Firebird
+
+// Database files made by the test with the embedded engine: one whose
+// columns carry no character set (as old systems left them) and one in UTF8.
+class FirebirdSourceTest : public ::testing::Test {
+protected:
+    std::string makeDatabase(const char* name, const char* charset) {
+        std::string path = FDir.File(name);
+        TSQLConnection db;
+        db.Params().SetValue("DataBase", path);
+        db.Params().SetValue("User_Name", "SYSDBA");
+        db.Params().SetValue("Password", "masterkey");
+        db.CreateDatabase(charset);
+        db.ExecuteDirect("CREATE TABLE PESSOA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), "
+                         "VALOR NUMERIC(15,4), NASC DATE, OBS BLOB SUB_TYPE TEXT)");
+        return path;
+    }
+    TSourceSettings settings(const std::string& path) {
+        TSourceSettings s;
+        s.Protocol = "firebird-2.5";
+        s.Database = path;
+        s.User = "SYSDBA";
+        s.Password = "masterkey";
+        return s;
+    }
+    TestSupport::TempDir FDir;
+};
+
+TEST_F(FirebirdSourceTest, AccentedTextIsUtf8FromNoneAndUtf8Columns) {
+    for (const char* charset : {"NONE", "UTF8"}) {
+        SCOPED_TRACE(charset);
+        TSourceConnection conn(settings(makeDatabase((std::string(charset) + ".fdb").c_str(), charset)));
+        expectAccentsRoundTrip(conn, "PESSOA");
+        // Without a character set the bytes stored are Windows-1252: one per letter.
+        TMemDataSet data;
+        conn.Open("SELECT OCTET_LENGTH(NOME) AS BYTES FROM PESSOA WHERE ID = 1", data);
+        EXPECT_EQ(data.Fields(0).AsInteger(), std::string(charset) == "NONE" ? 17 : 20);
+    }
+}
+
+TEST_F(FirebirdSourceTest, TypedValuesParametersAndWrites) {
+    TSourceConnection conn(settings(makeDatabase("t.fdb", "NONE")));
+    EXPECT_EQ(conn.Execute("INSERT INTO PESSOA (ID, NOME, VALOR, NASC, OBS) VALUES (?, ?, ?, ?, ?)",
+                           {Variant(1), Variant("Ação"), Variant(Currency::FromScaled(12345)),
+                            Variant(SysUtils::EncodeDate(1990, 1, 31)), Variant("observação longa")}),
+              1);
+    TMemDataSet data;
+    conn.Open("SELECT * FROM PESSOA WHERE ID = ?", data, {Variant(1)});
+    ASSERT_EQ(data.RecordCount(), 1);
+    EXPECT_EQ(data.FieldByName("nome").AsString(), "Ação");
+    EXPECT_EQ(data.FieldByName("valor").AsCurrency(), Currency::FromScaled(12345));
+    EXPECT_EQ(double(data.FieldByName("nasc").AsDateTime()), double(SysUtils::EncodeDate(1990, 1, 31)));
+    EXPECT_EQ(data.FieldByName("obs").AsString(), "observação longa");
+    EXPECT_THROW(conn.Open("SELECT * FROM NAO_EXISTE", data), ESourceDatabaseError);
+}
+
+TEST_F(FirebirdSourceTest, MissingFileAndUnreachableServerFailAtOpen) {
+    expectCleanFailure(settings(FDir.File("missing.fdb")), "masterkey");
+    auto remote = settings("/tmp/x.fdb");
+    remote.HostName = "127.0.0.1";
+    remote.Port = 1;  // nothing listens there
+    remote.Password = "remote-secret";
+    EXPECT_EQ(SourceFirebird::DatabaseText(remote), "127.0.0.1/1:/tmp/x.fdb");
+    expectCleanFailure(remote, remote.Password);
+}
+
+// ---------------------------------------------------------------------- ODBC
+
+// The tests' own user data sources: unixODBC reads the file named by ODBCINI
+// in place of ~/.odbc.ini. It is set before the first ODBC call.
+class OdbcSourceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        FDir = new TestSupport::TempDir();
+        std::ofstream ini(FDir->File("odbc.ini"));
+        auto pg = serverEnv("VEREDOR_TEST_PG");
+        if (!pg.empty()) {
+            ini << "[veredor_pg]\nDriver=PostgreSQL Unicode\nServername=" << pg["host"] << "\nPort=" << pg["port"]
+                << "\nDatabase=" << pg["database"] << "\n\n";
+        }
+        auto my = serverEnv("VEREDOR_TEST_MARIADB");
+        if (!my.empty()) {
+            ini << "[veredor_maria]\nDriver=MariaDB Unicode\nServer=" << my["host"] << "\nPort=" << my["port"]
+                << "\nDatabase=" << my["database"] << "\n\n";
+        }
+        ini.close();
+        setenv("ODBCINI", FDir->File("odbc.ini").c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete FDir;
+        FDir = nullptr;
+    }
+    static TSourceSettings odbc(const std::string& database, const std::map<std::string, std::string>& env) {
+        TSourceSettings s;
+        s.Protocol = "ado";
+        s.Database = database;
+        s.User = env.at("user");
+        s.Password = env.at("password");
+        return s;
+    }
+    static inline TestSupport::TempDir* FDir = nullptr;
+};
+
+TEST_F(OdbcSourceTest, PostgresDataSourceByNameAndThroughTheBridge) {
+    auto pg = serverEnv("VEREDOR_TEST_PG");
+    if (pg.empty()) GTEST_SKIP() << "VEREDOR_TEST_PG not set";
+    for (const char* database :
+         {"veredor_pg", "DSN=veredor_pg", "Provider=MSDASQL.1;Persist Security Info=False;Data Source=veredor_pg;"}) {
+        SCOPED_TRACE(database);
+        TSourceConnection conn(odbc(database, pg));
+        conn.Execute("CREATE TEMP TABLE pessoa (id int, nome varchar(60), valor numeric(12,2), nasc date)");
+        expectAccentsRoundTrip(conn, "pessoa");
+        conn.Execute("UPDATE pessoa SET valor = ?, nasc = ? WHERE id = 1",
+                     {Variant(Currency::FromScaled(123400)), Variant(SysUtils::EncodeDate(1980, 5, 17))});
+        TMemDataSet data;
+        conn.Open("SELECT valor, nasc, time '08:30:15' AS hora, timestamp '2024-02-29 13:45:30.5' AS quando, "
+                  "true AS ativo, 2.5::float8 AS f, NULL::int AS vazio FROM pessoa WHERE id = 1",
+                  data);
+        EXPECT_EQ(data.Fields(0).DataType(), TFieldType::ftBCD);
+        EXPECT_EQ(data.Fields(0).AsCurrency(), Currency::FromScaled(123400));
+        EXPECT_EQ(double(data.Fields(1).AsDateTime()), double(SysUtils::EncodeDate(1980, 5, 17)));
+        EXPECT_EQ(data.Fields(2).DataType(), TFieldType::ftTime);
+        EXPECT_NEAR(double(data.Fields(2).AsDateTime()), double(SysUtils::EncodeTime(8, 30, 15, 0)), 1e-9);
+        EXPECT_EQ(data.Fields(3).DataType(), TFieldType::ftDateTime);
+        EXPECT_NEAR(double(data.Fields(3).AsDateTime()),
+                    double(SysUtils::EncodeDateTime(2024, 2, 29, 13, 45, 30, 500)), 1e-9);
+        EXPECT_TRUE(data.Fields(4).AsBoolean());
+        EXPECT_EQ(data.Fields(5).AsFloat(), 2.5);
+        EXPECT_TRUE(data.Fields(6).IsNull());
+    }
+}
+
+TEST_F(OdbcSourceTest, MariaDbDataSourceAndDriverString) {
+    auto my = serverEnv("VEREDOR_TEST_MARIADB");
+    if (my.empty()) GTEST_SKIP() << "VEREDOR_TEST_MARIADB not set";
+    std::string driverString = "Driver={MariaDB Unicode};SERVER=" + my["host"] + ";PORT=" + my["port"] +
+                               ";DATABASE=" + my["database"] + ";";
+    // The name the Windows driver has: the Debian driver of the same database answers.
+    std::string windowsDriverString = "Driver={MariaDB ODBC 3.2 Driver};SERVER=" + my["host"] + ";PORT=" + my["port"] +
+                                      ";DATABASE=" + my["database"] + ";";
+    for (const std::string& database : {std::string("veredor_maria"), driverString, windowsDriverString}) {
+        SCOPED_TRACE(database);
+        TSourceConnection conn(odbc(database, my));
+        conn.Execute("CREATE TEMPORARY TABLE p_latin1 (id int, nome varchar(60)) CHARACTER SET latin1");
+        expectAccentsRoundTrip(conn, "p_latin1");
+    }
+}
+
+TEST_F(OdbcSourceTest, PasswordsWithSeparatorsAndBracesAreBraced) {
+    auto my = serverEnv("VEREDOR_TEST_MARIADB");
+    if (my.empty()) GTEST_SKIP() << "VEREDOR_TEST_MARIADB not set";
+    TSourceConnection admin(settingsFrom(my, "mysql-5"));
+    const std::string user = oddUser("myodbc");
+    createOddMariaUser(admin, user, my["database"]);
+    auto odd = odbc("veredor_maria", my);
+    odd.User = user;
+    odd.Password = kOddPassword;
+    {
+        TSourceConnection conn(odd);
+        TMemDataSet data;
+        conn.Open("SELECT CURRENT_USER() AS u", data);
+        EXPECT_EQ(data.Fields(0).AsString(), user + "@%");
+    }
+    odd.Password = "wrong;PWD=" + kOddPassword;
+    expectCleanFailure(odd, odd.Password);
+    admin.Execute("DROP USER '" + user + "'@'%'");
+}
+
+TEST_F(OdbcSourceTest, PostgresPasswordsWithSeparatorsAndBracesAreBraced) {
+    auto pg = serverEnv("VEREDOR_TEST_PG");
+    if (pg.empty()) GTEST_SKIP() << "VEREDOR_TEST_PG not set";
+    TSourceConnection admin(settingsFrom(pg, "postgresql"));
+    const std::string user = oddUser("pgodbc");
+    createOddPgRole(admin, user);
+    auto odd = odbc("veredor_pg", pg);
+    odd.User = user;
+    odd.Password = kOddPassword;
+    {
+        TSourceConnection conn(odd);
+        TMemDataSet data;
+        conn.Open("SELECT current_user AS u", data);
+        EXPECT_EQ(data.Fields(0).AsString(), user);
+    }
+    odd.Password = "wrong;PWD=" + kOddPassword;
+    expectCleanFailure(odd, odd.Password);
+    admin.Execute("DROP ROLE \"" + user + "\"");
+}
+
+TEST_F(OdbcSourceTest, UnknownDataSourceFailsWithTheDriverManagersMessage) {
+    TSourceSettings s;
+    s.Protocol = "ado";
+    s.Database = "no_such_dsn";
+    s.User = "u";
+    s.Password = "secret-pw";
+    expectCleanFailure(s, s.Password);
+}
+
+// No SQL Server runs on Debian: the FreeTDS path is tested up to the refusal.
+TEST_F(OdbcSourceTest, SqlServerThroughFreeTdsFailsCleanlyWhenNothingListens) {
+    TSourceSettings s;
+    s.Protocol = "ado";
+    s.Database = "Provider=SQLNCLI11;Persist Security Info=False;" + ConnectionString::OleDbPair("User ID", "sa") +
+                 ConnectionString::OleDbPair("Password", "se;cr\"et'") + "Initial Catalog=loja;Data Source=127.0.0.1,1";
+    TSourceConnection conn(s);
+    try {
+        conn.Connect();
+        FAIL() << "connected to a port where nothing listens";
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(e.Message().find('\n'), std::string::npos) << e.Message();
+        EXPECT_EQ(e.Message().find("se;cr"), std::string::npos) << e.Message();
+        EXPECT_FALSE(e.Code.empty());
+        EXPECT_NE(e.Message().find("FreeTDS"), std::string::npos) << e.Message();
+    }
+}
+
+}  // namespace
