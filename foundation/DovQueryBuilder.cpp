@@ -787,6 +787,7 @@ struct TKeyNote {
     std::string Column;
     int Company = 0;
     TSQLConnection* Connection = nullptr;
+    std::string Database;    // the connection's database (an address alone may be reused)
     uint64_t PrepareCount = 0;
     int64_t Given = 0;       // the key handed out last
     bool Written = false;    // a builder wrote a row with it
@@ -858,7 +859,8 @@ bool DovKeys::TakeNext(const TTable* table, const std::string& column, int compa
     TKeyNote* note = findNote(table, column, company);
     if (note == nullptr || !note->Written || note->Connection != connection || connection == nullptr ||
         connection->PrepareCount() != note->PrepareCount || note->Taken >= MaxTakenWithoutReading ||
-        std::chrono::steady_clock::now() - note->Since > MaxAgeWithoutReading) {
+        std::chrono::steady_clock::now() - note->Since > MaxAgeWithoutReading ||
+        connection->Params().Value("DataBase") != note->Database) {
         return false;
     }
     note->Given += 1;
@@ -891,6 +893,7 @@ void DovKeys::Read(const TTable* table, const std::string& column, int company, 
     }
     note->Connection = connection;
     note->PrepareCount = connection ? connection->PrepareCount() : 0;
+    note->Database = connection ? connection->Params().Value("DataBase") : std::string();
     note->Given = highest + 1;
     note->Written = false;
     note->Taken = 0;

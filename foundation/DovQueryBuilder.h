@@ -272,11 +272,13 @@ private:
 // Reading the highest key of a table costs the server a pass over the
 // key's index range at best, so an import that asks for every row pays a
 // round trip per row; these notes let NextId hand out the next key without
-// asking, while that is certain to give what asking would: the key given
-// last was written by a builder on the same connection (the builder
+// asking while that gives what asking would: the key given last was written
+// by a builder on the same connection to the same database (the builder
 // reports its INSERTs here), nothing the connection had not prepared before
 // ran on it since, fewer than a hundred keys were given since the last
-// reading, and less than a second passed. A DELETE through a builder or a
+// reading, and less than a second passed. Rows another program writes in
+// that window are met as a key collision, as they would be between a
+// reading and the INSERT. A DELETE through a builder or a
 // record, or a key collision on INSERT, drops the notes of that table.
 namespace DovKeys {
 
