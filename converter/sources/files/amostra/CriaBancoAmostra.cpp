@@ -1,9 +1,10 @@
-// Makes a sample source database for the demo folder: a new Firebird file
-// (character set UTF8, so that the sample can hold any text a shop system
-// may have stored) with the statements of a script run into it. An existing
-// file is left as it is unless the script is newer.
+// Makes a database of the demo folder: a new Firebird file with the
+// statements of a script run into it. Sample sources default to character
+// set UTF8, so that they can hold any text a shop system may have stored;
+// the demo target is made with the ERP's WIN1252. An existing file is left
+// as it is unless the script is newer.
 //
-//     veredor_banco_amostra <script.sql> <database file>
+//     veredor_banco_amostra <script.sql> <database file> [character set]
 
 #include "foundation/DovSqlScript.h"
 #include "platform/SqlExpr.h"
@@ -14,13 +15,14 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "uso: %s <script.sql> <banco.fdb>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "uso: %s <script.sql> <banco.fdb> [charset]\n", argv[0]);
         return 2;
     }
     namespace fs = std::filesystem;
     const fs::path script = argv[1];
     const fs::path banco = argv[2];
+    const std::string charset = argc == 4 ? argv[3] : "UTF8";
     try {
         if (fs::exists(banco) && fs::last_write_time(banco) >= fs::last_write_time(script)) {
             return 0;
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
             conexao.Params().SetValue("DataBase", provisorio.string());
             // The embedded engine checks no password; the user names the owner.
             conexao.Params().SetValue("User_Name", "SYSDBA");
-            conexao.CreateDatabase("UTF8");
+            conexao.CreateDatabase(charset);
             DovSqlScript::RunScriptFile(conexao, script.string());
             conexao.Close();
         }
