@@ -30,7 +30,7 @@ function(veredor_tests prefix)
     # than the cases themselves.
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEREDOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEREDOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VEREDOR_TEST_CACHE=${PROJECT_BINARY_DIR}/test-cache"
       TIMEOUT 600)
   endforeach()
 endfunction()

@@ -6,6 +6,7 @@
 #include "platform/SqlExpr.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,7 +36,12 @@ std::string templateDatabase() {
         text << in.rdbuf();
         char name[64];
         std::snprintf(name, sizeof name, "veredor-fixture-%016zx.fdb", std::hash<std::string>{}(text.str()));
-        auto target = std::filesystem::temp_directory_path() / name;
+        // Kept in the build tree when the test runner says where, so old
+        // templates go with the build.
+        const char* cache = std::getenv("VEREDOR_TEST_CACHE");
+        auto cacheFolder = cache && *cache ? std::filesystem::path(cache) : std::filesystem::temp_directory_path();
+        std::filesystem::create_directories(cacheFolder);
+        auto target = cacheFolder / name;
         if (!std::filesystem::exists(target)) {
             TempDir folder;
             std::string file = folder.File("template.fdb");
