@@ -170,7 +170,10 @@ void TCidade::Load(int id) {
         return;
     }
     Limpa();
-    Query().SQL().SetText(std::string(SqlCidade) + SysUtils::Format(" WHERE IdCidade=%d", {id}));
+    // The id is bound: one prepared statement serves every city, where a
+    // text per id would be prepared again for each city an import meets.
+    Query().SQL().SetText(std::string(SqlCidade) + " WHERE IdCidade=:IdCidade");
+    Query().ParamByName("IdCidade").SetAsInteger(id);
     if (!OpenDataSet(Query())) {
         throw ERecordNotFound(SysUtils::Format("Cidade não localizada !!! (Id: %d)", {id}));
     }
