@@ -569,7 +569,10 @@ void TCliente::gravaClienteEmpresa() {
 }
 
 bool TCliente::Save() {
-    if (!Validate()) {
+    // The base save answers the validation: it runs once, before anything
+    // is written (a second run after the write would only repeat the
+    // document look-up).
+    if (!TActiveRecord::Save()) {
         throw EValidationError(ErrorList());
     }
     if (State == rsInserting || State == rsEditing) {
@@ -581,7 +584,6 @@ bool TCliente::Save() {
         GravaComplementos();
     }
     State = rsEditing;
-    TActiveRecord::Save();
     auto evento = std::make_unique<TClienteAtualizado>();
     evento->Cliente = this;
     EventBus().Publish(std::move(evento));
