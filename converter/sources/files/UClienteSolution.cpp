@@ -44,7 +44,10 @@ void TClienteSolution::LoadFromDataSet(TMemDataSet& ds) {
 void TClienteSolution::CarregaEndereco(TMemDataSet& ds) {
     std::unique_ptr<TCidade> cidade = CidadePorCodigoIBGE(SysUtils::StrToIntDef(texto(ds, "CODMUNICIPIOIBGE"), 0));
     auto endereco = TEndereco::CreateDoTipo(1);
-    endereco->IdCidade = cidade ? cidade->IdCidade : 0;
+    // The address keeps the city found, so that the save, which asks it for
+    // the CEP a row lacks, does not read it again. The row's CEP is set
+    // below, over the city's.
+    endereco->SetCidade(std::move(cidade));
     endereco->Endereco = maiusculaSemAcento(texto(ds, "ENDERECO"));
     endereco->Numero = SysUtils::Trim(texto(ds, "NUMERO"));
     endereco->Bairro = maiusculaSemAcento(texto(ds, "BAIRRO"));
