@@ -8,6 +8,7 @@
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
+#include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -54,21 +55,10 @@ class TClienteVazio : public UClienteVorn::TCliente {
 class ImportClientesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Registro = std::make_unique<TParametros>(1, 1);
-        Parametros = Registro.get();
-        Empresa = TEmpresa::Localiza(1);
-        EmpresaAtual = Empresa.get();
-        Usuario = TUsuario::Create("IMPORTACAO");
-        UsuarioAtual = Usuario.get();
         std::vector<TFieldDef> defs(1);
         defs[0].Name = "ID";
         defs[0].DataType = TFieldType::ftInteger;
         Linha.SetFieldDefs(defs);
-    }
-    void TearDown() override {
-        UsuarioAtual = nullptr;
-        EmpresaAtual = nullptr;
-        Parametros = nullptr;
     }
 
     // Imports one row of the given id; the failure's message, or "".
@@ -89,9 +79,7 @@ protected:
     }
 
     TestSupport::TargetDatabase Db;
-    std::unique_ptr<TParametros> Registro;
-    std::unique_ptr<TEmpresa> Empresa;
-    std::unique_ptr<TUsuario> Usuario;
+    TestSupport::StartupServices Servicos;
     TMemDataSet Linha;
 };
 

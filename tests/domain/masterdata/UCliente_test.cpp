@@ -7,6 +7,7 @@
 #include "foundation/UParametros.h"
 #include "foundation/UUsuario.h"
 #include "platform/SqlExpr.h"
+#include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -26,24 +27,9 @@ int Conta(const std::string& sql, const std::vector<Variant>& valores = {}) {
     return SelectValueParams(sql, valores).AsInteger();
 }
 
-// The services a client needs, as the program's start-up leaves them: the
-// parameters, the current company and the acting user.
+// A client on a fresh target with the start-up's services in place.
 class ClienteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Registro = std::make_unique<TParametros>(1, 1);
-        Parametros = Registro.get();
-        Empresa = TEmpresa::Localiza(1);
-        EmpresaAtual = Empresa.get();
-        Usuario = TUsuario::Create("IMPORTACAO");
-        UsuarioAtual = Usuario.get();
-    }
-    void TearDown() override {
-        UsuarioAtual = nullptr;
-        EmpresaAtual = nullptr;
-        Parametros = nullptr;
-    }
-
     // A legal person in Cuiabá (MT) with the given registration.
     std::unique_ptr<TCliente> Juridica(const std::string& ie, uint8_t indIEDest) {
         auto cliente = TCliente::Create();
@@ -56,9 +42,7 @@ protected:
     }
 
     TestSupport::TargetDatabase Db;
-    std::unique_ptr<TParametros> Registro;
-    std::unique_ptr<TEmpresa> Empresa;
-    std::unique_ptr<TUsuario> Usuario;
+    TestSupport::StartupServices Servicos;
 };
 
 }  // namespace

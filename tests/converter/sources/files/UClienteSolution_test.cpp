@@ -9,6 +9,7 @@
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
+#include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -26,20 +27,6 @@ const char* const kColunas[] = {"IDCLIENTE", "CNPJ",    "CEI",         "RAZAO", 
 
 class ClienteSolutionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Registro = std::make_unique<TParametros>(1, 1);
-        Parametros = Registro.get();
-        Empresa = TEmpresa::Localiza(1);
-        EmpresaAtual = Empresa.get();
-        Usuario = TUsuario::Create("IMPORTACAO");
-        UsuarioAtual = Usuario.get();
-    }
-    void TearDown() override {
-        UsuarioAtual = nullptr;
-        EmpresaAtual = nullptr;
-        Parametros = nullptr;
-    }
-
     // A row of text columns (IDCLIENTE an integer); unnamed columns NULL.
     TMemDataSet& Linha(const std::map<std::string, Variant>& valores) {
         std::vector<TFieldDef> defs;
@@ -61,9 +48,7 @@ protected:
     }
 
     TestSupport::TargetDatabase Db;
-    std::unique_ptr<TParametros> Registro;
-    std::unique_ptr<TEmpresa> Empresa;
-    std::unique_ptr<TUsuario> Usuario;
+    TestSupport::StartupServices Servicos;
     TMemDataSet FLinha;
 };
 
