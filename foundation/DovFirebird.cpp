@@ -54,6 +54,11 @@ std::string sqlStateOf(const EDatabaseError& error) {
     return fb ? fb->SqlState() : std::string();
 }
 
+std::vector<std::string> argumentsOf(const EDatabaseError& error) {
+    auto* fb = dynamic_cast<const EFirebirdError*>(&error);
+    return fb ? fb->Arguments() : std::vector<std::string>();
+}
+
 }  // namespace
 
 EForeignKeyViolation::EForeignKeyViolation(const std::string& serverText)
@@ -62,7 +67,7 @@ EForeignKeyViolation::EForeignKeyViolation(const std::string& serverText)
 }
 
 EForeignKeyViolation::EForeignKeyViolation(const EDatabaseError& source)
-    : EFirebirdError(serverText(source), codesOf(source), sqlCodeOf(source), sqlStateOf(source)) {
+    : EFirebirdError(serverText(source), codesOf(source), sqlCodeOf(source), sqlStateOf(source), argumentsOf(source)) {
     parse(ServerMessage());
 }
 
@@ -95,7 +100,7 @@ EFirebirdDeadlock::EFirebirdDeadlock(const std::string& statementText) : EFirebi
 }
 
 EFirebirdDeadlock::EFirebirdDeadlock(const std::string& statementText, const EDatabaseError& source)
-    : EFirebirdError(serverText(source), codesOf(source), sqlCodeOf(source), sqlStateOf(source)) {
+    : EFirebirdError(serverText(source), codesOf(source), sqlCodeOf(source), sqlStateOf(source), argumentsOf(source)) {
     SetMessage(DeadlockCaption + "\n\n" + WrapText(statementText, 120));
 }
 

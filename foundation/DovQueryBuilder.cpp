@@ -908,6 +908,15 @@ void DovKeys::Forget(const TTable* table) {
     KeyNotes.erase(table);
 }
 
+void DovKeys::ForgetAll() {
+    std::lock_guard<std::mutex> guard(KeyLock);
+    KeyNotes.clear();
+}
+
+DovKeys::TImportacao::TImportacao(TSQLConnection& connection) : FConnection(connection) {}
+
+DovKeys::TImportacao::~TImportacao() = default;
+
 // ---------------------------------------------------------------------------
 // TQueryBuilder
 

@@ -291,6 +291,24 @@ bool KnownHighest(const TTable* table, const std::string& column, int company, i
 void Read(const TTable* table, const std::string& column, int company, TSQLConnection* connection,
           int64_t highest);
 void Forget(const TTable* table);
+// Drops every note of every table (a key collision: the next key of each
+// table is read again).
+void ForgetAll();
+
+// While an object of this class lives, the keys handed out as "highest plus
+// one" on that connection come from a per-import allocator: the highest key
+// is read once, in the import's transaction, and counted up from there. The
+// import runner makes one around each import.
+class TImportacao {
+public:
+    explicit TImportacao(TSQLConnection& connection);
+    ~TImportacao();
+    TImportacao(const TImportacao&) = delete;
+    TImportacao& operator=(const TImportacao&) = delete;
+
+private:
+    TSQLConnection& FConnection;
+};
 
 }  // namespace DovKeys
 

@@ -52,6 +52,7 @@ bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0;
 // feeds, every GDS code, the SQL code and the SQLSTATE.
 EFirebirdError statusError(const ISC_STATUS* status) {
     std::vector<int64_t> codes;
+    std::vector<std::string> arguments;
     for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
         ISC_STATUS kind = *p++;
         if (kind == isc_arg_warning) {
@@ -61,9 +62,18 @@ EFirebirdError statusError(const ISC_STATUS* status) {
         case isc_arg_gds:
             codes.push_back(int64_t(*p++));
             break;
-        case isc_arg_cstring:
-            p += 2;
+        case isc_arg_string:
+        case isc_arg_interpreted: {
+            const char* text = reinterpret_cast<const char*>(*p++);
+            arguments.push_back(Utf8::Sanitize(text ? text : ""));
             break;
+        }
+        case isc_arg_cstring: {
+            auto length = size_t(*p++);
+            const char* text = reinterpret_cast<const char*>(*p++);
+            arguments.push_back(Utf8::Sanitize(text ? std::string(text, length) : std::string()));
+            break;
+        }
         default:
             ++p;
             break;
@@ -81,7 +91,8 @@ EFirebirdError statusError(const ISC_STATUS* status) {
     char state[6] = {0};
     fb_sqlstate(state, status);
     int sqlCode = int(isc_sqlcode(status));
-    return EFirebirdError(Utf8::Sanitize(message), std::move(codes), sqlCode, std::string(state, strnlen(state, 5)));
+    return EFirebirdError(Utf8::Sanitize(message), std::move(codes), sqlCode, std::string(state, strnlen(state, 5)),
+                          std::move(arguments));
 }
 
 void check(const ISC_STATUS* status) {
@@ -195,12 +206,109 @@ bool isIdentifier(std::string_view name) {
 
 // ---------------------------------------------------------------------------
 
-EFirebirdError::EFirebirdError(std::string message, std::vector<int64_t> gdsCodes, int sqlCode, std::string sqlState)
+const char* DatabaseErrorKindName(TDatabaseErrorKind kind) {
+    switch (kind) {
+    case TDatabaseErrorKind::BadValue:
+        return "valor inválido";
+    case TDatabaseErrorKind::Constraint:
+        return "restrição";
+    case TDatabaseErrorKind::Conflict:
+        return "conflito";
+    case TDatabaseErrorKind::ConnectionLost:
+        return "conexão perdida";
+    case TDatabaseErrorKind::IoFailure:
+        return "falha de E/S";
+    case TDatabaseErrorKind::Other:
+        break;
+    }
+    return "outro";
+}
+
+namespace {
+
+struct TFirebirdKind {
+    TDatabaseErrorKind Kind;
+    std::string Constraint;
+    bool KeyCollision = false;
+};
+
+// The GDS codes that decide a kind, looked at in the status vector's order:
+// the first one known wins.
+TFirebirdKind classifyFirebird(const std::vector<int64_t>& codes, const std::vector<std::string>& arguments,
+                               const std::string& sqlState) {
+    auto constraintArgument = [&] { return arguments.empty() ? std::string() : arguments.front(); };
+    for (int64_t code : codes) {
+        switch (code) {
+        case isc_unique_key_violation:
+        case isc_no_dup:
+            return {TDatabaseErrorKind::Constraint, constraintArgument(), true};
+        case isc_foreign_key:
+        case isc_check_constraint:
+            return {TDatabaseErrorKind::Constraint, constraintArgument()};
+        case isc_not_valid:
+        case isc_not_valid_for_var:
+        case isc_not_valid_for:
+            return {TDatabaseErrorKind::Constraint, {}};
+        case isc_deadlock:
+        case isc_lock_conflict:
+        case isc_update_conflict:
+        case isc_lock_timeout:
+            return {TDatabaseErrorKind::Conflict, {}};
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_att_shutdown:
+        case isc_shutdown:
+        case isc_conn_lost:
+        case isc_bad_db_handle:
+            return {TDatabaseErrorKind::ConnectionLost, {}};
+        case isc_io_error:
+        case isc_io_read_err:
+        case isc_io_write_err:
+        case isc_io_create_err:
+        case isc_io_open_err:
+        case isc_io_close_err:
+        case isc_io_access_err:
+            return {TDatabaseErrorKind::IoFailure, {}};
+        case isc_arith_except:
+        case isc_convert_error:
+        case isc_string_truncation:
+        case isc_numeric_out_of_range:
+        case isc_invalid_date_val:
+        case isc_date_range_exceeded:
+        case isc_transliteration_failed:
+        case isc_malformed_string:
+            return {TDatabaseErrorKind::BadValue, {}};
+        default:
+            break;
+        }
+    }
+    // SQLSTATE classes for codes not listed: 22 data exception, 23 integrity
+    // constraint, 40 transaction rollback, 08 connection exception.
+    if (sqlState.size() >= 2) {
+        std::string cls = sqlState.substr(0, 2);
+        if (cls == "22") return {TDatabaseErrorKind::BadValue, {}};
+        if (cls == "23") return {TDatabaseErrorKind::Constraint, {}};
+        if (cls == "40") return {TDatabaseErrorKind::Conflict, {}};
+        if (cls == "08") return {TDatabaseErrorKind::ConnectionLost, {}};
+    }
+    return {TDatabaseErrorKind::Other, {}};
+}
+
+}  // namespace
+
+EFirebirdError::EFirebirdError(std::string message, std::vector<int64_t> gdsCodes, int sqlCode, std::string sqlState,
+                               std::vector<std::string> arguments)
     : EDatabaseError(message),
       FGdsCodes(std::move(gdsCodes)),
+      FArguments(std::move(arguments)),
       FSqlCode(sqlCode),
       FSqlState(std::move(sqlState)),
-      FServerMessage(std::move(message)) {}
+      FServerMessage(std::move(message)) {
+    TFirebirdKind kind = classifyFirebird(FGdsCodes, FArguments, FSqlState);
+    SetKind(kind.Kind, std::move(kind.Constraint), kind.KeyCollision);
+}
 
 bool EFirebirdError::HasGdsCode(int64_t code) const {
     return std::find(FGdsCodes.begin(), FGdsCodes.end(), code) != FGdsCodes.end();

@@ -22,9 +22,46 @@
 // A database failure. Raised by the connection and the query for everything
 // the server or the client library refuses, and for misuse of the objects
 // (no connection, no statement, no result).
+//
+// Every database failure carries a kind, set once where the client library's
+// codes are read (GDS codes, SQLSTATE): code above the platform decides by
+// the kind, never by the message text.
+enum class TDatabaseErrorKind : uint8_t {
+    BadValue,        // a value the column or the statement cannot take (conversion, overflow, too long)
+    Constraint,      // a key, unique, foreign-key, check or NOT NULL rule refused the row
+    Conflict,        // a lock conflict, update conflict or deadlock with another transaction
+    ConnectionLost,  // the connection to the database is gone
+    IoFailure,       // the database could not read or write its files (full disk, I/O error)
+    Other,           // anything else (syntax, misuse of the objects, unknown codes)
+};
+
+// "valor inválido", "restrição", "conflito", "conexão perdida", "falha de E/S", "outro".
+const char* DatabaseErrorKindName(TDatabaseErrorKind kind);
+
 class EDatabaseError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EDatabaseError(std::string message, TDatabaseErrorKind kind = TDatabaseErrorKind::Other,
+                            std::string constraintName = {})
+        : Exception(std::move(message)), FKind(kind), FConstraintName(std::move(constraintName)) {}
+
+    TDatabaseErrorKind Kind() const { return FKind; }
+    // For a constraint failure, the constraint's name as the server gave
+    // it ("TESTPRODUTO_PK"); empty otherwise or when the server named none.
+    const std::string& ConstraintName() const { return FConstraintName; }
+    // A primary or unique key already holding the value written.
+    bool IsKeyCollision() const { return FKeyCollision; }
+
+protected:
+    void SetKind(TDatabaseErrorKind kind, std::string constraintName = {}, bool keyCollision = false) {
+        FKind = kind;
+        FConstraintName = std::move(constraintName);
+        FKeyCollision = keyCollision;
+    }
+
+private:
+    TDatabaseErrorKind FKind;
+    std::string FConstraintName;
+    bool FKeyCollision = false;
 };
 
 // A failure reported by the Firebird client or server, with its codes: the
@@ -33,7 +70,11 @@ public:
 // status entry.
 class EFirebirdError : public EDatabaseError {
 public:
-    EFirebirdError(std::string message, std::vector<int64_t> gdsCodes, int sqlCode, std::string sqlState);
+    // The kind and constraint name are found from the codes and from the
+    // status vector's string arguments (the constraint name follows the
+    // key, foreign-key and check codes).
+    EFirebirdError(std::string message, std::vector<int64_t> gdsCodes, int sqlCode, std::string sqlState,
+                   std::vector<std::string> arguments = {});
 
     int64_t GdsCode() const { return FGdsCodes.empty() ? 0 : FGdsCodes.front(); }
     const std::vector<int64_t>& GdsCodes() const { return FGdsCodes; }
@@ -42,9 +83,12 @@ public:
     const std::string& SqlState() const { return FSqlState; }
     // The server's own text, also when a subclass replaces the message.
     const std::string& ServerMessage() const { return FServerMessage; }
+    // The status vector's string arguments, in order.
+    const std::vector<std::string>& Arguments() const { return FArguments; }
 
 private:
     std::vector<int64_t> FGdsCodes;
+    std::vector<std::string> FArguments;
     int FSqlCode;
     std::string FSqlState;
     std::string FServerMessage;
