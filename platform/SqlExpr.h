@@ -134,6 +134,8 @@ public:
     void AssignValue(const TParam& other) {
         FDataType = other.FDataType;
         FValue = other.FValue;
+        FDecimals = other.FDecimals;
+        FUnscaled = other.FUnscaled;
     }
     const Variant& Value() const { return FValue; }
     // Any variant; the type follows the value (integers, doubles, currency,
@@ -155,6 +157,13 @@ public:
     void SetAsBoolean(bool value);
     void SetAsMemo(std::string_view text);    // text blob
     void SetAsBlob(std::string_view bytes);   // binary blob
+    // An exact decimal, unscaled / 10^decimals (0 to 18 decimals), bound as a
+    // scaled 64-bit integer with that scale: a NUMERIC/DECIMAL column takes
+    // it without any floating point or text on the way.
+    void SetAsScaled(int64_t unscaled, int decimals);
+    // The decimals given to SetAsScaled; -1 for every other value.
+    int Decimals() const { return FDecimals; }
+    int64_t Unscaled() const { return FUnscaled; }
 
     int AsInteger() const { return FValue.IsNullOrEmpty() ? 0 : FValue.AsInteger(); }
     std::string AsString() const { return VarToStr(FValue); }
@@ -163,6 +172,8 @@ private:
     std::string FName;
     TFieldType FDataType = TFieldType::ftUnknown;
     Variant FValue = Variant::Null();
+    int FDecimals = -1;
+    int64_t FUnscaled = 0;
 };
 
 // The parameters of a statement, in order of first appearance.
