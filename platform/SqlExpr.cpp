@@ -386,6 +386,8 @@ EFirebirdError::EFirebirdError(std::string message, std::vector<int64_t> gdsCode
     SetKind(kind.Kind, std::move(kind.Constraint), kind.KeyCollision);
 }
 
+bool EFirebirdError::IsForeignKeyViolation() const { return HasGdsCode(isc_foreign_key); }
+
 bool EFirebirdError::HasGdsCode(int64_t code) const {
     return std::find(FGdsCodes.begin(), FGdsCodes.end(), code) != FGdsCodes.end();
 }

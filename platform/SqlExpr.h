@@ -52,6 +52,11 @@ public:
     bool IsKeyCollision() const { return FKeyCollision; }
 
 protected:
+    // Takes the kind, constraint and collision of another failure (an
+    // exception made from the one the client raised).
+    void KeepKindOf(const EDatabaseError& source) {
+        SetKind(source.FKind, source.FConstraintName, source.FKeyCollision);
+    }
     void SetKind(TDatabaseErrorKind kind, std::string constraintName = {}, bool keyCollision = false) {
         FKind = kind;
         FConstraintName = std::move(constraintName);
@@ -85,6 +90,8 @@ public:
     const std::string& ServerMessage() const { return FServerMessage; }
     // The status vector's string arguments, in order.
     const std::vector<std::string>& Arguments() const { return FArguments; }
+    // A foreign key refused the row (a constraint failure of that rule).
+    bool IsForeignKeyViolation() const;
 
 private:
     std::vector<int64_t> FGdsCodes;
