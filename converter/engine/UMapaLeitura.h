@@ -198,6 +198,9 @@ decltype(auto) Converte(const F& conversao, const TCelula& celula) {
 template <class F, class D>
 void ConverteEDefine(const F& conversao, const TCelula& celula, D&& define) {
     auto resultado = Converte(conversao, celula);
+    // A view could point into the text formatted for the call, gone by now.
+    static_assert(!std::is_same_v<std::decay_t<decltype(resultado)>, std::string_view>,
+                  "a conversion answers a value of its own, not a view of the cell");
     if constexpr (EhOpcional<std::decay_t<decltype(resultado)>>::value) {
         if (resultado) {
             define(std::move(*resultado));
