@@ -1,5 +1,6 @@
 #include "platform/SqlExpr.h"
 
+#include "platform/UserFolders.h"
 #include "platform/Utf8.h"
 #include "platform/Win1252.h"
 
@@ -101,24 +102,25 @@ void check(const ISC_STATUS* status) {
     }
 }
 
-// The embedded engine keeps its lock files in FIREBIRD_LOCK (by default
-// /tmp/firebird). When that folder exists but belongs to another user, the
-// engine cannot open any database; a folder of our own is used instead.
+// The embedded engine keeps its lock files in FIREBIRD_LOCK, by default
+// /tmp/firebird: a folder every user may make first, or put a link in
+// place of, so that the engine writes its lock table wherever another user
+// chose. A private folder of the user's is used instead (refused unless it
+// is the user's own real folder, mode 0700); one given in the environment
+// is kept.
 void prepareClientEnvironment() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (std::getenv("FIREBIRD_LOCK")) {
             return;
         }
-        const char* defaultLock = "/tmp/firebird";
-        struct stat info {};
-        if (stat(defaultLock, &info) != 0 || access(defaultLock, R_OK | W_OK | X_OK) == 0) {
-            return;
+        std::string folder = UserFolders::EngineLockFolder();
+        try {
+            UserFolders::ForcePrivateFolder(folder);
+        } catch (const EInOutError& e) {
+            throw EDatabaseError("Pasta de travas do Firebird recusada: " + e.Message());
         }
-        auto own = std::filesystem::temp_directory_path() / ("firebird-" + std::to_string(getuid()));
-        std::error_code ignored;
-        std::filesystem::create_directories(own, ignored);
-        setenv("FIREBIRD_LOCK", own.c_str(), 0);
+        setenv("FIREBIRD_LOCK", folder.c_str(), 1);
     });
 }
 
