@@ -495,6 +495,7 @@ struct TSQLConnection::Impl {
     isc_tr_handle Tr = 0;
     TTransactionDesc Desc;
     bool WaitOnLocks = true;
+    bool ReadOnly = false;  // transactions that may not write
     StatementList Lru;  // most recently used first
     std::unordered_map<std::string, StatementList::iterator> Cache;
     uint64_t Prepares = 0;
@@ -524,6 +525,10 @@ struct TSQLConnection::Impl {
             dpb += dpbString(isc_dpb_password, password);
         }
         dpb += dpbString(isc_dpb_lc_ctype, "UTF8");
+        std::string triggers = params.Value("DatabaseTriggers");
+        if (!creating && (sameText(triggers, "False") || triggers == "0")) {
+            dpb += dpbInt(isc_dpb_no_db_triggers, 1);
+        }
         if (creating) {
             dpb += dpbInt(isc_dpb_sql_dialect, Dialect);
             dpb += dpbInt(isc_dpb_page_size, pageSize);
@@ -549,6 +554,8 @@ struct TSQLConnection::Impl {
     void readSettings() {
         std::string wait = Owner.Params().Value("WaitOnLocks");
         WaitOnLocks = !(sameText(wait, "False") || wait == "0");
+        std::string readOnly = Owner.Params().Value("ReadOnlyTransactions");
+        ReadOnly = sameText(readOnly, "True") || readOnly == "1";
     }
 
     void open() {
@@ -604,7 +611,7 @@ struct TSQLConnection::Impl {
     isc_tr_handle startRaw(int32_t isolation) {
         std::string tpb;
         tpb += char(isc_tpb_version3);
-        tpb += char(isc_tpb_write);
+        tpb += char(ReadOnly ? isc_tpb_read : isc_tpb_write);
         if (isolation == xilREPEATABLEREAD) {
             tpb += char(isc_tpb_concurrency);
         } else {
