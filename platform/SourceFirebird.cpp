@@ -73,6 +73,11 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     conn->Params().SetValue("Password", settings.Password);
     // Text in UTF-8; columns without a character set are read as Windows-1252.
     conn->Params().SetValue("ServerCharSet", "UTF8");
+    // The file is another system's, opened with the engine's full rights:
+    // its own database triggers do not run (an ON CONNECT trigger could
+    // reach other databases), and it is only read unless the source asks.
+    conn->Params().SetValue("DatabaseTriggers", "False");
+    conn->Params().SetValue("ReadOnlyTransactions", settings.WritableTransactions ? "False" : "True");
     try {
         conn->Open();
     } catch (const EDatabaseError& e) {
