@@ -455,11 +455,16 @@ TEST_F(FirebirdSourceTest, TypedValuesParametersAndWrites) {
 // The query's result is moved into the caller's data set: whatever that
 // held before is gone, and the fields read the rows moved in.
 TEST_F(FirebirdSourceTest, TheResultIsMovedIntoTheCallersDataSet) {
-    auto writable = settings(makeDatabase("m.fdb", "UTF8"));
-    writable.WritableTransactions = true;  // the rows are written through the source itself
-    TSourceConnection conn(writable);
-    conn.Execute("INSERT INTO PESSOA (ID, NOME, VALOR, OBS) VALUES (1, 'Ana', 2.5, 'longa')");
-    conn.Execute("INSERT INTO PESSOA (ID) VALUES (2)");
+    std::string path = makeDatabase("m.fdb", "UTF8");
+    {
+        TSQLConnection db;
+        db.Params().SetValue("DataBase", path);
+        db.Params().SetValue("User_Name", "SYSDBA");
+        db.Open();
+        db.ExecuteDirect("INSERT INTO PESSOA (ID, NOME, VALOR, OBS) VALUES (1, 'Ana', 2.5, 'longa')");
+        db.ExecuteDirect("INSERT INTO PESSOA (ID) VALUES (2)");
+    }
+    TSourceConnection conn(settings(path));  // read as sources are: read-only
     TMemDataSet data;
     data.SetFieldDefs({{"ANTIGA", TFieldType::ftString, 5}});
     data.AppendRow({"x"});
