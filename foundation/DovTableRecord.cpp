@@ -103,6 +103,34 @@ TPrimaryKey PrimaryKey(const TTableSchema& schema, void* object) {
     return key;
 }
 
+void Write(TQueryBuilder& builder, const TTableSchema& schema, TQueryKind kind, void* object,
+           const std::function<void(TQueryBuilder&)>& beforeExecute) {
+    builder.Start(kind, schema.Table, kind == qkUpdateOrInsert ? std::string_view(schema.Options.Matching) : "");
+    if (kind == qkUpdate || kind == qkDelete) {
+        for (const TColumnDef* key : schema.KeyColumns()) {
+            builder.AddWhere(key->Name, key->Get(object));
+        }
+    }
+    if (kind != qkDelete) {
+        for (const TColumnDef& column : schema.Columns) {
+            if (!column.Writes()) {
+                continue;
+            }
+            if (kind == qkUpdate && column.Is(Key)) {
+                continue;
+            }
+            if (kind != qkInsert && column.Is(InsertOnly)) {
+                continue;
+            }
+            AddColumn(builder, column, object);
+        }
+    }
+    if (beforeExecute) {
+        beforeExecute(builder);
+    }
+    builder.Execute();
+}
+
 bool OpenByKey(TSQLQuery& query, const std::string& relation, const TPrimaryKey& key) {
     // The key's values are bound, never written into the statement.
     std::string sql = "SELECT * FROM " + checkedIdentifier(relation);
@@ -139,18 +167,10 @@ bool TTableRecordBase::Save() {
     }
     void* object = self();
     TQueryBuilder& builder = Builder();
-    if (State == rsDeleting && schema.Options.Form != TWriteForm::Insert) {
-        if (!schema.Options.Deletes) {
-            return valid;
-        }
-        builder.Start(qkDelete, schema.Table);
-        for (const TColumnDef* key : schema.KeyColumns()) {
-            builder.AddWhere(key->Name, key->Get(object));
-        }
-        builder.Execute();
-        return valid;
-    }
     if (State == rsDeleting) {
+        if (schema.Options.Deletes && schema.Options.Form != TWriteForm::Insert) {
+            DovTableRecord::Write(builder, schema, qkDelete, object);
+        }
         return valid;
     }
     TQueryKind kind = qkInsert;
@@ -169,27 +189,7 @@ bool TTableRecordBase::Save() {
     if (kind == qkInsert) {
         AssignNewKey();
     }
-    builder.Start(kind, schema.Table, kind == qkUpdateOrInsert ? std::string_view(schema.Options.Matching) : "");
-    if (kind == qkUpdate) {
-        for (const TColumnDef* key : schema.KeyColumns()) {
-            builder.AddWhere(key->Name, key->Get(object));
-        }
-    }
-    for (const TColumnDef& column : schema.Columns) {
-        if (!column.Writes()) {
-            continue;
-        }
-        bool inUpdate = kind == qkUpdate || kind == qkUpdateOrInsert;
-        if (kind == qkUpdate && column.Is(Key)) {
-            continue;
-        }
-        if (inUpdate && column.Is(InsertOnly)) {
-            continue;
-        }
-        DovTableRecord::AddColumn(builder, column, object);
-    }
-    AdicionaCampos(builder);
-    builder.Execute();
+    DovTableRecord::Write(builder, schema, kind, object, [this](TQueryBuilder& b) { AdicionaCampos(b); });
     if (TActiveRecordDetails* details = DetailTables()) {
         details->SaveAll(GetPrimaryKey());
     }

@@ -44,6 +44,7 @@
 class TMemDataSet;
 class TQueryBuilder;
 class TSQLQuery;
+enum TQueryKind : uint8_t;
 
 // How a column takes part in the record's row.
 enum TColumnFlag : uint32_t {
@@ -128,6 +129,13 @@ void AddColumn(TQueryBuilder& builder, const TColumnDef& column, void* object);
 void LoadColumns(const TTableSchema& schema, TMemDataSet& dataSet, void* object);
 void CopyColumns(const TTableSchema& schema, const void* source, void* dest);
 TPrimaryKey PrimaryKey(const TTableSchema& schema, void* object);
+// Writes object's row as a statement of kind (qkInsert, qkUpdate by the key
+// columns, qkUpdateOrInsert with the schema's matching list, qkDelete by
+// the key columns), through builder; beforeExecute, when given, receives
+// the builder just before the statement runs. For rows that are not a
+// record of their own, such as a record's rows in a side table.
+void Write(TQueryBuilder& builder, const TTableSchema& schema, TQueryKind kind, void* object,
+           const std::function<void(TQueryBuilder&)>& beforeExecute = nullptr);
 // Opens "SELECT * FROM <relation>" with one bound condition per key pair;
 // true when the row exists.
 bool OpenByKey(TSQLQuery& query, const std::string& relation, const TPrimaryKey& key);
