@@ -74,12 +74,10 @@ void LoadColumns(const TTableSchema& schema, TMemDataSet& dataSet, void* object)
         TField* field = dataSet.FindField(column.Name);
         if (field == nullptr) {
             if (column.Is(Optional)) {
+                column.Set(object, Variant());
                 continue;
             }
             dataSet.FieldByName(column.Name);  // raises the data set's own error
-            continue;
-        }
-        if (column.Is(Optional) && field->IsNull()) {
             continue;
         }
         column.Set(object, field->Value());

@@ -51,7 +51,7 @@ enum TColumnFlag : uint32_t {
     Key = 1,         // part of the primary key (and of the UPDATE/DELETE condition)
     ReadOnly = 2,    // loaded, never written
     WriteOnly = 4,   // written, never loaded
-    Optional = 8,    // loaded only when the row has the column (and it is not NULL)
+    Optional = 8,    // a row without the column loads the member's empty value, as NULL does
     InsertOnly = 16, // written by an INSERT only, never by an UPDATE
 };
 
@@ -126,6 +126,7 @@ using Traits = DovPersistent::PropertyTraits<std::remove_cv_t<std::remove_refere
 void AddColumn(TQueryBuilder& builder, const TColumnDef& column, void* object);
 // Loads the mapped columns of the current row into object; a column the row
 // lacks raises the data set's field-not-found error unless it is Optional.
+// NULL gives the member's empty value (0, false, "").
 void LoadColumns(const TTableSchema& schema, TMemDataSet& dataSet, void* object);
 void CopyColumns(const TTableSchema& schema, const void* source, void* dest);
 TPrimaryKey PrimaryKey(const TTableSchema& schema, void* object);

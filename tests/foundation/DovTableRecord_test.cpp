@@ -54,6 +54,7 @@ public:
     std::string Codigo;  // "12-34" in memory, "1234" in the table
     double Saldo = 0;    // the table's
     std::string Criado = "NOVO";
+    std::string Extra = "ANTES";  // read where a row has it
     bool Valida = true;
     int Chaves = 0;
 
@@ -65,7 +66,8 @@ public:
              Col("Emissao", &TNotaTeste::Emissao), Col("Nivel", &TNotaTeste::Nivel),
              Col("Codigo", &TNotaTeste::CodigoGravado, &TNotaTeste::SetCodigoGravado),
              Col("Saldo", &TNotaTeste::Saldo, ReadOnly), Col("Usuario", &TNotaTeste::UsuarioAtual),
-             Col("Criado", &TNotaTeste::Criado, InsertOnly)}};
+             Col("Criado", &TNotaTeste::Criado, InsertOnly),
+             Col("Extra", &TNotaTeste::Extra, ReadOnly | Optional)}};
         return schema;
     }
 
@@ -375,6 +377,7 @@ TEST_F(TableRecordTest, LoadsTheMappedColumnsOfARow) {
     EXPECT_EQ(nota->Nivel, 4);
     EXPECT_EQ(nota->Codigo, "56-78") << "the setter takes the stored value";
     EXPECT_EQ(nota->Saldo, 11) << "a read-only column is loaded";
+    EXPECT_EQ(nota->Extra, "") << "an optional column the row lacks loads empty";
 
     TMemDataSet semColuna;
     semColuna.SetFieldDefs({{"IdNota", TFieldType::ftInteger}});

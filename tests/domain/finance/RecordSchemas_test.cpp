@@ -30,6 +30,9 @@ struct TDeclaredSchema {
     const TTableSchema* Schema;
     // A detail row's key is its owner's: the column the detail table is keyed by.
     const char* OwnerKey = nullptr;
+    // A set of columns without a table of its own (the address): the
+    // owners' relations it is read from.
+    std::vector<std::string> ReadBy = {};
 };
 
 // Every declared schema, in one place: a record moved onto declared columns
@@ -37,6 +40,7 @@ struct TDeclaredSchema {
 std::vector<TDeclaredSchema> AllSchemas() {
     return {
         {"TPais", &TPais::Schema()},
+        {"TEndereco", &TEndereco::Schema(), nullptr, {"TGerEmpresa", "VCliente", "TRecClienteEndereco"}},
         {"TUnidadeFederativa", &TUnidadeFederativa::Schema()},
         {"TCidade", &TCidade::Schema()},
         {"TEmpresa", &TEmpresa::Schema()},
@@ -64,6 +68,20 @@ std::set<std::string> upper(const std::vector<std::string>& names) {
 std::vector<std::string> Problems(const TDeclaredSchema& declared, TSQLConnection& connection) {
     const TTableSchema& schema = *declared.Schema;
     std::vector<std::string> problems;
+    if (!declared.ReadBy.empty()) {
+        for (const std::string& owner : declared.ReadBy) {
+            const TTable& relation = TableDefinitions.GetTable(owner, connection);
+            for (const TColumnDef& column : schema.Columns) {
+                if (column.Writes()) {
+                    problems.push_back("a column set without a table writes " + column.Name);
+                }
+                if (column.Loads() && !column.Is(Optional) && relation.FindField(column.Name) == nullptr) {
+                    problems.push_back("loaded column missing from " + owner + ": " + column.Name);
+                }
+            }
+        }
+        return problems;
+    }
     const TTable* table = nullptr;
     const TTable* relation = nullptr;
     try {
@@ -80,7 +98,8 @@ std::vector<std::string> Problems(const TDeclaredSchema& declared, TSQLConnectio
         if (column.Writes() && table->FindField(column.Name) == nullptr) {
             problems.push_back("written column missing from " + schema.Table + ": " + column.Name);
         }
-        if (column.Loads() && relation->FindField(column.Name) == nullptr) {
+        // An optional column is read where a row has it.
+        if (column.Loads() && !column.Is(Optional) && relation->FindField(column.Name) == nullptr) {
             problems.push_back("loaded column missing from " + schema.ReadRelation() + ": " + column.Name);
         }
     }
@@ -137,6 +156,10 @@ TEST_F(RecordSchemasTest, AMisspeltOrMisplacedColumnFails) {
         }
     }
     EXPECT_FALSE(Problems({"view column written", &onlyInTheView}, Db.Connection()).empty());
+
+    TTableSchema address = TEndereco::Schema();
+    address.Columns[0].Name = "Enderecoo";
+    EXPECT_FALSE(Problems({"address", &address, nullptr, {"VCliente"}}, Db.Connection()).empty());
 
     TTableSchema noTable = TPais::Schema();
     noTable.Table = "TGerPaisess";
