@@ -86,7 +86,7 @@ void LoadColumns(const TTableSchema& schema, TMemDataSet& dataSet, void* object)
 
 void CopyColumns(const TTableSchema& schema, const void* source, void* dest) {
     for (const TColumnDef& column : schema.Columns) {
-        if (column.Copy) {
+        if (column.Copy && !column.Is(NotCopied)) {
             column.Copy(source, dest);
         }
     }

@@ -53,6 +53,7 @@ enum TColumnFlag : uint32_t {
     WriteOnly = 4,   // written, never loaded
     Optional = 8,    // a row without the column loads the member's empty value, as NULL does
     InsertOnly = 16, // written by an INSERT only, never by an UPDATE
+    NotCopied = 32,  // left out of the record's copy (AssignTo)
 };
 
 // What a save writes.

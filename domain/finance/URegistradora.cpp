@@ -17,7 +17,8 @@ int EmpresaAtualCodigo() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; 
 const TRecordSchema<TRegistradora>& TRegistradora::Schema() {
     static const TRecordSchema<TRegistradora> schema{
         "TRegRegistradora",
-        {Col("Empresa", &TRegistradora::Empresa, Key), Col("IdRegistradora", &TRegistradora::IdRegistradora, Key),
+        // The company is the current one's: neither read back nor copied.
+        {Col("Empresa", &TRegistradora::Empresa, Key | WriteOnly | NotCopied), Col("IdRegistradora", &TRegistradora::IdRegistradora, Key),
          Col("Descricao", &TRegistradora::Descricao), Col("IdUsuarioPadrao", &TRegistradora::IdUsuarioPadrao),
          Col("UsuarioExclusivo", &TRegistradora::UsuarioExclusivo),
          // Stored as 1 / 0.

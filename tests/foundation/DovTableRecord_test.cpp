@@ -26,6 +26,7 @@ CREATE TABLE TstNota (
   Saldo      DOUBLE PRECISION DEFAULT 7,
   Usuario    VARCHAR(20),
   Criado     VARCHAR(20),
+  Local      INTEGER,
   CONSTRAINT TSTNOTA_PK PRIMARY KEY (IdNota)
 );
 CREATE TABLE TstVinculo (
@@ -55,6 +56,7 @@ public:
     double Saldo = 0;    // the table's
     std::string Criado = "NOVO";
     std::string Extra = "ANTES";  // read where a row has it
+    int32_t Local = 0;            // this object's own: written, never read or copied
     bool Valida = true;
     int Chaves = 0;
 
@@ -67,7 +69,8 @@ public:
              Col("Codigo", &TNotaTeste::CodigoGravado, &TNotaTeste::SetCodigoGravado),
              Col("Saldo", &TNotaTeste::Saldo, ReadOnly), Col("Usuario", &TNotaTeste::UsuarioAtual),
              Col("Criado", &TNotaTeste::Criado, InsertOnly),
-             Col("Extra", &TNotaTeste::Extra, ReadOnly | Optional)}};
+             Col("Extra", &TNotaTeste::Extra, ReadOnly | Optional),
+             Col("Local", &TNotaTeste::Local, WriteOnly | NotCopied)}};
         return schema;
     }
 
@@ -193,6 +196,7 @@ std::unique_ptr<TNotaTeste> notaCheia() {
     nota->Nivel = 7;
     nota->Codigo = "12-34";
     nota->Saldo = 99;
+    nota->Local = 9;
     return nota;
 }
 
@@ -239,6 +243,7 @@ TEST(TableRecord, CopiesTheMappedMembersIntoARecordOfItsClass) {
     EXPECT_EQ(copia->Nivel, 7);
     EXPECT_EQ(copia->Saldo, 99) << "read-only columns are members too";
     EXPECT_EQ(copia->Codigo, "") << "a derived column rests on fields of its own";
+    EXPECT_EQ(copia->Local, 0) << "a column left out of the copy";
     auto outra = TVinculoTeste::Create();
     EXPECT_THROW(outra->Assign(*origem), EConvertError);
 }
@@ -263,6 +268,7 @@ TEST_F(TableRecordTest, InsertsThenUpdatesByState) {
     EXPECT_EQ(q->FieldByName("Saldo").AsFloat(), 7) << "a read-only column is never written";
     EXPECT_EQ(q->FieldByName("Usuario").AsString(), "TESTE") << "a written-only column is written";
     EXPECT_EQ(q->FieldByName("Criado").AsString(), "NOVO");
+    EXPECT_EQ(q->FieldByName("Local").AsInteger(), 9);
 
     nota->State = rsEditing;
     nota->Descricao = "ALTERADA";
@@ -361,8 +367,8 @@ TEST_F(TableRecordTest, DetailsAreSavedUnderTheKeyAfterTheRow) {
 // Loading
 
 TEST_F(TableRecordTest, LoadsTheMappedColumnsOfARow) {
-    ExecSQL("INSERT INTO TstNota (IdNota, Descricao, Ativo, Valor, Peso, Emissao, Nivel, Codigo, Saldo, Usuario) "
-            "VALUES (3, 'LIDA', 'S', 1.5, 0.25, '2024-01-02 03:04:05', 4, '5678', 11, 'OUTRO')");
+    ExecSQL("INSERT INTO TstNota (IdNota, Descricao, Ativo, Valor, Peso, Emissao, Nivel, Codigo, Saldo, Usuario, Local) "
+            "VALUES (3, 'LIDA', 'S', 1.5, 0.25, '2024-01-02 03:04:05', 4, '5678', 11, 'OUTRO', 5)");
     auto q = row("SELECT * FROM TstNota");
     auto nota = TNotaTeste::Create();
     nota->Ativo = false;
@@ -378,6 +384,7 @@ TEST_F(TableRecordTest, LoadsTheMappedColumnsOfARow) {
     EXPECT_EQ(nota->Codigo, "56-78") << "the setter takes the stored value";
     EXPECT_EQ(nota->Saldo, 11) << "a read-only column is loaded";
     EXPECT_EQ(nota->Extra, "") << "an optional column the row lacks loads empty";
+    EXPECT_EQ(nota->Local, 0) << "a written-only column is not loaded";
 
     TMemDataSet semColuna;
     semColuna.SetFieldDefs({{"IdNota", TFieldType::ftInteger}});
