@@ -19,10 +19,17 @@
 //         }
 //     };
 //
-// A column is a data member (int32_t, uint8_t, bool, std::string, Currency,
-// double, TDateTime...), or a getter and a setter where the stored value is
-// derived from the record's fields (a getter alone: written, never loaded).
-// Booleans reach text columns as "S"/"N", as the query builder writes them.
+// A column is
+// - a data member (int32_t, uint8_t, bool, std::string, Currency, double,
+//   TDateTime...): Col(name, &T::Member);
+// - a data member stored in another form: Col(name, &T::Member, toStored,
+//   fromStored), such as digits in the table and a laid-out CEP in memory;
+// - a member of a value-record member: Col(name, &T::Limite, &TLimite::Valor);
+// - a derived value: a getter and a setter, Col(name, &T::Get, &T::Set), or
+//   functions of the record, ColFn<T>(name, getter[, loader]); a getter
+//   alone is written, never loaded.
+// Booleans reach text columns as "S"/"N", as the query builder writes them,
+// and "S" (or "1") reads as true.
 //
 // Detail rows kept under an owner's key (TActiveRecordDetail) are declared
 // the same way with TTableDetail<T>: their schema names the table and the

@@ -77,6 +77,9 @@ public:
     static const TRecordSchema<TEmpresa>& Schema();
     bool Save() override;
     std::string ToString() const override { return NomeFantasia; }
+    // A company is not copied (the copy is refused, as the record base
+    // refuses it): a copy of its columns would leave its address behind.
+    void AssignTo(TActiveRecord& dest) const override { TActiveRecord::AssignTo(dest); }
 
     // A company loaded by code; whatever the load raises passes on.
     static std::unique_ptr<TEmpresa> Localiza(int codigo);
