@@ -160,12 +160,13 @@ bool TTableRecordBase::Save() {
     if (!valid && schema.Options.Validation == TValidation::Raise) {
         throw EValidationError(ErrorList());
     }
-    if (State == rsViewing) {
+    bool porEstado = !schema.Options.AnyState;
+    if (porEstado && State == rsViewing) {
         return valid;
     }
     void* object = self();
     TQueryBuilder& builder = Builder();
-    if (State == rsDeleting) {
+    if (porEstado && State == rsDeleting) {
         if (schema.Options.Deletes && schema.Options.Form != TWriteForm::Insert) {
             DovTableRecord::Write(builder, schema, qkDelete, object);
         }
@@ -174,7 +175,7 @@ bool TTableRecordBase::Save() {
     TQueryKind kind = qkInsert;
     switch (schema.Options.Form) {
         case TWriteForm::ByState:
-            kind = State == rsInserting ? qkInsert : qkUpdate;
+            kind = State == rsInserting || !porEstado ? qkInsert : qkUpdate;
             break;
         case TWriteForm::UpdateOrInsert:
             kind = qkUpdateOrInsert;

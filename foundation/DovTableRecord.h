@@ -90,6 +90,9 @@ struct TWriteOptions {
     TValidation Validation = TValidation::Raise;
     // Whether the deleting state deletes the row (else it writes nothing).
     bool Deletes = true;
+    // The row is written the same way in every state, viewing and deleting
+    // included (a record whose save does not look at its state).
+    bool AnyState = false;
     // The relation the record is read from when it is not its table (a
     // view); columns that are only loaded are found there.
     std::string ReadFrom;

@@ -107,7 +107,7 @@ const TRecordSchema<TEmpresa>& TEmpresa::Schema() {
          Col("Juros_Tipo", &TEmpresa::JurosTipo), Col("Juros_APartir", &TEmpresa::JurosCarencia),
          Col("Juros_Juros", &TEmpresa::Juros), Col("Juros_Multa", &TEmpresa::Multa)},
         {.Form = TWriteForm::UpdateOrInsert, .Matching = "Codigo", .Validation = TValidation::Ignore,
-         .Deletes = false}};
+         .AnyState = true}};
     return schema;
 }
 

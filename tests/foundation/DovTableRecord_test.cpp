@@ -134,6 +134,20 @@ public:
     }
 };
 
+// Written the same way whatever its state.
+class TVinculoSempre : public TTableRecord<TVinculoSempre> {
+    DOV_ACTIVE_RECORD(TVinculoSempre, TTableRecord<TVinculoSempre>)
+public:
+    int32_t IdA = 0;
+    int32_t IdB = 0;
+    static const TRecordSchema<TVinculoSempre>& Schema() {
+        static const TRecordSchema<TVinculoSempre> schema{
+            "TstVinculo", {Col("IdA", &TVinculoSempre::IdA, Key), Col("IdB", &TVinculoSempre::IdB, Key)},
+            {.Form = TWriteForm::UpdateOrInsert, .Matching = "IdA, IdB", .AnyState = true}};
+        return schema;
+    }
+};
+
 class TLinhaTeste : public TTableRecord<TLinhaTeste> {
     DOV_ACTIVE_RECORD(TLinhaTeste, TTableRecord<TLinhaTeste>)
 public:
@@ -308,7 +322,22 @@ TEST_F(TableRecordTest, UpdateOrInsertMatchesItsColumns) {
     vinculo->IdB = 3;
     vinculo->Save();
     EXPECT_EQ(count("TstVinculo"), 2);
+    vinculo->State = rsViewing;
+    vinculo->IdB = 4;
+    vinculo->Save();
+    EXPECT_EQ(count("TstVinculo"), 2) << "viewing writes nothing";
     EXPECT_EQ(row("SELECT Valor FROM TstVinculo WHERE IdA = 1 AND IdB = 2")->Fields(0).AsInteger(), 20);
+}
+
+TEST_F(TableRecordTest, ARecordThatIgnoresItsStateWritesInEveryState) {
+    auto vinculo = TVinculoSempre::Create();
+    for (TRecordState estado : {rsInserting, rsEditing, rsViewing, rsDeleting}) {
+        vinculo->State = estado;
+        vinculo->IdA = 1;
+        vinculo->IdB = int(estado);
+        vinculo->Save();
+    }
+    EXPECT_EQ(count("TstVinculo"), 4);
 }
 
 TEST_F(TableRecordTest, InsertOnlyWritesANewRowEachSave) {
