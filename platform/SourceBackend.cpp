@@ -220,10 +220,11 @@ bool digits(std::string_view s, size_t pos, size_t count, int& value) {
     return true;
 }
 
-// "yyyy-mm-dd" at the start of s; false for invalid dates ("0000-00-00").
+// "yyyy-mm-dd" at the start of s; false for invalid dates ("0000-00-00"),
+// among them years of more than nine digits (they would overflow).
 bool readDate(std::string_view s, double& days, size_t& used) {
     size_t dash = s.find('-', 1);
-    if (dash == std::string_view::npos || dash < 4) return false;
+    if (dash == std::string_view::npos || dash < 4 || dash > 9) return false;
     int year = 0, month = 0, day = 0;
     if (!digits(s, 0, dash, year) || s.size() < dash + 6 || s[dash + 3] != '-') return false;
     if (!digits(s, dash + 1, 2, month) || !digits(s, dash + 4, 2, day)) return false;

@@ -7,7 +7,9 @@
 //                           MariaDB Connector/C; same settings
 //   "firebird-2.5" ("firebird", "interbase")
 //                           libfbclient; Database is a local file (embedded
-//                           engine) or "host:path", or HostName names the server
+//                           engine) or "host:path", or HostName names the server;
+//                           attached without the file's database triggers, and
+//                           read-only unless WritableTransactions
 //   "ado"                   ODBC through unixODBC; Database is a connection
 //                           string (see below), or just a data source name
 //
@@ -69,6 +71,9 @@ struct TSourceSettings {
     // always asked for in UTF-8.
     std::vector<std::pair<std::string, std::string>> Properties;
     bool LoginPrompt = false;  // no dialog ever asks; kept for the drivers' settings
+    // Firebird sources run every statement in a read-only transaction unless
+    // this is set, for a driver that writes to its source.
+    bool WritableTransactions = false;
 
     void SetProperty(std::string_view name, std::string_view value);
     std::string Property(std::string_view name) const;  // "" when absent

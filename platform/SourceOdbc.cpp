@@ -520,7 +520,11 @@ std::string OdbcConnectionString(const TSourceSettings& settings) {
     if (!ConnectionString::Has(pairs, "PWD") && !settings.Password.empty()) {
         pairs.push_back({"PWD", settings.Password});
     }
-    return ConnectionString::BuildOdbc(pairs);
+    try {
+        return ConnectionString::BuildOdbc(pairs);
+    } catch (const EConvertError& e) {
+        throw ESourceDatabaseError(e.Message());
+    }
 }
 
 std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings) {

@@ -1,5 +1,6 @@
 #include "platform/SqlExpr.h"
 
+#include "platform/UserFolders.h"
 #include "platform/Utf8.h"
 #include "platform/Win1252.h"
 
@@ -101,24 +102,25 @@ void check(const ISC_STATUS* status) {
     }
 }
 
-// The embedded engine keeps its lock files in FIREBIRD_LOCK (by default
-// /tmp/firebird). When that folder exists but belongs to another user, the
-// engine cannot open any database; a folder of our own is used instead.
+// The embedded engine keeps its lock files in FIREBIRD_LOCK, by default
+// /tmp/firebird: a folder every user may make first, or put a link in
+// place of, so that the engine writes its lock table wherever another user
+// chose. A private folder of the user's is used instead (refused unless it
+// is the user's own real folder, mode 0700); one given in the environment
+// is kept.
 void prepareClientEnvironment() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (std::getenv("FIREBIRD_LOCK")) {
             return;
         }
-        const char* defaultLock = "/tmp/firebird";
-        struct stat info {};
-        if (stat(defaultLock, &info) != 0 || access(defaultLock, R_OK | W_OK | X_OK) == 0) {
-            return;
+        std::string folder = UserFolders::EngineLockFolder();
+        try {
+            UserFolders::ForcePrivateFolder(folder);
+        } catch (const EInOutError& e) {
+            throw EDatabaseError("Pasta de travas do Firebird recusada: " + e.Message());
         }
-        auto own = std::filesystem::temp_directory_path() / ("firebird-" + std::to_string(getuid()));
-        std::error_code ignored;
-        std::filesystem::create_directories(own, ignored);
-        setenv("FIREBIRD_LOCK", own.c_str(), 0);
+        setenv("FIREBIRD_LOCK", folder.c_str(), 1);
     });
 }
 
@@ -602,6 +604,7 @@ struct TSQLConnection::Impl {
     isc_tr_handle Tr = 0;
     TTransactionDesc Desc;
     bool WaitOnLocks = true;
+    bool ReadOnly = false;  // transactions that may not write
     StatementList Lru;  // most recently used first
     std::unordered_map<std::string, StatementList::iterator> Cache;
     uint64_t Prepares = 0;
@@ -631,6 +634,10 @@ struct TSQLConnection::Impl {
             dpb += dpbString(isc_dpb_password, password);
         }
         dpb += dpbString(isc_dpb_lc_ctype, "UTF8");
+        std::string triggers = params.Value("DatabaseTriggers");
+        if (!creating && (sameText(triggers, "False") || triggers == "0")) {
+            dpb += dpbInt(isc_dpb_no_db_triggers, 1);
+        }
         if (creating) {
             dpb += dpbInt(isc_dpb_sql_dialect, Dialect);
             dpb += dpbInt(isc_dpb_page_size, pageSize);
@@ -656,6 +663,8 @@ struct TSQLConnection::Impl {
     void readSettings() {
         std::string wait = Owner.Params().Value("WaitOnLocks");
         WaitOnLocks = !(sameText(wait, "False") || wait == "0");
+        std::string readOnly = Owner.Params().Value("ReadOnlyTransactions");
+        ReadOnly = sameText(readOnly, "True") || readOnly == "1";
     }
 
     void open() {
@@ -711,7 +720,7 @@ struct TSQLConnection::Impl {
     isc_tr_handle startRaw(int32_t isolation) {
         std::string tpb;
         tpb += char(isc_tpb_version3);
-        tpb += char(isc_tpb_write);
+        tpb += char(ReadOnly ? isc_tpb_read : isc_tpb_write);
         if (isolation == xilREPEATABLEREAD) {
             tpb += char(isc_tpb_concurrency);
         } else {

@@ -224,7 +224,10 @@ class TSQLQuery;
 // for a server), "User_Name", "Password", "ServerCharSet" (the
 // connection's character set, "UTF8" when empty: text in memory is UTF-8),
 // "WaitOnLocks" ("False" makes transactions fail at once on a locked row
-// instead of waiting), "SQLDialect" (3 when empty).
+// instead of waiting), "SQLDialect" (3 when empty), "DatabaseTriggers"
+// ("False" attaches without running the database's own ON CONNECT and
+// transaction triggers: for files of other systems), "ReadOnlyTransactions"
+// ("True" starts every transaction read-only, so nothing can be written).
 class TConnectionParams {
 public:
     std::string Value(std::string_view name) const;

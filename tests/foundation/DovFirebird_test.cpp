@@ -229,6 +229,8 @@ TEST(WrapText, BreaksAtBlanksTabsAndHyphensOnly) {
     EXPECT_EQ(WrapText("x\taaaaaaaaaaaa b", 5), "x\t\naaaaaaaaaaaa \nb");
     EXPECT_EQ(WrapText("ção ção", 4), "ção \nção");  // characters, not bytes
     EXPECT_EQ(WrapText("ab\ncd", 3), "ab\ncd");
+    // No room at all: a break after every word, and it ends.
+    EXPECT_EQ(WrapText("aa bb-cc", 0), "aa \nbb-\ncc");
 }
 
 TEST(ForeignKeyViolation, ReadsNamesFromTheServerText) {

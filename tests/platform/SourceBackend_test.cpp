@@ -125,6 +125,26 @@ TEST(SourceBackendTest, ServerTextBecomesTypedCells) {
     EXPECT_EQ(data.Fields(5).AsFloat(), -2500.0);
 }
 
+// A year of ten or more digits overflowed while being read, and could wrap
+// round to a plausible year (4294969296 to 2000): it is no date at all.
+TEST(SourceBackendTest, YearsTooLongToReadAreNoDates) {
+    TMemDataSet data;
+    data.SetFieldDefs({{"d", TFieldType::ftDate}, {"ts", TFieldType::ftDateTime}});
+    const char* years[] = {"4294969296", "12345678901", "99999999999999999999", "0000002000"};
+    for (const char* year : years) {
+        data.BeginRow();
+        SourceBackend::AppendText(data, TFieldType::ftDate, std::string(year) + "-01-01");
+        SourceBackend::AppendText(data, TFieldType::ftDateTime, std::string(year) + "-01-01 10:00:00");
+        data.EndRow();
+    }
+    data.Open();
+    for (const char* year : years) {
+        EXPECT_TRUE(data.Fields(0).IsNull()) << year;
+        EXPECT_TRUE(data.Fields(1).IsNull()) << year;
+        data.Next();
+    }
+}
+
 TEST(SourceBackendTest, PlaceholdersOutsideQuotesAndComments) {
     EXPECT_EQ(SourceBackend::Placeholders("SELECT ? , '?', \"?\", `?`, [?] -- ?\n /* ? */ FROM t WHERE a = ?"),
               (std::vector<size_t>{7, 61}));

@@ -3,11 +3,19 @@
 #include "platform/Win1252.h"
 #include "tests/support/TestSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
+
+// Read before any connection is made: a FIREBIRD_LOCK given from outside
+// is kept as it is.
+const bool kLockFolderGiven = std::getenv("FIREBIRD_LOCK") != nullptr;
 
 // A fresh database file of the test's own, in the ERP's character set.
 class FirebirdTest : public ::testing::Test {
@@ -49,6 +57,20 @@ TEST_F(FirebirdTest, ConnectsAndReadsTheServer) {
     EXPECT_FALSE(Db.Connected());
     Db.Open();
     EXPECT_TRUE(Db.Connected());
+}
+
+// The engine's lock table is written into FIREBIRD_LOCK: a folder of this
+// user only, never a predictable one in the shared temporary folder that
+// another user could have made or linked elsewhere.
+TEST_F(FirebirdTest, EngineLockFilesLiveInAPrivateFolder) {
+    if (kLockFolderGiven) GTEST_SKIP() << "FIREBIRD_LOCK was set before the tests: it is kept as given";
+    const char* lock = std::getenv("FIREBIRD_LOCK");
+    ASSERT_NE(lock, nullptr);
+    struct stat info {};
+    ASSERT_EQ(lstat(lock, &info), 0) << lock;
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << lock;
+    EXPECT_EQ(info.st_uid, geteuid()) << lock;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << lock;
 }
 
 TEST_F(FirebirdTest, MissingDatabaseKeepsTheServerCodes) {
