@@ -969,6 +969,8 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
             value = TSqlValue::Null();
         } else if (type == 's' && plain && IsIntegerType(arg)) {
             value = integerValue(arg.AsInt64());
+        } else if (type == 's' && plain && arg.VarType() == varCurrency) {
+            value = numberValue(decimalText(arg.AsCurrency().Scaled(), 4));
         } else if (type == 's' && plain && IsFloatType(arg)) {
             value = numberValue(SysUtils::FloatToSQL(arg.AsDouble()));
         } else if (type == 's' && plain && arg.VarType() == varBoolean) {

@@ -225,6 +225,47 @@ TEST_F(PostgresSourceTest, ErrorsCarryTheServerMessageAndState) {
     EXPECT_EQ(data.RecordCount(), 1);
 }
 
+// Failures carry the kind every database failure has, a key collision its
+// constraint, and none of them leaves the connection unusable but the one
+// that ends it.
+TEST_F(PostgresSourceTest, FailuresCarryTheirKind) {
+    TSourceConnection conn(settings());
+    conn.Execute("DROP TABLE IF EXISTS tipos_erro");
+    conn.Execute("CREATE TABLE tipos_erro (id integer CONSTRAINT tipos_erro_pk PRIMARY KEY, nome varchar(3))");
+    conn.Execute("INSERT INTO tipos_erro VALUES (1, 'a')");
+    struct Case {
+        const char* sql;
+        TDatabaseErrorKind kind;
+        bool collision;
+        const char* constraint;
+    };
+    const Case cases[] = {
+        {"INSERT INTO tipos_erro VALUES (1, 'b')", TDatabaseErrorKind::Constraint, true, "tipos_erro_pk"},
+        {"INSERT INTO tipos_erro VALUES (2, 'longo')", TDatabaseErrorKind::BadValue, false, ""},
+        {"INSERT INTO tipos_erro VALUES (NULL, 'c')", TDatabaseErrorKind::Constraint, false, ""},
+        {"SELECT * FROM nao_existe", TDatabaseErrorKind::Other, false, ""},
+    };
+    TMemDataSet data;
+    for (const Case& c : cases) {
+        try {
+            conn.Execute(c.sql);
+            ADD_FAILURE() << c.sql;
+        } catch (const ESourceDatabaseError& e) {
+            EXPECT_EQ(e.Kind(), c.kind) << c.sql;
+            EXPECT_EQ(e.IsKeyCollision(), c.collision) << c.sql;
+            EXPECT_EQ(e.ConstraintName(), c.constraint) << c.sql;
+        }
+        conn.Open("SELECT count(*) AS n FROM tipos_erro", data);
+        EXPECT_EQ(data.Fields(0).AsInteger(), 1);
+    }
+    try {
+        conn.Open("SELECT pg_terminate_backend(pg_backend_pid())", data);
+        FAIL() << "the session was not ended";
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::ConnectionLost) << e.Message();
+    }
+}
+
 TEST_F(PostgresSourceTest, WrongHostDatabaseUserOrPasswordFailAtOpen) {
     auto wrongPassword = settings();
     wrongPassword.Password = "not-the-password;x";
@@ -352,6 +393,46 @@ TEST_F(MariaDbSourceTest, LongValuesThroughPreparedStatements) {
     conn.Open("SELECT ? AS t, ? AS n", data, {Variant(longText), Variant::Null()});
     EXPECT_EQ(data.FieldByName("T").AsString(), longText);
     EXPECT_TRUE(data.FieldByName("n").IsNull());
+}
+
+TEST_F(MariaDbSourceTest, FailuresCarryTheirKind) {
+    TSourceConnection conn(settings());
+    conn.Execute("DROP TABLE IF EXISTS tipos_erro");
+    conn.Execute("CREATE TABLE tipos_erro (id integer PRIMARY KEY, nome varchar(3) NOT NULL)");
+    conn.Execute("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+    conn.Execute("INSERT INTO tipos_erro VALUES (1, 'a')");
+    struct Case {
+        const char* sql;
+        std::vector<Variant> params;
+        TDatabaseErrorKind kind;
+        bool collision;
+    };
+    const Case cases[] = {
+        {"INSERT INTO tipos_erro VALUES (1, 'b')", {}, TDatabaseErrorKind::Constraint, true},
+        {"INSERT INTO tipos_erro VALUES (?, ?)", {Variant(1), Variant("b")}, TDatabaseErrorKind::Constraint, true},
+        {"INSERT INTO tipos_erro VALUES (2, 'longo')", {}, TDatabaseErrorKind::BadValue, false},
+        {"INSERT INTO tipos_erro VALUES (3, NULL)", {}, TDatabaseErrorKind::Constraint, false},
+        {"SELECT * FROM nao_existe", {}, TDatabaseErrorKind::Other, false},
+    };
+    TMemDataSet data;
+    for (const Case& c : cases) {
+        try {
+            conn.Execute(c.sql, c.params);
+            ADD_FAILURE() << c.sql;
+        } catch (const ESourceDatabaseError& e) {
+            EXPECT_EQ(e.Kind(), c.kind) << c.sql << ": " << e.Message();
+            EXPECT_EQ(e.IsKeyCollision(), c.collision) << c.sql;
+        }
+        conn.Open("SELECT count(*) AS n FROM tipos_erro", data);
+        EXPECT_EQ(data.Fields(0).AsInteger(), 1);
+    }
+    try {
+        conn.Open("KILL CONNECTION CONNECTION_ID()", data);
+        conn.Open("SELECT 1", data);
+        FAIL() << "the session was not ended";
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::ConnectionLost) << e.Message();
+    }
 }
 
 TEST_F(MariaDbSourceTest, ErrorsAndWrongSettings) {
