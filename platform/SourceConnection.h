@@ -34,6 +34,7 @@
 
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
+#include "platform/SqlExpr.h"
 #include "platform/Variant.h"
 
 #include <cstdint>
@@ -43,10 +44,16 @@
 #include <utility>
 #include <vector>
 
-class ESourceDatabaseError : public Exception {
+// A database failure of a source, with its kind (set by the client from its
+// SQLSTATE or error number) like every database failure.
+class ESourceDatabaseError : public EDatabaseError {
 public:
-    ESourceDatabaseError(std::string message, std::string code = {})
-        : Exception(std::move(message)), Code(std::move(code)) {}
+    ESourceDatabaseError(std::string message, std::string code = {},
+                         TDatabaseErrorKind kind = TDatabaseErrorKind::Other, std::string constraintName = {},
+                         bool keyCollision = false)
+        : EDatabaseError(std::move(message)), Code(std::move(code)) {
+        SetKind(kind, std::move(constraintName), keyCollision);
+    }
     // The client's error code where it has one (SQLSTATE, server error number).
     std::string Code;
 };

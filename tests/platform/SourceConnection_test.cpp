@@ -452,6 +452,33 @@ TEST_F(FirebirdSourceTest, TypedValuesParametersAndWrites) {
     EXPECT_THROW(conn.Open("SELECT * FROM NAO_EXISTE", data), ESourceDatabaseError);
 }
 
+// The query's result is moved into the caller's data set: whatever that
+// held before is gone, and the fields read the rows moved in.
+TEST_F(FirebirdSourceTest, TheResultIsMovedIntoTheCallersDataSet) {
+    TSourceConnection conn(settings(makeDatabase("m.fdb", "UTF8")));
+    conn.Execute("INSERT INTO PESSOA (ID, NOME, VALOR, OBS) VALUES (1, 'Ana', 2.5, 'longa')");
+    conn.Execute("INSERT INTO PESSOA (ID) VALUES (2)");
+    TMemDataSet data;
+    data.SetFieldDefs({{"ANTIGA", TFieldType::ftString, 5}});
+    data.AppendRow({"x"});
+    uint64_t antes = data.Generation();
+    conn.Open("SELECT ID, NOME, VALOR, NASC, OBS FROM PESSOA ORDER BY ID", data);
+    EXPECT_NE(data.Generation(), antes);
+    EXPECT_EQ(data.FindField("ANTIGA"), nullptr);
+    ASSERT_EQ(data.FieldCount(), 5);
+    ASSERT_EQ(data.RecordCount(), 2);
+    EXPECT_TRUE(data.Active());
+    TField& nome = data.FieldByName("nome");
+    EXPECT_EQ(nome.AsString(), "Ana");
+    EXPECT_EQ(data.FieldByName("VALOR").AsCurrency(), Currency::FromScaled(25000));
+    EXPECT_EQ(data.FieldByName("OBS").AsString(), "longa");
+    data.Next();
+    EXPECT_EQ(data.FieldByName("ID").AsInteger(), 2);
+    EXPECT_TRUE(nome.IsNull());
+    EXPECT_TRUE(data.FieldByName("NASC").IsNull());
+    EXPECT_TRUE(data.FieldByName("OBS").IsNull());
+}
+
 // A source file is another system's database, opened with the embedded
 // engine's full rights: its own triggers do not run on attach, and nothing
 // is written to it unless the source asks for writable transactions.
