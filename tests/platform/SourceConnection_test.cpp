@@ -455,7 +455,9 @@ TEST_F(FirebirdSourceTest, TypedValuesParametersAndWrites) {
 // The query's result is moved into the caller's data set: whatever that
 // held before is gone, and the fields read the rows moved in.
 TEST_F(FirebirdSourceTest, TheResultIsMovedIntoTheCallersDataSet) {
-    TSourceConnection conn(settings(makeDatabase("m.fdb", "UTF8")));
+    auto s = settings(makeDatabase("m.fdb", "UTF8"));
+    s.WritableTransactions = true;  // the rows are written through the source itself
+    TSourceConnection conn(s);
     conn.Execute("INSERT INTO PESSOA (ID, NOME, VALOR, OBS) VALUES (1, 'Ana', 2.5, 'longa')");
     conn.Execute("INSERT INTO PESSOA (ID) VALUES (2)");
     TMemDataSet data;
