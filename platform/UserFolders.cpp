@@ -86,8 +86,9 @@ std::string UserTempFolder() {
 
 std::string EngineLockFolder() {
     std::string runtime = Environment("XDG_RUNTIME_DIR");
-    if (!runtime.empty() && runtime.front() == '/') {
-        return WithoutTrailingSlashes(runtime) + "/veredor-firebird";
+    std::string real;
+    if (!runtime.empty() && runtime.front() == '/' && OwnUnsharedFolder(runtime, real)) {
+        return real + "/veredor-firebird";
     }
     return CacheFolder() + "/veredor-firebird";
 }

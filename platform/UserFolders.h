@@ -16,9 +16,9 @@ namespace UserFolders {
 std::string UserTempFolder();
 
 // The folder for the embedded Firebird engine's lock files:
-// $XDG_RUNTIME_DIR/veredor-firebird when XDG_RUNTIME_DIR is absolute, else
-// veredor-firebird in the user's cache folder. Not made here (see
-// ForcePrivateFolder).
+// veredor-firebird in $XDG_RUNTIME_DIR when that is an existing folder of
+// the user's that no one else may write to, else in the user's cache
+// folder. Not made here (see ForcePrivateFolder).
 std::string EngineLockFolder();
 
 // Makes folder (missing parents as ForceFolder does) with mode 0700, or

@@ -104,13 +104,19 @@ TEST(UserFolders, UserTempFolderRefusesAnotherUsersFolder) {
 // The embedded engine's lock files: a folder only this user can reach,
 // never one another user could have made or pointed elsewhere.
 TEST(UserFolders, EngineLockFolderIsPrivate) {
+    TestSupport::TempDir temp;
+    std::string runtime = makeFolder(temp, "run", 0700);
+    std::string shared = makeFolder(temp, "shared", 01777);
     EnvironmentGuard guard;
-    EnvironmentGuard::Set("XDG_RUNTIME_DIR", std::string("/run/user/1000/"));
+    EnvironmentGuard::Set("XDG_RUNTIME_DIR", runtime + "/");
     EnvironmentGuard::Set("XDG_CACHE_HOME", std::string("/home/ana/.xdg"));
-    EXPECT_EQ(UserFolders::EngineLockFolder(), "/run/user/1000/veredor-firebird");
-    EnvironmentGuard::Set("XDG_RUNTIME_DIR", std::nullopt);
-    EXPECT_EQ(UserFolders::EngineLockFolder(), "/home/ana/.xdg/veredor-firebird");
-    EnvironmentGuard::Set("XDG_RUNTIME_DIR", std::string("relative"));
+    EXPECT_EQ(UserFolders::EngineLockFolder(), std::filesystem::canonical(runtime).string() + "/veredor-firebird");
+    for (const std::optional<std::string>& refused :
+         {std::optional<std::string>(), std::optional<std::string>(shared),
+          std::optional<std::string>(temp.File("missing")), std::optional<std::string>("relative")}) {
+        EnvironmentGuard::Set("XDG_RUNTIME_DIR", refused);
+        EXPECT_EQ(UserFolders::EngineLockFolder(), "/home/ana/.xdg/veredor-firebird") << refused.value_or("(unset)");
+    }
     EnvironmentGuard::Set("XDG_CACHE_HOME", std::nullopt);
     EnvironmentGuard::Set("HOME", std::string("/home/ana"));
     EXPECT_EQ(UserFolders::EngineLockFolder(), "/home/ana/.cache/veredor-firebird");
