@@ -23,7 +23,7 @@ uint32_t MainThreadId() { return StartThreadId; }
 bool IsMainThread() { return CurrentThreadId() == StartThreadId; }
 
 TThreadConnectionPool* ConnectionPool = nullptr;
-thread_local TSQLConnection* CurrentConnection = nullptr;
+constinit thread_local TSQLConnection* CurrentConnection = nullptr;
 
 namespace {
 

@@ -74,8 +74,10 @@ extern TThreadConnectionPool* ConnectionPool;
 
 // The calling thread's connection (empty at thread start). The start-up code
 // sets the main thread's; a worker's is its copy from its first Acquire to
-// its last Release.
-extern thread_local TSQLConnection* CurrentConnection;
+// its last Release. Declared constinit so that other units read the
+// variable directly instead of through a thread-local wrapper that the
+// undefined-behaviour checks misread on worker threads.
+extern thread_local constinit TSQLConnection* CurrentConnection;
 
 // Acquire from ConnectionPool; raises DovException when there is no pool or
 // no connection could be had.
