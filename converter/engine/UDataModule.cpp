@@ -2,12 +2,10 @@
 
 #include "converter/engine/UConfig.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UMensagemVdr.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovIniConfig.h"
-#include "foundation/controls/DovApplication.h"
 #include "platform/DateTime.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
@@ -17,10 +15,7 @@
 #include "foundation/UParametros.h"
 #include "foundation/UUsuario.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -30,7 +25,20 @@ namespace UDataModule {
 
 namespace {
 bool terminacao = false;
+IInterfaceDM* interfaceAtual = nullptr;
+
+// The texts of a run without a window.
+void Mostra(const std::string& texto, int tipo) {
+    if (interfaceAtual) {
+        interfaceAtual->Mensagem(texto, tipo);
+    } else {
+        std::fprintf(stderr, "%s\n", texto.c_str());
+    }
 }
+}  // namespace
+
+void DefineInterface(IInterfaceDM* interfaceDM) { interfaceAtual = interfaceDM; }
+IInterfaceDM* Interface() { return interfaceAtual; }
 
 void AcrescentaLinha(const std::string& arquivo, const std::string& texto) {
     TDateTime agora = SysUtils::Now();
@@ -85,18 +93,17 @@ TEmpresa* TMainDM::Empresa() const { return F->Empresa.get(); }
 TUsuario* TMainDM::Usuario() const { return F->Usuario.get(); }
 
 void TMainDM::DataModuleCreate() {
-    DovApplication::SetExceptionHandler([this](const std::exception& e) { AppException(e); });
-    SetBusyCursorHandler([](bool ocupado) {
-        if (ocupado) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        } else {
-            QApplication::restoreOverrideCursor();
-        }
-    });
+    if (IInterfaceDM* tela = UDataModule::Interface()) {
+        tela->Instala(*this);
+    }
     try {
         Configuracao = new TConfiguracao(FPrograma, FArquivoSistema);
     } catch (const EConfigLoadingError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Erro"), QString::fromStdString(e.Message()));
+        if (IInterfaceDM* tela = UDataModule::Interface()) {
+            tela->ErroFatal(e.Message());
+        } else {
+            std::fprintf(stderr, "%s\n", e.Message().c_str());
+        }
         throw EEncerraPrograma(1);
     }
     IniConfig = new TIniConfig("Vorn.ini");
@@ -146,8 +153,9 @@ void TMainDM::DataModuleDestroy() {
         ConnectionPool = nullptr;
     }
     F->Pool.reset();
-    SetBusyCursorHandler(nullptr);
-    DovApplication::SetExceptionHandler(nullptr);
+    if (IInterfaceDM* tela = UDataModule::Interface()) {
+        tela->Remove();
+    }
 }
 
 void TMainDM::ConectaBancos() {
@@ -188,7 +196,7 @@ void TMainDM::VerificaBancoDestino() {
     if (std::filesystem::exists(banco, erro)) {
         return;
     }
-    ExibeMensagem("O caminho para os dados em: " + banco + ", não foi encontrado, " +
+    UDataModule::Mostra("O caminho para os dados em: " + banco + ", não foi encontrado, " +
                       "ou a senha do usuário SYSDBA está incorreta.             " + "\r\n" + "Verifique o arquivo " +
                       Configuracao->Arquivo,
                   3);
@@ -197,5 +205,5 @@ void TMainDM::VerificaBancoDestino() {
 
 void TMainDM::AppException(const std::exception& E) {
     UDataModule::AcrescentaLinha(UDataModule::ArquivoLog, E.what());
-    ExibeMensagem(E.what(), 3);
+    UDataModule::Mostra(E.what(), 3);
 }

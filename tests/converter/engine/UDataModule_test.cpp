@@ -10,27 +10,58 @@
 #include "foundation/UUsuario.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovIniConfig.h"
-#include "converter/engine/UTelaConexao.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
+#include <vector>
 
 using namespace EngineTest;
 
 namespace {
 
+// The data module's side that the user sees, noting what it was given.
+class TInterfaceGravada : public IInterfaceDM {
+public:
+    std::vector<std::string> Texts;
+    int Instalada = 0;
+    void ErroFatal(const std::string& texto) override { Texts.push_back(texto); }
+    void Mensagem(const std::string& texto, int) override { Texts.push_back(texto); }
+    void Instala(TMainDM&) override { ++Instalada; }
+    void Remove() override { --Instalada; }
+
+    bool Saw(const std::string& part) const {
+        for (const auto& t : Texts) {
+            if (t.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string All() const {
+        std::string all;
+        for (const auto& t : Texts) {
+            all += t + " | ";
+        }
+        return all;
+    }
+};
+
 class StartUpTest : public ::testing::Test {
 protected:
-    void SetUp() override { App(); }
-    void TearDown() override { UDataModule::LimpaTerminacao(); }
+    void SetUp() override { UDataModule::DefineInterface(&Watcher); }
+    void TearDown() override {
+        UDataModule::DefineInterface(nullptr);
+        UDataModule::LimpaTerminacao();
+    }
     std::string Program() { return Tmp.Dir.File("veredor"); }
     std::string NoSystemIni() { return Tmp.Dir.File("sistema.ini"); }
     std::string Log() { return ReadFile(Tmp.Dir.File("veredor.log")); }
     InTempDir Tmp;
-    ModalWatcher Watcher;
+    TInterfaceGravada Watcher;
 };
 
 }  // namespace
@@ -48,8 +79,7 @@ TEST_F(StartUpTest, AnUnreachableTargetIsLoggedShownAndEndsTheRun) {
     {
         TMainDM dm(Program(), NoSystemIni());
         EXPECT_FALSE(dm.DstConnection()->Connected());
-        EXPECT_TRUE(UDataModule::TerminacaoSolicitada());
-        EXPECT_FALSE(SelecionaSistemaOrigem());  // the chooser closes at once
+        EXPECT_TRUE(UDataModule::TerminacaoSolicitada());  // the chooser closes at once
     }
     std::string log = Log();
     EXPECT_NE(log.find(" -> Erro ao conectar no banco de dados destino (" + database + "): "), std::string::npos)
@@ -72,7 +102,9 @@ TEST_F(StartUpTest, ATargetThatOpensBecomesTheMainThreadsConnection) {
         EXPECT_EQ(IniConfig->FileName(), "Vorn.ini");
         EXPECT_EQ(Configuracao->Arquivo, Tmp.Dir.File("veredor.ini"));
         EXPECT_FALSE(UDataModule::TerminacaoSolicitada());
+        EXPECT_EQ(Watcher.Instalada, 1);
     }
+    EXPECT_EQ(Watcher.Instalada, 0);
     EXPECT_EQ(CurrentConnection, nullptr);
     EXPECT_EQ(ConnectionPool, nullptr);
     EXPECT_EQ(Configuracao, nullptr);

@@ -1,10 +1,10 @@
 // The source chooser and the main window.
-#include "converter/engine/UTelaConexao.h"
+#include "converter/screens/UTelaConexao.h"
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UTelaPrincipalVdr.h"
-#include "tests/converter/engine/EngineTestSupport.h"
+#include "converter/screens/UTelaPrincipalVdr.h"
+#include "tests/converter/screens/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "converter/engine/UMensagemVdr.h"
+#include "converter/screens/UMensagemVdr.h"
 
 #include "tests/support/QtTestSupport.h"
 

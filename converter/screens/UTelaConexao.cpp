@@ -1,8 +1,8 @@
-#include "converter/engine/UTelaConexao.h"
+#include "converter/screens/UTelaConexao.h"
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UMensagemVdr.h"
+#include "converter/screens/UMensagemVdr.h"
 #include "foundation/controls/DovApplication.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The conversion screen against a real target and a real source: rows in,
 // commits every 1000 rows, a failing row that leaves no trace, stop, an
 // exception outside the rows, no second start while importing, clean-up.
-#include "converter/engine/UTelaConversao.h"
+#include "converter/screens/UTelaConversao.h"
 
 #include "converter/engine/UDataModule.h"
 #include "foundation/controls/DovDBGrid.h"
@@ -13,7 +13,7 @@
 #include "foundation/DovLog.h"
 #include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
-#include "tests/converter/engine/EngineTestSupport.h"
+#include "tests/converter/screens/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
