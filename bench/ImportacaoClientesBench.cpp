@@ -36,6 +36,7 @@
 #include <QProgressBar>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,14 @@ fs::path RepoDir() {
 double Agora() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The process's processor time, all its threads (the embedded engine's
+// too): steadier than the wall clock on a machine shared with other work.
+double Processador() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 void Configura(TSQLConnection& conexao, const std::string& caminho) {
@@ -210,6 +219,7 @@ double CustoPorLinha(int n, int intervaloEventos) {
 struct TTempos {
     double Leitura = 0;   // the source query into memory
     double Importacao = 0;
+    double ImportacaoCpu = 0;
     int Gravadas = 0;
     int Recusadas = 0;
 };
@@ -235,8 +245,10 @@ TTempos Importa(const std::string& origem, const std::string& destino, IProgress
     TImportador importador(*rotina, conexao, progresso);
     importador.ArquivoLog.clear();
     inicio = Agora();
+    double cpu = Processador();
     TResultadoImportacao resultado = importador.Executa(dados);
     tempos.Importacao = Agora() - inicio;
+    tempos.ImportacaoCpu = Processador() - cpu;
     tempos.Gravadas = resultado.Gravadas();
     tempos.Recusadas = int(resultado.Recusadas.size());
     if (Conta(conexao, "TGerPessoa") != tempos.Gravadas) {
@@ -249,7 +261,8 @@ TTempos Importa(const std::string& origem, const std::string& destino, IProgress
 
 // The raw path: the same rows of the same source, each as one person, one
 // client-company link and one address, through three prepared inserts.
-double Bruto(const std::string& origem, const std::string& destino) {
+// Wall and processor seconds.
+std::pair<double, double> Bruto(const std::string& origem, const std::string& destino) {
     TSQLConnection leitura;
     Configura(leitura, origem);
     leitura.Open();
@@ -275,6 +288,7 @@ double Bruto(const std::string& origem, const std::string& destino) {
         "Fone, Celular) VALUES (:IdCliente, 1, :Endereco, :Numero, :Complemento, :Bairro, 3998, :CEP, :Fone, "
         ":Celular)");
     double inicio = Agora();
+    double cpu = Processador();
     conexao.StartTransaction();
     int contador = 1;
     for (dados.First(); !dados.Eof(); dados.Next()) {
@@ -306,7 +320,7 @@ double Bruto(const std::string& origem, const std::string& destino) {
         }
     }
     conexao.Commit();
-    return Agora() - inicio;
+    return {Agora() - inicio, Processador() - cpu};
 }
 
 }  // namespace
@@ -336,9 +350,10 @@ int main(int argc, char** argv) {
     fs::create_directories(pasta);
     auto arquivo = [&](const std::string& nome) { return (pasta / nome).string(); };
     try {
-        std::printf("%8s %9s %12s %12s %7s %10s %10s\n", "clients", "refused", "import/s", "raw/s", "ratio",
-                    "import s", "read s");
+        std::printf("%8s %9s %10s %10s %7s %10s %10s %7s %9s %8s\n", "clients", "refused", "import/s", "raw/s",
+                    "ratio", "cpu imp/s", "cpu raw/s", "ratio", "import s", "read s");
         double primeiro = 0;
+        double primeiroCpu = 0;
         for (size_t k = 0; k < tamanhos.size(); ++k) {
             int n = tamanhos[k];
             std::string origem = arquivo("solution" + std::to_string(n) + ".fdb");
@@ -348,14 +363,17 @@ int main(int argc, char** argv) {
             CriaDestino(destino);
             CriaDestino(bruto);
             TTempos t = Importa(origem, destino, nullptr);
-            double raw = Bruto(origem, bruto);
+            auto [raw, rawCpu] = Bruto(origem, bruto);
             if (k == 0) {
                 primeiro = t.Importacao;
+                primeiroCpu = t.ImportacaoCpu;
             }
-            std::printf("%8d %9d %12.0f %12.0f %7.2f %10.2f %10.2f", n, t.Recusadas, n / t.Importacao, n / raw,
-                        raw / t.Importacao, t.Importacao, t.Leitura);
+            std::printf("%8d %9d %10.0f %10.0f %7.2f %10.0f %10.0f %7.2f %9.2f %8.2f", n, t.Recusadas,
+                        n / t.Importacao, n / raw, raw / t.Importacao, n / t.ImportacaoCpu, n / rawCpu,
+                        rawCpu / t.ImportacaoCpu, t.Importacao, t.Leitura);
             if (k > 0) {
-                std::printf("  (%.2f x the time of %d)", t.Importacao / primeiro, tamanhos[0]);
+                std::printf("  (%.2f x the time of %d, %.2f x its processor time)", t.Importacao / primeiro,
+                            tamanhos[0], t.ImportacaoCpu / primeiroCpu);
             }
             std::printf("\n");
             std::fflush(stdout);

@@ -15,9 +15,12 @@
 #include "foundation/UParametros.h"
 #include "foundation/UUsuario.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TMainDM* MainDM = nullptr;
 
@@ -42,12 +45,26 @@ IInterfaceDM* Interface() { return interfaceAtual; }
 
 void AcrescentaLinha(const std::string& arquivo, const std::string& texto) {
     TDateTime agora = SysUtils::Now();
-    std::ofstream file(arquivo, std::ios::app | std::ios::binary);
-    if (!file) {
+    std::string linha = SysUtils::DateToStr(agora) + ' ' + SysUtils::TimeToStr(agora) + " -> " + texto + '\n';
+    // The logs hold customers' data: a new one is readable by its user only.
+    int descritor = ::open(arquivo.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (descritor < 0) {
         return;
     }
-    file << SysUtils::DateToStr(agora) << ' ' << SysUtils::TimeToStr(agora) << " -> " << texto << '\n';
-    file.flush();
+    const char* dados = linha.data();
+    size_t resta = linha.size();
+    while (resta > 0) {
+        ssize_t escritos = ::write(descritor, dados, resta);
+        if (escritos < 0 && errno == EINTR) {
+            continue;
+        }
+        if (escritos <= 0) {
+            break;
+        }
+        dados += escritos;
+        resta -= size_t(escritos);
+    }
+    ::close(descritor);
 }
 
 bool TerminacaoSolicitada() { return terminacao; }
@@ -124,6 +141,11 @@ void TMainDM::DataModuleCreate() {
 void TMainDM::DataModuleDestroy() {
     if (DriverAtual) {
         try {
+            // The last import screen disconnected the target on closing:
+            // the driver's last steps need it again.
+            if (!F->DstConnection->Connected() && Configuracao && !Configuracao->Database.empty()) {
+                F->DstConnection->Open();
+            }
             DriverAtual->Finalizar();
         } catch (const std::exception& e) {
             AppException(e);

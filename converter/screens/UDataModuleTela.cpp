@@ -5,11 +5,10 @@
 #include "foundation/controls/DovApplication.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QString>
 
 void TDataModuleTela::ErroFatal(const std::string& Texto) {
-    QMessageBox::critical(nullptr, QStringLiteral("Erro"), QString::fromStdString(Texto));
+    CaixaMensagem(nullptr, QMessageBox::Critical, "Erro", Texto);
 }
 
 void TDataModuleTela::Mensagem(const std::string& Texto, int Tipo) { ExibeMensagem(Texto, Tipo); }

@@ -212,3 +212,9 @@ void TFrmMensagem::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+void CaixaMensagem(QWidget* parent, QMessageBox::Icon icone, const std::string& titulo, const std::string& texto) {
+    QMessageBox caixa(icone, QString::fromStdString(titulo), QString::fromStdString(texto), QMessageBox::Ok, parent);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.exec();
+}

@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -400,6 +399,11 @@ void TFTelaConversao::Limpar() {
     conexao.StartTransaction();
     try {
         FRotina->Limpar();
+        // Success is only what was committed: a clean-up that lost its
+        // transaction on the way removed nothing.
+        if (!conexao.InTransaction()) {
+            throw Exception("A limpeza foi desfeita: a transação não está mais ativa");
+        }
         conexao.Commit();
     } catch (...) {
         if (conexao.InTransaction()) {
@@ -411,6 +415,12 @@ void TFTelaConversao::Limpar() {
 
 void TFTelaConversao::BLimparClick() {
     if (FEmImportacao || !FRotina) {
+        return;
+    }
+    // It empties the routine's target tables (for clients, every person of
+    // the ERP): asked first, "Não" focused.
+    std::string nome = FImplementacao ? FImplementacao->Nome : std::string(FRotina->ClassType()->Descricao());
+    if (!ExibeMensagem("Deseja remover todos os registros de " + nome + " do banco de destino ?", 1)) {
         return;
     }
     FEmImportacao = true;
@@ -429,7 +439,7 @@ void TFTelaConversao::BLimparClick() {
     QApplication::restoreOverrideCursor();
     FEmImportacao = false;
     HabilitaAcoes(true);
-    QMessageBox::information(this, windowTitle(), QStringLiteral("Registros removidos com sucesso!"));
+    CaixaMensagem(this, QMessageBox::Information, windowTitle().toStdString(), "Registros removidos com sucesso!");
 }
 
 void TFTelaConversao::btSairClick() {

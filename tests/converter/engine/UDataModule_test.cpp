@@ -3,6 +3,7 @@
 #include "converter/engine/UDataModule.h"
 
 #include "converter/engine/UConfig.h"
+#include "converter/engine/UDriver.h"
 #include "domain/finance/URegistradoraAtiva.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "foundation/DovGlobals.h"
@@ -250,4 +251,44 @@ TEST_F(ConfigTest, ReadsTheTenKeysWithTheirDefaults) {
     EXPECT_EQ(full.ODBC_Username, "u");
     EXPECT_EQ(full.ODBC_Password, "p");
     EXPECT_EQ(full.Hostname, "h");
+}
+
+namespace {
+
+bool ConectadoAoFinalizar = false;
+
+class TDriverFinal : public TDriver {
+public:
+    void Inicializar() override {}
+    void Finalizar() override { ConectadoAoFinalizar = MainDM->DstConnection()->Connected(); }
+};
+
+}  // namespace
+
+TEST_F(StartUpTest, TheDriversLastStepsFindTheTargetConnectedAfterTheLastScreenClosedIt) {
+    std::string target = Tmp.Dir.File("vorn.fdb");
+    CreateTarget(target, "");
+    WriteIni(Tmp.Dir.File("veredor.ini"), target);
+    ConectadoAoFinalizar = false;
+    {
+        TMainDM dm(Program(), NoSystemIni());
+        Drivers().Registra("Final", ClasseDriver<TDriverFinal>());
+        Drivers().Ativa(Drivers().GetClasse(0));
+        dm.DstConnection()->Close();  // as an import screen leaves it
+    }
+    Drivers().Limpa();
+    EXPECT_TRUE(ConectadoAoFinalizar);
+    EXPECT_TRUE(Log().empty()) << Log();
+}
+
+TEST_F(StartUpTest, TheLogsAreMadeReadableByTheirUserOnly) {
+    for (const char* arquivo : {UDataModule::ArquivoLog, UDataModule::ArquivoLogImportacao}) {
+        std::filesystem::remove(arquivo);
+        UDataModule::AcrescentaLinha(arquivo, "Cliente: 1 Mensagem: dados do cliente");
+        auto permissoes = std::filesystem::status(arquivo).permissions();
+        EXPECT_EQ(permissoes & std::filesystem::perms::all, std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write)
+            << arquivo;
+        EXPECT_NE(ReadFile(arquivo).find(" -> Cliente: 1 Mensagem: dados do cliente\n"), std::string::npos);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "converter/screens/UDataModuleTela.h"
 #include "converter/screens/UDialogosOrigem.h"
+#include "converter/screens/UMensagemVdr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 
 #include <QApplication>
@@ -45,6 +46,10 @@ public:
     std::vector<std::string> Texts;
     // Dialogs that are not answered (the test drives them itself).
     std::vector<std::string> Ignore;
+    // Message dialogs answered "Sim": those whose text holds one of these.
+    std::vector<std::string> Accept;
+    // The text format of each plain message box seen.
+    std::vector<Qt::TextFormat> Formats;
 
     bool Saw(const std::string& part) const {
         for (const auto& t : Texts) {
@@ -78,6 +83,7 @@ private:
         std::string text;
         if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
             text = box->text().toStdString();
+            Formats.push_back(box->textFormat());
         } else {
             for (QLabel* label : dialog->findChildren<QLabel*>()) {
                 if (!label->text().isEmpty()) {
@@ -86,6 +92,14 @@ private:
             }
         }
         Texts.push_back(text);
+        if (auto* mensagem = qobject_cast<TFrmMensagem*>(dialog)) {
+            for (const auto& part : Accept) {
+                if (text.find(part) != std::string::npos) {
+                    mensagem->btSimClick();
+                    return;
+                }
+            }
+        }
         dialog->reject();
     }
     QTimer FTimer;

@@ -154,6 +154,8 @@ TEST_F(ChooserTest, AnOrderlyFailureShowsItsMessageAndCancels) {
     });
     EXPECT_EQ(r, QDialog::Rejected);
     EXPECT_TRUE(Watcher.Saw("Erro ao iniciar o Driver (sem banco)")) << Watcher.All();
+    // The driver's text is shown as it is, never read as markup.
+    EXPECT_EQ(Watcher.Formats, std::vector<Qt::TextFormat>{Qt::PlainText});
 }
 
 TEST_F(ChooserTest, ADriversOwnCancelClosesWithoutAMessage) {

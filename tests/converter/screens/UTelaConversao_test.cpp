@@ -400,6 +400,7 @@ TEST_F(TelaConversaoTest, CleanUpRunsInOneTransactionAndSwitchesTheTriggerBackOn
     const std::string triggerInactive =
         "SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'DESTINO_BD'";
 
+    Watcher.Accept = {"Deseja remover todos os registros de Teste do banco de destino ?"};
     // A failing statement: nothing deleted, the trigger on again.
     Controle.Limpeza = {"alter trigger destino_bd inactive", "DELETE FROM DESTINO", "DELETE FROM DESTINO_EXTRA",
                         "DELETE FROM NAO_EXISTE", "alter trigger DESTINO_BD active"};
@@ -536,4 +537,30 @@ TEST_F(TelaConversaoTest, AFailingPostStepLeavesTheRowsWrittenAndIsReported) {
     EXPECT_EQ(WaitCursorDepth(), 0);
     EXPECT_TRUE(Watcher.Saw("pós-passo falhou")) << Watcher.All();
     EXPECT_FALSE(Watcher.Saw("concluída com exito"));
+}
+
+TEST_F(TelaConversaoTest, CleanUpAsksFirstNamingTheRoutineAndNoKeepsTheRows) {
+    Prepare(1);
+    Second->ExecuteDirect("INSERT INTO DESTINO_EXTRA (ID) VALUES (1)");
+    Controle.Limpeza = {"DELETE FROM DESTINO_EXTRA"};
+    Run([&](TFTelaConversao& tela) { tela.BLimparClick(); });  // the watcher answers "Não"
+    EXPECT_TRUE(Watcher.Saw("Deseja remover todos os registros de Teste do banco de destino ?")) << Watcher.All();
+    EXPECT_EQ(Rows("DESTINO_EXTRA"), 1);
+    EXPECT_FALSE(Watcher.Saw("Registros removidos com sucesso!"));
+}
+
+TEST_F(TelaConversaoTest, ACleanUpRolledBackWhileSwitchingATriggerOnIsNoSuccess) {
+    Prepare(1);
+    Second->ExecuteDirect("INSERT INTO DESTINO (ID, NOME) VALUES (1, 'A')");
+    Watcher.Accept = {"Deseja remover todos os registros de Teste"};
+    // The comment holds the trigger's catalogue row in the clean-up's
+    // transaction: switching the trigger on again conflicts with it and can
+    // only be done after that transaction is rolled back.
+    Controle.Limpeza = {"alter trigger destino_bd inactive", "DELETE FROM DESTINO",
+                        "COMMENT ON TRIGGER DESTINO_BD IS 'limpeza'"};
+    Run([&](TFTelaConversao& tela) { tela.BLimparClick(); });
+    EXPECT_EQ(Rows("DESTINO"), 1);
+    EXPECT_EQ(Count(*Second, "SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'DESTINO_BD'"), 0);
+    EXPECT_FALSE(Watcher.Saw("Registros removidos com sucesso!")) << Watcher.All();
+    EXPECT_TRUE(Watcher.Saw("A limpeza foi desfeita")) << Watcher.All();
 }
