@@ -216,12 +216,34 @@ double CustoPorLinha(int n, int intervaloEventos) {
     return (Agora() - inicio) / n;
 }
 
+// Notes the processor time of each block of rows, to show whether a row
+// costs more as the target grows.
+class TBlocos : public IProgressoImportacao {
+public:
+    static constexpr int Linhas = 20000;
+    std::vector<double> MicrossegundosPorLinha;
+    bool PararSolicitado() override { return false; }
+    void LinhaProcessada(int processadas, int) override {
+        if (processadas % Linhas != 0) {
+            return;
+        }
+        double agora = Processador();
+        MicrossegundosPorLinha.push_back((agora - FInicio) * 1e6 / Linhas);
+        FInicio = agora;
+    }
+    void LinhaRecusada(const TLinhaRecusada&) override {}
+
+private:
+    double FInicio = Processador();
+};
+
 struct TTempos {
     double Leitura = 0;   // the source query into memory
     double Importacao = 0;
     double ImportacaoCpu = 0;
     int Gravadas = 0;
     int Recusadas = 0;
+    std::vector<double> Blocos;
 };
 
 // The full path: the Solution driver opens the source file, its clients
@@ -242,7 +264,8 @@ TTempos Importa(const std::string& origem, const std::string& destino, IProgress
     TMemDataSet& dados = clientes.Abre();
     tempos.Leitura = Agora() - inicio;
     auto rotina = clientes.ClasseRotina->Cria(clientes.GetConexao(), clientes.ClasseLeitor, &conexao);
-    TImportador importador(*rotina, conexao, progresso);
+    TBlocos blocos;
+    TImportador importador(*rotina, conexao, progresso ? progresso : &blocos);
     importador.ArquivoLog.clear();
     inicio = Agora();
     double cpu = Processador();
@@ -251,6 +274,7 @@ TTempos Importa(const std::string& origem, const std::string& destino, IProgress
     tempos.ImportacaoCpu = Processador() - cpu;
     tempos.Gravadas = resultado.Gravadas();
     tempos.Recusadas = int(resultado.Recusadas.size());
+    tempos.Blocos = blocos.MicrossegundosPorLinha;
     if (Conta(conexao, "TGerPessoa") != tempos.Gravadas) {
         std::fprintf(stderr, "TGerPessoa holds %d rows, %d written\n", Conta(conexao, "TGerPessoa"), tempos.Gravadas);
     }
@@ -374,6 +398,10 @@ int main(int argc, char** argv) {
             if (k > 0) {
                 std::printf("  (%.2f x the time of %d, %.2f x its processor time)", t.Importacao / primeiro,
                             tamanhos[0], t.ImportacaoCpu / primeiroCpu);
+            }
+            std::printf("\n  processor us per row, by block of %d rows:", TBlocos::Linhas);
+            for (double us : t.Blocos) {
+                std::printf(" %.0f", us);
             }
             std::printf("\n");
             std::fflush(stdout);

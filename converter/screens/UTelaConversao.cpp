@@ -33,7 +33,8 @@
 namespace {
 
 // The progress is painted at most this often (milliseconds); the window's
-// events are processed after every row.
+// events are processed after every row, which costs about 2 microseconds, 1%
+// of a client row's import (bench_importacao_clientes --eventos).
 constexpr int kIntervaloPintura = 40;
 
 // Messages logged to the framework's "ROOT" logger while a screen is open

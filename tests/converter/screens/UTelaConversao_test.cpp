@@ -564,3 +564,28 @@ TEST_F(TelaConversaoTest, ACleanUpRolledBackWhileSwitchingATriggerOnIsNoSuccess)
     EXPECT_FALSE(Watcher.Saw("Registros removidos com sucesso!")) << Watcher.All();
     EXPECT_TRUE(Watcher.Saw("A limpeza foi desfeita")) << Watcher.All();
 }
+
+TEST_F(TelaConversaoTest, AFullDiskEndsTheImportWithOneMessageInsteadOfRefusingEveryRowAfterIt) {
+    Prepare(1500);
+    Controle.AntesDaLinha = [&](int id) {
+        if (id >= 1200) {
+            throw EDatabaseError("I/O error during \"write\" operation", TDatabaseErrorKind::IoFailure);
+        }
+    };
+    std::string memo;
+    bool restored = false;
+    Run([&](TFTelaConversao& tela) {
+        tela.BTAbrirClick();
+        tela.BTImportarClick();
+        memo = tela.MError->toPlainText().toStdString();
+        restored = tela.DBDados->isVisible() && !tela.Importando() && tela.BImportar->isEnabled();
+    });
+    EXPECT_TRUE(memo.empty()) << memo;  // no row is listed as refused
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(Rows("DESTINO"), 999);
+    EXPECT_EQ(Controle.Finalizadas, 0);
+    EXPECT_TRUE(Watcher.Saw("Importação encerrada na linha 1200 de 1500 (falha de E/S): ")) << Watcher.All();
+    EXPECT_EQ(Watcher.Texts.size(), 1u) << Watcher.All();
+    EXPECT_NE(ReadFile(Tmp.Dir.File(UDataModule::ArquivoLog)).find("Importação encerrada na linha 1200"),
+              std::string::npos);
+}
