@@ -2,12 +2,17 @@
 // through one raw prepared INSERT, on an embedded Firebird database made in
 // a temporary folder; a commit every 1000 rows, as an import does.
 //
-//   build/bench/ActiveRecord_bench [--max-scan] [N ...]   (default: 100000 200000)
+//   build/bench/ActiveRecord_bench [--max-scan | --outside-import] [N ...]
+//                                                      (default: 100000 200000)
 //
 // For each N it prints both rates, their ratio, and for the record path the
-// time of each N against the first. --max-scan gives the record its keys by
+// time of each N against the first. The records are saved inside an import
+// scope (DovKeys::TImportacao), as the import runner saves them: their keys
+// are read once and counted. --outside-import saves them without one, so
+// NextId reads the highest key for every row (through the key's index,
+// from the highest key seen before); --max-scan gives the record its keys by
 // reading the table's whole maximum for every row (SELECT MAX over the
-// table), to show what that costs against the record base's NextId.
+// table), to show what that costs.
 
 #include "foundation/DovActiveRecord.h"
 #include "foundation/DovConnectionPool.h"
@@ -22,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +82,7 @@ std::vector<TSourceRow> sourceRows(int n) {
 }
 
 bool MaxScan = false;
+bool OutsideImport = false;
 
 // The key read as the maximum of the whole table every time.
 int fullMaxId(TActiveRecord& record, const std::string& table) {
@@ -217,6 +224,10 @@ TTimes run(TSQLConnection& connection, const std::vector<TSourceRow>& rows, cons
            const std::string& rawTable) {
     TMarcaBench::Table = recordTable;
     TRawInsert raw(connection, rawTable);
+    std::unique_ptr<DovKeys::TImportacao> import;
+    if (!OutsideImport) {
+        import = std::make_unique<DovKeys::TImportacao>(connection);
+    }
     TTimes times;
     constexpr size_t Turn = 1000;
     for (size_t begin = 0; begin < rows.size(); begin += Turn) {
@@ -254,6 +265,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--max-scan") {
             MaxScan = true;
+        } else if (std::string(argv[i]) == "--outside-import") {
+            OutsideImport = true;
         } else {
             sizes.push_back(std::atoi(argv[i]));
         }

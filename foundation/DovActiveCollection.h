@@ -178,12 +178,13 @@ class TActiveRecordDetails;
 
 // A part of a record kept in other tables under the owner's key. A detail
 // class names itself with DOV_CLASS(Class, Base) and can be made without
-// arguments.
+// arguments. Load and Save are every detail's own: a class that forgot one
+// would silently read or write nothing, so the base declares them pure.
 class TActiveRecordDetail : public TPersistent {
     DOV_CLASS(TActiveRecordDetail, TPersistent)
 public:
-    virtual void Load(const TPrimaryKey& primaryKey) { (void)primaryKey; }
-    virtual void Save(const TPrimaryKey& primaryKey) { (void)primaryKey; }
+    virtual void Load(const TPrimaryKey& primaryKey) = 0;
+    virtual void Save(const TPrimaryKey& primaryKey) = 0;
     // Copies this detail into dest, of the same class; empty in the base.
     virtual void AssignTo(TActiveRecordDetail& dest) const { (void)dest; }
 

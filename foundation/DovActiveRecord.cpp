@@ -195,17 +195,16 @@ const TFieldDefinition* integerColumn(TSQLConnection& connection, const std::str
 
 }  // namespace
 
-// The highest key plus one. Firebird finds a maximum only by reading every
-// row (its ascending key indexes serve minimums), so a MAX for each new row
-// would make an import of n rows read the table n times. Two things keep
-// the answer the same as that MAX at a small cost:
-// - while the key given last was written by a builder and nothing new ran
-//   on the connection (DovKeys in the query builder), the next key follows
-//   it without asking the server;
-// - otherwise the server is asked only for the rows at or above the
-//   highest key known, which the key's index finds at once: when such rows
-//   exist their maximum is the table's. When none is left (rows were
-//   deleted) the whole table is read, as on the first call.
+// The highest key plus one, and a key that is free: it is read, or counted
+// from a reading (DovKeys in the query builder), never guessed.
+// - Inside an import on this record's connection, the highest key was read
+//   once in the import's transaction and is counted up by every row the
+//   builders write there; the next key follows it without asking.
+// - Otherwise the table is asked. Firebird finds a maximum only by reading
+//   every row (its ascending key indexes serve minimums), so when a key of
+//   the table was seen before, only the rows at or above it are read, which
+//   the key's index finds at once: when such rows exist their maximum is the
+//   table's. When none is left (rows were deleted) the whole table is read.
 int TActiveRecord::NextId(const std::string& table, const std::string& idColumn, int company) {
     const TTable* definition = nullptr;
     const TFieldDefinition* column =

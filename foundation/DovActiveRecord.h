@@ -25,6 +25,11 @@
 //
 // The table name is a static GetTableName of the class (or of its nearest
 // ancestor that has one); without any, the class name is the table name.
+//
+// A record that maps one row of one table names its table and columns once
+// and derives from TTableRecord (foundation/DovTableRecord.h), which owns
+// its save, loading, copy and key; the operations here stay for records
+// whose rows are their own.
 
 #include "foundation/DovErrorList.h"
 #include "foundation/DovExceptions.h"

@@ -2,13 +2,13 @@
 
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovLog.h"
+#include "foundation/DovMetrics.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <iostream>
 
 uint32_t CurrentThreadId() { return uint32_t(::syscall(SYS_gettid)); }
 
@@ -25,10 +25,17 @@ bool IsMainThread() { return CurrentThreadId() == StartThreadId; }
 TThreadConnectionPool* ConnectionPool = nullptr;
 thread_local TSQLConnection* CurrentConnection = nullptr;
 
-std::function<void(const std::string&, const std::string&)> TThreadConnectionPool::WarningSink =
-    [](const std::string& loggerName, const std::string& text) {
-        std::cerr << "[WARN] " << loggerName << ": " << text << '\n';
-    };
+namespace {
+
+// The cause of a failed copy, for the log: the password never in it.
+std::string withoutPassword(std::string text, const std::string& password) {
+    if (!password.empty()) {
+        text = SysUtils::StringReplace(text, password, "***");
+    }
+    return text;
+}
+
+}  // namespace
 
 TConnectionThreadInfo::TConnectionThreadInfo(uint32_t threadId, std::unique_ptr<TSQLConnection> connection)
     : ThreadId(threadId), Connection(std::move(connection)) {}
@@ -65,10 +72,22 @@ TSQLConnection* TThreadConnectionPool::Acquire() {
             }
         }
         std::unique_ptr<TSQLConnection> copy;
+        std::string cause;
         try {
             copy = CloneConnection(FMainConnection);
             copy->SQLHourGlass = false;
+        } catch (const std::exception& e) {
+            cause = e.what();
         } catch (...) {
+            cause = "erro desconhecido";
+        }
+        if (!copy) {
+            // The answer stays "no connection"; the reason is kept in the log.
+            std::string password = FMainConnection ? FMainConnection->Params().Value("Password") : std::string();
+            TLogManager::GetLogger(LoggerName)
+                ->Error(withoutPassword("TThreadConnectionPool.Acquire: thread " + std::to_string(self) +
+                                            " sem conexão: " + cause,
+                                        password));
             return nullptr;
         }
         made = copy.get();
@@ -133,8 +152,18 @@ void TThreadConnectionPool::ReportCrossThreadRelease(const std::string& operatio
         "TThreadConnectionPool.%s bloqueado: thread %d tentou liberar conexao pertencente a thread %d "
         "(RefCount atual=%d). Operacao ignorada para evitar fechar/liberar uma conexao em uso por outra thread.",
         {operation, int64_t(callingThread), int64_t(ownerThread), refCount});
-    if (WarningSink) {
-        WarningSink("TThreadConnectionPool", text);
+    TLogManager::GetLogger(LoggerName)->Warn(text);
+    try {
+        if (MetricsEventsClient) {
+            SendMetricEvent(*MetricsEventsClient, "TThreadConnectionPool.CrossThreadDispose", text, operation);
+        }
+    } catch (...) {
+    }
+    try {
+        if (MetricsCountersClient) {
+            IncrementMetricCounter(*MetricsCountersClient, "threadconnectionpool.cross_thread_dispose_blocked");
+        }
+    } catch (...) {
     }
 }
 

@@ -39,13 +39,19 @@ public:
 
     // The calling thread's connection: the main connection on the main
     // thread; elsewhere the thread's copy (made and opened on first demand;
-    // nullptr when that fails).
+    // nullptr when that fails, the cause logged as an ERROR line of the
+    // logger "TThreadConnectionPool", the password masked).
     TSQLConnection* Acquire();
     // Gives a connection back; every Acquire is paired with one Release on
     // the same thread. A release from a thread that does not own the copy is
     // refused and reported.
     void Release(TSQLConnection* connection);
     bool FindInfo(TSQLConnection* connection, TConnectionThreadInfo*& info);
+    // A WARN line on the pool's logger; the metrics event
+    // "TThreadConnectionPool.CrossThreadDispose" (the text as data, the
+    // operation as tag) and the counter
+    // "threadconnectionpool.cross_thread_dispose_blocked" where their
+    // clients exist (their failures are swallowed).
     void ReportCrossThreadRelease(const std::string& operation, uint32_t callingThread, uint32_t ownerThread,
                                   int refCount);
 
@@ -53,10 +59,8 @@ public:
     // Called with each new copy; nothing in this program sets it.
     std::function<void(TSQLConnection*)> OnNewConnection;
 
-    // Where the refused-release warning goes. The text is the WARN line of
-    // the logger named "TThreadConnectionPool"; until a logger is wired in,
-    // the warning is written to standard error.
-    static std::function<void(const std::string& loggerName, const std::string& text)> WarningSink;
+    // The name of the pool's logger.
+    static constexpr const char* LoggerName = "TThreadConnectionPool";
 
 private:
     TSQLConnection* FMainConnection;

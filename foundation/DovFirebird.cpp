@@ -64,11 +64,19 @@ std::vector<std::string> argumentsOf(const EDatabaseError& error) {
 EForeignKeyViolation::EForeignKeyViolation(const std::string& serverText)
     : EFirebirdError(serverText, {}, 0, {}) {
     parse(serverText);
+    SetKind(TDatabaseErrorKind::Constraint, ConstraintName);
 }
 
 EForeignKeyViolation::EForeignKeyViolation(const EDatabaseError& source)
     : EFirebirdError(serverText(source), codesOf(source), sqlCodeOf(source), sqlStateOf(source), argumentsOf(source)) {
     parse(ServerMessage());
+    KeepKindOf(source);
+    // The name the server gave with the code is the reliable one; the text
+    // is read for the table and the key.
+    if (!source.ConstraintName().empty()) {
+        ConstraintName = source.ConstraintName();
+        SetMessage("Violação da Chave Estrangeira " + ConstraintName + " da tabela " + TableName + " !");
+    }
 }
 
 void EForeignKeyViolation::parse(const std::string& text) {
@@ -97,25 +105,25 @@ void EForeignKeyViolation::parse(const std::string& text) {
 
 EFirebirdDeadlock::EFirebirdDeadlock(const std::string& statementText) : EFirebirdError({}, {}, 0, {}) {
     SetMessage(DeadlockCaption + "\n\n" + WrapText(statementText, 120));
+    SetKind(TDatabaseErrorKind::Conflict);
 }
 
 EFirebirdDeadlock::EFirebirdDeadlock(const std::string& statementText, const EDatabaseError& source)
     : EFirebirdError(serverText(source), codesOf(source), sqlCodeOf(source), sqlStateOf(source), argumentsOf(source)) {
     SetMessage(DeadlockCaption + "\n\n" + WrapText(statementText, 120));
+    KeepKindOf(source);
 }
 
 bool IsDeadlockError(const EDatabaseError& error) {
-    if (dynamic_cast<const EFirebirdDeadlock*>(&error)) {
-        return true;
-    }
-    return lowerAscii(serverText(error)).find("deadlock") != std::string::npos;
+    return dynamic_cast<const EFirebirdDeadlock*>(&error) != nullptr || error.Kind() == TDatabaseErrorKind::Conflict;
 }
 
 bool IsForeignKeyError(const EDatabaseError& error) {
     if (dynamic_cast<const EForeignKeyViolation*>(&error)) {
         return true;
     }
-    return lowerAscii(serverText(error)).find("violation of foreign key constraint") != std::string::npos;
+    auto* fb = dynamic_cast<const EFirebirdError*>(&error);
+    return fb != nullptr && error.Kind() == TDatabaseErrorKind::Constraint && fb->IsForeignKeyViolation();
 }
 
 void RaiseDatabaseError(const EDatabaseError& error, const std::string& statementText, bool mapForeignKey) {

@@ -35,8 +35,10 @@ public:
 };
 
 // The server refused a row because of a foreign key. The constraint, the
-// table and the key text are read from the server's message; the message
-// names constraint and table only.
+// table and the key text are read from the server's message (the
+// constraint's name from the codes when the engine gave one); the message
+// names constraint and table only. The kind is Constraint, or that of the
+// error it was made from.
 class EForeignKeyViolation : public EFirebirdError {
 public:
     // From the server's text alone (codes unknown).
@@ -55,7 +57,8 @@ private:
 // The server reported a deadlock or an update conflict. The message is
 // "Conflito na gravação dos dados! (Deadlock)", two line breaks and the
 // statement text wrapped at 120 columns; the server's text (with its
-// transaction numbers) stays in ServerMessage only.
+// transaction numbers) stays in ServerMessage only. The kind is Conflict, or
+// that of the error it was made from.
 class EFirebirdDeadlock : public EFirebirdError {
 public:
     explicit EFirebirdDeadlock(const std::string& statementText);
@@ -68,10 +71,11 @@ public:
     using Exception::Exception;
 };
 
-// True when the error's text contains "deadlock" (any case).
+// A deadlock, lock conflict or update conflict: the kind Conflict (the
+// codes decide, never the text).
 bool IsDeadlockError(const EDatabaseError& error);
-// True when the error's text contains "violation of FOREIGN KEY constraint"
-// (any case).
+// A foreign key refused the row: the kind Constraint with the engine's
+// foreign-key code.
 bool IsForeignKeyError(const EDatabaseError& error);
 // Raises the framework's exception for a database error met while running
 // statementText: EFirebirdDeadlock for a deadlock and, when mapForeignKey,

@@ -10,7 +10,6 @@
 #include "platform/Win1252.h"
 
 #include <cctype>
-#include <chrono>
 #include <mutex>
 #include <unordered_map>
 #include <cmath>
@@ -111,11 +110,9 @@ std::string numberText(std::string text) {
 }
 
 // The literal path of a text value (not a blob): double quotes become
-// blanks; the text "NULL" is the null value.
+// blanks. A text is always a text, the word "NULL" too (a client named
+// "Null"): only a null value, or an empty text, is stored as NULL.
 TSqlValue literalText(std::string text) {
-    if (text == "NULL") {
-        return TSqlValue::Null();
-    }
     for (char& c : text) {
         if (c == '"') {
             c = ' ';
@@ -124,19 +121,155 @@ TSqlValue literalText(std::string text) {
     return textValue(std::move(text));
 }
 
-double numericValue(const Variant& value) {
-    if (value.IsNullOrEmpty()) {
-        return 0.0;
+[[noreturn]] void notANumber(const TFieldDefinition& def, const std::string& what) {
+    throw EConvertError("Valor inválido para o campo " + def.Name + ": " + what);
+}
+
+// Decimal digits with an optional sign and one decimal separator ('.' or
+// ',') read exactly as unscaled / 10^decimals, rounded half away from zero to
+// that many decimals; false when the text is not such a number or does not
+// fit 64 bits.
+bool exactDecimal(std::string_view text, int decimals, int64_t& unscaled) {
+    bool negative = false;
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
     }
-    if (IsFloatType(value) || IsIntegerType(value)) {
-        return value.AsDouble();
+    __int128 value = 0;
+    int seen = -1;  // decimals read after the separator; -1 before it
+    bool digits = false, roundUp = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.' || c == ',') {
+            if (seen >= 0) {
+                return false;
+            }
+            seen = 0;
+            continue;
+        }
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        digits = true;
+        if (seen >= decimals) {
+            if (seen == decimals) {
+                roundUp = c >= '5';
+            }
+            seen += 1;
+            continue;
+        }
+        value = value * 10 + (c - '0');
+        if (seen >= 0) {
+            ++seen;
+        }
+        if (value > __int128(INT64_MAX) * 10) {
+            return false;
+        }
+    }
+    if (!digits) {
+        return false;
+    }
+    for (int k = std::max(seen, 0); k < decimals; ++k) {
+        value *= 10;
+    }
+    if (roundUp) {
+        value += 1;
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > INT64_MAX || value < INT64_MIN) {
+        return false;
+    }
+    unscaled = int64_t(value);
+    return true;
+}
+
+// The decimal text of unscaled / 10^decimals with every decimal written.
+std::string decimalText(int64_t unscaled, int decimals) {
+    bool negative = unscaled < 0;
+    uint64_t magnitude = negative ? uint64_t(0) - uint64_t(unscaled) : uint64_t(unscaled);
+    std::string digits = std::to_string(magnitude);
+    if (decimals > 0) {
+        if (digits.size() <= size_t(decimals)) {
+            digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
+        }
+        digits.insert(digits.size() - size_t(decimals), ".");
+    }
+    return negative ? "-" + digits : digits;
+}
+
+TSqlValue scaledValue(int64_t unscaled, int decimals, std::string literal) {
+    TSqlValue v;
+    v.Bind = TSqlValue::bScaled;
+    v.Integer = unscaled;
+    v.Scale = decimals;
+    v.Text = std::move(literal);
+    return v;
+}
+
+// A fixed-point value at the column's decimals, exactly: the scaled integer
+// rescaled, halves away from zero as the decimal texts round.
+bool currencyAt(Currency value, int decimals, int64_t& unscaled) {
+    __int128 scaled = value.Scaled();
+    if (decimals >= 4) {
+        for (int k = 4; k < decimals; ++k) {
+            scaled *= 10;
+        }
+    } else {
+        int64_t divisor = 1;
+        for (int k = decimals; k < 4; ++k) {
+            divisor *= 10;
+        }
+        __int128 half = divisor / 2;
+        scaled = scaled >= 0 ? (scaled + half) / divisor : -((-scaled + half) / divisor);
+    }
+    if (scaled > INT64_MAX || scaled < INT64_MIN) {
+        return false;
+    }
+    unscaled = int64_t(scaled);
+    return true;
+}
+
+// The number a NUMERIC/DECIMAL column receives, as unscaled / 10^decimals.
+// Fixed point and integers are exact; a text is read from its digits (the
+// first comma the decimal separator, points dropped); a floating value is
+// written with the column's decimals first, as before. A value that cannot
+// be written so raises instead of reaching the server empty.
+int64_t exactScaled(const TFieldDefinition& def, const Variant& value, int decimals) {
+    int64_t unscaled = 0;
+    if (value.IsNullOrEmpty()) {
+        return 0;
+    }
+    if (value.VarType() == varCurrency) {
+        if (!currencyAt(value.AsCurrency(), decimals, unscaled)) {
+            notANumber(def, value.AsCurrency().ToString());
+        }
+        return unscaled;
+    }
+    if (IsIntegerType(value)) {
+        if (!exactDecimal(std::to_string(value.AsInt64()), decimals, unscaled)) {
+            notANumber(def, std::to_string(value.AsInt64()));
+        }
+        return unscaled;
+    }
+    if (IsFloatType(value)) {
+        double x = value.AsDouble();
+        std::string text = std::isfinite(x) ? FormatDecimals(x, decimals) : std::string();
+        if (!exactDecimal(text, decimals, unscaled)) {
+            notANumber(def, VarToStr(value));
+        }
+        return unscaled;
     }
     std::string digits = NumericText(VarToStr(value));
-    double result = 0.0;
-    if (digits.empty() || !SysUtils::TryStrToFloat(digits, result)) {
-        return 0.0;
+    if (digits.empty() || digits == "-") {
+        return 0;
     }
-    return result;
+    if (!exactDecimal(digits, decimals, unscaled)) {
+        notANumber(def, VarToStr(value));
+    }
+    return unscaled;
 }
 
 int64_t integerOf(const Variant& value) {
@@ -178,14 +311,23 @@ TSqlValue formatInteger(const TFieldDefinition& def, const Variant& value) {
 }
 
 TSqlValue formatScaled(const TFieldDefinition& def, const Variant& value) {
-    double x = numericValue(value);
-    if (x == 0.0) {
-        return def.NotNull ? numberValue("0.00") : TSqlValue::Null();
+    int decimals = std::abs(def.Scale);
+    int64_t unscaled = exactScaled(def, value, decimals);
+    if (unscaled == 0) {
+        return def.NotNull ? scaledValue(0, decimals, "0.00") : TSqlValue::Null();
     }
-    return numberValue(numberText(FormatDecimals(x, std::abs(def.Scale))));
+    return scaledValue(unscaled, decimals, decimalText(unscaled, decimals));
 }
 
 TSqlValue formatFloat(const TFieldDefinition& def, const Variant& value) {
+    // Money and integers into a scaled 64-bit column go as the exact scaled
+    // integer; everything else takes the floating path.
+    if (def.Scale != 0 && (value.VarType() == varCurrency || IsIntegerType(value))) {
+        int decimals = std::abs(def.Scale);
+        int64_t unscaled = exactScaled(def, value, decimals);
+        std::string literal = value.VarType() == varCurrency ? decimalText(unscaled, decimals) : VarToStr(value);
+        return scaledValue(unscaled, decimals, std::move(literal));
+    }
     std::string text = VarToStr(value);
     if (text.empty()) {
         return def.NotNull ? numberValue("0.00") : TSqlValue::Null();
@@ -279,13 +421,13 @@ TSqlValue formatBlob(const TFieldDefinition& def, const Variant& value) {
     TSqlValue v;
     v.Bind = isText ? TSqlValue::bMemo : TSqlValue::bBlob;
     if (def.NotNull) {
-        if (text.empty() || SysUtils::SameText(text, "NULL")) {
+        if (text.empty()) {
             text = " ";
         }
         v.Text = std::move(text);
         return v;
     }
-    if (text.empty() || text == "NULL") {
+    if (value.IsNull() || text.empty()) {
         return TSqlValue::Null();
     }
     if (Utf8::Length(text) > 255) {
@@ -356,6 +498,7 @@ std::string TSqlValue::Literal(bool inlineBlobs) const {
     case bInteger:
         return std::to_string(Integer);
     case bNumber:
+    case bScaled:
         return Text;
     case bText:
         return quoted(Text);
@@ -703,19 +846,108 @@ void TAbstractQueryBuilder::DeleteFrom(std::string_view table, std::string_view 
 
 void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view fmt,
                                       const std::vector<Variant>& args) {
-    Start(qkDelete, table, {});
-    TSqlText tail;
-    tail.Add("WHERE ");
+    auto invalid = [&]() {
+        return EConvertError("Format '" + std::string(fmt) + "' inválido ou incompatível com o argumento");
+    };
     size_t next = 0;
-    size_t i = 0;
     auto argument = [&](size_t index) -> const Variant& {
         if (index >= args.size()) {
-            throw EConvertError("Format '" + std::string(fmt) + "' inválido ou incompatível com o argumento");
+            throw invalid();
         }
         return args[index];
     };
+    // The specifier at fmt[i] ("%[index:][-][width][.precision]type"): its
+    // text without the index, the argument it takes, and where it ends.
+    auto readSpec = [&](size_t i, std::string& spec, const Variant*& arg) {
+        size_t j = i + 1;
+        size_t digitsStart = j;
+        while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j]))) {
+            ++j;
+        }
+        size_t index = next;
+        if (j < fmt.size() && fmt[j] == ':' && j > digitsStart) {
+            index = size_t(std::stoul(std::string(fmt.substr(digitsStart, j - digitsStart))));
+            ++j;
+        } else {
+            j = digitsStart;
+        }
+        spec = "%";
+        while (j < fmt.size() && (fmt[j] == '-' || fmt[j] == '.' || std::isdigit(static_cast<unsigned char>(fmt[j])))) {
+            spec += fmt[j++];
+        }
+        if (j >= fmt.size() || !std::isalpha(static_cast<unsigned char>(fmt[j]))) {
+            throw invalid();  // "*" widths and unfinished specifiers
+        }
+        spec += fmt[j];
+        arg = &argument(index);
+        next = index + 1;
+        return j + 1;
+    };
+    auto formatted = [&](const std::string& spec, const Variant& arg) {
+        return SysUtils::Format(spec, std::vector<Variant>{arg}, SQLFormatSettings());
+    };
+
+    Start(qkDelete, table, {});
+    TSqlText tail;
+    tail.Add("WHERE ");
+    size_t i = 0;
     while (i < fmt.size()) {
         char c = fmt[i];
+        if (c == '\'') {
+            // A quoted text with specifiers inside (Nome LIKE '%s%%') is one
+            // value: the text as the pattern formats it, bound whole.
+            std::string text;
+            bool hasSpec = false;
+            size_t j = i + 1;
+            for (;;) {
+                if (j >= fmt.size()) {
+                    throw invalid();
+                }
+                char d = fmt[j];
+                if (d == '\'') {
+                    if (j + 1 < fmt.size() && fmt[j + 1] == '\'') {
+                        text += '\'';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                if (d == '%') {
+                    if (j + 1 < fmt.size() && fmt[j + 1] == '%') {
+                        text += '%';
+                        j += 2;
+                        continue;
+                    }
+                    std::string spec;
+                    const Variant* arg = nullptr;
+                    j = readSpec(j, spec, arg);
+                    text += formatted(spec, *arg);
+                    hasSpec = true;
+                    continue;
+                }
+                text += d;
+                ++j;
+            }
+            if (hasSpec) {
+                TSqlValue value = textValue(std::move(text));
+                value.AnyLength = true;
+                tail.Add(std::move(value));
+            } else {
+                tail.Add(fmt.substr(i, j + 1 - i));
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c == '"') {
+            // A quoted name is never made of a value.
+            size_t end = fmt.find('"', i + 1);
+            if (end == std::string_view::npos || fmt.substr(i, end - i).find('%') != std::string_view::npos) {
+                throw invalid();
+            }
+            tail.Add(fmt.substr(i, end + 1 - i));
+            i = end + 1;
+            continue;
+        }
         if (c != '%') {
             tail.Add(std::string_view(&fmt[i], 1));
             ++i;
@@ -726,53 +958,53 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
             i += 2;
             continue;
         }
-        // %[index:][-][width][.precision]type
-        size_t j = i + 1;
-        size_t digitsStart = j;
-        while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j]))) {
-            ++j;
-        }
-        size_t index = next;
-        if (j < fmt.size() && fmt[j] == ':' && j > digitsStart) {
-            index = size_t(std::stoul(std::string(fmt.substr(digitsStart, j - digitsStart))));
-            next = index;
-            ++j;
-        } else {
-            j = digitsStart;
-        }
-        while (j < fmt.size() && (fmt[j] == '-' || fmt[j] == '.' || fmt[j] == '*' ||
-                                  std::isdigit(static_cast<unsigned char>(fmt[j])))) {
-            ++j;
-        }
-        if (j >= fmt.size()) {
-            throw EConvertError("Format '" + std::string(fmt) + "' inválido ou incompatível com o argumento");
-        }
-        const Variant& arg = argument(index);
-        next = index + 1;
+        std::string spec;
+        const Variant* argp = nullptr;
+        i = readSpec(i, spec, argp);
+        const Variant& arg = *argp;
+        char type = char(std::tolower(static_cast<unsigned char>(spec.back())));
+        bool plain = spec.size() == 2;  // no width or precision
         TSqlValue value;
         if (arg.IsNullOrEmpty()) {
             value = TSqlValue::Null();
-        } else if (IsIntegerType(arg)) {
+        } else if (type == 's' && plain && IsIntegerType(arg)) {
             value = integerValue(arg.AsInt64());
-        } else if (IsFloatType(arg)) {
+        } else if (type == 's' && plain && arg.VarType() == varCurrency) {
+            value = numberValue(decimalText(arg.AsCurrency().Scaled(), 4));
+        } else if (type == 's' && plain && IsFloatType(arg)) {
             value = numberValue(SysUtils::FloatToSQL(arg.AsDouble()));
-        } else if (arg.VarType() == varBoolean) {
+        } else if (type == 's' && plain && arg.VarType() == varBoolean) {
             value = textValue(BoolToSN(arg.AsBoolean()));
-        } else {
-            value = textValue(VarToStr(arg));
+        } else if (type == 'd' || type == 'u') {
+            // The pattern's width and precision as Format writes them; the
+            // number bound as the integer that text reads.
+            std::string text = SysUtils::Trim(formatted(spec, arg));
+            int64_t n = 0;
+            if (!SysUtils::TryStrToInt64(text, n)) {
+                throw invalid();
+            }
+            value = integerValue(n);
+        } else if (type == 'f' || type == 'n' || type == 'e' || type == 'g' || type == 'm') {
+            std::string text;
+            for (char ch : formatted(spec, arg)) {
+                if (ch != ',' && ch != ' ') {
+                    text += ch;  // thousands marks and padding go; the point stays
+                }
+            }
+            double check = 0;
+            SysUtils::TFormatSettings point;
+            point.DecimalSeparator = '.';
+            if (!SysUtils::TryStrToFloat(text, check, point)) {
+                throw invalid();
+            }
+            value = numberValue(std::move(text));
+        } else if (type == 's' || type == 'x') {
+            value = textValue(formatted(spec, arg));
             value.AnyLength = true;
-        }
-        // A specifier the pattern put between quotes is a text literal: the
-        // bound value takes the place of the quotes too.
-        bool inQuotes = i > 0 && fmt[i - 1] == '\'' && j + 1 < fmt.size() && fmt[j + 1] == '\'';
-        if (inQuotes) {
-            tail.DropLastSqlChar();  // the opening quote, already copied
-            tail.Add(std::move(value));
-            i = j + 2;
         } else {
-            tail.Add(std::move(value));
-            i = j + 1;
+            throw invalid();
         }
+        tail.Add(std::move(value));
     }
     SetTail(std::move(tail));
     Execute();
@@ -783,72 +1015,39 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
 
 namespace {
 
-struct TKeyNote {
+struct TKeyOf {
+    const TTable* Table;
     std::string Column;
-    int Company = 0;
-    TSQLConnection* Connection = nullptr;
-    std::string Database;    // the connection's database (an address alone may be reused)
-    uint64_t PrepareCount = 0;
-    int64_t Given = 0;       // the key handed out last
-    bool Written = false;    // a builder wrote a row with it
-    int Taken = 0;           // keys given since the last reading
-    std::chrono::steady_clock::time_point Since;
+    int Company;
+    bool operator==(const TKeyOf&) const = default;
 };
 
-constexpr int MaxTakenWithoutReading = 100;
-constexpr std::chrono::seconds MaxAgeWithoutReading{1};
+struct TKeyOfHash {
+    size_t operator()(const TKeyOf& k) const {
+        return std::hash<const void*>()(k.Table) ^ (std::hash<std::string>()(k.Column) * 31) ^ size_t(k.Company);
+    }
+};
+
+// The highest key of each table, column and company: as last seen anywhere
+// (a hint for the next reading), and per import, as read and counted on its
+// connection.
+using TKeyNotes = std::unordered_map<TKeyOf, int64_t, TKeyOfHash>;
 
 std::mutex KeyLock;
-std::unordered_map<const TTable*, std::vector<TKeyNote>> KeyNotes;
+TKeyNotes Seen;
+std::unordered_map<TSQLConnection*, TKeyNotes> Imports;
 
-TKeyNote* findNote(const TTable* table, const std::string& column, int company) {
-    auto it = KeyNotes.find(table);
-    if (it == KeyNotes.end()) {
-        return nullptr;
-    }
-    for (TKeyNote& note : it->second) {
-        if (note.Company == company && note.Column == column) {
-            return &note;
-        }
-    }
-    return nullptr;
-}
-
-// A builder wrote a row of table on connection with these integer values.
-void keysWritten(const TTable* table, TSQLConnection* connection,
-                 const std::vector<std::pair<std::string, int64_t>>& values) {
-    std::lock_guard<std::mutex> guard(KeyLock);
-    auto it = KeyNotes.find(table);
-    if (it == KeyNotes.end()) {
-        return;
-    }
-    auto valueOf = [&](const std::string& column, int64_t& value) {
-        for (const auto& [name, v] : values) {
-            if (name == column) {
-                value = v;
-                return true;
-            }
-        }
-        return false;
-    };
-    for (TKeyNote& note : it->second) {
-        if (note.Written || note.Connection != connection) {
-            continue;
-        }
-        int64_t key = 0, company = 0;
-        if (!valueOf(note.Column, key) || key != note.Given) {
-            continue;
-        }
-        if (note.Company > 0 && (!valueOf("EMPRESA", company) || company != note.Company)) {
-            continue;
-        }
-        note.Written = true;
+void raise(TKeyNotes& notes, const TKeyOf& key, int64_t value) {
+    auto it = notes.find(key);
+    if (it != notes.end() && value > it->second) {
+        it->second = value;
     }
 }
 
-bool isKeyCollision(const EDatabaseError& error) {
-    std::string text = SysUtils::UpperCase(error.what());
-    return text.find("VIOLATION OF PRIMARY OR UNIQUE KEY") != std::string::npos;
+void forgetTable(TKeyNotes& notes, const TTable* table) {
+    for (auto it = notes.begin(); it != notes.end();) {
+        it = it->first.Table == table ? notes.erase(it) : std::next(it);
+    }
 }
 
 }  // namespace
@@ -856,48 +1055,70 @@ bool isKeyCollision(const EDatabaseError& error) {
 bool DovKeys::TakeNext(const TTable* table, const std::string& column, int company, TSQLConnection* connection,
                        int64_t& key) {
     std::lock_guard<std::mutex> guard(KeyLock);
-    TKeyNote* note = findNote(table, column, company);
-    if (note == nullptr || !note->Written || note->Connection != connection || connection == nullptr ||
-        connection->PrepareCount() != note->PrepareCount || note->Taken >= MaxTakenWithoutReading ||
-        std::chrono::steady_clock::now() - note->Since > MaxAgeWithoutReading ||
-        connection->Params().Value("DataBase") != note->Database) {
+    auto import = Imports.find(connection);
+    if (connection == nullptr || import == Imports.end()) {
         return false;
     }
-    note->Given += 1;
-    note->Written = false;
-    note->Taken += 1;
-    key = note->Given;
+    auto note = import->second.find(TKeyOf{table, column, company});
+    if (note == import->second.end()) {
+        return false;
+    }
+    // Counted up only when a row with it is written: a row refused before
+    // its INSERT leaves the key free for the next.
+    key = note->second + 1;
     return true;
 }
 
 bool DovKeys::KnownHighest(const TTable* table, const std::string& column, int company, int64_t& highest) {
     std::lock_guard<std::mutex> guard(KeyLock);
-    TKeyNote* note = findNote(table, column, company);
-    if (note == nullptr) {
+    auto it = Seen.find(TKeyOf{table, column, company});
+    if (it == Seen.end()) {
         return false;
     }
-    highest = note->Written ? note->Given : note->Given - 1;
+    highest = it->second;
     return true;
 }
 
 void DovKeys::Read(const TTable* table, const std::string& column, int company, TSQLConnection* connection,
                    int64_t highest) {
     std::lock_guard<std::mutex> guard(KeyLock);
-    TKeyNote* note = findNote(table, column, company);
-    if (note == nullptr) {
-        auto& notes = KeyNotes[table];
-        notes.push_back(TKeyNote{});
-        note = &notes.back();
-        note->Column = column;
-        note->Company = company;
+    TKeyOf key{table, column, company};
+    Seen[key] = highest;
+    auto import = Imports.find(connection);
+    if (connection != nullptr && import != Imports.end()) {
+        import->second[key] = highest;
     }
-    note->Connection = connection;
-    note->PrepareCount = connection ? connection->PrepareCount() : 0;
-    note->Database = connection ? connection->Params().Value("DataBase") : std::string();
-    note->Given = highest + 1;
-    note->Written = false;
-    note->Taken = 0;
-    note->Since = std::chrono::steady_clock::now();
+}
+
+void DovKeys::Written(const TTable* table, TSQLConnection* connection,
+                      const std::vector<std::pair<std::string, int64_t>>& values) {
+    if (table == nullptr || values.empty()) {
+        return;
+    }
+    int64_t company = 0;
+    bool hasCompany = false;
+    for (const auto& [name, value] : values) {
+        if (name == "EMPRESA") {
+            company = value;
+            hasCompany = true;
+        }
+    }
+    std::lock_guard<std::mutex> guard(KeyLock);
+    auto import = connection ? Imports.find(connection) : Imports.end();
+    for (const auto& [name, value] : values) {
+        // The note of every company the row belongs to: the table's own
+        // (company 0) and, when the row names one, that company's.
+        for (int c : {0, hasCompany ? int(company) : 0}) {
+            TKeyOf key{table, name, c};
+            raise(Seen, key, value);
+            if (import != Imports.end()) {
+                raise(import->second, key, value);
+            }
+            if (!hasCompany) {
+                break;
+            }
+        }
+    }
 }
 
 void DovKeys::Forget(const TTable* table) {
@@ -905,17 +1126,31 @@ void DovKeys::Forget(const TTable* table) {
         return;
     }
     std::lock_guard<std::mutex> guard(KeyLock);
-    KeyNotes.erase(table);
+    forgetTable(Seen, table);
+    for (auto& [connection, notes] : Imports) {
+        forgetTable(notes, table);
+    }
 }
 
 void DovKeys::ForgetAll() {
     std::lock_guard<std::mutex> guard(KeyLock);
-    KeyNotes.clear();
+    Seen.clear();
+    for (auto& [connection, notes] : Imports) {
+        notes.clear();
+    }
 }
 
-DovKeys::TImportacao::TImportacao(TSQLConnection& connection) : FConnection(connection) {}
+DovKeys::TImportacao::TImportacao(TSQLConnection& connection) : FConnection(connection) {
+    std::lock_guard<std::mutex> guard(KeyLock);
+    if (!Imports.emplace(&connection, TKeyNotes{}).second) {
+        throw DovException("Já existe uma importação em andamento nesta conexão");
+    }
+}
 
-DovKeys::TImportacao::~TImportacao() = default;
+DovKeys::TImportacao::~TImportacao() {
+    std::lock_guard<std::mutex> guard(KeyLock);
+    Imports.erase(&FConnection);
+}
 
 // ---------------------------------------------------------------------------
 // TQueryBuilder
@@ -1043,6 +1278,9 @@ void bind(TParam& param, const TSqlValue& value) {
     case TSqlValue::bText:
         param.SetAsString(value.Text);
         break;
+    case TSqlValue::bScaled:
+        param.SetAsScaled(value.Integer, value.Scale);
+        break;
     case TSqlValue::bDate:
         param.SetAsDate(value.DateTime);
         break;
@@ -1096,10 +1334,10 @@ void TQueryBuilder::ExecuteSQL(const TSqlStatement& statement) {
             FQuery->ExecSQL();
         }
         if (inserts && table != nullptr) {
-            keysWritten(table, FConnection, FIntegers);
+            DovKeys::Written(table, FConnection, FIntegers);
         }
     } catch (const EDatabaseError& e) {
-        if (inserts && isKeyCollision(e)) {
+        if (inserts && e.IsKeyCollision()) {
             DovKeys::Forget(table);
         }
         // The message shows the statement with its markers, not the values

@@ -55,9 +55,11 @@ struct TSqlValue {
         bTimestamp,  // DateTime, whole seconds
         bMemo,       // Text: a text blob
         bBlob,       // Text: the bytes of a binary blob
+        bScaled,     // Integer / 10^Scale, bound exactly as a scaled integer; Text: its literal
     };
     TBind Bind = bNull;
     int64_t Integer = 0;
+    int Scale = 0;  // decimals of bScaled
     std::string Text;
     TDateTime DateTime;
     // GetSQL shows a parameter marker (colon and this name) instead of the
@@ -269,27 +271,33 @@ private:
 };
 
 // Keys handed out as "the highest stored plus one" (TActiveRecord::NextId).
-// Reading the highest key of a table costs the server a pass over the
-// key's index range at best, so an import that asks for every row pays a
-// round trip per row; these notes let NextId hand out the next key without
-// asking while that gives what asking would: the key given last was written
-// by a builder on the same connection to the same database (the builder
-// reports its INSERTs here), nothing the connection had not prepared before
-// ran on it since, fewer than a hundred keys were given since the last
-// reading, and less than a second passed. Rows another program writes in
-// that window are met as a key collision, as they would be between a
-// reading and the INSERT. A DELETE through a builder or a
-// record, or a key collision on INSERT, drops the notes of that table.
+// A key handed out is always read or counted, never guessed:
+// - inside an import (while a TImportacao lives on the connection) the
+//   highest key of each table, column and company is read once, in the
+//   import's transaction, and counted from there: every INSERT a builder
+//   runs on that connection raises the count to the key it wrote when that
+//   key is at or above it (an explicit key of 50 makes the next one 51);
+// - outside an import every key is read from the table; what was read
+//   before only narrows the reading to the rows at or above it.
+// Rows written by another connection, or not through a builder, are met as
+// a key collision: a collision on INSERT, a DELETE or a raw statement
+// through a builder or a record drops the notes of that table, and
+// ForgetAll drops every note, so the next key is read again.
 namespace DovKeys {
 
-// The next key when the conditions above hold.
+// Inside an import on connection, once its highest key was read: that key
+// plus one. False otherwise (then the caller reads and calls Read).
 bool TakeNext(const TTable* table, const std::string& column, int company, TSQLConnection* connection,
               int64_t& key);
-// The highest key known to be stored, when there is a note.
+// The highest key seen of the table (a lower bound for the next reading).
 bool KnownHighest(const TTable* table, const std::string& column, int company, int64_t& highest);
-// After reading the highest stored key: highest + 1 is being given.
+// After reading the highest stored key through connection.
 void Read(const TTable* table, const std::string& column, int company, TSQLConnection* connection,
           int64_t highest);
+// A builder on connection wrote a row of table with these integer values
+// (column names as the catalogue spells them).
+void Written(const TTable* table, TSQLConnection* connection,
+             const std::vector<std::pair<std::string, int64_t>>& values);
 void Forget(const TTable* table);
 // Drops every note of every table (a key collision: the next key of each
 // table is read again).
@@ -298,7 +306,8 @@ void ForgetAll();
 // While an object of this class lives, the keys handed out as "highest plus
 // one" on that connection come from a per-import allocator: the highest key
 // is read once, in the import's transaction, and counted up from there. The
-// import runner makes one around each import.
+// import runner makes one around each import. One lives per connection at a
+// time; a second on the same connection raises DovException.
 class TImportacao {
 public:
     explicit TImportacao(TSQLConnection& connection);

@@ -145,7 +145,9 @@ std::vector<u32> wrapLines(std::u32string_view text, int width, int firstWidth, 
     u32 rest = collapseBlanks(text);
     takeLine(rest, breakPosition(rest, firstWidth), lines);
     static const u32 crlf = U"\r\n";
-    while (!rest.empty() && lines.size() < maxLines) {
+    // With no room for a character (a width of 0 or less) every further
+    // line would be empty and the rest never shorter.
+    while (!rest.empty() && lines.size() < maxLines && width > 0) {
         size_t pair = rest.substr(0, width > 0 ? size_t(width) : 0).find(crlf);
         if (pair != u32::npos) {
             takeLine(rest, long(pair) + 3, lines);

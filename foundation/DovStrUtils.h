@@ -110,5 +110,6 @@ std::string VarToSQLText(const Variant& value);
 // justify, every line) are filled with blanks to their width.
 std::string WrapLine(std::string_view text, int width, int firstWidth, int lineNo, bool justify);
 // Paragraphs (at CR LF) wrapped to width, the first line of each indented by
-// indent blanks.
+// indent blanks. A paragraph whose first line has no room (width - indent
+// of 0 or less) gives no lines, as the first empty line ends it.
 std::vector<std::string> WrapText(std::string_view text, int width, int indent);

@@ -16,24 +16,34 @@ std::unique_ptr<TUsuario> TUsuario::Create(const std::string& nome) {
     return usuario;
 }
 
+const TRecordSchema<TUsuario>& TUsuario::Schema() {
+    static const TRecordSchema<TUsuario> schema{
+        "TGerUsuario",
+        {Col("IdUsuario", &TUsuario::IdUsuario, Key),
+         Col("Tipo", &TUsuario::EhGrupo, [](bool grupo) { return std::string(grupo ? "G" : "U"); },
+             [](const std::string& tipo) { return tipo != "U"; }),
+         Col("Nome", &TUsuario::Nome), Col("NomeCompleto", &TUsuario::NomeCompleto),
+         Col("Senha", &TUsuario::Senha, [](const std::string& senha) { return EncryptToHexText(senha); },
+             [](const std::string& gravada) { return DecryptHexText(gravada); }),
+         // After Nome: a row without a login logs in by its name.
+         ColFn<TUsuario>(
+             "Usuario", [](TUsuario& u) { return u.Usuario.empty() ? u.Nome : u.Usuario; },
+             [](TUsuario& u, const Variant& valor) {
+                 u.Usuario = SysUtils::Trim(VarToStr(valor));
+                 if (u.Usuario.empty()) {
+                     u.Usuario = u.Nome;
+                 }
+             }),
+         Col("IdGrupo", &TUsuario::IdGrupo), Col("ADM", &TUsuario::ADM), Col("Ativo", &TUsuario::Ativo),
+         Col("OperadorCAIXA", &TUsuario::OperadorCaixa), Col("IdConta", &TUsuario::IdConta),
+         Col("Email", &TUsuario::Email)},
+        {.Validation = TValidation::Ignore, .Deletes = false}};
+    return schema;
+}
+
 void TUsuario::AssignTo(TActiveRecord& dest) const {
-    auto* other = dynamic_cast<TUsuario*>(&dest);
-    if (other == nullptr) {
-        inherited::AssignTo(dest);
-        return;
-    }
-    other->IdUsuario = IdUsuario;
-    other->Usuario = Usuario;
-    other->Senha = Senha;
-    other->Nome = Nome;
-    other->NomeCompleto = NomeCompleto;
-    other->Ativo = Ativo;
-    other->OperadorCaixa = OperadorCaixa;
-    other->ADM = ADM;
-    other->EhGrupo = EhGrupo;
-    other->Email = Email;
-    other->IdGrupo = IdGrupo;
-    other->IdConta = IdConta;
+    inherited::AssignTo(dest);
+    static_cast<TUsuario&>(dest).Usuario = Usuario;
 }
 
 void TUsuario::Initialize() {
@@ -103,56 +113,6 @@ std::unique_ptr<TUsuario> TUsuario::LocalizaPorLogin(const std::string& login) {
     return usuario;
 }
 
-void TUsuario::LoadFromDataSet(TMemDataSet& dataSet) {
-    IdUsuario = dataSet.FieldByName("IdUsuario").AsInteger();
-    EhGrupo = dataSet.FieldByName("Tipo").AsString() != "U";
-    Nome = dataSet.FieldByName("Nome").AsString();
-    NomeCompleto = dataSet.FieldByName("NomeCompleto").AsString();
-    Senha = DecryptHexText(dataSet.FieldByName("Senha").AsString());
-    Usuario = SysUtils::Trim(dataSet.FieldByName("Usuario").AsString());
-    if (Usuario.empty()) {
-        Usuario = Nome;
-    }
-    Email = dataSet.FieldByName("Email").AsString();
-    IdGrupo = dataSet.FieldByName("IdGrupo").AsInteger();
-    ADM = dataSet.FieldByName("ADM").AsString() == "S";
-    Ativo = dataSet.FieldByName("Ativo").AsString() == "S";
-    OperadorCaixa = dataSet.FieldByName("OperadorCaixa").AsString() == "S";
-    IdConta = dataSet.FieldByName("IdConta").AsInteger();
-    MarkLoaded();
-}
-
-TPrimaryKey TUsuario::GetPrimaryKey() const { return MakePrimaryKey({"IdUsuario", IdUsuario}); }
-
 void TUsuario::PreparaGravacao(TQueryBuilder&) {}
 
-bool TUsuario::Save() {
-    // No rules of its own: the user is written whatever the base answers.
-    bool result = inherited::Save();
-    if (State == rsViewing || State == rsDeleting) {
-        return result;
-    }
-    TQueryBuilder& builder = Builder();
-    if (State == rsInserting) {
-        IdUsuario = NextId("TGerUsuario", "IdUsuario", 0);
-        builder.Start(qkInsert, "TGerUsuario");
-        builder.AddField("IdUsuario", Variant(IdUsuario));
-    } else {
-        builder.Start(qkUpdate, "TGerUsuario");
-        builder.AddWhere("IdUsuario", Variant(IdUsuario));
-    }
-    builder.AddField("Tipo", Variant(EhGrupo ? "G" : "U"));
-    builder.AddField("Nome", Variant(Nome));
-    builder.AddField("NomeCompleto", Variant(NomeCompleto));
-    builder.AddField("Senha", Variant(EncryptToHexText(Senha)));
-    builder.AddField("Usuario", Variant(Usuario.empty() ? Nome : Usuario));
-    builder.AddField("IdGrupo", Variant(IdGrupo));
-    builder.AddField("ADM", Variant(BoolToSN(ADM)));
-    builder.AddField("Ativo", Variant(BoolToSN(Ativo)));
-    builder.AddField("OperadorCAIXA", Variant(BoolToSN(OperadorCaixa)));
-    builder.AddField("IdConta", Variant(IdConta));
-    builder.AddField("Email", Variant(Email));
-    PreparaGravacao(builder);
-    builder.Execute();
-    return result;
-}
+void TUsuario::AssignNewKey() { IdUsuario = NextId("TGerUsuario", "IdUsuario", 0); }

@@ -3,15 +3,15 @@
 // acting user of the whole run; records stamp its name and id on what they
 // write. User 0 is the built-in administrator, which has no row.
 
-#include "foundation/DovActiveRecord.h"
+#include "foundation/DovTableRecord.h"
 
 #include <memory>
 #include <string>
 
 class TQueryBuilder;
 
-class TUsuario : public TActiveRecord {
-    DOV_ACTIVE_RECORD(TUsuario, TActiveRecord)
+class TUsuario : public TTableRecord<TUsuario> {
+    DOV_ACTIVE_RECORD(TUsuario, TTableRecord<TUsuario>)
 public:
     int IdUsuario = 0;
     std::string Usuario;  // the login
@@ -29,20 +29,21 @@ public:
     // A new user with that name (the login stays empty).
     static std::unique_ptr<TUsuario> Create(const std::string& nome);
 
-    static std::string GetTableName() { return "TGerUsuario"; }
+    // Inserting (a new id) or editing by state; the password scrambled; the
+    // login falls back to the name. Written whatever the validation says.
+    static const TRecordSchema<TUsuario>& Schema();
 
-    void AssignTo(TActiveRecord& dest) const override;
     void Initialize() override;
-    bool Save() override;
+    // The mapped fields and the login.
+    void AssignTo(TActiveRecord& dest) const override;
     // Key 0 gives the built-in administrator without reading anything;
     // a key without a row raises ERecordNotFound "Usuário <id> não
     // encontrado!".
     void Load(int id) override;
-    TPrimaryKey GetPrimaryKey() const override;
-    void LoadFromDataSet(TMemDataSet& dataSet) override;
 
     // Called by Save once every column is added, before the statement runs.
     virtual void PreparaGravacao(TQueryBuilder& builder);
+    void AdicionaCampos(TQueryBuilder& builder) override { PreparaGravacao(builder); }
     // The active user whose login or name is login; none raises
     // ERecordNotFound "Usuário "<login>" não encontrado". An empty login does
     // nothing. The record's state is left as it was.
@@ -53,6 +54,9 @@ public:
 
     // The active user of that login or name, or nullptr.
     static std::unique_ptr<TUsuario> LocalizaPorLogin(const std::string& login);
+
+protected:
+    void AssignNewKey() override;
 };
 
 // The acting user of the run, made by the start-up code and freed by it

@@ -133,8 +133,33 @@ std::string OleDbValue(std::string_view value) {
     return enclose(value, '"', '"');
 }
 
+namespace {
+
+bool hasControl(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
+[[noreturn]] void badKey(std::string_view key) {
+    throw EConvertError("Chave inválida para um texto de conexão: \"" + std::string(key) + "\"");
+}
+
+}  // namespace
+
+std::string OleDbKey(std::string_view key) {
+    if (trim(key).empty() || hasControl(key) || key.find(';') != std::string_view::npos) badKey(key);
+    std::string out;
+    for (char c : key) {
+        out += c;
+        if (c == '=') out += '=';
+    }
+    return out;
+}
+
 std::string OleDbPair(std::string_view key, std::string_view value) {
-    return std::string(key) + "=" + OleDbValue(value) + ";";
+    return OleDbKey(key) + "=" + OleDbValue(value) + ";";
 }
 
 std::string OdbcValue(std::string_view value) {
@@ -142,12 +167,21 @@ std::string OdbcValue(std::string_view value) {
     return enclose(value, '{', '}');
 }
 
+std::string OdbcKey(std::string_view key) {
+    // ODBC has no escape for keys: these characters end or open something.
+    if (trim(key).empty() || hasControl(key) || key.find_first_of("[]{}(),;?*=!@") != std::string_view::npos) {
+        badKey(key);
+    }
+    return std::string(key);
+}
+
 std::string OdbcPair(std::string_view key, std::string_view value) {
+    std::string name = OdbcKey(key);
     // Driver names go in braces whatever they hold, as the driver managers expect.
     if (SysUtils::SameText(key, "Driver") && !value.empty() && value.front() != '{') {
-        return std::string(key) + "=" + enclose(value, '{', '}') + ";";
+        return name + "=" + enclose(value, '{', '}') + ";";
     }
-    return std::string(key) + "=" + OdbcValue(value) + ";";
+    return name + "=" + OdbcValue(value) + ";";
 }
 
 std::string BuildOdbc(const TPairs& pairs) {

@@ -2,7 +2,8 @@
 // Connection strings of ODBC and OLE DB: "key=value;key=value". A value
 // that holds a separator, a quote or a brace is quoted (OLE DB) or braced
 // (ODBC) here, so that no user name, password or path can end its pair
-// early and add a setting of its own.
+// early and add a setting of its own; a key that would do the same is
+// escaped (OLE DB) or refused.
 
 #include <string>
 #include <string_view>
@@ -32,14 +33,20 @@ bool Remove(TPairs& pairs, std::string_view key);
 // (or single quotes when it holds double ones; both kinds: double quotes
 // with the inner ones doubled).
 std::string OleDbValue(std::string_view value);
-// "key=value;" with the value made safe for OLE DB.
+// A key as OLE DB reads it: "=" doubled. An empty key, or one with ";" or a
+// control character, has no safe form and raises EConvertError.
+std::string OleDbKey(std::string_view key);
+// "key=value;" with the key and the value made safe for OLE DB.
 std::string OleDbPair(std::string_view key, std::string_view value);
 
 // A value as ODBC reads it: as it is when safe, else in braces with every
 // "}" doubled.
 std::string OdbcValue(std::string_view value);
+// A key as it stands; ODBC has no escape for keys, so an empty one, or one
+// with a control character or any of []{}(),;?*=!@ raises EConvertError.
+std::string OdbcKey(std::string_view key);
 std::string OdbcPair(std::string_view key, std::string_view value);
-// The pairs as one ODBC string.
+// The pairs as one ODBC string (EConvertError for a key OdbcKey refuses).
 std::string BuildOdbc(const TPairs& pairs);
 
 }  // namespace ConnectionString

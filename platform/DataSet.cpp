@@ -2,8 +2,11 @@
 
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
+#include <atomic>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -35,6 +38,26 @@ bool textIsTrue(std::string_view text) {
     char c = t[0];
     return c == 'S' || c == 's' || c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == '1' ||
            SysUtils::SameText(t, "true");
+}
+
+// Generations are drawn from one counter for the whole process, so a data
+// set made where another was freed never takes over its generation.
+uint64_t nextGeneration() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// The key a name is found by: compared as AnsiSameText compares, so ASCII
+// names (nearly all) are folded in place and others as UTF-8.
+std::string foldedName(std::string_view name) {
+    for (unsigned char c : name) {
+        if (c >= 0x80) return Utf8::UpperCase(name);
+    }
+    std::string key(name);
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    return key;
 }
 
 }  // namespace
@@ -132,15 +155,45 @@ struct TMemDataSet::Column {
     }
 };
 
-TMemDataSet::TMemDataSet() = default;
+TMemDataSet::TMemDataSet() : FGeneration(nextGeneration()) {}
 TMemDataSet::~TMemDataSet() = default;
+
+TMemDataSet::TMemDataSet(TMemDataSet&& other) noexcept : TMemDataSet() { Swap(other); }
+
+TMemDataSet& TMemDataSet::operator=(TMemDataSet&& other) noexcept {
+    if (this != &other) {
+        Swap(other);
+        other.Close();
+    }
+    return *this;
+}
+
+void TMemDataSet::Swap(TMemDataSet& other) noexcept {
+    if (this == &other) return;
+    std::swap(FDefs, other.FDefs);
+    std::swap(FColumns, other.FColumns);
+    std::swap(FFields, other.FFields);
+    std::swap(FNameIndex, other.FNameIndex);
+    std::swap(FRowCount, other.FRowCount);
+    std::swap(FCurrent, other.FCurrent);
+    std::swap(FFilling, other.FFilling);
+    std::swap(FActive, other.FActive);
+    std::swap(FEof, other.FEof);
+    std::swap(FBof, other.FBof);
+    for (auto& field : FFields) field->FOwner = this;
+    for (auto& field : other.FFields) field->FOwner = &other;
+    FGeneration = nextGeneration();
+    other.FGeneration = nextGeneration();
+}
 
 void TMemDataSet::SetFieldDefs(std::vector<TFieldDef> defs) {
     Close();
     FDefs = std::move(defs);
+    FNameIndex.reserve(FDefs.size());
     for (size_t i = 0; i < FDefs.size(); ++i) {
         FColumns.push_back(std::make_unique<Column>(FDefs[i].DataType));
         FFields.push_back(std::unique_ptr<TField>(new TField(this, int(i))));
+        FNameIndex.emplace(foldedName(FDefs[i].Name), int(i));  // a repeated name keeps its first field
     }
 }
 
@@ -199,6 +252,8 @@ void TMemDataSet::Close() {
     FDefs.clear();
     FColumns.clear();
     FFields.clear();
+    FNameIndex.clear();
+    FGeneration = nextGeneration();
     FRowCount = 0;
     FCurrent = 0;
     FFilling = -1;
@@ -253,10 +308,9 @@ void TMemDataSet::Prior() {
 }
 
 int TMemDataSet::FieldIndex(std::string_view name) const {
-    for (size_t i = 0; i < FDefs.size(); ++i) {
-        if (SysUtils::AnsiSameText(FDefs[i].Name, name)) return int(i);
-    }
-    return -1;
+    if (FNameIndex.empty()) return -1;
+    auto it = FNameIndex.find(foldedName(name));
+    return it == FNameIndex.end() ? -1 : it->second;
 }
 
 TField& TMemDataSet::Fields(int index) {
@@ -285,6 +339,13 @@ std::string TMemDataSet::CellText(size_t row, int column) const {
     if (c.nulls[row]) return "";
     if (c.kind == Kind::Text) return std::string(c.text(row));
     return VarToStr(c.value(row));
+}
+
+bool TMemDataSet::CellTextView(size_t row, int column, std::string_view& text) const {
+    const Column& c = *FColumns[column];
+    if (c.kind != Kind::Text) return false;
+    text = c.nulls[row] ? std::string_view() : c.text(row);
+    return true;
 }
 
 size_t TMemDataSet::MemoryUsed() const {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 enum class TFieldType {
@@ -74,8 +75,17 @@ public:
     ~TMemDataSet();
     TMemDataSet(const TMemDataSet&) = delete;
     TMemDataSet& operator=(const TMemDataSet&) = delete;
+    // Moving hands the fields and rows over whole, without copying a cell;
+    // the data set moved from is left closed.
+    TMemDataSet(TMemDataSet&& other) noexcept;
+    TMemDataSet& operator=(TMemDataSet&& other) noexcept;
+    // Exchanges fields, rows and position with other. The field objects go
+    // with their columns: a TField taken from this data set before the swap
+    // reads other afterwards.
+    void Swap(TMemDataSet& other) noexcept;
 
-    // Structure: define the fields, then append rows.
+    // Structure: define the fields, then append rows. The index of field
+    // names is built here.
     void SetFieldDefs(std::vector<TFieldDef> defs);
     const std::vector<TFieldDef>& FieldDefs() const { return FDefs; }
     int FieldCount() const { return int(FDefs.size()); }
@@ -112,8 +122,10 @@ public:
     bool IsEmpty() const { return FRowCount == 0; }
 
     // Fields of the current row. FieldByName compares names without regard
-    // to case and raises Exception "Campo '<name>' não encontrado" when
-    // absent; FindField answers nullptr.
+    // to case (accented letters too) and raises Exception "Campo '<name>'
+    // não encontrado" when absent; FindField answers nullptr. Names are found
+    // through the index built by SetFieldDefs; of two fields with one name,
+    // the first.
     TField& Fields(int index);
     TField& FieldByName(std::string_view name);
     TField* FindField(std::string_view name);
@@ -123,9 +135,19 @@ public:
     bool CellIsNull(size_t row, int column) const;
     Variant CellValue(size_t row, int column) const;
     std::string CellText(size_t row, int column) const;
+    // The text of a cell of a text column where it lies, without a copy
+    // ("" for NULL); valid until rows are added or the fields change. False
+    // for columns of other types, whose text CellText formats.
+    bool CellTextView(size_t row, int column, std::string_view& text) const;
 
     // Bytes held by the rows (for memory checks).
     size_t MemoryUsed() const;
+
+    // Changes whenever the fields may have changed (SetFieldDefs, Close, a
+    // swap or move), and no two data sets of the process ever share one: a
+    // reader that found the positions of its columns keeps them while the
+    // generation stays.
+    uint64_t Generation() const { return FGeneration; }
 
 private:
     friend class TField;
@@ -133,6 +155,8 @@ private:
     std::vector<TFieldDef> FDefs;
     std::vector<std::unique_ptr<Column>> FColumns;
     std::vector<std::unique_ptr<TField>> FFields;
+    std::unordered_map<std::string, int> FNameIndex;  // folded name -> first field of that name
+    uint64_t FGeneration;
     size_t FRowCount = 0;
     size_t FCurrent = 0;
     int FFilling = -1;  // next column of the row being appended, -1 when none

@@ -297,14 +297,17 @@ void formatInto(std::string& out, std::string_view fmt, TDateTime value, int dep
     }
 }
 
-// Reads up to three numbers separated by sep (or blanks) from pos.
+// Reads up to three numbers separated by sep (or blanks) from pos. A number
+// of more than nine digits reads as nothing (-1): it is no date or time, and
+// its tail must not be taken for the next part.
 int readNumbers(std::string_view text, size_t& pos, char sep, int numbers[3], int maxCount, int digits[3]) {
     int count = 0;
     while (count < maxCount) {
         while (pos < text.size() && text[pos] == ' ') ++pos;
         size_t start = pos;
         long value = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 9) {
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            if (pos - start == 9) return -1;
             value = value * 10 + (text[pos] - '0');
             ++pos;
         }
@@ -324,6 +327,7 @@ bool scanTime(std::string_view text, size_t& pos, TDateTime& result) {
     int n[3] = {0, 0, 0};
     int d[3] = {0, 0, 0};
     int count = readNumbers(text, pos, FormatSettings.TimeSeparator, n, 3, d);
+    if (count < 0) return false;
     if (count < 2 && !(count == 1 && pos < text.size())) {
         if (count < 1) return false;
     }

@@ -5,14 +5,21 @@
 #include "platform/Utf8.h"
 #include "platform/Win1252.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string gWindowsFolder;
 bool gWindowsFolderSet = false;
@@ -75,9 +82,18 @@ void TIniFile::Load() {
     if (!in) {
         throw EInOutError("Não foi possível ler o arquivo \"" + FFileName + "\": " + std::strerror(errno), errno);
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = Win1252::ToUtf8(bytes.str());
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string bytes = read.str();
+    // Editors that save "UTF-8" put a byte-order mark first: without it the
+    // first line is no section header. Such a file is UTF-8, and stays so.
+    std::string text;
+    if (bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0 && Utf8::IsValid(std::string_view(bytes).substr(kUtf8Bom.size()))) {
+        FUtf8 = true;
+        text = bytes.substr(kUtf8Bom.size());
+    } else {
+        text = Win1252::ToUtf8(bytes);
+    }
 
     bool inSection = false;
     size_t pos = 0;
@@ -167,15 +183,18 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
     return header != std::string::npos && FindKey(header, key) != std::string::npos;
 }
 
+// One pass with the names seen so far: the first of equal names (in any
+// case) is the one found by the readers.
 std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
     std::vector<std::string> keys;
     size_t header = FindSection(section);
     if (header == std::string::npos) {
         return keys;
     }
+    std::unordered_set<std::string> seen;
     size_t end = SectionEnd(header);
     for (size_t i = header + 1; i < end; ++i) {
-        if (FLines[i].Kind == LineKind::Key && FindKey(header, FLines[i].Name) == i) {
+        if (FLines[i].Kind == LineKind::Key && seen.insert(Utf8::UpperCase(FLines[i].Name)).second) {
             keys.push_back(FLines[i].Name);
         }
     }
@@ -184,9 +203,10 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
 
 std::vector<std::string> TIniFile::ReadSections() const {
     std::vector<std::string> sections;
-    for (size_t i = 0; i < FLines.size(); ++i) {
-        if (FLines[i].Kind == LineKind::Section && FindSection(FLines[i].Name) == i) {
-            sections.push_back(FLines[i].Name);
+    std::unordered_set<std::string> seen;
+    for (const Line& line : FLines) {
+        if (line.Kind == LineKind::Section && seen.insert(Utf8::UpperCase(line.Name)).second) {
+            sections.push_back(line.Name);
         }
     }
     return sections;
@@ -277,15 +297,67 @@ void TIniFile::UpdateFile() {
         text += line.Text;
         text += "\r\n";
     }
-    std::ofstream out(FFileName, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        throw EInOutError("Não foi possível gravar o arquivo \"" + FFileName + "\": " + std::strerror(errno), errno);
-    }
-    std::string bytes = Win1252::FromUtf8(text);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-        throw EInOutError("Não foi possível gravar o arquivo \"" + FFileName + "\"");
-    }
+    std::string bytes = FUtf8 ? std::string(kUtf8Bom) + text : Win1252::FromUtf8(text);
+    ReplaceFile(bytes);
     FModified = false;
+}
+
+// The text goes to a new file beside the old one, which is then renamed
+// over it: a crash or a full disk half-way leaves the old file whole. The
+// new file takes the old one's mode (and owner, where allowed); a link is
+// followed, so the link stays and its target is replaced.
+void TIniFile::ReplaceFile(const std::string& bytes) const {
+    auto fail = [this](const std::string& what, int code) {
+        throw EInOutError("Não foi possível gravar o arquivo \"" + FFileName + "\": " + what, code);
+    };
+    std::string target = FFileName;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        auto resolved = std::filesystem::canonical(target, ec);
+        if (ec) fail(ec.message(), ec.value());
+        target = resolved.string();
+    }
+    struct stat old {};
+    bool existed = ::stat(target.c_str(), &old) == 0;
+    std::string folder = std::filesystem::path(target).parent_path().string();
+    std::string scratch = (folder.empty() ? std::string(".") : folder) + "/." +
+                          std::filesystem::path(target).filename().string() + ".XXXXXX";
+    int fd = ::mkstemp(scratch.data());
+    if (fd < 0) fail(std::strerror(errno), errno);
+    auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(scratch.c_str());
+        fail(std::strerror(code), code);
+    };
+    mode_t mode;
+    if (existed) {
+        mode = old.st_mode & 07777;
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            mode &= ~mode_t(S_ISUID | S_ISGID);  // another owner cannot be given: the file stays the writer's
+        }
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;  // as a file made in place would have
+    }
+    if (::fchmod(fd, mode) != 0) abandon(errno);
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            abandon(errno);
+        }
+        done += size_t(n);
+    }
+    if (::fsync(fd) != 0) abandon(errno);
+    if (::close(fd) != 0) {
+        int code = errno;
+        ::unlink(scratch.c_str());
+        fail(std::strerror(code), code);
+    }
+    if (::rename(scratch.c_str(), target.c_str()) != 0) {
+        int code = errno;
+        ::unlink(scratch.c_str());
+        fail(std::strerror(code), code);
+    }
 }

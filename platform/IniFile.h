@@ -6,7 +6,8 @@
 // enclosed in a pair of equal quotes loses them, as the Windows ini
 // functions read them. Lines starting with ";" are comments; the first of
 // two equal keys wins. Writing keeps comments, blank lines and the order of
-// the file; lines end in CR LF.
+// the file; lines end in CR LF. A file that starts with a UTF-8 byte-order
+// mark is read and written back as UTF-8, with the mark.
 
 #include <string>
 #include <string_view>
@@ -49,8 +50,10 @@ public:
     void DeleteKey(std::string_view section, std::string_view key);
 
     // Writes pending changes to disk (creating the file when missing);
-    // nothing happens without changes. Raises EInOutError when the file
-    // cannot be written.
+    // nothing happens without changes. The file is replaced whole (a new
+    // file beside it, renamed over it, with its mode): a failure half-way
+    // leaves the old file as it was. Raises EInOutError when the file
+    // cannot be written; the changes then stay pending.
     void UpdateFile();
     bool Modified() const { return FModified; }
 
@@ -69,6 +72,7 @@ private:
     };
 
     void Load();
+    void ReplaceFile(const std::string& bytes) const;
     // Index of the section's header line, or npos.
     size_t FindSection(std::string_view section) const;
     // Index of the key's line inside the section starting at header, or npos.
@@ -79,4 +83,5 @@ private:
     std::string FFileName;
     std::vector<Line> FLines;
     bool FModified = false;
+    bool FUtf8 = false;  // read with a UTF-8 byte-order mark
 };

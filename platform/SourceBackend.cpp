@@ -4,6 +4,7 @@
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -39,7 +40,74 @@ std::string OneLine(std::string_view message, std::string_view password) {
 }
 
 void Fail(std::string_view message, std::string_view password, std::string code) {
-    throw ESourceDatabaseError(OneLine(message, password), std::move(code));
+    TFailure failure;
+    failure.Kind = SqlStateKind(code);
+    failure.Code = std::move(code);
+    Fail(message, password, std::move(failure));
+}
+
+void Fail(std::string_view message, std::string_view password, TFailure failure) {
+    throw ESourceDatabaseError(OneLine(message, password), std::move(failure.Code), failure.Kind,
+                               std::move(failure.Constraint), failure.KeyCollision);
+}
+
+TDatabaseErrorKind SqlStateKind(std::string_view state) {
+    bool isState = state.size() == 5 && std::all_of(state.begin(), state.end(), [](char c) {
+                       return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+                   });
+    if (!isState) return TDatabaseErrorKind::Other;
+    if (state == "53100" || state == "58030") return TDatabaseErrorKind::IoFailure;
+    if (state == "57P01" || state == "57P02" || state == "57P03") return TDatabaseErrorKind::ConnectionLost;
+    std::string_view cls = state.substr(0, 2);
+    if (cls == "08") return TDatabaseErrorKind::ConnectionLost;
+    if (cls == "22") return TDatabaseErrorKind::BadValue;
+    if (cls == "23") return TDatabaseErrorKind::Constraint;
+    if (cls == "40") return TDatabaseErrorKind::Conflict;
+    return TDatabaseErrorKind::Other;
+}
+
+TFailure PostgresFailure(std::string_view state, std::string_view constraint, bool connectionGone) {
+    TFailure f;
+    f.Code = std::string(state);
+    f.Kind = connectionGone ? TDatabaseErrorKind::ConnectionLost : SqlStateKind(state);
+    if (f.Kind == TDatabaseErrorKind::Constraint) {
+        f.Constraint = std::string(constraint);
+        f.KeyCollision = state == "23505";
+    }
+    return f;
+}
+
+TFailure MariaDbFailure(unsigned error, std::string_view state) {
+    TFailure f;
+    f.Code = error ? std::to_string(error) : std::string();
+    switch (error) {
+        case 2002: case 2003: case 2006: case 2013: case 2055: case 1053: case 1927:
+            f.Kind = TDatabaseErrorKind::ConnectionLost;
+            return f;
+        case 1062: case 1586:
+            f.Kind = TDatabaseErrorKind::Constraint;
+            f.KeyCollision = true;
+            return f;
+        case 1205: case 1213:
+            f.Kind = TDatabaseErrorKind::Conflict;
+            return f;
+        case 1021:
+            f.Kind = TDatabaseErrorKind::IoFailure;
+            return f;
+        default:
+            f.Kind = SqlStateKind(state);
+            return f;
+    }
+}
+
+TFailure OdbcFailure(std::string_view state, long native) {
+    TFailure f;
+    f.Code = std::string(state);
+    f.Kind = SqlStateKind(state);
+    if (f.Kind == TDatabaseErrorKind::Constraint) {
+        f.KeyCollision = state == "23505" || native == 1062 || native == 2601 || native == 2627;
+    }
+    return f;
 }
 
 void SplitHostPort(std::string& host, int& port) {
@@ -152,10 +220,11 @@ bool digits(std::string_view s, size_t pos, size_t count, int& value) {
     return true;
 }
 
-// "yyyy-mm-dd" at the start of s; false for invalid dates ("0000-00-00").
+// "yyyy-mm-dd" at the start of s; false for invalid dates ("0000-00-00"),
+// among them years of more than nine digits (they would overflow).
 bool readDate(std::string_view s, double& days, size_t& used) {
     size_t dash = s.find('-', 1);
-    if (dash == std::string_view::npos || dash < 4) return false;
+    if (dash == std::string_view::npos || dash < 4 || dash > 9) return false;
     int year = 0, month = 0, day = 0;
     if (!digits(s, 0, dash, year) || s.size() < dash + 6 || s[dash + 3] != '-') return false;
     if (!digits(s, dash + 1, 2, month) || !digits(s, dash + 4, 2, day)) return false;

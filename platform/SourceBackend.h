@@ -4,6 +4,7 @@
 // client types stay in each client's .cpp.
 
 #include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
 #include "platform/Variant.h"
 
 #include <cstdint>
@@ -25,8 +26,37 @@ public:
 // A client message on one line: line breaks and tabs become single blanks,
 // blanks at the ends go; the password, when not empty, is masked.
 std::string OneLine(std::string_view message, std::string_view password);
-// Raises ESourceDatabaseError with the message made one line.
+// What a client knows of a failure besides its message.
+struct TFailure {
+    std::string Code;  // as ESourceDatabaseError::Code keeps it
+    TDatabaseErrorKind Kind = TDatabaseErrorKind::Other;
+    std::string Constraint;
+    bool KeyCollision = false;
+};
+
+// Raises ESourceDatabaseError with the message made one line; with a code
+// alone the kind is that of the code read as a SQLSTATE.
 [[noreturn]] void Fail(std::string_view message, std::string_view password, std::string code = {});
+[[noreturn]] void Fail(std::string_view message, std::string_view password, TFailure failure);
+
+// The kind of a SQLSTATE: class 08 (and the server's own ends of a session,
+// 57P01 to 57P03) a lost connection, 22 a bad value, 23 a constraint, 40 a
+// conflict, 53100 and 58030 (disk full, I/O error) an I/O failure; anything
+// else (and a text that is no SQLSTATE) Other.
+TDatabaseErrorKind SqlStateKind(std::string_view state);
+// PostgreSQL: the SQLSTATE, the constraint named by the server, and
+// whether the connection is gone (it then is a lost connection whatever the
+// state says). 23505 is a key collision.
+TFailure PostgresFailure(std::string_view state, std::string_view constraint, bool connectionGone);
+// MariaDB/MySQL: the error number (the client's own 2002, 2003, 2006, 2013,
+// 2055 and the server's 1053 and 1927 end the connection; 1062 and 1586 are
+// key collisions; 1205 and 1213 conflicts; 1021 a full disk) and the
+// SQLSTATE for the rest.
+TFailure MariaDbFailure(unsigned error, std::string_view state);
+// ODBC: the first diagnostic's SQLSTATE and native error (23000 with the
+// native 1062, 2601 or 2627 of MariaDB and SQL Server, or 23505, is a key
+// collision; 08S01 and the other 08 states a lost connection).
+TFailure OdbcFailure(std::string_view state, long native);
 
 // "host:port" split when port is 0 and the host ends in ":digits".
 void SplitHostPort(std::string& host, int& port);

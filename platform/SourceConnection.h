@@ -7,7 +7,9 @@
 //                           MariaDB Connector/C; same settings
 //   "firebird-2.5" ("firebird", "interbase")
 //                           libfbclient; Database is a local file (embedded
-//                           engine) or "host:path", or HostName names the server
+//                           engine) or "host:path", or HostName names the server;
+//                           attached without the file's database triggers, and
+//                           read-only unless WritableTransactions
 //   "ado"                   ODBC through unixODBC; Database is a connection
 //                           string (see below), or just a data source name
 //
@@ -32,6 +34,7 @@
 
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
+#include "platform/SqlExpr.h"
 #include "platform/Variant.h"
 
 #include <cstdint>
@@ -41,10 +44,16 @@
 #include <utility>
 #include <vector>
 
-class ESourceDatabaseError : public Exception {
+// A database failure of a source, with its kind (set by the client from its
+// SQLSTATE or error number) like every database failure.
+class ESourceDatabaseError : public EDatabaseError {
 public:
-    ESourceDatabaseError(std::string message, std::string code = {})
-        : Exception(std::move(message)), Code(std::move(code)) {}
+    ESourceDatabaseError(std::string message, std::string code = {},
+                         TDatabaseErrorKind kind = TDatabaseErrorKind::Other, std::string constraintName = {},
+                         bool keyCollision = false)
+        : EDatabaseError(std::move(message)), Code(std::move(code)) {
+        SetKind(kind, std::move(constraintName), keyCollision);
+    }
     // The client's error code where it has one (SQLSTATE, server error number).
     std::string Code;
 };
@@ -62,6 +71,9 @@ struct TSourceSettings {
     // always asked for in UTF-8.
     std::vector<std::pair<std::string, std::string>> Properties;
     bool LoginPrompt = false;  // no dialog ever asks; kept for the drivers' settings
+    // Firebird sources run every statement in a read-only transaction unless
+    // this is set, for a driver that writes to its source.
+    bool WritableTransactions = false;
 
     void SetProperty(std::string_view name, std::string_view value);
     std::string Property(std::string_view name) const;  // "" when absent

@@ -15,33 +15,6 @@ namespace {
     SourceBackend::Fail(e.Message(), password, code);
 }
 
-// The query keeps its own data set; the rows are copied cell by cell into
-// the caller's, with the same field definitions.
-void copyRows(TMemDataSet& from, TMemDataSet& to) {
-    to.SetFieldDefs(from.FieldDefs());
-    to.Reserve(size_t(from.RecordCount()));
-    int columns = from.FieldCount();
-    std::vector<bool> isText(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-        TFieldType t = from.FieldDefs()[size_t(c)].DataType;
-        isText[size_t(c)] = t == TFieldType::ftString || t == TFieldType::ftMemo || t == TFieldType::ftBlob ||
-                            t == TFieldType::ftUnknown;
-    }
-    for (size_t row = 0; row < size_t(from.RecordCount()); ++row) {
-        to.BeginRow();
-        for (int c = 0; c < columns; ++c) {
-            if (from.CellIsNull(row, c)) {
-                to.SetNull();
-            } else if (isText[size_t(c)]) {
-                to.SetText(from.CellText(row, c));
-            } else {
-                to.SetValue(from.CellValue(row, c));
-            }
-        }
-        to.EndRow();
-    }
-}
-
 class TFbBackend : public SourceBackend::TBackend {
 public:
     TFbBackend(std::unique_ptr<TSQLConnection> conn, std::string password)
@@ -55,7 +28,8 @@ public:
         } catch (const EDatabaseError& e) {
             fail(e, FPassword);
         }
-        copyRows(query.DataSet(), result);
+        // The query's result is handed over whole: no cell is copied.
+        result = std::move(query.DataSet());
     }
 
     int64_t Execute(std::string_view sql, const std::vector<Variant>& params) override {
@@ -99,6 +73,11 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     conn->Params().SetValue("Password", settings.Password);
     // Text in UTF-8; columns without a character set are read as Windows-1252.
     conn->Params().SetValue("ServerCharSet", "UTF8");
+    // The file is another system's, opened with the engine's full rights:
+    // its own database triggers do not run (an ON CONNECT trigger could
+    // reach other databases), and it is only read unless the source asks.
+    conn->Params().SetValue("DatabaseTriggers", "False");
+    conn->Params().SetValue("ReadOnlyTransactions", settings.WritableTransactions ? "False" : "True");
     try {
         conn->Open();
     } catch (const EDatabaseError& e) {

@@ -1,6 +1,8 @@
 #pragma once
 // Firebird and InterBase database files as sources, through the program's
-// own Firebird access layer (platform/SqlExpr.h).
+// own Firebird access layer (platform/SqlExpr.h). Attached without the
+// file's database triggers; transactions are read-only unless the settings
+// ask for WritableTransactions.
 
 #include "platform/SourceBackend.h"
 

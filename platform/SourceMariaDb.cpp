@@ -5,7 +5,9 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,115 +87,132 @@ void appendCell(TMemDataSet& result, const TColumn& column, std::string_view tex
     SourceBackend::AppendText(result, column.Type, text);
 }
 
-class TStatement {
-public:
-    explicit TStatement(MYSQL_STMT* stmt) : FStmt(stmt) {}
-    ~TStatement() { mysql_stmt_close(FStmt); }
-    MYSQL_STMT* get() const { return FStmt; }
-
-private:
-    MYSQL_STMT* FStmt;
+// The one owner of each client object: freed when the owner goes. Freeing
+// an unbuffered result reads what is left of it, so a reading that fails in
+// the middle leaves the connection ready for the next statement.
+struct TMyConnFree {
+    void operator()(MYSQL* conn) const { mysql_close(conn); }
 };
+struct TMyResultFree {
+    void operator()(MYSQL_RES* res) const { mysql_free_result(res); }
+};
+struct TMyStatementFree {
+    void operator()(MYSQL_STMT* stmt) const { mysql_stmt_close(stmt); }
+};
+using TMyConn = std::unique_ptr<MYSQL, TMyConnFree>;
+using TMyResult = std::unique_ptr<MYSQL_RES, TMyResultFree>;
+using TMyStatement = std::unique_ptr<MYSQL_STMT, TMyStatementFree>;
 
 class TMyBackend : public SourceBackend::TBackend {
 public:
-    TMyBackend(MYSQL* conn, std::string password) : FConn(conn), FPassword(std::move(password)) {}
-    ~TMyBackend() override { mysql_close(FConn); }
+    TMyBackend(TMyConn conn, std::string password) : FConn(std::move(conn)), FPassword(std::move(password)) {}
 
     void Open(std::string_view sql, const std::vector<Variant>& params, TMemDataSet& result) override {
         if (!params.empty()) {
             openPrepared(sql, params, result);
             return;
         }
-        if (mysql_real_query(FConn, sql.data(), sql.size()) != 0) fail();
-        MYSQL_RES* res = mysql_use_result(FConn);
-        if (!res) {
-            if (mysql_errno(FConn) != 0) fail();
-            drainResults();
-            return;
-        }
-        unsigned n = mysql_num_fields(res);
-        MYSQL_FIELD* fields = mysql_fetch_fields(res);
-        std::vector<TColumn> columns(n);
-        std::vector<TFieldDef> defs;
-        for (unsigned c = 0; c < n; ++c) defs.push_back(fieldDef(fields[c], columns[c]));
-        result.SetFieldDefs(std::move(defs));
-        while (MYSQL_ROW row = mysql_fetch_row(res)) {
-            unsigned long* lengths = mysql_fetch_lengths(res);
-            result.BeginRow();
-            for (unsigned c = 0; c < n; ++c) {
-                if (!row[c]) {
-                    result.SetNull();
-                } else {
-                    appendCell(result, columns[c], std::string_view(row[c], lengths[c]));
+        MYSQL* conn = FConn.get();
+        if (mysql_real_query(conn, sql.data(), sql.size()) != 0) fail();
+        bool reading = true;
+        try {
+            TMyResult res{mysql_use_result(conn)};
+            if (!res) {
+                if (mysql_errno(conn) != 0) fail();
+            } else {
+                unsigned n = mysql_num_fields(res.get());
+                MYSQL_FIELD* fields = mysql_fetch_fields(res.get());
+                std::vector<TColumn> columns(n);
+                std::vector<TFieldDef> defs;
+                for (unsigned c = 0; c < n; ++c) defs.push_back(fieldDef(fields[c], columns[c]));
+                result.SetFieldDefs(std::move(defs));
+                while (MYSQL_ROW row = mysql_fetch_row(res.get())) {
+                    unsigned long* lengths = mysql_fetch_lengths(res.get());
+                    result.BeginRow();
+                    for (unsigned c = 0; c < n; ++c) {
+                        if (!row[c]) {
+                            result.SetNull();
+                        } else {
+                            appendCell(result, columns[c], std::string_view(row[c], lengths[c]));
+                        }
+                    }
+                    result.EndRow();
                 }
+                if (mysql_errno(conn) != 0) fail();
             }
-            result.EndRow();
+            reading = false;
+        } catch (...) {
+            if (reading) drainQuietly();
+            throw;
         }
-        bool broken = mysql_errno(FConn) != 0;
-        std::string message = broken ? mysql_error(FConn) : "";
-        std::string code = broken ? std::to_string(mysql_errno(FConn)) : "";
-        mysql_free_result(res);
-        if (broken) SourceBackend::Fail(message, FPassword, code);
         drainResults();
     }
 
     int64_t Execute(std::string_view sql, const std::vector<Variant>& params) override {
         if (!params.empty()) {
-            TStatement stmt(prepare(sql, params));
+            TMyStatement stmt = prepare(sql, params);
             return int64_t(mysql_stmt_affected_rows(stmt.get()));
         }
-        if (mysql_real_query(FConn, sql.data(), sql.size()) != 0) fail();
+        MYSQL* conn = FConn.get();
+        if (mysql_real_query(conn, sql.data(), sql.size()) != 0) fail();
         int64_t rows = -1;
-        do {
-            MYSQL_RES* res = mysql_store_result(FConn);
-            if (res) {
-                mysql_free_result(res);
-            } else if (mysql_errno(FConn) != 0) {
-                fail();
-            } else {
-                rows = int64_t(mysql_affected_rows(FConn));
-            }
-        } while (nextResult());
+        try {
+            do {
+                TMyResult res{mysql_store_result(conn)};
+                if (!res) {
+                    if (mysql_errno(conn) != 0) fail();
+                    rows = int64_t(mysql_affected_rows(conn));
+                }
+            } while (nextResult());
+        } catch (...) {
+            drainQuietly();
+            throw;
+        }
         return rows;
     }
 
 private:
-    MYSQL* FConn;
+    TMyConn FConn;
     std::string FPassword;
 
     [[noreturn]] void fail() {
-        SourceBackend::Fail(mysql_error(FConn), FPassword, std::to_string(mysql_errno(FConn)));
+        MYSQL* conn = FConn.get();
+        SourceBackend::Fail(mysql_error(conn), FPassword,
+                            SourceBackend::MariaDbFailure(mysql_errno(conn), mysql_sqlstate(conn)));
     }
 
     [[noreturn]] void failStatement(MYSQL_STMT* stmt) {
-        std::string message = mysql_stmt_error(stmt);
-        std::string code = std::to_string(mysql_stmt_errno(stmt));
-        mysql_stmt_close(stmt);
-        SourceBackend::Fail(message, FPassword, code);
+        SourceBackend::Fail(mysql_stmt_error(stmt), FPassword,
+                            SourceBackend::MariaDbFailure(mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt)));
     }
 
     bool nextResult() {
-        int status = mysql_next_result(FConn);
+        int status = mysql_next_result(FConn.get());
         if (status > 0) fail();
         return status == 0;
     }
 
     void drainResults() {
         while (nextResult()) {
-            if (MYSQL_RES* res = mysql_store_result(FConn)) mysql_free_result(res);
+            TMyResult res{mysql_store_result(FConn.get())};
         }
     }
 
-    // Prepares and executes a statement with its parameters bound; the
-    // caller owns the statement.
-    MYSQL_STMT* prepare(std::string_view sql, const std::vector<Variant>& params) {
-        MYSQL_STMT* stmt = mysql_stmt_init(FConn);
+    // After a failure: the results still queued are read and freed, their
+    // own failures ignored (the first one is what is reported).
+    void drainQuietly() {
+        while (mysql_more_results(FConn.get()) && mysql_next_result(FConn.get()) == 0) {
+            TMyResult res{mysql_store_result(FConn.get())};
+        }
+    }
+
+    // Prepares and executes a statement with its parameters bound.
+    TMyStatement prepare(std::string_view sql, const std::vector<Variant>& params) {
+        TMyStatement stmt{mysql_stmt_init(FConn.get())};
         if (!stmt) fail();
-        if (mysql_stmt_prepare(stmt, sql.data(), sql.size()) != 0) failStatement(stmt);
-        if (mysql_stmt_param_count(stmt) != params.size()) {
-            size_t expected = mysql_stmt_param_count(stmt);
-            mysql_stmt_close(stmt);
+        if (mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) != 0) failStatement(stmt.get());
+        if (mysql_stmt_param_count(stmt.get()) != params.size()) {
+            size_t expected = mysql_stmt_param_count(stmt.get());
             throw ESourceDatabaseError("A consulta tem " + std::to_string(expected) + " parâmetros e recebeu " +
                                        std::to_string(params.size()));
         }
@@ -225,26 +244,27 @@ private:
                 b.buffer_length = texts[i].size();
             }
         }
-        if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data())) failStatement(stmt);
-        if (mysql_stmt_execute(stmt) != 0) failStatement(stmt);
+        if (!binds.empty() && mysql_stmt_bind_param(stmt.get(), binds.data())) failStatement(stmt.get());
+        if (mysql_stmt_execute(stmt.get()) != 0) failStatement(stmt.get());
         return stmt;
     }
 
     void openPrepared(std::string_view sql, const std::vector<Variant>& params, TMemDataSet& result) {
-        TStatement stmt(prepare(sql, params));
-        MYSQL_RES* meta = mysql_stmt_result_metadata(stmt.get());
+        TMyStatement stmt = prepare(sql, params);
+        TMyResult meta{mysql_stmt_result_metadata(stmt.get())};
         if (!meta) return;
-        unsigned n = mysql_num_fields(meta);
-        MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+        unsigned n = mysql_num_fields(meta.get());
+        MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
         std::vector<TColumn> columns(n);
         std::vector<TFieldDef> defs;
         for (unsigned c = 0; c < n; ++c) defs.push_back(fieldDef(fields[c], columns[c]));
-        mysql_free_result(meta);
+        meta.reset();
         result.SetFieldDefs(std::move(defs));
 
         // Every column is fetched as text (the client writes dates and
         // numbers as the text protocol does); longer values are read again
-        // whole.
+        // whole. Closing the statement on any way out discards the rows not
+        // read.
         std::vector<MYSQL_BIND> binds(n);
         std::vector<std::string> buffers(n, std::string(256, '\0'));
         std::vector<unsigned long> lengths(n);
@@ -258,14 +278,12 @@ private:
             binds[c].is_null = &nulls[c];
             binds[c].error = &errors[c];
         }
-        if (n > 0 && mysql_stmt_bind_result(stmt.get(), binds.data())) {
-            SourceBackend::Fail(mysql_stmt_error(stmt.get()), FPassword);
-        }
+        if (n > 0 && mysql_stmt_bind_result(stmt.get(), binds.data())) failStatement(stmt.get());
         std::string whole;
         while (true) {
             int status = mysql_stmt_fetch(stmt.get());
             if (status == MYSQL_NO_DATA) break;
-            if (status == 1) SourceBackend::Fail(mysql_stmt_error(stmt.get()), FPassword);
+            if (status == 1) failStatement(stmt.get());
             result.BeginRow();
             for (unsigned c = 0; c < n; ++c) {
                 if (nulls[c]) {
@@ -284,9 +302,7 @@ private:
                 again.buffer = whole.data();
                 again.buffer_length = whole.size();
                 again.length = &length;
-                if (mysql_stmt_fetch_column(stmt.get(), &again, c, 0) != 0) {
-                    SourceBackend::Fail(mysql_stmt_error(stmt.get()), FPassword);
-                }
+                if (mysql_stmt_fetch_column(stmt.get(), &again, c, 0) != 0) failStatement(stmt.get());
                 appendCell(result, columns[c], std::string_view(whole.data(), std::min<size_t>(length, whole.size())));
             }
             result.EndRow();
@@ -301,8 +317,9 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     int port = settings.Port;
     SourceBackend::SplitHostPort(host, port);
 
-    MYSQL* conn = mysql_init(nullptr);
-    if (!conn) throw ESourceDatabaseError("Sem memória para a conexão MySQL");
+    TMyConn owned{mysql_init(nullptr)};
+    if (!owned) throw ESourceDatabaseError("Sem memória para a conexão MySQL");
+    MYSQL* conn = owned.get();
     // Text in UTF-8, converted by the server from whatever its columns hold.
     mysql_options(conn, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     unsigned timeout = unsigned(SysUtils::StrToIntDef(settings.Property("connect_timeout"), 15));
@@ -310,12 +327,10 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     if (!mysql_real_connect(conn, host.empty() ? nullptr : host.c_str(), settings.User.c_str(),
                             settings.Password.c_str(), settings.Database.empty() ? nullptr : settings.Database.c_str(),
                             unsigned(port), nullptr, CLIENT_MULTI_RESULTS)) {
-        std::string message = mysql_error(conn);
-        std::string code = std::to_string(mysql_errno(conn));
-        mysql_close(conn);
-        SourceBackend::Fail(message, settings.Password, code);
+        SourceBackend::Fail(mysql_error(conn), settings.Password,
+                            SourceBackend::MariaDbFailure(mysql_errno(conn), mysql_sqlstate(conn)));
     }
-    return std::make_unique<TMyBackend>(conn, settings.Password);
+    return std::make_unique<TMyBackend>(std::move(owned), settings.Password);
 }
 
 }  // namespace SourceMariaDb

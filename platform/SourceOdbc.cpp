@@ -109,7 +109,7 @@ void appendUtf8(std::string& out, const SQLWCHAR* text, size_t count) {
 
 SQLWCHAR* wide(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 
-std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, std::string& state) {
+std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, std::string& state, long* firstNative = nullptr) {
     std::string message;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLWCHAR sqlState[6] = {};
@@ -121,7 +121,10 @@ std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, std::string& s
         if (!SQL_SUCCEEDED(rc)) break;
         std::string line;
         appendUtf8(line, text, std::min<size_t>(size_t(length), sizeof text / sizeof text[0] - 1));
-        if (state.empty()) appendUtf8(state, sqlState, 5);
+        if (state.empty()) {
+            appendUtf8(state, sqlState, 5);
+            if (firstNative) *firstNative = long(native);
+        }
         if (!message.empty()) message += " ";
         message += line;
     }
@@ -162,14 +165,41 @@ TFieldType fieldType(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits) {
     }
 }
 
+// The one owner of an ODBC handle: freed when the owner goes, after the
+// connection it may hold is closed. Not copyable.
+template <SQLSMALLINT Type>
+class THandle {
+public:
+    THandle() = default;
+    ~THandle() { Free(); }
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    THandle(THandle&& other) noexcept : H(other.H), Connected(other.Connected) {
+        other.H = SQL_NULL_HANDLE;
+        other.Connected = false;
+    }
+
+    void Free() {
+        if (H != SQL_NULL_HANDLE) {
+            if (Connected) SQLDisconnect(H);
+            SQLFreeHandle(Type, H);
+            H = SQL_NULL_HANDLE;
+            Connected = false;
+        }
+    }
+
+    SQLHANDLE H = SQL_NULL_HANDLE;
+    bool Connected = false;  // a connection handle whose connection is open
+};
+
+using TEnvHandle = THandle<SQL_HANDLE_ENV>;
+using TDbcHandle = THandle<SQL_HANDLE_DBC>;
+
 class TOdbcBackend : public SourceBackend::TBackend {
 public:
-    TOdbcBackend(SQLHENV env, SQLHDBC dbc, std::string password) : FEnv(env), FDbc(dbc), FPassword(std::move(password)) {}
-    ~TOdbcBackend() override {
-        SQLDisconnect(FDbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, FDbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, FEnv);
-    }
+    // The connection goes before its environment.
+    TOdbcBackend(TEnvHandle env, TDbcHandle dbc, std::string password)
+        : FEnv(std::move(env)), FDbc(std::move(dbc)), FPassword(std::move(password)) {}
 
     void Open(std::string_view sql, const std::vector<Variant>& params, TMemDataSet& result) override {
         TStmt stmt(*this);
@@ -218,16 +248,25 @@ public:
     }
 
 private:
-    SQLHENV FEnv;
-    SQLHDBC FDbc;
+    TEnvHandle FEnv;
+    TDbcHandle FDbc;
     std::string FPassword;
 
+    // A statement handle, freed (its cursor closed) on every way out: a
+    // failure in the middle of a fetch leaves the connection usable.
     struct TStmt {
         explicit TStmt(TOdbcBackend& owner) {
-            SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, owner.FDbc, &H);
-            if (!SQL_SUCCEEDED(rc)) owner.fail(SQL_HANDLE_DBC, owner.FDbc);
+            SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, owner.FDbc.H, &H);
+            if (!SQL_SUCCEEDED(rc)) {
+                H = SQL_NULL_HSTMT;
+                owner.fail(SQL_HANDLE_DBC, owner.FDbc.H);
+            }
         }
-        ~TStmt() { SQLFreeHandle(SQL_HANDLE_STMT, H); }
+        ~TStmt() {
+            if (H != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, H);
+        }
+        TStmt(const TStmt&) = delete;
+        TStmt& operator=(const TStmt&) = delete;
         SQLHSTMT H = SQL_NULL_HSTMT;
         // Parameter values stay alive until the statement has run.
         std::vector<std::u16string> Texts;
@@ -238,8 +277,9 @@ private:
 
     [[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle) {
         std::string state;
-        std::string message = diagnostics(type, handle, state);
-        SourceBackend::Fail(message, FPassword, state);
+        long native = 0;
+        std::string message = diagnostics(type, handle, state, &native);
+        SourceBackend::Fail(message, FPassword, SourceBackend::OdbcFailure(state, native));
     }
 
     void check(SQLRETURN rc, TStmt& stmt) {
@@ -480,7 +520,11 @@ std::string OdbcConnectionString(const TSourceSettings& settings) {
     if (!ConnectionString::Has(pairs, "PWD") && !settings.Password.empty()) {
         pairs.push_back({"PWD", settings.Password});
     }
-    return ConnectionString::BuildOdbc(pairs);
+    try {
+        return ConnectionString::BuildOdbc(pairs);
+    } catch (const EConvertError& e) {
+        throw ESourceDatabaseError(e.Message());
+    }
 }
 
 std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings) {
@@ -489,16 +533,18 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     std::string password = settings.Password;
     if (password.empty()) password = ConnectionString::Find(ConnectionString::Parse(text), "PWD");
 
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
+    TEnvHandle env;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env.H))) {
+        env.H = SQL_NULL_HANDLE;
         throw ESourceDatabaseError("Não foi possível iniciar o ODBC");
     }
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
+    SQLSetEnvAttr(env.H, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    TDbcHandle owned;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env.H, &owned.H))) {
+        owned.H = SQL_NULL_HANDLE;
         throw ESourceDatabaseError("Não foi possível iniciar o ODBC");
     }
+    SQLHDBC dbc = owned.H;
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
     SQLRETURN rc;
     TPairs pairs = ConnectionString::Parse(text);
@@ -524,12 +570,12 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     }
     if (!SQL_SUCCEEDED(rc)) {
         std::string state;
-        std::string message = diagnostics(SQL_HANDLE_DBC, dbc, state);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
-        SourceBackend::Fail(message, password, state);
+        long native = 0;
+        std::string message = diagnostics(SQL_HANDLE_DBC, dbc, state, &native);
+        SourceBackend::Fail(message, password, SourceBackend::OdbcFailure(state, native));
     }
-    return std::make_unique<TOdbcBackend>(env, dbc, password);
+    owned.Connected = true;
+    return std::make_unique<TOdbcBackend>(std::move(env), std::move(owned), password);
 }
 
 }  // namespace SourceOdbc

@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,65 +98,88 @@ std::string byteaBytes(std::string_view text) {
     return out;
 }
 
+// The one owner of a connection and of a result: freed when the owner goes.
+struct TPgConnFree {
+    void operator()(PGconn* conn) const { PQfinish(conn); }
+};
+struct TPgResultFree {
+    void operator()(PGresult* res) const { PQclear(res); }
+};
+using TPgConn = std::unique_ptr<PGconn, TPgConnFree>;
+using TPgResult = std::unique_ptr<PGresult, TPgResultFree>;
+
+// Whatever way a statement's reading ends, the results still queued are read
+// and freed, so the connection takes the next statement.
+class TDrainOnExit {
+public:
+    explicit TDrainOnExit(PGconn* conn) : FConn(conn) {}
+    ~TDrainOnExit() {
+        while (TPgResult rest{PQgetResult(FConn)}) {
+        }
+    }
+    TDrainOnExit(const TDrainOnExit&) = delete;
+    TDrainOnExit& operator=(const TDrainOnExit&) = delete;
+
+private:
+    PGconn* FConn;
+};
+
 class TPgBackend : public SourceBackend::TBackend {
 public:
-    TPgBackend(PGconn* conn, std::string password, bool sqlAscii)
-        : FConn(conn), FPassword(std::move(password)), FSqlAscii(sqlAscii) {}
-    ~TPgBackend() override { PQfinish(FConn); }
+    TPgBackend(TPgConn conn, std::string password, bool sqlAscii)
+        : FConn(std::move(conn)), FPassword(std::move(password)), FSqlAscii(sqlAscii) {}
 
     void Open(std::string_view sql, const std::vector<Variant>& params, TMemDataSet& result) override {
         send(sql, params);
-        if (!PQsetSingleRowMode(FConn)) {
-            drainAndFail(nullptr);
+        TDrainOnExit drain(FConn.get());
+        if (!PQsetSingleRowMode(FConn.get())) {
+            fail(nullptr);
         }
         std::vector<TFieldType> types;
         bool defined = false;
         bool done = false;
-        while (PGresult* res = PQgetResult(FConn)) {
-            ExecStatusType status = PQresultStatus(res);
+        while (TPgResult res{PQgetResult(FConn.get())}) {
+            ExecStatusType status = PQresultStatus(res.get());
             if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
                 if (!defined && !done) {
-                    define(res, result, types);
+                    define(res.get(), result, types);
                     defined = true;
                 }
                 if (status == PGRES_SINGLE_TUPLE && !done) {
-                    appendRow(res, result, types);
+                    appendRow(res.get(), result, types);
                 } else {
                     done = true;  // a later statement's rows in the same text are not read
                 }
-                PQclear(res);
-            } else if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY) {
-                PQclear(res);
-            } else {
-                drainAndFail(res);
+            } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {
+                fail(res.get());
             }
         }
     }
 
     int64_t Execute(std::string_view sql, const std::vector<Variant>& params) override {
         send(sql, params);
+        TDrainOnExit drain(FConn.get());
         int64_t rows = -1;
-        while (PGresult* res = PQgetResult(FConn)) {
-            ExecStatusType status = PQresultStatus(res);
+        while (TPgResult res{PQgetResult(FConn.get())}) {
+            ExecStatusType status = PQresultStatus(res.get());
             if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
-                drainAndFail(res);
+                fail(res.get());
             }
-            const char* count = PQcmdTuples(res);
+            const char* count = PQcmdTuples(res.get());
             if (count && *count) rows = SysUtils::StrToInt64Def(count, -1);
-            PQclear(res);
         }
         return rows;
     }
 
 private:
-    PGconn* FConn;
+    TPgConn FConn;
     std::string FPassword;
     bool FSqlAscii;  // the server stores bytes unchecked: texts may not be UTF-8
 
     void send(std::string_view sql, const std::vector<Variant>& params) {
         int ok;
         if (params.empty()) {
-            ok = PQsendQuery(FConn, std::string(sql).c_str());
+            ok = PQsendQuery(FConn.get(), std::string(sql).c_str());
         } else {
             // "?" becomes "$n", the server's own placeholders.
             std::vector<size_t> marks = SourceBackend::Placeholders(sql);
@@ -180,21 +204,23 @@ private:
             for (size_t i = 0; i < params.size(); ++i) {
                 pointers.push_back(params[i].IsNullOrEmpty() ? nullptr : values[i].c_str());
             }
-            ok = PQsendQueryParams(FConn, text.c_str(), int(params.size()), nullptr, pointers.data(), nullptr,
+            ok = PQsendQueryParams(FConn.get(), text.c_str(), int(params.size()), nullptr, pointers.data(), nullptr,
                                    nullptr, 0);
         }
         if (!ok) {
-            SourceBackend::Fail(PQerrorMessage(FConn), FPassword);
+            fail(nullptr);
         }
     }
 
-    [[noreturn]] void drainAndFail(PGresult* res) {
-        std::string message = res ? PQresultErrorMessage(res) : PQerrorMessage(FConn);
+    // The failure of res (or of the connection); the caller's owners free
+    // res and drain what is left.
+    [[noreturn]] void fail(const PGresult* res) {
+        std::string message = res ? PQresultErrorMessage(res) : PQerrorMessage(FConn.get());
         const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-        std::string code = state ? state : "";
-        if (res) PQclear(res);
-        while (PGresult* rest = PQgetResult(FConn)) PQclear(rest);
-        SourceBackend::Fail(message, FPassword, code);
+        const char* constraint = res ? PQresultErrorField(res, PG_DIAG_CONSTRAINT_NAME) : nullptr;
+        bool gone = PQstatus(FConn.get()) == CONNECTION_BAD;
+        SourceBackend::Fail(message, FPassword,
+                            SourceBackend::PostgresFailure(state ? state : "", constraint ? constraint : "", gone));
     }
 
     void define(const PGresult* res, TMemDataSet& result, std::vector<TFieldType>& types) {
@@ -275,26 +301,23 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     keys.push_back(nullptr);
     values.push_back(nullptr);
 
-    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    TPgConn conn{PQconnectdbParams(keys.data(), values.data(), 0)};
     if (!conn) {
         throw ESourceDatabaseError("Sem memória para a conexão PostgreSQL");
     }
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::string message = PQerrorMessage(conn);
-        PQfinish(conn);
-        SourceBackend::Fail(message, settings.Password);
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        SourceBackend::Fail(PQerrorMessage(conn.get()), settings.Password,
+                            SourceBackend::PostgresFailure("", "", true));
     }
-    const char* serverEncoding = PQparameterStatus(conn, "server_encoding");
+    const char* serverEncoding = PQparameterStatus(conn.get(), "server_encoding");
     bool sqlAscii = serverEncoding && std::string_view(serverEncoding) == "SQL_ASCII";
-    if (sqlAscii && PQsetClientEncoding(conn, "SQL_ASCII") != 0) {
+    if (sqlAscii && PQsetClientEncoding(conn.get(), "SQL_ASCII") != 0) {
         // A database that stores bytes unchecked refuses to send them as
         // UTF-8 when one is not; the bytes come as they are and are read here
         // (UTF-8 where they are, Windows-1252 otherwise).
-        std::string message = PQerrorMessage(conn);
-        PQfinish(conn);
-        SourceBackend::Fail(message, settings.Password);
+        SourceBackend::Fail(PQerrorMessage(conn.get()), settings.Password);
     }
-    return std::make_unique<TPgBackend>(conn, settings.Password, sqlAscii);
+    return std::make_unique<TPgBackend>(std::move(conn), settings.Password, sqlAscii);
 }
 
 }  // namespace SourcePostgres

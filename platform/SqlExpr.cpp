@@ -1,5 +1,6 @@
 #include "platform/SqlExpr.h"
 
+#include "platform/UserFolders.h"
 #include "platform/Utf8.h"
 #include "platform/Win1252.h"
 
@@ -101,24 +102,25 @@ void check(const ISC_STATUS* status) {
     }
 }
 
-// The embedded engine keeps its lock files in FIREBIRD_LOCK (by default
-// /tmp/firebird). When that folder exists but belongs to another user, the
-// engine cannot open any database; a folder of our own is used instead.
+// The embedded engine keeps its lock files in FIREBIRD_LOCK, by default
+// /tmp/firebird: a folder every user may make first, or put a link in
+// place of, so that the engine writes its lock table wherever another user
+// chose. A private folder of the user's is used instead (refused unless it
+// is the user's own real folder, mode 0700); one given in the environment
+// is kept.
 void prepareClientEnvironment() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (std::getenv("FIREBIRD_LOCK")) {
             return;
         }
-        const char* defaultLock = "/tmp/firebird";
-        struct stat info {};
-        if (stat(defaultLock, &info) != 0 || access(defaultLock, R_OK | W_OK | X_OK) == 0) {
-            return;
+        std::string folder = UserFolders::EngineLockFolder();
+        try {
+            UserFolders::ForcePrivateFolder(folder);
+        } catch (const EInOutError& e) {
+            throw EDatabaseError("Pasta de travas do Firebird recusada: " + e.Message());
         }
-        auto own = std::filesystem::temp_directory_path() / ("firebird-" + std::to_string(getuid()));
-        std::error_code ignored;
-        std::filesystem::create_directories(own, ignored);
-        setenv("FIREBIRD_LOCK", own.c_str(), 0);
+        setenv("FIREBIRD_LOCK", folder.c_str(), 1);
     });
 }
 
@@ -155,6 +157,82 @@ struct SqlDa {
         p->version = SQLDA_VERSION1;
         p->sqln = short(std::max(n, 1));
     }
+};
+
+// The one owner of a statement handle: freed (DSQL_drop) when the owner
+// goes, so that no statement stays open on the server, whatever way out the
+// code takes. Not copyable; the handle lives as long as its statement.
+class TStatementHandle {
+public:
+    TStatementHandle() = default;
+    ~TStatementHandle() { Free(); }
+    TStatementHandle(const TStatementHandle&) = delete;
+    TStatementHandle& operator=(const TStatementHandle&) = delete;
+
+    isc_stmt_handle* Ptr() { return &FHandle; }
+    explicit operator bool() const { return FHandle != 0; }
+    void Free() {
+        if (FHandle) {
+            // A handle of an attachment the server dropped cannot be freed
+            // there; the client forgets it all the same.
+            ISC_STATUS_ARRAY ignored;
+            isc_dsql_free_statement(ignored, &FHandle, DSQL_drop);
+            FHandle = 0;
+        }
+    }
+
+private:
+    isc_stmt_handle FHandle = 0;
+};
+
+// The one owner of an open blob. Close() ends it as written (or read);
+// an owner that goes while the blob is still open cancels it, so a failed
+// write leaves no half blob and no open handle.
+class TBlobHandle {
+public:
+    TBlobHandle() = default;
+    ~TBlobHandle() {
+        if (FHandle) {
+            ISC_STATUS_ARRAY ignored;
+            isc_cancel_blob(ignored, &FHandle);
+        }
+    }
+    TBlobHandle(const TBlobHandle&) = delete;
+    TBlobHandle& operator=(const TBlobHandle&) = delete;
+
+    isc_blob_handle* Ptr() { return &FHandle; }
+    void Close(ISC_STATUS* status) {
+        isc_close_blob(status, &FHandle);
+        if (!failed(status)) {
+            FHandle = 0;
+        }
+    }
+
+private:
+    isc_blob_handle FHandle = 0;
+};
+
+// An open cursor of a statement, closed (DSQL_close) on every way out
+// unless Close() was called: the statement stays reusable.
+class TOpenCursor {
+public:
+    explicit TOpenCursor(isc_stmt_handle* handle) : FHandle(handle) {}
+    ~TOpenCursor() {
+        if (FHandle) {
+            ISC_STATUS_ARRAY ignored;
+            isc_dsql_free_statement(ignored, FHandle, DSQL_close);
+        }
+    }
+    TOpenCursor(const TOpenCursor&) = delete;
+    TOpenCursor& operator=(const TOpenCursor&) = delete;
+    void Close(ISC_STATUS* status) {
+        isc_stmt_handle* handle = FHandle;
+        FHandle = nullptr;
+        isc_dsql_free_statement(status, handle, DSQL_close);
+    }
+
+private:
+    isc_stmt_handle* FHandle;
 };
 
 bool isTextType(int type) { return type == SQL_TEXT || type == SQL_VARYING; }
@@ -310,6 +388,8 @@ EFirebirdError::EFirebirdError(std::string message, std::vector<int64_t> gdsCode
     SetKind(kind.Kind, std::move(kind.Constraint), kind.KeyCollision);
 }
 
+bool EFirebirdError::IsForeignKeyViolation() const { return HasGdsCode(isc_foreign_key); }
+
 bool EFirebirdError::HasGdsCode(int64_t code) const {
     return std::find(FGdsCodes.begin(), FGdsCodes.end(), code) != FGdsCodes.end();
 }
@@ -360,64 +440,95 @@ void TSQLStrings::SetText(std::string_view text) {
 
 // ---------------------------------------------------------------------------
 
-void TParam::Clear() { FValue = Variant::Null(); }
+void TParam::Clear() {
+    FValue = Variant::Null();
+    FDecimals = -1;
+}
+
+void TParam::SetAsScaled(int64_t unscaled, int decimals) {
+    if (decimals < 0 || decimals > 18) {
+        throw EDatabaseError("Casas decimais fora do intervalo: " + std::to_string(decimals));
+    }
+    FDataType = TFieldType::ftBCD;
+    FDecimals = decimals;
+    FUnscaled = unscaled;
+    // What Value() shows: exact where four decimals hold it.
+    __int128 asCurrency = __int128(unscaled) * pow10(4 - std::min(decimals, 4));
+    if (decimals <= 4 && asCurrency <= INT64_MAX && asCurrency >= INT64_MIN) {
+        FValue = Variant(Currency::FromScaled(int64_t(asCurrency)));
+    } else {
+        FValue = Variant(double(unscaled) / double(pow10(decimals)));
+    }
+}
 
 void TParam::SetValue(const Variant& value) {
+    FDecimals = -1;
     FDataType = TFieldType::ftUnknown;
     FValue = value.IsEmpty() ? Variant::Null() : value;
 }
 
 void TParam::SetAsInteger(int value) {
+    FDecimals = -1;
     FDataType = TFieldType::ftInteger;
     FValue = Variant(value);
 }
 
 void TParam::SetAsLargeInt(int64_t value) {
+    FDecimals = -1;
     FDataType = TFieldType::ftLargeint;
     FValue = Variant(static_cast<long long>(value));
 }
 
 void TParam::SetAsFloat(double value) {
+    FDecimals = -1;
     FDataType = TFieldType::ftFloat;
     FValue = Variant(value);
 }
 
 void TParam::SetAsCurrency(Currency value) {
+    FDecimals = -1;
     FDataType = TFieldType::ftCurrency;
     FValue = Variant(value);
 }
 
 void TParam::SetAsString(std::string_view value) {
+    FDecimals = -1;
     FDataType = TFieldType::ftString;
     FValue = Variant(value);
 }
 
 void TParam::SetAsDate(TDateTime value) {
+    FDecimals = -1;
     FDataType = TFieldType::ftDate;
     FValue = Variant(value);
 }
 
 void TParam::SetAsTime(TDateTime value) {
+    FDecimals = -1;
     FDataType = TFieldType::ftTime;
     FValue = Variant(value);
 }
 
 void TParam::SetAsDateTime(TDateTime value) {
+    FDecimals = -1;
     FDataType = TFieldType::ftDateTime;
     FValue = Variant(value);
 }
 
 void TParam::SetAsBoolean(bool value) {
+    FDecimals = -1;
     FDataType = TFieldType::ftBoolean;
     FValue = Variant(value);
 }
 
 void TParam::SetAsMemo(std::string_view text) {
+    FDecimals = -1;
     FDataType = TFieldType::ftMemo;
     FValue = Variant(text);
 }
 
 void TParam::SetAsBlob(std::string_view bytes) {
+    FDecimals = -1;
     FDataType = TFieldType::ftBlob;
     FValue = Variant(bytes);
 }
@@ -479,7 +590,7 @@ std::vector<std::string> TConnectionParams::Lines() const {
 struct TSQLConnection::Impl {
     struct Statement {
         std::string Text;
-        isc_stmt_handle Handle = 0;
+        TStatementHandle Handle;
         int Type = 0;
         SqlDa In;
         SqlDa Out;
@@ -493,6 +604,7 @@ struct TSQLConnection::Impl {
     isc_tr_handle Tr = 0;
     TTransactionDesc Desc;
     bool WaitOnLocks = true;
+    bool ReadOnly = false;  // transactions that may not write
     StatementList Lru;  // most recently used first
     std::unordered_map<std::string, StatementList::iterator> Cache;
     uint64_t Prepares = 0;
@@ -522,6 +634,10 @@ struct TSQLConnection::Impl {
             dpb += dpbString(isc_dpb_password, password);
         }
         dpb += dpbString(isc_dpb_lc_ctype, "UTF8");
+        std::string triggers = params.Value("DatabaseTriggers");
+        if (!creating && (sameText(triggers, "False") || triggers == "0")) {
+            dpb += dpbInt(isc_dpb_no_db_triggers, 1);
+        }
         if (creating) {
             dpb += dpbInt(isc_dpb_sql_dialect, Dialect);
             dpb += dpbInt(isc_dpb_page_size, pageSize);
@@ -547,6 +663,8 @@ struct TSQLConnection::Impl {
     void readSettings() {
         std::string wait = Owner.Params().Value("WaitOnLocks");
         WaitOnLocks = !(sameText(wait, "False") || wait == "0");
+        std::string readOnly = Owner.Params().Value("ReadOnlyTransactions");
+        ReadOnly = sameText(readOnly, "True") || readOnly == "1";
     }
 
     void open() {
@@ -602,7 +720,7 @@ struct TSQLConnection::Impl {
     isc_tr_handle startRaw(int32_t isolation) {
         std::string tpb;
         tpb += char(isc_tpb_version3);
-        tpb += char(isc_tpb_write);
+        tpb += char(ReadOnly ? isc_tpb_read : isc_tpb_write);
         if (isolation == xilREPEATABLEREAD) {
             tpb += char(isc_tpb_concurrency);
         } else {
@@ -682,13 +800,7 @@ struct TSQLConnection::Impl {
 
     // Statements -------------------------------------------------------------
 
-    void dropStatement(Statement& s) {
-        if (s.Handle) {
-            ISC_STATUS_ARRAY status;
-            isc_dsql_free_statement(status, &s.Handle, DSQL_drop);
-            s.Handle = 0;
-        }
-    }
+    static void dropStatement(Statement& s) { s.Handle.Free(); }
 
     void clearCache() {
         for (auto& s : Lru) {
@@ -727,25 +839,25 @@ struct TSQLConnection::Impl {
         auto s = std::make_unique<Statement>();
         s->Text = text;
         ISC_STATUS_ARRAY status;
-        isc_dsql_allocate_statement(status, &Db, &s->Handle);
+        isc_dsql_allocate_statement(status, &Db, s->Handle.Ptr());
         check(status);
         try {
-            isc_dsql_prepare(status, &tr, &s->Handle, 0, text.c_str(), Dialect, s->Out.p);
+            isc_dsql_prepare(status, &tr, s->Handle.Ptr(), 0, text.c_str(), Dialect, s->Out.p);
             check(status);
             ++Prepares;
             if (s->Out.p->sqld > s->Out.p->sqln) {
                 s->Out.allocate(s->Out.p->sqld);
-                isc_dsql_describe(status, &s->Handle, 1, s->Out.p);
+                isc_dsql_describe(status, s->Handle.Ptr(), 1, s->Out.p);
                 check(status);
             }
-            isc_dsql_describe_bind(status, &s->Handle, 1, s->In.p);
+            isc_dsql_describe_bind(status, s->Handle.Ptr(), 1, s->In.p);
             check(status);
             if (s->In.p->sqld > s->In.p->sqln) {
                 s->In.allocate(s->In.p->sqld);
-                isc_dsql_describe_bind(status, &s->Handle, 1, s->In.p);
+                isc_dsql_describe_bind(status, s->Handle.Ptr(), 1, s->In.p);
                 check(status);
             }
-            s->Type = statementType(s->Handle);
+            s->Type = statementType(*s->Handle.Ptr());
             allocateOutput(*s);
         } catch (...) {
             dropStatement(*s);
@@ -814,24 +926,19 @@ struct TSQLConnection::Impl {
     };
 
     ISC_QUAD writeBlob(isc_tr_handle& tr, std::string_view bytes) {
-        isc_blob_handle blob = 0;
+        TBlobHandle blob;
         ISC_QUAD id{};
         ISC_STATUS_ARRAY status;
-        isc_create_blob2(status, &Db, &tr, &blob, &id, 0, nullptr);
+        isc_create_blob2(status, &Db, &tr, blob.Ptr(), &id, 0, nullptr);
         check(status);
         size_t pos = 0;
         while (pos < bytes.size()) {
             size_t chunk = std::min<size_t>(bytes.size() - pos, 32768);
-            isc_put_segment(status, &blob, static_cast<unsigned short>(chunk), bytes.data() + pos);
-            if (failed(status)) {
-                EFirebirdError error = statusError(status);
-                ISC_STATUS_ARRAY ignored;
-                isc_cancel_blob(ignored, &blob);
-                throw error;
-            }
+            isc_put_segment(status, blob.Ptr(), static_cast<unsigned short>(chunk), bytes.data() + pos);
+            check(status);  // the blob is cancelled on the way out
             pos += chunk;
         }
-        isc_close_blob(status, &blob);
+        blob.Close(status);
         check(status);
         return id;
     }
@@ -897,6 +1004,10 @@ struct TSQLConnection::Impl {
                 type = TFieldType::ftString;
                 break;
             }
+        }
+        if (param.Decimals() >= 0) {
+            setNumber<ISC_INT64>(v, buffers, SQL_INT64, ISC_INT64(param.Unscaled()), short(-param.Decimals()));
+            return;
         }
         switch (type) {
         case TFieldType::ftSmallint:
@@ -995,15 +1106,15 @@ struct TSQLConnection::Impl {
     // Results ----------------------------------------------------------------
 
     std::string readBlob(isc_tr_handle& tr, ISC_QUAD id) {
-        isc_blob_handle blob = 0;
+        TBlobHandle blob;
         ISC_STATUS_ARRAY status;
-        isc_open_blob2(status, &Db, &tr, &blob, &id, 0, nullptr);
+        isc_open_blob2(status, &Db, &tr, blob.Ptr(), &id, 0, nullptr);
         check(status);
         std::string out;
         char buffer[32768];
         for (;;) {
             unsigned short got = 0;
-            ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof buffer, buffer);
+            ISC_STATUS rc = isc_get_segment(status, blob.Ptr(), &got, sizeof buffer, buffer);
             if (rc == 0 || rc == isc_segment) {
                 out.append(buffer, got);
                 continue;
@@ -1011,12 +1122,9 @@ struct TSQLConnection::Impl {
             if (rc == isc_segstr_eof) {
                 break;
             }
-            EFirebirdError error = statusError(status);
-            ISC_STATUS_ARRAY ignored;
-            isc_close_blob(ignored, &blob);
-            throw error;
+            check(status);  // the blob is let go on the way out
         }
-        isc_close_blob(status, &blob);
+        blob.Close(status);
         check(status);
         return out;
     }
@@ -1192,7 +1300,7 @@ struct TSQLConnection::Impl {
         char item = isc_info_sql_records;
         char buffer[64] = {0};
         ISC_STATUS_ARRAY status;
-        isc_dsql_sql_info(status, &s.Handle, 1, &item, sizeof buffer, buffer);
+        isc_dsql_sql_info(status, s.Handle.Ptr(), 1, &item, sizeof buffer, buffer);
         if (failed(status) || buffer[0] != isc_info_sql_records) {
             return 0;
         }
@@ -1246,17 +1354,18 @@ struct TSQLConnection::Impl {
         }
         ISC_STATUS_ARRAY status;
         if (cursor) {
-            isc_dsql_execute(status, &tr, &s.Handle, 1, inDa);
+            isc_dsql_execute(status, &tr, s.Handle.Ptr(), 1, inDa);
             check(status);
+            TOpenCursor open(s.Handle.Ptr());
             if (!result) {
-                isc_dsql_free_statement(status, &s.Handle, DSQL_close);
+                open.Close(status);
                 return 0;
             }
             result->Close();
             result->SetFieldDefs(fieldDefs(s));
             try {
                 for (;;) {
-                    ISC_STATUS rc = isc_dsql_fetch(status, &s.Handle, 1, out);
+                    ISC_STATUS rc = isc_dsql_fetch(status, s.Handle.Ptr(), 1, out);
                     if (rc == 100) {
                         break;
                     }
@@ -1264,19 +1373,19 @@ struct TSQLConnection::Impl {
                     appendRow(s, *result, tr);
                 }
             } catch (...) {
-                ISC_STATUS_ARRAY ignored;
-                isc_dsql_free_statement(ignored, &s.Handle, DSQL_close);
+                // No half result; the cursor is closed on the way out, so
+                // the statement and the connection stay usable.
                 result->Close();
                 throw;
             }
-            isc_dsql_free_statement(status, &s.Handle, DSQL_close);
+            open.Close(status);
             check(status);
             result->Open();
             return 0;
         }
         if (hasColumns) {
             // A singleton result: EXECUTE PROCEDURE, or a statement with RETURNING.
-            isc_dsql_execute2(status, &tr, &s.Handle, 1, inDa, out);
+            isc_dsql_execute2(status, &tr, s.Handle.Ptr(), 1, inDa, out);
             check(status);
             int rows = rowsAffected(s);
             if (result) {
@@ -1287,7 +1396,7 @@ struct TSQLConnection::Impl {
             }
             return rows;
         }
-        isc_dsql_execute(status, &tr, &s.Handle, 1, inDa);
+        isc_dsql_execute(status, &tr, s.Handle.Ptr(), 1, inDa);
         check(status);
         return rowsAffected(s);
     }

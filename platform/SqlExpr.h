@@ -52,6 +52,11 @@ public:
     bool IsKeyCollision() const { return FKeyCollision; }
 
 protected:
+    // Takes the kind, constraint and collision of another failure (an
+    // exception made from the one the client raised).
+    void KeepKindOf(const EDatabaseError& source) {
+        SetKind(source.FKind, source.FConstraintName, source.FKeyCollision);
+    }
     void SetKind(TDatabaseErrorKind kind, std::string constraintName = {}, bool keyCollision = false) {
         FKind = kind;
         FConstraintName = std::move(constraintName);
@@ -85,6 +90,8 @@ public:
     const std::string& ServerMessage() const { return FServerMessage; }
     // The status vector's string arguments, in order.
     const std::vector<std::string>& Arguments() const { return FArguments; }
+    // A foreign key refused the row (a constraint failure of that rule).
+    bool IsForeignKeyViolation() const;
 
 private:
     std::vector<int64_t> FGdsCodes;
@@ -134,6 +141,8 @@ public:
     void AssignValue(const TParam& other) {
         FDataType = other.FDataType;
         FValue = other.FValue;
+        FDecimals = other.FDecimals;
+        FUnscaled = other.FUnscaled;
     }
     const Variant& Value() const { return FValue; }
     // Any variant; the type follows the value (integers, doubles, currency,
@@ -155,6 +164,13 @@ public:
     void SetAsBoolean(bool value);
     void SetAsMemo(std::string_view text);    // text blob
     void SetAsBlob(std::string_view bytes);   // binary blob
+    // An exact decimal, unscaled / 10^decimals (0 to 18 decimals), bound as a
+    // scaled 64-bit integer with that scale: a NUMERIC/DECIMAL column takes
+    // it without any floating point or text on the way.
+    void SetAsScaled(int64_t unscaled, int decimals);
+    // The decimals given to SetAsScaled; -1 for every other value.
+    int Decimals() const { return FDecimals; }
+    int64_t Unscaled() const { return FUnscaled; }
 
     int AsInteger() const { return FValue.IsNullOrEmpty() ? 0 : FValue.AsInteger(); }
     std::string AsString() const { return VarToStr(FValue); }
@@ -163,6 +179,8 @@ private:
     std::string FName;
     TFieldType FDataType = TFieldType::ftUnknown;
     Variant FValue = Variant::Null();
+    int FDecimals = -1;
+    int64_t FUnscaled = 0;
 };
 
 // The parameters of a statement, in order of first appearance.
@@ -206,7 +224,10 @@ class TSQLQuery;
 // for a server), "User_Name", "Password", "ServerCharSet" (the
 // connection's character set, "UTF8" when empty: text in memory is UTF-8),
 // "WaitOnLocks" ("False" makes transactions fail at once on a locked row
-// instead of waiting), "SQLDialect" (3 when empty).
+// instead of waiting), "SQLDialect" (3 when empty), "DatabaseTriggers"
+// ("False" attaches without running the database's own ON CONNECT and
+// transaction triggers: for files of other systems), "ReadOnlyTransactions"
+// ("True" starts every transaction read-only, so nothing can be written).
 class TConnectionParams {
 public:
     std::string Value(std::string_view name) const;

@@ -550,10 +550,16 @@ std::string Format(std::string_view format, const std::vector<Variant>& args, co
             out += '%';
             continue;
         }
+        // A width, precision or index past MaxFormatWidth is refused: no
+        // real pattern needs one, and an unchecked one overflows or asks
+        // for a text of gigabytes.
         auto readNumber = [&](int& n) {
+            if (i >= format.size()) return false;
             if (format[i] == '*') {
                 if (next >= args.size()) formatError(format);
-                n = args[next++].AsInteger();
+                int64_t given = args[next++].AsInt64();
+                if (given > MaxFormatWidth || given < -MaxFormatWidth) formatError(format);
+                n = int(given);
                 ++i;
                 return true;
             }
@@ -561,6 +567,7 @@ std::string Format(std::string_view format, const std::vector<Variant>& args, co
             n = 0;
             while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
                 n = n * 10 + (format[i] - '0');
+                if (n > MaxFormatWidth) formatError(format);
                 ++i;
                 any = true;
             }
@@ -568,11 +575,13 @@ std::string Format(std::string_view format, const std::vector<Variant>& args, co
         };
         int number;
         size_t save = i;
+        size_t saveNext = next;  // a "*" read here is the width's, not an index
         if (readNumber(number) && i < format.size() && format[i] == ':') {
             next = size_t(number);
             ++i;
         } else {
             i = save;
+            next = saveNext;
         }
         bool left = false;
         if (i < format.size() && format[i] == '-') {
@@ -580,7 +589,7 @@ std::string Format(std::string_view format, const std::vector<Variant>& args, co
             ++i;
         }
         int width = -1, precision = -1;
-        if (i < format.size() && readNumber(number)) width = number;
+        if (readNumber(number)) width = number;
         if (i < format.size() && format[i] == '.') {
             ++i;
             if (readNumber(number)) precision = number; else precision = 0;

@@ -93,8 +93,10 @@ std::string FloatToSQL(double value);
 
 // Formats like the platform's Format: %s %d %u %x %f %e %g %n %m with
 // optional index ("%1:s"), "-" for left alignment, width and precision,
-// "*" taking them from the arguments, and "%%". A mismatch raises
-// EConvertError.
+// "*" taking them from the arguments, and "%%". A mismatch, a pattern cut
+// short ("%", "%.") or a width, precision or index over MaxFormatWidth
+// raises EConvertError.
+inline constexpr int MaxFormatWidth = 4096;
 std::string Format(std::string_view format, std::initializer_list<Variant> args);
 std::string Format(std::string_view format, const std::vector<Variant>& args);
 // The same with the given settings (SQL texts want a point before decimals).

@@ -46,18 +46,79 @@ std::string HomeFolder() {
     return std::string();
 }
 
-}  // namespace
-
-std::string UserTempFolder() {
-    std::string temp = Environment("TMPDIR");
-    if (!temp.empty() && !IsSharedTempFolder(temp)) {
-        return WithoutTrailingSlashes(temp);
-    }
+// $XDG_CACHE_HOME when absolute, else $HOME/.cache.
+std::string CacheFolder() {
     std::string cache = Environment("XDG_CACHE_HOME");
     if (!cache.empty() && cache.front() == '/') {
         return WithoutTrailingSlashes(cache);
     }
     return WithoutTrailingSlashes(HomeFolder() + "/.cache");
+}
+
+// A folder of this user that no one else may write to (so no one else can
+// plant or replace files in it), as its real path: a link to it would be
+// followed again at every use, and could be changed in between.
+bool OwnUnsharedFolder(const std::string& folder, std::string& real) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(folder, error);
+    if (error) {
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(resolved.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return false;
+    }
+    real = resolved.string();
+    return true;
+}
+
+}  // namespace
+
+std::string UserTempFolder() {
+    std::string temp = Environment("TMPDIR");
+    std::string real;
+    if (!temp.empty() && !IsSharedTempFolder(temp) && OwnUnsharedFolder(temp, real)) {
+        return real;
+    }
+    return CacheFolder();
+}
+
+std::string EngineLockFolder() {
+    std::string runtime = Environment("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime.front() == '/') {
+        return WithoutTrailingSlashes(runtime) + "/veredor-firebird";
+    }
+    return CacheFolder() + "/veredor-firebird";
+}
+
+void ForcePrivateFolder(const std::string& given) {
+    if (given.empty()) {
+        throw EInOutError("Pasta não informada");
+    }
+    // Without a final "/", which would make lstat follow a link.
+    std::string folder = WithoutTrailingSlashes(given);
+    std::string parent = std::filesystem::path(folder).parent_path().string();
+    if (!parent.empty()) {
+        ForceFolder(parent);
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        int code = errno;
+        throw EInOutError("Não foi possível criar a pasta " + folder + ": " + std::strerror(code), code);
+    }
+    // Made now or found: either way it must be this user's own real folder,
+    // closed to everyone else (someone else may have made it first).
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        int code = errno;
+        throw EInOutError("Não foi possível ler a pasta " + folder + ": " + std::strerror(code), code);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        throw EInOutError("Não é uma pasta (ou é um atalho): " + folder, ENOTDIR);
+    }
+    if (info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0700) {
+        throw EInOutError("A pasta " + folder + " não é só do usuário (dono ou permissões): recusada", EACCES);
+    }
 }
 
 void ForceFolder(const std::string& folder) {

@@ -1,6 +1,7 @@
 #include "domain/finance/UPeriodoFinanceiro.h"
 
 #include "domain/finance/URegistradora.h"
+#include "foundation/DovDataSetCopy.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/UUsuario.h"
@@ -9,6 +10,36 @@
 #include "platform/SysUtils.h"
 
 TPeriodoFinanceiro::~TPeriodoFinanceiro() = default;
+
+const TRecordSchema<TPeriodoFinanceiro>& TPeriodoFinanceiro::Schema() {
+    using P = TPeriodoFinanceiro;
+    static const TRecordSchema<P> schema{
+        "TRegPeriodo",
+        {Col("Empresa", &P::Empresa, Key), Col("IdPeriodo", &P::IdPeriodo, Key),
+         Col("IdPeriodoPDV", &P::IdPeriodoPDV), Col("IdRegistradora", &P::IdRegistradora),
+         Col("IdAtendente", &P::IdAtendente),
+         // The opening moment is kept as a date and a time of day.
+         ColFn<P>(
+             "AberturaData", [](P& p) { return p.Abertura.Data; },
+             [](P& p, const Variant& v) { p.Abertura.Data = SysUtils::DateOf(DovTableRecord::Traits<TDateTime>::FromVariant(v)); }),
+         ColFn<P>(
+             "AberturaHora", [](P& p) { return p.Abertura.Data; },
+             [](P& p, const Variant& v) {
+                 p.Abertura.Data = TDateTime(SysUtils::DateOf(p.Abertura.Data).Value() +
+                                             SysUtils::TimeOf(DovTableRecord::Traits<TDateTime>::FromVariant(v)).Value());
+             }),
+         Col("AberturaIdUsuario", &P::Abertura, &TInfoPeriodo::IdUsuario),
+         Col("FechamentoData", &P::Fechamento, &TInfoPeriodo::Data, ReadOnly),
+         Col("FechamentoIdUsuario", &P::Fechamento, &TInfoPeriodo::IdUsuario, ReadOnly),
+         Col("IdUsuarioPeriodo", &P::IdUsuarioPeriodo),
+         Col("DinheiroInicial", &P::DinheiroInicial, ReadOnly), Col("DinheiroApurado", &P::DinheiroApurado, ReadOnly),
+         Col("DinheiroExistente", &P::DinheiroExistente, ReadOnly),
+         Col("DinheiroProximoDia", &P::DinheiroProximoDia, ReadOnly),
+         Col("ChequeApurado", &P::ChequeApurado, ReadOnly), Col("ChequeInformado", &P::ChequeInformado, ReadOnly),
+         Col("Status", &P::Status)},
+        {.Form = TWriteForm::Insert}};
+    return schema;
+}
 
 void TPeriodoFinanceiro::Initialize() {
     Empresa = URegistradora::EmpresaAtualCodigo();
@@ -22,21 +53,9 @@ void TPeriodoFinanceiro::AssignTo(TActiveRecord& dest) const {
         TActiveRecord::AssignTo(dest);
         return;
     }
-    other->Empresa = Empresa;
-    other->IdPeriodo = IdPeriodo;
-    other->IdPeriodoPDV = IdPeriodoPDV;
-    other->IdRegistradora = IdRegistradora;
-    other->Status = Status;
+    inherited::AssignTo(dest);
     other->Abertura = Abertura;
     other->Fechamento = Fechamento;
-    other->IdUsuarioPeriodo = IdUsuarioPeriodo;
-    other->IdAtendente = IdAtendente;
-    other->DinheiroInicial = DinheiroInicial;
-    other->DinheiroApurado = DinheiroApurado;
-    other->DinheiroExistente = DinheiroExistente;
-    other->DinheiroProximoDia = DinheiroProximoDia;
-    other->ChequeApurado = ChequeApurado;
-    other->ChequeInformado = ChequeInformado;
     other->AoAlterar = AoAlterar;
     // The registers of both periods, fetched as needed.
     TRegistradora& origem = const_cast<TPeriodoFinanceiro*>(this)->GetRegistradora();
@@ -64,31 +83,11 @@ void TPeriodoFinanceiro::Load(int id) {
 }
 
 void TPeriodoFinanceiro::LoadFromDataSet(TMemDataSet& dataSet) {
-    Empresa = dataSet.FieldByName("Empresa").AsInteger();
-    IdPeriodo = dataSet.FieldByName("IdPeriodo").AsInteger();
-    IdPeriodoPDV = dataSet.FieldByName("IdPeriodoPDV").AsString();
-    IdRegistradora = dataSet.FieldByName("IdRegistradora").AsInteger();
-    IdAtendente = dataSet.FieldByName("IdAtendente").AsInteger();
-    Abertura.Data = TDateTime(SysUtils::DateOf(dataSet.FieldByName("AberturaData").AsDateTime()) +
-                              SysUtils::TimeOf(dataSet.FieldByName("AberturaHora").AsDateTime()));
-    Abertura.IdUsuario = dataSet.FieldByName("AberturaIdUsuario").AsInteger();
-    Abertura.NomeUsuario = dataSet.FieldByName("AberturaNomeUsuario").AsString();
-    Fechamento.Data = dataSet.FieldByName("FechamentoData").AsDateTime();
-    Fechamento.IdUsuario = dataSet.FieldByName("FechamentoIdUsuario").AsInteger();
-    IdUsuarioPeriodo = dataSet.FieldByName("IdUsuarioPeriodo").AsInteger();
-    DinheiroInicial = dataSet.FieldByName("DinheiroInicial").AsCurrency();
-    DinheiroApurado = dataSet.FieldByName("DinheiroApurado").AsCurrency();
-    DinheiroExistente = dataSet.FieldByName("DinheiroExistente").AsCurrency();
-    DinheiroProximoDia = dataSet.FieldByName("DinheiroProximoDia").AsCurrency();
-    ChequeApurado = dataSet.FieldByName("ChequeApurado").AsCurrency();
-    ChequeInformado = dataSet.FieldByName("ChequeInformado").AsCurrency();
-    Status = uint8_t(dataSet.FieldByName("Status").AsInteger());
-    MarkLoaded();
+    inherited::LoadFromDataSet(dataSet);
+    Abertura.NomeUsuario = VarToStr(FieldValueDef(dataSet, "AberturaNomeUsuario", ""));
 }
 
-TPrimaryKey TPeriodoFinanceiro::GetPrimaryKey() const {
-    return MakePrimaryKey({"Empresa", Empresa, "IdPeriodo", IdPeriodo});
-}
+void TPeriodoFinanceiro::AssignNewKey() { IdPeriodo = NextId("TRegPeriodo", "IdPeriodo", Empresa); }
 
 void TPeriodoFinanceiro::Recarrega() { Load(IdPeriodo); }
 
@@ -147,21 +146,11 @@ bool TPeriodoFinanceiro::Abre(int idUsuario, TDateTime data) {
     if (!ValidaAbertura()) {
         return false;
     }
-    IdPeriodo = NextId("TRegPeriodo", "IdPeriodo", Empresa);
     Status = 1;
-    TQueryBuilder& builder = Builder();
-    builder.Start(qkInsert, "TRegPeriodo");
-    builder.AddField("Empresa", Empresa);
-    builder.AddField("IdPeriodo", IdPeriodo);
-    builder.AddField("IdPeriodoPDV", IdPeriodoPDV);
-    builder.AddField("IdRegistradora", IdRegistradora);
-    builder.AddField("IdAtendente", IdAtendente);
-    builder.AddField("AberturaData", Abertura.Data);
-    builder.AddField("AberturaHora", Abertura.Data);
-    builder.AddField("AberturaIdUsuario", Abertura.IdUsuario);
-    builder.AddField("IdUsuarioPeriodo", IdUsuarioPeriodo);
-    builder.AddField("Status", int(Status));
-    builder.Execute();
+    TRecordState estado = State;
+    State = rsInserting;
+    inherited::Save();
+    State = estado;
     return true;
 }
 

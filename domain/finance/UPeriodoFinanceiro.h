@@ -3,7 +3,7 @@
 // closing (table TRegPeriodo, key Empresa and IdPeriodo). Abre is the only
 // writer; closing a period is not done here.
 
-#include "foundation/DovActiveRecord.h"
+#include "foundation/DovTableRecord.h"
 #include "foundation/DovEventBus.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
@@ -37,8 +37,8 @@ public:
     TPeriodoFinanceiro* Periodo = nullptr;
 };
 
-class TPeriodoFinanceiro : public TActiveRecord {
-    DOV_ACTIVE_RECORD(TPeriodoFinanceiro, TActiveRecord)
+class TPeriodoFinanceiro : public TTableRecord<TPeriodoFinanceiro> {
+    DOV_ACTIVE_RECORD(TPeriodoFinanceiro, TTableRecord<TPeriodoFinanceiro>)
 public:
     ~TPeriodoFinanceiro() override;
 
@@ -60,17 +60,23 @@ public:
     // Set by the owner; stored and copied, never called here.
     std::function<void(TPeriodoFinanceiro&)> AoAlterar;
 
-    static std::string GetTableName() { return "TRegPeriodo"; }
+    // The row Abre inserts; the closing and the cash amounts are only read.
+    static const TRecordSchema<TPeriodoFinanceiro>& Schema();
 
     // The current company, not opened, opening now. Reads nothing.
     void Initialize() override;
+    // Abre is the only writer: Save answers the validation, as the base
+    // record does, and writes nothing.
+    bool Save() override { return Validate(); }
+    // The mapped fields, both ends of the period, AoAlterar and the register.
     void AssignTo(TActiveRecord& dest) const override;
     // With 0 only IdPeriodo and IdPeriodoPDV are cleared; otherwise the row
     // with its opening user's name, or EPeriodoNaoEncontrado "Período <id>
     // não encontrado!".
     void Load(int id) override;
+    // The row's columns, then the opening user's name (AberturaNomeUsuario)
+    // when the row has it.
     void LoadFromDataSet(TMemDataSet& dataSet) override;
-    TPrimaryKey GetPrimaryKey() const override;
 
     // Load of its own IdPeriodo.
     void Recarrega();
@@ -86,6 +92,9 @@ public:
     // The owned register, made on first use and loaded whenever its id
     // differs from the period's.
     TRegistradora& GetRegistradora();
+
+protected:
+    void AssignNewKey() override;
 
 private:
     std::unique_ptr<TRegistradora> FRegistradora;

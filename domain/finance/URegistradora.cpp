@@ -14,36 +14,32 @@ int EmpresaAtualCodigo() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; 
 
 }  // namespace URegistradora
 
-namespace {
-
-bool TextoSim(TField& field) { return field.AsString() == "S"; }
-
-}  // namespace
+const TRecordSchema<TRegistradora>& TRegistradora::Schema() {
+    static const TRecordSchema<TRegistradora> schema{
+        "TRegRegistradora",
+        // The company is the current one's: neither read back nor copied.
+        {Col("Empresa", &TRegistradora::Empresa, Key | WriteOnly | NotCopied), Col("IdRegistradora", &TRegistradora::IdRegistradora, Key),
+         Col("Descricao", &TRegistradora::Descricao), Col("IdUsuarioPadrao", &TRegistradora::IdUsuarioPadrao),
+         Col("UsuarioExclusivo", &TRegistradora::UsuarioExclusivo),
+         // Stored as 1 / 0.
+         Col("Situacao", &TRegistradora::Situacao, [](bool ativa) { return ativa ? 1 : 0; },
+             [](int situacao) { return situacao == 1; }),
+         Col("PDV", &TRegistradora::PDV), Col("AlmoxPadrao", &TRegistradora::AlmoxPadrao),
+         Col("IdListaProdutos", &TRegistradora::IdListaProdutos),
+         ColFn<TRegistradora>("Usuario",
+                              [](TRegistradora&) { return UsuarioAtual ? UsuarioAtual->Nome : std::string(); }),
+         Col("INTEGRADO_CTA_RECEBER", &TRegistradora::IntegradoCtaReceber),
+         Col("INTEGRADO_CTA_PAGAR", &TRegistradora::IntegradoCtaPagar),
+         Col("INTEGRADO_CTA_FINANCEIRA", &TRegistradora::IntegradoCtaFinanceira)},
+        {.Validation = TValidation::Ignore}};
+    return schema;
+}
 
 void TRegistradora::Initialize() {
     Situacao = true;
     PDV = false;
     Descricao = "REGISTRADORA";
     Empresa = URegistradora::EmpresaAtualCodigo();
-}
-
-void TRegistradora::AssignTo(TActiveRecord& dest) const {
-    auto* other = dynamic_cast<TRegistradora*>(&dest);
-    if (!other) {
-        TActiveRecord::AssignTo(dest);
-        return;
-    }
-    other->IdRegistradora = IdRegistradora;
-    other->Descricao = Descricao;
-    other->UsuarioExclusivo = UsuarioExclusivo;
-    other->IdUsuarioPadrao = IdUsuarioPadrao;
-    other->Situacao = Situacao;
-    other->PDV = PDV;
-    other->AlmoxPadrao = AlmoxPadrao;
-    other->IdListaProdutos = IdListaProdutos;
-    other->IntegradoCtaFinanceira = IntegradoCtaFinanceira;
-    other->IntegradoCtaPagar = IntegradoCtaPagar;
-    other->IntegradoCtaReceber = IntegradoCtaReceber;
 }
 
 void TRegistradora::Limpa() {
@@ -70,21 +66,6 @@ void TRegistradora::Load(int id) {
     ReleaseQuery();
 }
 
-void TRegistradora::LoadFromDataSet(TMemDataSet& dataSet) {
-    IdRegistradora = dataSet.FieldByName("IdRegistradora").AsInteger();
-    Descricao = dataSet.FieldByName("Descricao").AsString();
-    UsuarioExclusivo = TextoSim(dataSet.FieldByName("UsuarioExclusivo"));
-    IdUsuarioPadrao = dataSet.FieldByName("IdUsuarioPadrao").AsInteger();
-    Situacao = dataSet.FieldByName("Situacao").AsInteger() == 1;
-    PDV = TextoSim(dataSet.FieldByName("PDV"));
-    AlmoxPadrao = dataSet.FieldByName("AlmoxPadrao").AsInteger();
-    IdListaProdutos = dataSet.FieldByName("IdListaProdutos").AsInteger();
-    IntegradoCtaFinanceira = TextoSim(dataSet.FieldByName("INTEGRADO_CTA_FINANCEIRA"));
-    IntegradoCtaPagar = TextoSim(dataSet.FieldByName("INTEGRADO_CTA_PAGAR"));
-    IntegradoCtaReceber = TextoSim(dataSet.FieldByName("INTEGRADO_CTA_RECEBER"));
-    MarkLoaded();
-}
-
 bool TRegistradora::Validate() {
     ErrorList().Clear();
     if (UsuarioExclusivo && IdUsuarioPadrao == 0) {
@@ -94,10 +75,6 @@ bool TRegistradora::Validate() {
 }
 
 std::string TRegistradora::ToString() const { return std::to_string(IdRegistradora) + "-" + Descricao; }
-
-TPrimaryKey TRegistradora::GetPrimaryKey() const {
-    return MakePrimaryKey({"Empresa", Empresa, "IdRegistradora", IdRegistradora});
-}
 
 void TRegistradora::ProximoId() {
     TSQLQuery& query = Query();
@@ -110,43 +87,8 @@ void TRegistradora::ProximoId() {
     IdRegistradora = SysUtils::StrToIntDef(SysUtils::Trim(maior), 0) + 1;
 }
 
-bool TRegistradora::Save() {
-    bool valido = TActiveRecord::Save();
-    TQueryBuilder& builder = Builder();
-    switch (State) {
-        case rsInserting:
-            if (IdRegistradora == 0) {
-                ProximoId();
-            }
-            builder.Start(qkInsert, "TRegRegistradora");
-            builder.AddField("Empresa", Empresa);
-            builder.AddField("IdRegistradora", IdRegistradora);
-            break;
-        case rsEditing:
-            builder.Start(qkUpdate, "TRegRegistradora");
-            builder.AddWhere("Empresa", Empresa);
-            builder.AddWhere("IdRegistradora", IdRegistradora);
-            break;
-        case rsDeleting:
-            builder.Start(qkDelete, "TRegRegistradora");
-            builder.AddWhere("Empresa", Empresa);
-            builder.AddWhere("IdRegistradora", IdRegistradora);
-            builder.Execute();
-            return valido;
-        default:
-            return valido;
+void TRegistradora::AssignNewKey() {
+    if (IdRegistradora == 0) {
+        ProximoId();
     }
-    builder.AddField("Descricao", Descricao);
-    builder.AddField("IdUsuarioPadrao", IdUsuarioPadrao);
-    builder.AddField("UsuarioExclusivo", UsuarioExclusivo);
-    builder.AddField("Situacao", Situacao ? 1 : 0);
-    builder.AddField("PDV", PDV);
-    builder.AddField("AlmoxPadrao", AlmoxPadrao);
-    builder.AddField("IdListaProdutos", IdListaProdutos);
-    builder.AddField("Usuario", UsuarioAtual ? UsuarioAtual->Nome : std::string());
-    builder.AddField("INTEGRADO_CTA_RECEBER", IntegradoCtaReceber);
-    builder.AddField("INTEGRADO_CTA_PAGAR", IntegradoCtaPagar);
-    builder.AddField("INTEGRADO_CTA_FINANCEIRA", IntegradoCtaFinanceira);
-    builder.Execute();
-    return valido;
 }

@@ -3,12 +3,12 @@
 // key Empresa and IdRegistradora). Registers numbered here take ids below
 // 100; ids from 100 up are written by other programs.
 
-#include "foundation/DovActiveRecord.h"
+#include "foundation/DovTableRecord.h"
 
 #include <string>
 
-class TRegistradora : public TActiveRecord {
-    DOV_ACTIVE_RECORD(TRegistradora, TActiveRecord)
+class TRegistradora : public TTableRecord<TRegistradora> {
+    DOV_ACTIVE_RECORD(TRegistradora, TTableRecord<TRegistradora>)
 public:
     int IdRegistradora = 0;
     std::string Descricao;
@@ -23,22 +23,20 @@ public:
     bool IntegradoCtaReceber = false;
     int Empresa = 0;
 
-    static std::string GetTableName() { return "TRegRegistradora"; }
+    // Writes by state, stamped with the acting user's name; a new register
+    // without an id draws one (ProximoId). Validate's outcome does not stop
+    // it.
+    static const TRecordSchema<TRegistradora>& Schema();
 
     // Active, not a PDV, "REGISTRADORA", the current company. Reads nothing.
     void Initialize() override;
-    void AssignTo(TActiveRecord& dest) const override;
-    // Writes by state (see the .cpp); Validate's outcome does not stop it.
-    bool Save() override;
     // Limpa; with 0 nothing more; otherwise the row of the current company,
     // or ERecordNotFound "Registradora <id> não encontrada !!! ". The state
     // is left as it was.
     void Load(int id) override;
-    void LoadFromDataSet(TMemDataSet& dataSet) override;
     bool Validate() override;
     // "<id>-<Descricao>".
     std::string ToString() const override;
-    TPrimaryKey GetPrimaryKey() const override;
 
     // IdRegistradora 0, Descricao empty, IdUsuarioPadrao 0, PDV false; the
     // other fields keep their values.
@@ -47,6 +45,9 @@ public:
     // IdRegistradora := the highest id below 100 of the register's company
     // plus one.
     void ProximoId();
+
+protected:
+    void AssignNewKey() override;
 };
 
 namespace URegistradora {

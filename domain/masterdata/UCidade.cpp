@@ -5,6 +5,7 @@
 #include "foundation/DovPhoneNumber.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
+#include "foundation/UUsuario.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
@@ -50,29 +51,13 @@ int32_t primeiroId(const std::string& sql, const std::vector<Variant>& valores) 
 // ---------------------------------------------------------------------------
 // TPais
 
-bool TPais::Save() {
-    TActiveRecord::Save();
-    switch (State) {
-        case rsInserting:
-        case rsEditing:
-            Builder().Start(qkUpdateOrInsert, GetTableName());
-            Builder().AddField("Sigla", Sigla);
-            Builder().AddField("Nome", Nome);
-            Builder().AddField("Codigo", Codigo);
-            Builder().Execute();
-            break;
-        case rsDeleting:
-            Builder().Start(qkDelete, GetTableName());
-            Builder().AddWhere("Sigla", Sigla);
-            Builder().Execute();
-            break;
-        default:
-            break;
-    }
-    return true;
+const TRecordSchema<TPais>& TPais::Schema() {
+    static const TRecordSchema<TPais> schema{
+        "TGerPaises",
+        {Col("Sigla", &TPais::Sigla, Key), Col("Nome", &TPais::Nome), Col("Codigo", &TPais::Codigo)},
+        {.Form = TWriteForm::UpdateOrInsert, .Validation = TValidation::Ignore}};
+    return schema;
 }
-
-TPrimaryKey TPais::GetPrimaryKey() const { return MakePrimaryKey({"Sigla", Sigla}); }
 
 void TPais::LoadFromDataSet(TMemDataSet& dataSet) {
     Sigla = textoOpcional(dataSet, "SiglaPais");
@@ -83,15 +68,8 @@ void TPais::LoadFromDataSet(TMemDataSet& dataSet) {
 }
 
 void TPais::AssignTo(TActiveRecord& dest) const {
-    auto* other = dynamic_cast<TPais*>(&dest);
-    if (!other) {
-        TActiveRecord::AssignTo(dest);
-        return;
-    }
-    other->Sigla = Sigla;
-    other->Nome = Nome;
-    other->Codigo = Codigo;
-    other->DDI = DDI;
+    inherited::AssignTo(dest);
+    static_cast<TPais&>(dest).DDI = DDI;
 }
 
 bool TPais::Existe(std::string_view sigla) {
@@ -106,31 +84,21 @@ void TUnidadeFederativa::Initialize() {
     FPais = TPais::Create();
 }
 
-bool TUnidadeFederativa::Save() {
-    TActiveRecord::Save();
-    switch (State) {
-        case rsInserting:
-        case rsEditing:
-            Builder().Start(qkUpdateOrInsert, GetTableName());
-            Builder().AddField("UF", UF);
-            Builder().AddField("NOME", Nome);
-            Builder().AddField("CodigoIBGE", CodigoIBGE);
-            Builder().AddField("Pais", Pais);
-            Builder().AddField("Usuario", Usuario);
-            Builder().Execute();
-            break;
-        case rsDeleting:
-            Builder().Start(qkDelete, GetTableName());
-            Builder().AddWhere("UF", UF);
-            Builder().Execute();
-            break;
-        default:
-            break;
-    }
-    return true;
+const TRecordSchema<TUnidadeFederativa>& TUnidadeFederativa::Schema() {
+    static const TRecordSchema<TUnidadeFederativa> schema{
+        "TGerEstados",
+        {Col("UF", &TUnidadeFederativa::UF, Key), Col("NOME", &TUnidadeFederativa::Nome),
+         Col("CodigoIBGE", &TUnidadeFederativa::CodigoIBGE), Col("Pais", &TUnidadeFederativa::Pais),
+         Col("Usuario", &TUnidadeFederativa::Usuario, WriteOnly)},
+        {.Form = TWriteForm::UpdateOrInsert, .Validation = TValidation::Ignore}};
+    return schema;
 }
 
-TPrimaryKey TUnidadeFederativa::GetPrimaryKey() const { return MakePrimaryKey({"UF", UF}); }
+void TUnidadeFederativa::PrepareWrite() {
+    if (UsuarioAtual != nullptr) {
+        Usuario = UsuarioAtual->Nome;
+    }
+}
 
 void TUnidadeFederativa::LoadFromDataSet(TMemDataSet& dataSet) {
     UF = textoOpcional(dataSet, "UF");
@@ -141,16 +109,8 @@ void TUnidadeFederativa::LoadFromDataSet(TMemDataSet& dataSet) {
 }
 
 void TUnidadeFederativa::AssignTo(TActiveRecord& dest) const {
-    auto* other = dynamic_cast<TUnidadeFederativa*>(&dest);
-    if (!other) {
-        TActiveRecord::AssignTo(dest);
-        return;
-    }
-    other->CodigoIBGE = CodigoIBGE;
-    other->Nome = Nome;
-    other->UF = UF;
-    other->Pais = Pais;
-    other->FPais->Assign(*FPais);
+    inherited::AssignTo(dest);
+    static_cast<TUnidadeFederativa&>(dest).FPais->Assign(*FPais);
 }
 
 bool TUnidadeFederativa::Existe(std::string_view uf) {
@@ -181,81 +141,39 @@ void TCidade::Load(int id) {
     ReleaseQuery();
 }
 
+const TRecordSchema<TCidade>& TCidade::Schema() {
+    static const TRecordSchema<TCidade> schema{
+        "TGerCidade",
+        {Col("IdCidade", &TCidade::IdCidade, Key), Col("Nome", &TCidade::Nome),
+         Col("CodigoIBGE", &TCidade::CodigoIBGE),
+         Col("CEP", &TCidade::CEP, [](const std::string& cep) { return OnlyNumbers(cep); },
+             [](const std::string& cep) { return FormatCEP(cep); }),
+         Col("DDD", &TCidade::DDD, Same, [](const std::string& ddd) { return NormalizeAreaCode(ddd); }),
+         Col("Tipo", &TCidade::Tipo), Col("IssQn", &TCidade::IssQn), Col("UF", &TCidade::UF),
+         ColFn<TCidade>("IdPais", [](TCidade& cidade) { return cidade.Pais().Codigo; }),
+         Col("Usuario", &TCidade::Usuario)},
+        {.Validation = TValidation::Ignore}};
+    return schema;
+}
+
 bool TCidade::Save() {
-    TActiveRecord::Save();
     if (UF == "EX") {
         GaranteExterior();
     }
-    auto addColumns = [this] {
-        Builder().AddField("Nome", Nome);
-        Builder().AddField("CodigoIBGE", CodigoIBGE);
-        Builder().AddField("CEP", OnlyNumbers(CEP));
-        Builder().AddField("DDD", DDD);
-        Builder().AddField("Tipo", Tipo);
-        Builder().AddField("IssQn", IssQn);
-        Builder().AddField("UF", UF);
-        Builder().AddField("IdPais", Pais().Codigo);
-        Builder().AddField("Usuario", Usuario);
-    };
-    switch (State) {
-        case rsInserting:
-            NovoId();
-            Builder().Start(qkInsert, GetTableName());
-            Builder().AddField("IdCidade", IdCidade);
-            addColumns();
-            Builder().Execute();
-            break;
-        case rsEditing:
-            Builder().Start(qkUpdate, GetTableName());
-            Builder().AddWhere("IdCidade", IdCidade);
-            addColumns();
-            Builder().Execute();
-            break;
-        case rsDeleting:
-            Builder().Start(qkDelete, GetTableName());
-            Builder().AddWhere("IdCidade", IdCidade);
-            Builder().Execute();
-            break;
-        default:
-            break;
-    }
-    return true;
+    return inherited::Save();
 }
-
-TPrimaryKey TCidade::GetPrimaryKey() const { return MakePrimaryKey({"IdCidade", IdCidade}); }
 
 void TCidade::LoadFromDataSet(TMemDataSet& dataSet) {
     Limpa();
-    IdCidade = dataSet.FieldByName("IdCidade").AsInteger();
-    CodigoIBGE = dataSet.FieldByName("CodigoIBGE").AsInteger();
-    Nome = dataSet.FieldByName("Nome").AsString();
-    UF = dataSet.FieldByName("UF").AsString();
-    CEP = FormatCEP(dataSet.FieldByName("Cep").AsString());
-    DDD = NormalizeAreaCode(dataSet.FieldByName("DDD").AsString());
-    Tipo = dataSet.FieldByName("Tipo").AsString();
-    IssQn = dataSet.FieldByName("IssQn").AsFloat();
-    Usuario = dataSet.FieldByName("Usuario").AsString();
+    inherited::LoadFromDataSet(dataSet);
     FEstado->LoadFromDataSet(dataSet);
 }
 
 std::string TCidade::ToString() const { return Nome + " - " + FEstado->UF; }
 
 void TCidade::AssignTo(TActiveRecord& dest) const {
-    auto* other = dynamic_cast<TCidade*>(&dest);
-    if (!other) {
-        TActiveRecord::AssignTo(dest);
-        return;
-    }
-    other->IdCidade = IdCidade;
-    other->Nome = Nome;
-    other->Tipo = Tipo;
-    other->CEP = CEP;
-    other->CodigoIBGE = CodigoIBGE;
-    other->DDD = DDD;
-    other->IssQn = IssQn;
-    other->UF = UF;
-    other->Usuario = Usuario;
-    other->FEstado->Assign(*FEstado);
+    inherited::AssignTo(dest);
+    static_cast<TCidade&>(dest).FEstado->Assign(*FEstado);
 }
 
 void TCidade::Limpa() {
@@ -361,7 +279,7 @@ int32_t IdCidadeDoParticipante(const TEnderecoParticipante& endereco) {
     auto cidade = TCidade::Create();
     if (!cidade->CarregaPorCodigoIBGE(endereco.CodigoMunicipio)) {
         cidade->Nome = SysUtils::AnsiUpperCase(endereco.NomeMunicipio);
-        cidade->CEP = SysUtils::IntToStr(endereco.CEP);
+        cidade->CEP = CEPDoNumero(endereco.CEP);
         cidade->CodigoIBGE = endereco.CodigoMunicipio;
         cidade->UF = endereco.UF;
         cidade->Usuario = "IMPORTACAO XML";
@@ -370,4 +288,11 @@ int32_t IdCidadeDoParticipante(const TEnderecoParticipante& endereco) {
         cidade->Save();
     }
     return cidade->IdCidade;
+}
+
+std::string CEPDoNumero(int32_t cep) {
+    if (cep <= 0) {
+        return {};
+    }
+    return PadLeft(std::to_string(cep), 8, U'0');
 }

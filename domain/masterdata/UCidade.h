@@ -7,7 +7,7 @@
 // The lookups here take texts that come from source rows (names, CEPs):
 // those reach SQL only as bound parameters.
 
-#include "foundation/DovActiveRecord.h"
+#include "foundation/DovTableRecord.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,8 +48,8 @@ protected:
 };
 
 // A country (TGerPaises).
-class TPais : public TActiveRecord, public IPais {
-    DOV_ACTIVE_RECORD(TPais, TActiveRecord)
+class TPais : public TTableRecord<TPais>, public IPais {
+    DOV_ACTIVE_RECORD(TPais, TTableRecord<TPais>)
 public:
     std::string Sigla;  // three letters in use
     std::string Nome;
@@ -58,13 +58,11 @@ public:
 
     // Inserting or editing: UPDATE OR INSERT by the primary key; deleting:
     // DELETE by Sigla; viewing: nothing.
-    bool Save() override;
-    TPrimaryKey GetPrimaryKey() const override;
+    static const TRecordSchema<TPais>& Schema();
     // From the columns of the city query: SiglaPais, NomePais, CodPais (0
     // when absent or null), DDI ("55" when absent or null).
     void LoadFromDataSet(TMemDataSet& dataSet) override;
     void AssignTo(TActiveRecord& dest) const override;
-    static std::string GetTableName() { return "TGerPaises"; }
 
     // A TGerPaises row with that code exists.
     static bool Existe(std::string_view sigla);
@@ -76,29 +74,27 @@ public:
 };
 
 // A state (TGerEstados) with its country.
-class TUnidadeFederativa : public TActiveRecord, public IUnidadeFederativa {
-    DOV_ACTIVE_RECORD(TUnidadeFederativa, TActiveRecord)
+class TUnidadeFederativa : public TTableRecord<TUnidadeFederativa>, public IUnidadeFederativa {
+    DOV_ACTIVE_RECORD(TUnidadeFederativa, TTableRecord<TUnidadeFederativa>)
 public:
     int32_t CodigoIBGE = 0;
     std::string Nome;
     std::string UF;    // two letters in use
     std::string Pais;  // the country's Sigla
-    // Name written with the row: the acting user's (see Save).
+    // The name written with the row: the acting user's, stamped by Save.
     std::string Usuario;
 
     TPais& GetPaisRecord() { return *FPais; }
     const TPais& GetPaisRecord() const { return *FPais; }
 
-    void Initialize() override;
     // Inserting or editing: UPDATE OR INSERT by the primary key, stamped with
     // the acting user's name; deleting: DELETE by UF; viewing: nothing.
-    bool Save() override;
-    TPrimaryKey GetPrimaryKey() const override;
+    static const TRecordSchema<TUnidadeFederativa>& Schema();
+    void Initialize() override;
     // UF, NomeEstado, SiglaPais, CodIBGEEstado (0 and empty texts when
     // absent or null), then the country from the same row.
     void LoadFromDataSet(TMemDataSet& dataSet) override;
     void AssignTo(TActiveRecord& dest) const override;
-    static std::string GetTableName() { return "TGerEstados"; }
 
     // A TGerEstados row with that UF exists.
     static bool Existe(std::string_view uf);
@@ -108,13 +104,16 @@ public:
     int32_t GetCodigoIBGE() override { return CodigoIBGE; }
     IPais* GetPais() override { return FPais.get(); }
 
+protected:
+    void PrepareWrite() override;
+
 private:
     std::unique_ptr<TPais> FPais;
 };
 
 // A city (TGerCidade) with its state and country.
-class TCidade : public TActiveRecord, public ICidade {
-    DOV_ACTIVE_RECORD(TCidade, TActiveRecord)
+class TCidade : public TTableRecord<TCidade>, public ICidade {
+    DOV_ACTIVE_RECORD(TCidade, TTableRecord<TCidade>)
 public:
     int32_t IdCidade = 0;
     std::string Nome;
@@ -131,21 +130,23 @@ public:
     TPais& Pais() { return FEstado->GetPaisRecord(); }
     const TPais& Pais() const { return FEstado->GetPaisRecord(); }
 
+    // By state: inserting takes a new id and inserts, editing updates,
+    // deleting deletes, viewing writes nothing; the validation's answer is
+    // not used. IdPais is the country's code.
+    static const TRecordSchema<TCidade>& Schema();
     void Initialize() override;
     // Id 0, or the id already held: nothing. Otherwise the city's row with
     // its state and country; ERecordNotFound "Cidade não localizada !!!
     // (Id: <id>)" when there is none. The record state is left as it was, so
     // a loaded city saved again is inserted unless the caller sets editing.
     void Load(int id) override;
-    // UF "EX" first makes sure the foreign state exists; then by state:
-    // inserting takes a new id and inserts, editing updates, deleting
-    // deletes, viewing writes nothing.
+    // UF "EX" first makes sure the foreign state exists; then the row.
     bool Save() override;
-    TPrimaryKey GetPrimaryKey() const override;
+    // Limpa, the city's columns (the CEP laid out, the DDD normalised), then
+    // its state and country from the same row.
     void LoadFromDataSet(TMemDataSet& dataSet) override;
     std::string ToString() const override;  // "<Nome> - <UF of the state>"
     void AssignTo(TActiveRecord& dest) const override;
-    static std::string GetTableName() { return "TGerCidade"; }
 
     // Id 0, empty texts, IBGE 0, Tipo "M", IssQn 0; UF and the state stay.
     virtual void Limpa();
@@ -167,6 +168,9 @@ public:
     std::string GetCEP() override { return CEP; }
     std::string GetDDD() override { return DDD; }
     IUnidadeFederativa* GetUnidadeFederativa() override { return FEstado.get(); }
+
+protected:
+    void AssignNewKey() override { NovoId(); }
 
 private:
     bool carregaOnde(const std::string& condicao, const std::vector<Variant>& valores);
@@ -190,7 +194,7 @@ struct TEnderecoParticipante {
     int32_t CodigoMunicipio = 0;  // IBGE
     std::string NomeMunicipio;
     std::string UF;
-    int32_t CEP = 0;
+    int32_t CEP = 0;  // the number, as the invoice holds it
     int32_t CodigoPais = 0;
     std::string NomePais;
 };
@@ -205,3 +209,6 @@ int32_t IdCidadePorCEP(std::string_view cep);                 // 0 when none
 int32_t IdCidadePorNome(std::string_view uf, std::string_view nome);
 // The city of the participant's municipality, created when missing.
 int32_t IdCidadeDoParticipante(const TEnderecoParticipante& endereco);
+// A CEP held as a number, as eight digits of text ("01310100" for 1310100);
+// 0 is no CEP ("").
+std::string CEPDoNumero(int32_t cep);

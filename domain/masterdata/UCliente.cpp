@@ -42,7 +42,20 @@ uint8_t indIEDestDoTexto(std::string_view texto) {
     return 2;
 }
 
-bool sn(TMemDataSet& ds, std::string_view campo) { return SNToBool(ds.FieldByName(campo).AsString()); }
+// An address's CEP as the address rows keep it: laid out as 99.999-999; a
+// CEP without digits stays empty (its blank mask would later pass for a
+// CEP of the client's own and hide the city's).
+std::string cepGravado(std::string_view cep) {
+    std::string digitos = OnlyNumbers(cep);
+    return digitos.empty() ? std::string() : FormatCEP(digitos);
+}
+
+// The CEP of the person row: the main address's own, else its city's.
+std::string cepDaPessoa(TEndereco& endereco) {
+    return OnlyNumbers(endereco.CEP).empty() ? endereco.GetCidade().CEP : endereco.CEP;
+}
+
+TEndereco& principal(TCliente& cliente) { return cliente.EnderecosCliente->Principal(); }
 
 }  // namespace
 
@@ -63,6 +76,42 @@ void TContato::AssignTo(TContato& dest) const {
     dest.FoneResidencial = FoneResidencial;
     dest.FoneComercial = FoneComercial;
     dest.Email = Email;
+}
+
+// ---------------------------------------------------------------------------
+// Rows of the client's side tables
+
+const TRecordSchema<TLinhaEnderecoCliente>& TLinhaEnderecoCliente::Schema() {
+    using L = TLinhaEnderecoCliente;
+    static const TRecordSchema<L> schema{
+        "TRecClienteEndereco",
+        {Col("IdCliente", &L::IdCliente), ColFn<L>("Tipo", [](L& l) { return int(l.Endereco->Tipo); }),
+         ColFn<L>("Endereco", [](L& l) { return l.Endereco->Endereco; }),
+         ColFn<L>("Numero", [](L& l) { return l.Endereco->GetNumero(); }),
+         ColFn<L>("Complemento", [](L& l) { return l.Endereco->Complemento; }),
+         ColFn<L>("Bairro", [](L& l) { return l.Endereco->Bairro; }),
+         ColFn<L>("IdCidade", [](L& l) { return l.Endereco->IdCidade; }),
+         ColFn<L>("CEP", [](L& l) { return cepGravado(l.Endereco->CEP); }),
+         ColFn<L>("CaixaPostal", [](L& l) { return l.Endereco->CaixaPostal; }),
+         ColFn<L>("Fone", [](L& l) { return l.Endereco->Telefone; }),
+         ColFn<L>("Celular", [](L& l) { return l.Endereco->Celular; }),
+         ColFn<L>("HomePage", [](L& l) { return l.Endereco->HomePage; }),
+         ColFn<L>("Email", [](L& l) { return l.Endereco->Email; }),
+         ColFn<L>("Observacao", [](L& l) { return l.Endereco->Observacao; }),
+         ColFn<L>("CoordenadaLatitude", [](L& l) { return l.Endereco->Coordenada.Latitude; }),
+         ColFn<L>("CoordenadaLongitude", [](L& l) { return l.Endereco->Coordenada.Longitude; })},
+        {.Form = TWriteForm::Insert}};
+    return schema;
+}
+
+const TRecordSchema<TLinhaClienteEmpresa>& TLinhaClienteEmpresa::Schema() {
+    using L = TLinhaClienteEmpresa;
+    static const TRecordSchema<L> schema{
+        "TRecClienteEmpresa",
+        {Col("Empresa", &L::Empresa, Key), Col("IdCliente", &L::IdCliente, Key),
+         Col("IdCentroCusto", &L::IdCentroCusto)},
+        {.Form = TWriteForm::UpdateOrInsert, .Matching = "IdCliente, Empresa"}};
+    return schema;
 }
 
 // ---------------------------------------------------------------------------
@@ -149,25 +198,8 @@ int TEnderecosCliente::AdicionaEndereco(std::unique_ptr<TEndereco> endereco) {
 }
 
 void TEnderecosCliente::insere(TEndereco& endereco) {
-    TQueryBuilder& b = Builder();
-    b.Start(qkInsert, "TRecClienteEndereco");
-    b.AddField("IdCliente", FIdCliente);
-    b.AddField("Tipo", int(endereco.Tipo));
-    b.AddField("Endereco", endereco.Endereco);
-    b.AddField("Numero", endereco.GetNumero());
-    b.AddField("Complemento", endereco.Complemento);
-    b.AddField("Bairro", endereco.Bairro);
-    b.AddField("IdCidade", endereco.IdCidade);
-    b.AddField("CEP", FormatCEP(OnlyNumbers(endereco.CEP)));
-    b.AddField("CaixaPostal", endereco.CaixaPostal);
-    b.AddField("Fone", endereco.Telefone);
-    b.AddField("Celular", endereco.Celular);
-    b.AddField("HomePage", endereco.HomePage);
-    b.AddField("Email", endereco.Email);
-    b.AddField("Observacao", endereco.Observacao);
-    b.AddField("CoordenadaLatitude", endereco.Coordenada.Latitude);
-    b.AddField("CoordenadaLongitude", endereco.Coordenada.Longitude);
-    b.Execute();
+    TLinhaEnderecoCliente linha{FIdCliente, &endereco};
+    DovTableRecord::Write(Builder(), TLinhaEnderecoCliente::Schema(), qkInsert, &linha);
 }
 
 void TEnderecosCliente::Grava() {
@@ -197,6 +229,31 @@ std::unique_ptr<TCliente> TCliente::CreateComDocumento(std::string_view nome, st
     return cliente;
 }
 
+std::unique_ptr<TCliente> TCliente::CreateDoParticipante(const TParticipante& participante) {
+    auto cliente = Create();
+    cliente->Nome = SysUtils::AnsiUpperCase(participante.Nome);
+    cliente->Fantasia = cliente->Nome;
+    cliente->Pessoa = participante.CNPJCPF.size() == 14 ? 0 : 1;
+    cliente->CPFCNPJ = OnlyNumbers(participante.CNPJCPF);
+    cliente->InscMunicipal = participante.IM;
+    cliente->RGIE = participante.IE;
+    cliente->RG.Numero = participante.IE;
+    cliente->indIEDest = SysUtils::Trim(participante.IE).empty() ? 2 : 0;
+    TEndereco& endereco = cliente->EnderecosCliente->Principal();
+    endereco.IdCidade = IdCidadeDoParticipante(participante.Endereco);
+    endereco.Endereco = SysUtils::AnsiUpperCase(participante.Logradouro);
+    endereco.Numero = participante.Numero;
+    endereco.Complemento = SysUtils::AnsiUpperCase(participante.Complemento);
+    endereco.Bairro = SysUtils::AnsiUpperCase(participante.Bairro);
+    endereco.CaixaPostal.clear();
+    endereco.CEP = CEPDoNumero(participante.Endereco.CEP);
+    endereco.Telefone = OnlyNumbers(participante.Fone);
+    endereco.Fax = endereco.Telefone;
+    endereco.HomePage.clear();
+    endereco.Email.clear();
+    return cliente;
+}
+
 void TCliente::Initialize() {
     TActiveRecord::Initialize();
     IdCliente = 0;
@@ -216,65 +273,90 @@ void TCliente::Initialize() {
     EventBus().Subscribe(this, {TClienteAtualizado::ClassInfo()});
 }
 
-void TCliente::AssignTo(TActiveRecord& dest) const {
-    auto* other = dynamic_cast<TCliente*>(&dest);
-    if (other == nullptr) {
-        TActiveRecord::AssignTo(dest);
-        return;
-    }
-    other->State = State;
-    other->IdCliente = IdCliente;
-    other->Pessoa = Pessoa;
-    other->Nome = Nome;
-    other->Fantasia = Fantasia;
-    other->CPFCNPJ = CPFCNPJ;
-    other->DocIdentificacao = DocIdentificacao;
-    other->RG = RG;
-    other->RGIE = RGIE;
-    other->InscProdutor = InscProdutor;
-    other->InscMunicipal = InscMunicipal;
-    other->IdEstrangeiro = IdEstrangeiro;
-    other->Matricula = Matricula;
-    other->Obs = Obs;
-    other->CNAE = CNAE;
-    other->Ativo = Ativo;
-    other->PreCadastro = PreCadastro;
-    other->Cliente = Cliente;
-    other->Conveniada = Conveniada;
-    other->DataCadastro = DataCadastro;
-    other->DataAtualizacao = DataAtualizacao;
-    other->RegimeTributario = RegimeTributario;
-    other->indIEDest = indIEDest;
-    Contato.AssignTo(other->Contato);
-    Vendedor.AssignTo(other->Vendedor);
-    other->IdClassificacao = IdClassificacao;
-    other->IdRegiao = IdRegiao;
-    other->IdCentroCusto = IdCentroCusto;
-    other->LimiteCredito = LimiteCredito;
-    other->CreditoSaldo = CreditoSaldo;
-    other->CondicaoEspecifica = CondicaoEspecifica;
-    other->IdCondicao = IdCondicao;
-    other->VendedorEspecifico = VendedorEspecifico;
-    other->IdComissionado = IdComissionado;
-    other->FormaConvenio = FormaConvenio;
-    other->FormaCrediario = FormaCrediario;
-    other->FormaCartao = FormaCartao;
-    other->FormaCheque = FormaCheque;
-    other->GeraComissao = GeraComissao;
-    other->ClubeDesconto = ClubeDesconto;
-    other->AcrescimoNaVenda = AcrescimoNaVenda;
-    other->AcrescimoNaVendaValor = AcrescimoNaVendaValor;
-    other->DescontoAplicar = DescontoAplicar;
-    other->DescontoNaVenda = DescontoNaVenda;
-    other->DescontoNaVendaValor = DescontoNaVendaValor;
-    other->Mensalidade = Mensalidade;
-    other->Usuario = Usuario;
-    other->SQLCarrega = SQLCarrega;
-    other->EnderecosCliente->Assign(EnderecosCliente.get());
-    other->Detalhes->Assign(*Detalhes);
+const TRecordSchema<TCliente>& TCliente::Schema() {
+    using C = TCliente;
+    static const TRecordSchema<C> schema{
+        "TGerPessoa",
+        {Col("IdPessoa", &C::IdCliente, Key),
+         Col("Pessoa", &C::Pessoa, [](uint8_t p) { return std::string(p == 1 ? "F" : "J"); },
+             [](const std::string& p) { return uint8_t(p == "F" ? 1 : 0); }),
+         Col("Nome", &C::Nome,
+             [](const std::string& nome) {
+                 std::string aparado = SysUtils::Trim(nome);
+                 return aparado.empty() ? std::string("NAO IDENTIFICADO") : aparado;
+             },
+             Same),
+         Col("Fantasia", &C::Fantasia), Col("Matricula", &C::Matricula),
+         Col("CPFCNPJ", &C::CPFCNPJ, [](const std::string& doc) { return OnlyNumbers(doc); },
+             [](const std::string& doc) { return FormatCpfCnpj(doc); }),
+         Col("DocIdentificacao", &C::DocIdentificacao),
+         // A natural person's RG number, a legal person's state registration.
+         ColFn<C>(
+             "RGIE", [](C& c) { return c.Pessoa == 1 ? c.RG.Numero : c.RGIE; },
+             [](C& c, const Variant& v) {
+                 c.RGIE = VarToStr(v);
+                 c.RG.Numero = c.RGIE;
+             }),
+         Col("OrgaoExpedidor", &C::RG, &TRG::OrgaoExpedidor),
+         Col("data_expedicao_doc", &C::RG, &TRG::DataExpedicao, ReadOnly), Col("InscProdutor", &C::InscProdutor),
+         Col("InscMunicipal", &C::InscMunicipal), Col("IdEstrangeiro", &C::IdEstrangeiro),
+         // Written by an INSERT only, so that a reader's registration date
+         // reaches the new row and a later save keeps the stored one.
+         Col("DataCadastro", &C::DataCadastro, InsertOnly), Col("DataAtualizacao", &C::DataAtualizacao),
+         Col("Obs", &C::Obs), Col("Ativo", &C::Ativo), Col("PreCadastro", &C::PreCadastro), Col("CNAE", &C::CNAE),
+         Col("RegimeTributario", &C::RegimeTributario, [](uint8_t r) { return std::string(r == 1 ? "1" : "0"); },
+             [](const std::string& r) { return uint8_t(r == "1" ? 1 : 0); }),
+         Col("indIEDest", &C::indIEDest, indIEDestParaTexto, [](const std::string& t) { return indIEDestDoTexto(t); }),
+         Col("VendedorNome", &C::Vendedor, &TContato::Nome),
+         Col("VendedorFoneCom", &C::Vendedor, &TContato::FoneComercial),
+         Col("VendedorFoneRes", &C::Vendedor, &TContato::FoneResidencial),
+         Col("VendedorFoneCel", &C::Vendedor, &TContato::FoneCelular),
+         Col("VendedorEmail", &C::Vendedor, &TContato::Email), Col("Contato", &C::Contato, &TContato::Nome),
+         Col("ContatoFone", &C::Contato, &TContato::FoneResidencial),
+         // The main address, also kept in the person row; read back by the
+         // address itself.
+         ColFn<C>("Endereco", [](C& c) { return principal(c).Endereco; }),
+         ColFn<C>("Numero", [](C& c) { return principal(c).Numero; }),
+         ColFn<C>("Complemento", [](C& c) { return principal(c).Complemento; }),
+         ColFn<C>("Bairro", [](C& c) { return principal(c).Bairro; }),
+         ColFn<C>("IdCidade", [](C& c) { return principal(c).IdCidade; }),
+         ColFn<C>("CEP", [](C& c) { return cepDaPessoa(principal(c)); }),
+         ColFn<C>("CaixaPostal", [](C& c) { return principal(c).CaixaPostal; }),
+         ColFn<C>("Fone", [](C& c) { return principal(c).Telefone; }),
+         ColFn<C>("Celular", [](C& c) { return principal(c).Celular; }),
+         ColFn<C>("HomePage", [](C& c) { return principal(c).HomePage; }),
+         ColFn<C>("Email", [](C& c) { return principal(c).Email; }), Col("IdClassificacao", &C::IdClassificacao),
+         Col("IdRegiao", &C::IdRegiao), Col("Limite", &C::LimiteCredito, &TLimiteCredito::Tipo),
+         Col("LimiteValor", &C::LimiteCredito, &TLimiteCredito::Valor),
+         Col("LimiteVcto", &C::LimiteCredito, &TLimiteCredito::Vencimento),
+         Col("ChequeQuantidade", &C::LimiteCredito, &TLimiteCredito::QtdeCheques),
+         Col("DescontoNaVenda", &C::DescontoNaVenda), Col("DescontoNaVendaValor", &C::DescontoNaVendaValor),
+         Col("DescontoAplicar", &C::DescontoAplicar), Col("AcrescimoNaVenda", &C::AcrescimoNaVenda),
+         Col("AcrescimoNaVendaValor", &C::AcrescimoNaVendaValor), Col("GeraComissao", &C::GeraComissao),
+         Col("Conveniada", &C::Conveniada), Col("VendedorEspecifico", &C::VendedorEspecifico),
+         Col("IdComissionado", &C::IdComissionado), Col("CondicaoEspecifica", &C::CondicaoEspecifica),
+         Col("IdCondicao", &C::IdCondicao), Col("FormaCrediario", &C::FormaCrediario),
+         Col("FormaCheque", &C::FormaCheque), Col("FormaCartao", &C::FormaCartao),
+         Col("FormaConvenio", &C::FormaConvenio), Col("ClubeDesconto", &C::ClubeDesconto),
+         Col("Mensalidade", &C::Mensalidade), Col("Cliente", &C::Cliente), Col("Usuario", &C::Usuario),
+         Col("CreditoSaldo", &C::CreditoSaldo, ReadOnly)},
+        {.Deletes = false, .ReadFrom = "VCliente"}};
+    return schema;
 }
 
-TPrimaryKey TCliente::GetPrimaryKey() const { return MakePrimaryKey({"IdPessoa", IdCliente}); }
+void TCliente::AssignTo(TActiveRecord& dest) const {
+    inherited::AssignTo(dest);
+    auto& other = static_cast<TCliente&>(dest);
+    other.State = State;
+    other.RG.Numero = RG.Numero;
+    other.RGIE = RGIE;
+    Contato.AssignTo(other.Contato);
+    Vendedor.AssignTo(other.Vendedor);
+    other.IdCentroCusto = IdCentroCusto;
+    other.SQLCarrega = SQLCarrega;
+    other.EnderecosCliente->Assign(EnderecosCliente.get());
+    other.Detalhes->Assign(*Detalhes);
+}
 
 std::string TCliente::ToString() const {
     return "Cliente " + Nome + " (ID: " + std::to_string(IdCliente) + ")";
@@ -293,65 +375,16 @@ void TCliente::Load(int id) {
     q.SQL().SetText(SQLCarrega);
     q.ParamByName("IdCliente").SetAsInteger(id);
     if (!OpenDataSet(q)) {
+        // The client holds no id it could not load: a second Load of the same
+        // id must look again and fail again, not answer an empty client.
+        IdCliente = 0;
         throw ERecordNotFound("Cliente " + std::to_string(id) + " não encontrado!");
     }
     LoadFromDataSet(q.DataSet());
 }
 
 void TCliente::LoadFromDataSet(TMemDataSet& ds) {
-    Nome = ds.FieldByName("Nome").AsString();
-    Fantasia = ds.FieldByName("Fantasia").AsString();
-    Pessoa = ds.FieldByName("Pessoa").AsString() == "F" ? 1 : 0;
-    DocIdentificacao = ds.FieldByName("DocIdentificacao").AsString();
-    CPFCNPJ = FormatCpfCnpj(ds.FieldByName("CpfCnpj").AsString());
-    RG = TRG{ds.FieldByName("RGIE").AsString(), ds.FieldByName("OrgaoExpedidor").AsString(),
-             ds.FieldByName("data_expedicao_doc").AsDateTime()};
-    RGIE = ds.FieldByName("RGIE").AsString();
-    InscMunicipal = ds.FieldByName("InscMunicipal").AsString();
-    InscProdutor = ds.FieldByName("InscProdutor").AsString();
-    IdEstrangeiro = ds.FieldByName("IdEstrangeiro").AsString();
-    Ativo = sn(ds, "Ativo");
-    PreCadastro = sn(ds, "PreCadastro");
-    DataCadastro = ds.FieldByName("DataCadastro").AsDateTime();
-    DataAtualizacao = ds.FieldByName("DataAtualizacao").AsDateTime();
-    indIEDest = indIEDestDoTexto(ds.FieldByName("indIEDest").AsString());
-    Matricula = ds.FieldByName("Matricula").AsString();
-    Obs = ds.FieldByName("Obs").AsString();
-    CNAE = ds.FieldByName("CNAE").AsString();
-    RegimeTributario = ds.FieldByName("RegimeTributario").AsString() == "1" ? 1 : 0;
-    Vendedor.Nome = ds.FieldByName("VendedorNome").AsString();
-    Vendedor.FoneComercial = ds.FieldByName("VendedorFoneCom").AsString();
-    Vendedor.FoneResidencial = ds.FieldByName("VendedorFoneRes").AsString();
-    Vendedor.FoneCelular = ds.FieldByName("VendedorFoneCel").AsString();
-    Vendedor.Email = ds.FieldByName("VendedorEmail").AsString();
-    Contato.Nome = ds.FieldByName("Contato").AsString();
-    Contato.FoneResidencial = ds.FieldByName("ContatoFone").AsString();
-    Cliente = sn(ds, "Cliente");
-    IdClassificacao = ds.FieldByName("IdClassificacao").AsInteger();
-    IdRegiao = ds.FieldByName("IdRegiao").AsInteger();
-    DescontoNaVenda = sn(ds, "DescontoNaVenda");
-    DescontoNaVendaValor = ds.FieldByName("DescontoNaVendaValor").AsCurrency();
-    DescontoAplicar = ds.FieldByName("DescontoAplicar").AsFloat();
-    AcrescimoNaVenda = sn(ds, "AcrescimoNaVenda");
-    AcrescimoNaVendaValor = ds.FieldByName("AcrescimoNaVendaValor").AsCurrency();
-    CondicaoEspecifica = sn(ds, "CondicaoEspecifica");
-    IdCondicao = ds.FieldByName("IdCondicao").AsInteger();
-    VendedorEspecifico = sn(ds, "VendedorEspecifico");
-    IdComissionado = ds.FieldByName("IdComissionado").AsInteger();
-    LimiteCredito = ::LimiteCredito(ds.FieldByName("Limite").AsString(),
-                                                 ds.FieldByName("ChequeQuantidade").AsInteger(),
-                                                 ds.FieldByName("LimiteValor").AsFloat(),
-                                                 ds.FieldByName("LimiteVcto").AsDateTime());
-    CreditoSaldo = ds.FieldByName("CreditoSaldo").AsFloat();
-    FormaCrediario = sn(ds, "FormaCrediario");
-    FormaCheque = sn(ds, "FormaCheque");
-    FormaCartao = sn(ds, "FormaCartao");
-    FormaConvenio = sn(ds, "FormaConvenio");
-    ClubeDesconto = sn(ds, "ClubeDesconto");
-    GeraComissao = sn(ds, "GeraComissao");
-    Conveniada = sn(ds, "Conveniada");
-    Mensalidade = ds.FieldByName("Mensalidade").AsCurrency();
-    Usuario = ds.FieldByName("Usuario").AsString();
+    inherited::LoadFromDataSet(ds);
     CarregaClienteEmpresa();
     if (!CarregaEnderecos()) {
         EnderecosCliente->Principal().LoadFromDataSet(ds);
@@ -477,107 +510,25 @@ int32_t TCliente::NovoId() {
     return IdCliente;
 }
 
-void TCliente::gravaPessoa() {
-    TQueryBuilder& b = Builder();
-    if (State == rsEditing) {
-        b.Start(qkUpdate, GetTableName());
-        b.AddWhere("IdPessoa", IdCliente);
-    } else {
-        IdCliente = NovoId();
-        b.Start(qkInsert, GetTableName());
-        b.AddField("IdPessoa", IdCliente);
-    }
+void TCliente::PrepareWrite() {
+    Usuario = nomeUsuarioAtual();
     DataAtualizacao = ServerNow();
-    std::string nome = SysUtils::Trim(Nome);
-    TEndereco& endereco = EnderecosCliente->Principal();
-    b.AddField("Pessoa", Pessoa == 1 ? "F" : "J");
-    b.AddField("Nome", nome.empty() ? std::string("NAO IDENTIFICADO") : nome);
-    b.AddField("Fantasia", Fantasia);
-    b.AddField("Matricula", Matricula);
-    b.AddField("CPFCNPJ", OnlyNumbers(CPFCNPJ));
-    b.AddField("DocIdentificacao", DocIdentificacao);
-    b.AddField("RGIE", Pessoa == 1 ? RG.Numero : RGIE);
-    b.AddField("OrgaoExpedidor", RG.OrgaoExpedidor);
-    b.AddField("InscProdutor", InscProdutor);
-    b.AddField("InscMunicipal", InscMunicipal);
-    b.AddField("IdEstrangeiro", IdEstrangeiro);
-    b.AddField("DataAtualizacao", DataAtualizacao);
-    b.AddField("Obs", Obs);
-    b.AddField("Ativo", Ativo);
-    b.AddField("PreCadastro", PreCadastro);
-    b.AddField("CNAE", CNAE);
-    b.AddField("RegimeTributario", RegimeTributario == 1 ? "1" : "0");
-    b.AddField("indIEDest", indIEDestParaTexto(indIEDest));
-    b.AddField("VendedorNome", Vendedor.Nome);
-    b.AddField("VendedorFoneCom", Vendedor.FoneComercial);
-    b.AddField("VendedorFoneRes", Vendedor.FoneResidencial);
-    b.AddField("VendedorFoneCel", Vendedor.FoneCelular);
-    b.AddField("VendedorEmail", Vendedor.Email);
-    b.AddField("Contato", Contato.Nome);
-    b.AddField("ContatoFone", Contato.FoneResidencial);
-    b.AddField("Endereco", endereco.Endereco);
-    b.AddField("Numero", endereco.Numero);
-    b.AddField("Complemento", endereco.Complemento);
-    b.AddField("Bairro", endereco.Bairro);
-    b.AddField("IdCidade", endereco.IdCidade);
-    b.AddField("CEP", endereco.CEP.empty() ? endereco.GetCidade().CEP : endereco.CEP);
-    b.AddField("CaixaPostal", endereco.CaixaPostal);
-    b.AddField("Fone", endereco.Telefone);
-    b.AddField("Celular", endereco.Celular);
-    b.AddField("HomePage", endereco.HomePage);
-    b.AddField("Email", endereco.Email);
-    b.AddField("IdClassificacao", IdClassificacao);
-    b.AddField("IdRegiao", IdRegiao);
-    b.AddField("Limite", LimiteCredito.Tipo);
-    b.AddField("LimiteValor", LimiteCredito.Valor);
-    b.AddField("LimiteVcto", LimiteCredito.Vencimento);
-    b.AddField("ChequeQuantidade", LimiteCredito.QtdeCheques);
-    b.AddField("DescontoNaVenda", DescontoNaVenda);
-    b.AddField("DescontoNaVendaValor", DescontoNaVendaValor);
-    b.AddField("DescontoAplicar", DescontoAplicar);
-    b.AddField("AcrescimoNaVenda", AcrescimoNaVenda);
-    b.AddField("AcrescimoNaVendaValor", AcrescimoNaVendaValor);
-    b.AddField("GeraComissao", GeraComissao);
-    b.AddField("Conveniada", Conveniada);
-    b.AddField("VendedorEspecifico", VendedorEspecifico);
-    b.AddField("IdComissionado", IdComissionado);
-    b.AddField("CondicaoEspecifica", CondicaoEspecifica);
-    b.AddField("IdCondicao", IdCondicao);
-    b.AddField("FormaCrediario", FormaCrediario);
-    b.AddField("FormaCheque", FormaCheque);
-    b.AddField("FormaCartao", FormaCartao);
-    b.AddField("FormaConvenio", FormaConvenio);
-    b.AddField("ClubeDesconto", ClubeDesconto);
-    b.AddField("Mensalidade", Mensalidade);
-    b.AddField("Cliente", Cliente);
-    b.AddField("Usuario", Usuario);
-    AdicionaCampos(b);
-    b.Execute();
-    Detalhes->SaveAll(GetPrimaryKey());
 }
 
 void TCliente::gravaClienteEmpresa() {
     if (EmpresaAtual == nullptr) {
         throw DovException("Empresa atual não definida");
     }
-    TQueryBuilder& b = Builder();
-    b.Start(qkUpdateOrInsert, "TRecClienteEmpresa", "IdCliente, Empresa");
-    b.AddField("Empresa", EmpresaAtual->GetCodigo());
-    b.AddField("IdCliente", IdCliente);
-    b.AddField("IdCentroCusto", IdCentroCusto);
-    b.Execute();
+    TLinhaClienteEmpresa linha{IdCliente, EmpresaAtual->GetCodigo(), IdCentroCusto};
+    DovTableRecord::Write(Builder(), TLinhaClienteEmpresa::Schema(), qkUpdateOrInsert, &linha);
 }
 
 bool TCliente::Save() {
-    // The base save answers the validation: it runs once, before anything
-    // is written (a second run after the write would only repeat the
-    // document look-up).
-    if (!TActiveRecord::Save()) {
-        throw EValidationError(ErrorList());
-    }
-    if (State == rsInserting || State == rsEditing) {
-        Usuario = nomeUsuarioAtual();
-        gravaPessoa();
+    // The validation runs once, before anything is written (a second run
+    // after the write would only repeat the document look-up).
+    bool escreve = State == rsInserting || State == rsEditing;
+    inherited::Save();
+    if (escreve) {
         gravaClienteEmpresa();
         EnderecosCliente->AtribuiIdCliente(IdCliente);
         EnderecosCliente->Grava();
@@ -603,7 +554,11 @@ void TCliente::Limpa() {
     IdEstrangeiro.clear();
     Matricula.clear();
     Obs.clear();
+    // The list forgets whose addresses it held, so that the client read next
+    // (the same one included) reads its addresses again instead of keeping
+    // the emptied list, which its next save would write over the stored rows.
     EnderecosCliente->Clear();
+    EnderecosCliente->AtribuiIdCliente(0);
     IdCliente = 0;
     IdClassificacao = 0;
     IdRegiao = 0;

@@ -22,6 +22,7 @@
 #include "domain/masterdata/UEndereco.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovActiveCollection.h"
+#include "foundation/DovTableRecord.h"
 #include "foundation/DovEventBus.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
@@ -51,6 +52,40 @@ public:
     void Limpa();
     // The five texts (the client stays).
     void AssignTo(TContato& dest) const;
+};
+
+// One TRecClienteEndereco row: the client's id and one of its addresses.
+// The rows are only inserted (a client's save deletes its rows and writes
+// them again); the addresses read their own columns back.
+struct TLinhaEnderecoCliente {
+    int32_t IdCliente = 0;
+    TEndereco* Endereco = nullptr;
+    static const TRecordSchema<TLinhaEnderecoCliente>& Schema();
+};
+
+// The client's row of a company in TRecClienteEmpresa, written by UPDATE OR
+// INSERT matching the client and the company.
+struct TLinhaClienteEmpresa {
+    int32_t IdCliente = 0;
+    int32_t Empresa = 0;
+    int32_t IdCentroCusto = 0;
+    static const TRecordSchema<TLinhaClienteEmpresa>& Schema();
+};
+
+// A participant of an electronic invoice (its recipient or emitter), as the
+// fiscal documents hand it over: identification, phone and address, the
+// municipality part being what the city lookups take.
+struct TParticipante {
+    std::string Nome;
+    std::string CNPJCPF;  // as the document writes it
+    std::string IE;
+    std::string IM;
+    std::string Fone;
+    std::string Logradouro;
+    std::string Numero;
+    std::string Complemento;
+    std::string Bairro;
+    TEnderecoParticipante Endereco;  // municipality, UF, CEP, country
 };
 
 // A client's addresses: the main address (kind 1, always there) and the
@@ -102,16 +137,27 @@ public:
     TCliente* Cliente = nullptr;  // not owned
 };
 
-class TCliente : public TActiveRecord, public IEventSubscriber, public IDestinatario, public IIdentificacaoPessoa {
-    DOV_ACTIVE_RECORD(TCliente, TActiveRecord)
+class TCliente : public TTableRecord<TCliente>,
+                 public IEventSubscriber,
+                 public IDestinatario,
+                 public IIdentificacaoPessoa {
+    DOV_ACTIVE_RECORD(TCliente, TTableRecord<TCliente>)
 public:
     ~TCliente() override;
 
-    static std::string GetTableName() { return "TGerPessoa"; }
+    // The person row: INSERT (a new id) or UPDATE by state, read through
+    // VCliente; a failed validation raises EValidationError. DataCadastro is
+    // written by an INSERT only; CreditoSaldo is only read.
+    static const TRecordSchema<TCliente>& Schema();
 
     // Create, Nome and Fantasia := nome, CPFCNPJ := the document's digits; a
     // document longer than 11 characters makes a legal person.
     static std::unique_ptr<TCliente> CreateComDocumento(std::string_view nome, std::string_view cpfCnpj);
+    // A client from a fiscal document's participant: its name upper-cased,
+    // a legal person for a 14-character document, its registrations, and
+    // its address as the main address (the city found, or made, from the
+    // municipality).
+    static std::unique_ptr<TCliente> CreateDoParticipante(const TParticipante& participante);
     // The client of that id, or nullptr when there is none; other errors
     // pass on.
     template <class C = TCliente>
@@ -177,6 +223,8 @@ public:
     std::string SQLCarrega = "SELECT * FROM VCliente WHERE IdCliente=:IdCliente";
 
     // --- the record's operations ---
+    // The mapped fields, the state, both contacts, SQLCarrega, the
+    // addresses and the details.
     void AssignTo(TActiveRecord& dest) const override;
     void Initialize() override;
     // Validate (EValidationError with the messages when it fails), the
@@ -184,10 +232,11 @@ public:
     // GravaComplementos; then editing, and TClienteAtualizado is published.
     bool Save() override;
     // Nothing for 0 or the id held; else the VCliente row of the id, or
-    // ERecordNotFound "Cliente <id> não encontrado!".
+    // ERecordNotFound "Cliente <id> não encontrado!" (and the client holds
+    // no id then, so that asking again fails again).
     void Load(int id) override;
-    TPrimaryKey GetPrimaryKey() const override;
-    // Reads a VCliente row (the base's reading is not used).
+    // Reads a VCliente row: the mapped columns, the company row, then the
+    // addresses (or the main address from the same row).
     void LoadFromDataSet(TMemDataSet& dataSet) override;
     bool Validate() override;
     std::string ToString() const override;
@@ -200,9 +249,6 @@ public:
     virtual int32_t NovoId();
     // Runs after the addresses are written; empty here.
     virtual void GravaComplementos() {}
-    // Receives the builder of the TGerPessoa statement just before it
-    // runs; a descendant adds columns of its own.
-    virtual void AdicionaCampos(TQueryBuilder& builder) {}
     // What Load and the CarregaPor operations start from (see the .cpp).
     virtual void Limpa();
 
@@ -261,8 +307,13 @@ public:
     void SetCPFCNPJ(std::string_view cpfCnpj) override { CPFCNPJ = std::string(cpfCnpj); }
     int32_t GetIdCliente() override { return IdCliente; }
 
+protected:
+    void AssignNewKey() override { NovoId(); }
+    // Usuario and DataAtualizacao of the row.
+    void PrepareWrite() override;
+    TActiveRecordDetails* DetailTables() override { return Detalhes.get(); }
+
 private:
-    void gravaPessoa();
     void gravaClienteEmpresa();
     bool carregaPor(std::string_view condicao, const std::vector<std::string>& valores);
 };

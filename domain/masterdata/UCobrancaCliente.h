@@ -5,13 +5,13 @@
 // details.
 
 #include "domain/masterdata/UPessoa.h"
-#include "foundation/DovActiveCollection.h"
+#include "foundation/DovTableRecord.h"
 #include "platform/Currency.h"
 
 #include <cstdint>
 
-class TCobrancaCliente : public TActiveRecordDetail {
-    DOV_CLASS(TCobrancaCliente, TActiveRecordDetail)
+class TCobrancaCliente : public TTableDetail<TCobrancaCliente> {
+    DOV_CLASS(TCobrancaCliente, TTableDetail<TCobrancaCliente>)
 public:
     // BloquearApos starts as the system parameter RecBloquearApos.
     TCobrancaCliente();
@@ -22,9 +22,7 @@ public:
     bool BloquearPorAtraso = true;
     int32_t BloquearApos = 0;  // days
 
-    // The owner's row; without one the fields keep their values.
-    void Load(const TPrimaryKey& primaryKey) override;
-    // UPDATE OR INSERT by the table's primary key.
-    void Save(const TPrimaryKey& primaryKey) override;
-    void AssignTo(TActiveRecordDetail& dest) const override;
+    // Loaded from the owner's row (without one the fields keep their
+    // values); saved by UPDATE OR INSERT on the table's primary key.
+    static const TRecordSchema<TCobrancaCliente>& Schema();
 };

@@ -4,7 +4,7 @@
 // documents read it through the client's recipient interface; purchase
 // invoices ask it whether the client belongs to a goods segment.
 
-#include "foundation/DovActiveCollection.h"
+#include "foundation/DovTableRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -18,8 +18,8 @@ struct TCreditoIcms {
     bool ForcarCalculo = false;
 };
 
-class TContribuinte : public TActiveRecordDetail {
-    DOV_CLASS(TContribuinte, TActiveRecordDetail)
+class TContribuinte : public TTableDetail<TContribuinte> {
+    DOV_CLASS(TContribuinte, TTableDetail<TContribuinte>)
 public:
     uint8_t Atividade = 0;
     bool SubstitutoTributario = false;
@@ -29,11 +29,10 @@ public:
     double ReducaoMVA = 0;
     uint8_t DestinoOperacao = 0;
 
-    // The owner's row; without one the fields keep their values.
-    void Load(const TPrimaryKey& primaryKey) override;
-    // UPDATE OR INSERT by the table's primary key.
-    void Save(const TPrimaryKey& primaryKey) override;
-    void AssignTo(TActiveRecordDetail& dest) const override;
+    // Loaded from the owner's row (without one the fields keep their
+    // values); saved by UPDATE OR INSERT on the table's primary key. The
+    // segments are stored comma-separated.
+    static const TRecordSchema<TContribuinte>& Schema();
 
     // True for an empty code, for one of the segments, and for every code
     // while the list is empty.

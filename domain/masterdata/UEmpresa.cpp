@@ -21,8 +21,6 @@ std::string letrasEDigitos(std::string_view text) {
     return out;
 }
 
-bool simNao(TField& field) { return field.AsString() == "S"; }
-
 // Hands a value to the process-wide registry (none in code that runs without
 // one, such as a tool that only reads companies).
 void defineParametro(TParametroEnum parametro, const Variant& valor) {
@@ -78,32 +76,44 @@ void TEmpresa::Load(int codigo) {
     ReleaseQuery();
 }
 
+const TRecordSchema<TEmpresa>& TEmpresa::Schema() {
+    // The address lives in the same row: written from the address, read
+    // back by the address itself (LoadFromDataSet).
+    static const TRecordSchema<TEmpresa> schema{
+        "TGerEmpresa",
+        {Col("Codigo", &TEmpresa::Codigo, Key), Col("RazaoSocial", &TEmpresa::RazaoSocial),
+         Col("NomeFantasia", &TEmpresa::NomeFantasia),
+         Col("CPFCNPJ", &TEmpresa::CPFCNPJ, Same, [](const std::string& cnpj) { return letrasEDigitos(cnpj); }),
+         Col("IMunicipal", &TEmpresa::IMunicipal), Col("RGIE", &TEmpresa::RGIE), Col("CNAE", &TEmpresa::CNAE),
+         Col("CRT", &TEmpresa::CRT, CRTToStr, [](const std::string& crt) { return StrToCRT(crt); }),
+         Col("Pessoa", &TEmpresa::Pessoa),
+         ColFn<TEmpresa>("Endereco", [](TEmpresa& e) { return e.Endereco().Endereco; }),
+         ColFn<TEmpresa>("Numero", [](TEmpresa& e) { return e.Endereco().GetNumero(); }),
+         ColFn<TEmpresa>("Bairro", [](TEmpresa& e) { return e.Endereco().Bairro; }),
+         ColFn<TEmpresa>("IdCidade", [](TEmpresa& e) { return e.Endereco().GetCidade().IdCidade; }),
+         ColFn<TEmpresa>("CEP", [](TEmpresa& e) { return e.Endereco().GetCEP(); }),
+         ColFn<TEmpresa>("Telefone", [](TEmpresa& e) { return e.Endereco().Telefone; }),
+         ColFn<TEmpresa>("Fax", [](TEmpresa& e) { return e.Endereco().Fax; }),
+         Col("Tipo", &TEmpresa::Tipo), Col("Ativa", &TEmpresa::Ativa),
+         Col("NumeroUltimoPDV", &TEmpresa::NumeroUltimoPDV),
+         Col("CreditoOutorgado", &TEmpresa::CreditoOutorgado),
+         Col("CreditoIcmsLimitado", &TEmpresa::CreditoIcmsLimitado),
+         Col("CreditoIcmsLimiteMaximo", &TEmpresa::CreditoIcmsLimiteMaximo),
+         Col("CreditoIcmsForcarCalculo", &TEmpresa::CreditoIcmsForcarCalculo),
+         Col("Atividade", &TEmpresa::Atividade),
+         Col("SegmentosMercadoria", &TEmpresa::SegmentosMercadoria,
+             [](const std::vector<std::string>& partes) { return JoinStrings(partes, ","); },
+             [](const std::string& texto) { return Split(texto, U','); }),
+         Col("Juros_Tipo", &TEmpresa::JurosTipo), Col("Juros_APartir", &TEmpresa::JurosCarencia),
+         Col("Juros_Juros", &TEmpresa::Juros), Col("Juros_Multa", &TEmpresa::Multa)},
+        {.Form = TWriteForm::UpdateOrInsert, .Matching = "Codigo", .Validation = TValidation::Ignore,
+         .AnyState = true}};
+    return schema;
+}
+
 void TEmpresa::LoadFromDataSet(TMemDataSet& dataSet) {
-    Codigo = dataSet.FieldByName("Codigo").AsInteger();
-    RazaoSocial = dataSet.FieldByName("RazaoSocial").AsString();
-    NomeFantasia = dataSet.FieldByName("NomeFantasia").AsString();
-    CPFCNPJ = letrasEDigitos(dataSet.FieldByName("CpfCnpj").AsString());
-    RGIE = dataSet.FieldByName("RGIE").AsString();
-    IMunicipal = dataSet.FieldByName("IMunicipal").AsString();
-    CNAE = dataSet.FieldByName("CNAE").AsString();
-    CRT = StrToCRT(dataSet.FieldByName("CRT").AsString());
-    Pessoa = dataSet.FieldByName("Pessoa").AsString();
-    Tipo = uint8_t(dataSet.FieldByName("Tipo").AsInteger());
-    Ativa = simNao(dataSet.FieldByName("Ativa"));
-    CreditoOutorgado = simNao(dataSet.FieldByName("CreditoOutorgado"));
-    NumeroUltimoPDV = dataSet.FieldByName("NumeroUltimoPDV").AsInteger();
-    CreditoIcmsLimitado = simNao(dataSet.FieldByName("CreditoIcmsLimitado"));
-    CreditoIcmsLimiteMaximo = dataSet.FieldByName("CreditoIcmsLimiteMaximo").AsFloat();
-    CreditoIcmsForcarCalculo = simNao(dataSet.FieldByName("CreditoIcmsForcarCalculo"));
-    Atividade = int8_t(dataSet.FieldByName("Atividade").AsInteger());
-    SegmentosMercadoria = Split(dataSet.FieldByName("SegmentosMercadoria").AsString(), U',');
-
+    inherited::LoadFromDataSet(dataSet);
     FEndereco->LoadFromDataSet(dataSet);
-
-    JurosTipo = dataSet.FieldByName("Juros_Tipo").AsInteger();
-    JurosCarencia = dataSet.FieldByName("Juros_APartir").AsInteger();
-    Juros = dataSet.FieldByName("Juros_Juros").AsFloat();
-    Multa = dataSet.FieldByName("Juros_Multa").AsFloat();
     defineParametro(TParametroEnum::GerJurosTipo, JurosTipo);
     defineParametro(TParametroEnum::GerJurosCarencia, JurosCarencia);
     defineParametro(TParametroEnum::GerJuros, Juros);
@@ -111,39 +121,7 @@ void TEmpresa::LoadFromDataSet(TMemDataSet& dataSet) {
 }
 
 bool TEmpresa::Save() {
-    TQueryBuilder& builder = Builder();
-    builder.Start(qkUpdateOrInsert, GetTableName(), "Codigo");
-    builder.AddField("Codigo", GetCodigo());
-    builder.AddField("RazaoSocial", RazaoSocial);
-    builder.AddField("NomeFantasia", NomeFantasia);
-    builder.AddField("CPFCNPJ", CPFCNPJ);
-    builder.AddField("IMunicipal", IMunicipal);
-    builder.AddField("RGIE", RGIE);
-    builder.AddField("CNAE", CNAE);
-    builder.AddField("CRT", CRTToStr(CRT));
-    builder.AddField("Pessoa", Pessoa);
-    builder.AddField("Endereco", FEndereco->Endereco);
-    builder.AddField("Numero", FEndereco->GetNumero());
-    builder.AddField("Bairro", FEndereco->Bairro);
-    builder.AddField("IdCidade", FEndereco->GetCidade().IdCidade);
-    builder.AddField("CEP", FEndereco->GetCEP());
-    builder.AddField("Telefone", FEndereco->Telefone);
-    builder.AddField("Fax", FEndereco->Fax);
-    builder.AddField("Tipo", int(Tipo));
-    builder.AddField("Ativa", Ativa);
-    builder.AddField("NumeroUltimoPDV", NumeroUltimoPDV);
-    builder.AddField("CreditoOutorgado", CreditoOutorgado);
-    builder.AddField("CreditoIcmsLimitado", CreditoIcmsLimitado);
-    builder.AddField("CreditoIcmsLimiteMaximo", CreditoIcmsLimiteMaximo);
-    builder.AddField("CreditoIcmsForcarCalculo", CreditoIcmsForcarCalculo);
-    builder.AddField("Atividade", int(Atividade));
-    builder.AddField("SegmentosMercadoria", JoinStrings(SegmentosMercadoria, ","));
-    builder.AddField("Juros_Tipo", JurosTipo);
-    builder.AddField("Juros_APartir", JurosCarencia);
-    builder.AddField("Juros_Juros", Juros);
-    builder.AddField("Juros_Multa", Multa);
-    AdicionaCampos(builder);
-    builder.Execute();
+    inherited::Save();
     if (OnAfterSave) {
         OnAfterSave(*this);
     }

@@ -10,7 +10,7 @@
 // company holds, never those of whichever company was loaded last.
 
 #include "domain/masterdata/UEndereco.h"
-#include "foundation/DovActiveRecord.h"
+#include "foundation/DovTableRecord.h"
 #include "foundation/DovEmitente.h"
 
 #include <cstdint>
@@ -28,8 +28,8 @@ class TQueryBuilder;
 std::string CRTToStr(uint8_t crt);
 uint8_t StrToCRT(std::string_view text);  // a text other than "1" to "4" gives 0
 
-class TEmpresa : public TActiveRecord, public IEmpresa {
-    DOV_ACTIVE_RECORD(TEmpresa, TActiveRecord)
+class TEmpresa : public TTableRecord<TEmpresa>, public IEmpresa {
+    DOV_ACTIVE_RECORD(TEmpresa, TTableRecord<TEmpresa>)
 public:
     int32_t Codigo = 0;  // 0: not known yet
     uint8_t Tipo = 0;
@@ -70,15 +70,16 @@ public:
     // Reads the row, its address and city, and hands the late-payment rules
     // to the parameter registry.
     void LoadFromDataSet(TMemDataSet& dataSet) override;
-    // UPDATE OR INSERT matching Codigo; a new company draws its code first.
-    // Raises what the address's city lookup raises before anything is written.
+    // UPDATE OR INSERT matching Codigo, whatever the state; no validation
+    // is run. A new company draws its code first. Raises what the address's
+    // city lookup raises before anything is written. AdicionaCampos lets
+    // descendants add their own columns.
+    static const TRecordSchema<TEmpresa>& Schema();
     bool Save() override;
     std::string ToString() const override { return NomeFantasia; }
-    static std::string GetTableName() { return "TGerEmpresa"; }
-
-    // Called by Save after every column is added, before the statement
-    // runs: descendants add their own columns here.
-    virtual void AdicionaCampos(TQueryBuilder& builder) {}
+    // A company is not copied (the copy is refused, as the record base
+    // refuses it): a copy of its columns would leave its address behind.
+    void AssignTo(TActiveRecord& dest) const override { TActiveRecord::AssignTo(dest); }
 
     // A company loaded by code; whatever the load raises passes on.
     static std::unique_ptr<TEmpresa> Localiza(int codigo);
@@ -99,6 +100,9 @@ public:
     uint8_t GetTipo() override { return Tipo; }
     bool GetCreditoOutorgado() override { return CreditoOutorgado; }
     std::vector<std::string> GetSegmentosMercadoria() override { return SegmentosMercadoria; }
+
+protected:
+    void PrepareWrite() override { GetCodigo(); }
 
 private:
     std::unique_ptr<TEndereco> FEndereco;

@@ -5,12 +5,37 @@
 #include "foundation/DovStrUtils.h"
 #include "platform/SqlExpr.h"
 
-namespace {
-
-// A column the row may lack or hold as NULL: empty then.
-std::string textoOpcional(TMemDataSet& row, std::string_view campo) { return VarToStr(FieldValueDef(row, campo, "")); }
-
-}  // namespace
+const TRecordSchema<TEndereco>& TEndereco::Schema() {
+    using E = TEndereco;
+    auto digitos = [](std::string E::*campo) {
+        return [campo](E& e, const Variant& v) { e.*campo = OnlyNumbers(VarToStr(v)); };
+    };
+    auto nenhum = [](E&) { return std::string(); };  // an address column is written by its owner
+    static const TRecordSchema<E> schema{
+        "",
+        {Col("Endereco", &E::Endereco, ReadOnly), Col("Numero", &E::Numero, ReadOnly), Col("CEP", &E::CEP, ReadOnly),
+         Col("Bairro", &E::Bairro, ReadOnly),
+         ColFn<E>("IdCidade", [](E& e) { return e.IdCidade; },
+                  [](E& e, const Variant& v) { e.SetIdCidade(DovTableRecord::Traits<int32_t>::FromVariant(v)); },
+                  ReadOnly),
+         Col("CoordenadaLatitude", &E::Coordenada, &TCoordenada::Latitude, ReadOnly | Optional),
+         Col("CoordenadaLongitude", &E::Coordenada, &TCoordenada::Longitude, ReadOnly | Optional),
+         ColFn<E>("Telefone", nenhum, digitos(&E::Telefone), ReadOnly | Optional),
+         ColFn<E>(
+             "Fone", nenhum,
+             [](E& e, const Variant& v) {
+                 if (e.Telefone.empty()) {
+                     e.Telefone = OnlyNumbers(VarToStr(v));
+                 }
+             },
+             ReadOnly | Optional),
+         ColFn<E>("Celular", nenhum, digitos(&E::Celular), ReadOnly | Optional),
+         ColFn<E>("Fax", nenhum, digitos(&E::Fax), ReadOnly | Optional),
+         Col("CaixaPostal", &E::CaixaPostal, ReadOnly | Optional), Col("HomePage", &E::HomePage, ReadOnly | Optional),
+         Col("Email", &E::Email, ReadOnly | Optional), Col("Complemento", &E::Complemento, ReadOnly | Optional),
+         Col("Observacao", &E::Observacao, ReadOnly | Optional)}};
+    return schema;
+}
 
 void TEndereco::Initialize() {
     TActiveRecord::Initialize();
@@ -34,55 +59,21 @@ std::unique_ptr<TEndereco> TEndereco::CreateDoTipo(uint8_t tipo) {
     return endereco;
 }
 
-void TEndereco::LoadFromDataSet(TMemDataSet& dataSet) {
-    Endereco = dataSet.FieldByName("Endereco").AsString();
-    Numero = dataSet.FieldByName("Numero").AsString();
-    CEP = dataSet.FieldByName("CEP").AsString();
-    Bairro = dataSet.FieldByName("Bairro").AsString();
-    SetIdCidade(dataSet.FieldByName("IdCidade").AsInteger());
-    Coordenada.Latitude = textoOpcional(dataSet, "CoordenadaLatitude");
-    Coordenada.Longitude = textoOpcional(dataSet, "CoordenadaLongitude");
-    Telefone = OnlyNumbers(textoOpcional(dataSet, "Telefone"));
-    if (Telefone.empty()) {
-        Telefone = OnlyNumbers(textoOpcional(dataSet, "Fone"));
-    }
-    Celular = OnlyNumbers(textoOpcional(dataSet, "Celular"));
-    Fax = OnlyNumbers(textoOpcional(dataSet, "Fax"));
-    CaixaPostal = textoOpcional(dataSet, "CaixaPostal");
-    HomePage = textoOpcional(dataSet, "HomePage");
-    Email = textoOpcional(dataSet, "Email");
-    Complemento = textoOpcional(dataSet, "Complemento");
-    Observacao = textoOpcional(dataSet, "Observacao");
-}
-
 std::string TEndereco::ToString() const {
     FCidade->Load(IdCidade);
     return Endereco + ", " + Numero + ", " + FCidade->ToString();
 }
 
 void TEndereco::AssignTo(TActiveRecord& dest) const {
-    auto* other = dynamic_cast<TEndereco*>(&dest);
-    if (!other) {
-        TActiveRecord::AssignTo(dest);
-        return;
-    }
-    other->Tipo = Tipo;
-    other->Endereco = Endereco;
-    other->Numero = Numero;
-    other->Bairro = Bairro;
-    other->CEP = CEP;
-    other->Telefone = Telefone;
-    other->Celular = Celular;
-    other->Complemento = Complemento;
-    other->CaixaPostal = CaixaPostal;
-    other->HomePage = HomePage;
-    other->Email = Email;
-    other->Fax = Fax;
-    other->Observacao = Observacao;
-    other->Coordenada = Coordenada;
-    other->Novo = Novo;
-    other->IdCidade = IdCidade;
-    other->FCidade->Assign(*FCidade);
+    inherited::AssignTo(dest);
+    auto& other = static_cast<TEndereco&>(dest);
+    other.Tipo = Tipo;
+    other.Telefone = Telefone;
+    other.Celular = Celular;
+    other.Fax = Fax;
+    other.Novo = Novo;
+    other.IdCidade = IdCidade;
+    other.FCidade->Assign(*FCidade);
 }
 
 void TEndereco::AssignTo(IEndereco& dest) {

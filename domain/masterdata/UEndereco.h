@@ -11,7 +11,7 @@
 // target's default city 3998.
 
 #include "domain/masterdata/UCidade.h"
-#include "foundation/DovActiveRecord.h"
+#include "foundation/DovTableRecord.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,8 +46,11 @@ struct TCoordenada {
 
 constexpr int32_t IdCidadePadrao = 3998;
 
-class TEndereco : public TActiveRecord, public IEndereco {
-    DOV_ACTIVE_RECORD(TEndereco, TActiveRecord)
+// An address has no table of its own: its schema is the set of address
+// columns its owners' rows carry (it names no table), read by the address
+// itself; each owner writes them with its own row.
+class TEndereco : public TTableRecord<TEndereco>, public IEndereco {
+    DOV_ACTIVE_RECORD(TEndereco, TTableRecord<TEndereco>)
 public:
     // Create() gives the defaults: "NÃO INFORMADO", "S/N" and city 3998
     // (not loaded yet); records made from the class descriptor get them too.
@@ -72,11 +75,15 @@ public:
     TCoordenada Coordenada;
     bool Novo = false;  // cleared for a new entry
 
-    void Initialize() override;
     // Endereco, Numero, CEP, Bairro and IdCidade must be columns of the row;
     // the city is loaded for IdCidade. The other columns are read when the
-    // row has them.
-    void LoadFromDataSet(TMemDataSet& dataSet) override;
+    // row has them (empty when it does not); the phones keep their digits,
+    // Fone standing in for an empty Telefone.
+    static const TRecordSchema<TEndereco>& Schema();
+    static std::string GetTableName() { return {}; }
+    void Initialize() override;
+    // The address writes nothing itself: its owners write its columns.
+    bool Save() override { return Validate(); }
     std::string ToString() const override;  // street, number, city - UF
     std::string ToString() override { return std::as_const(*this).ToString(); }
     void AssignTo(TActiveRecord& dest) const override;

@@ -8,23 +8,6 @@
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
-namespace {
-
-// A column name as the key gives it: letters, digits and "_".
-bool ehIdentificador(std::string_view text) {
-    if (text.empty()) {
-        return false;
-    }
-    for (char c : text) {
-        bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 TTipoPessoa StrToTipoPessoa(std::string_view letra) {
     if (letra == "J") {
@@ -102,76 +85,17 @@ void TPessoa::AssignTo(TPersistentNoARC* dest) const {
 // ---------------------------------------------------------------------------
 // TPessoaFisica
 
-void TPessoaFisica::Load(const TPrimaryKey& primaryKey) {
-    // The key's values are bound, never written into the statement.
-    std::string condicao;
-    std::vector<Variant> valores;
-    for (size_t i = 0; i + 1 < primaryKey.size(); i += 2) {
-        const std::string& coluna = primaryKey[i].AsString();
-        if (!ehIdentificador(coluna)) {
-            throw DovInvalidArgument("Coluna de chave inválida: " + coluna);
-        }
-        condicao += (condicao.empty() ? "" : " AND ") + coluna + " = :" + coluna;
-        const TKeyValue& valor = primaryKey[i + 1];
-        valores.push_back(valor.IsText() ? Variant(valor.AsString()) : Variant((long long)valor.AsInteger()));
-    }
-    TSQLQuery& query = Query();
-    query.SQL().SetText("SELECT * FROM TGerPessoaFisica WHERE " + condicao);
-    for (size_t i = 0; i < valores.size(); ++i) {
-        query.Params()[int(i)].SetValue(valores[i]);
-    }
-    if (!OpenDataSet(query)) {
-        return;
-    }
-    Nascimento = query.FieldByName("Nascimento").AsDateTime();
-    Sexo = query.FieldByName("Sexo").AsString();
-    Filiacao.Pai = query.FieldByName("FiliacaoPai").AsString();
-    Filiacao.Mae = query.FieldByName("FiliacaoMae").AsString();
-    EstadoCivil.EstadoCivil = query.FieldByName("EstadoCivil").AsString();
-    EstadoCivil.Regime = query.FieldByName("RegimeCivil").AsString();
-    Conjuge.IdPessoa = query.FieldByName("IdConjuge").AsInteger();
-    Conjuge.Nome = query.FieldByName("Conjuge").AsString();
-    Trabalho.NomeEmpresa = query.FieldByName("NomeEmpresa").AsString();
-    Trabalho.Profissao = query.FieldByName("Profissao").AsString();
-    Trabalho.Salario = query.FieldByName("Salario").AsCurrency();
-    Naturalidade.Cidade = query.FieldByName("Naturalidade").AsString();
-    Naturalidade.UF = query.FieldByName("Naturalidade_UF").AsString();
-    Naturalidade.Nacionalidade = query.FieldByName("Nacionalidade").AsString();
-}
-
-void TPessoaFisica::Save(const TPrimaryKey& primaryKey) {
-    TQueryBuilder& builder = Builder();
-    builder.Start(qkUpdateOrInsert, "TGerPessoaFisica");
-    ApplyPrimaryKey(
-        primaryKey,
-        [](TQueryBuilder& b, const std::string& coluna, const Variant& valor) { b.AddField(coluna, valor); }, builder);
-    builder.AddField("Nascimento", Nascimento);
-    builder.AddField("Sexo", Sexo);
-    builder.AddField("EstadoCivil", EstadoCivil.EstadoCivil);
-    builder.AddField("RegimeCivil", EstadoCivil.Regime);
-    builder.AddField("IdConjuge", Conjuge.IdPessoa);
-    builder.AddField("Conjuge", Conjuge.Nome);
-    builder.AddField("Nacionalidade", Naturalidade.Nacionalidade);
-    builder.AddField("Naturalidade", Naturalidade.Cidade);
-    builder.AddField("Naturalidade_UF", Naturalidade.UF);
-    builder.AddField("FiliacaoPai", Filiacao.Pai);
-    builder.AddField("FiliacaoMae", Filiacao.Mae);
-    builder.AddField("NomeEmpresa", Trabalho.NomeEmpresa);
-    builder.AddField("Profissao", Trabalho.Profissao);
-    builder.AddField("Salario", Trabalho.Salario);
-    builder.Execute();
-}
-
-void TPessoaFisica::AssignTo(TActiveRecordDetail& dest) const {
-    auto* other = dynamic_cast<TPessoaFisica*>(&dest);
-    if (!other) {
-        return;
-    }
-    other->Sexo = Sexo;
-    other->Naturalidade = Naturalidade;
-    other->Nascimento = Nascimento;
-    other->Filiacao = Filiacao;
-    other->EstadoCivil = EstadoCivil;
-    other->Conjuge = Conjuge;
-    other->Trabalho = Trabalho;
+const TRecordSchema<TPessoaFisica>& TPessoaFisica::Schema() {
+    using P = TPessoaFisica;
+    static const TRecordSchema<P> schema{
+        "TGerPessoaFisica",
+        {Col("Nascimento", &P::Nascimento), Col("Sexo", &P::Sexo),
+         Col("EstadoCivil", &P::EstadoCivil, &TEstadoCivil::EstadoCivil),
+         Col("RegimeCivil", &P::EstadoCivil, &TEstadoCivil::Regime), Col("IdConjuge", &P::Conjuge, &TConjuge::IdPessoa),
+         Col("Conjuge", &P::Conjuge, &TConjuge::Nome), Col("Nacionalidade", &P::Naturalidade, &TNaturalidade::Nacionalidade),
+         Col("Naturalidade", &P::Naturalidade, &TNaturalidade::Cidade),
+         Col("Naturalidade_UF", &P::Naturalidade, &TNaturalidade::UF), Col("FiliacaoPai", &P::Filiacao, &TFiliacao::Pai),
+         Col("FiliacaoMae", &P::Filiacao, &TFiliacao::Mae), Col("NomeEmpresa", &P::Trabalho, &TTrabalho::NomeEmpresa),
+         Col("Profissao", &P::Trabalho, &TTrabalho::Profissao), Col("Salario", &P::Trabalho, &TTrabalho::Salario)}};
+    return schema;
 }

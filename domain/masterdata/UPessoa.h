@@ -4,7 +4,7 @@
 // the natural-person details kept in TGerPessoaFisica, and the small value
 // records that source readers fill before handing them to a client.
 
-#include "foundation/DovActiveCollection.h"
+#include "foundation/DovTableRecord.h"
 #include "foundation/DovInterfaces.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
@@ -127,8 +127,8 @@ protected:
 
 // The natural-person details of a person: one row of TGerPessoaFisica kept
 // under its owner's key.
-class TPessoaFisica : public TActiveRecordDetail {
-    DOV_CLASS(TPessoaFisica, TActiveRecordDetail)
+class TPessoaFisica : public TTableDetail<TPessoaFisica> {
+    DOV_CLASS(TPessoaFisica, TTableDetail<TPessoaFisica>)
 public:
     std::string Sexo = "M";
     TNaturalidade Naturalidade;
@@ -138,9 +138,7 @@ public:
     TConjuge Conjuge;
     TTrabalho Trabalho;
 
-    // The owner's row; without one nothing changes.
-    void Load(const TPrimaryKey& primaryKey) override;
-    // UPDATE OR INSERT by the table's primary key.
-    void Save(const TPrimaryKey& primaryKey) override;
-    void AssignTo(TActiveRecordDetail& dest) const override;
+    // Loaded from the owner's row (without one nothing changes); saved by
+    // UPDATE OR INSERT on the table's primary key.
+    static const TRecordSchema<TPessoaFisica>& Schema();
 };

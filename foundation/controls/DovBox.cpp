@@ -22,12 +22,17 @@ TDovBox::TDovBox(QWidget* parent)
     palette.setColor(QPalette::WindowText, DovColors::ActiveCaptionColor());
     FLabel->setPalette(palette);
     FLabel->adjustSize();
-    connect(qApp, &QApplication::focusChanged, this, &TDovBox::FocusChanged);
+    FFocusConnection = connect(qApp, &QApplication::focusChanged, this, &TDovBox::FocusChanged);
     Recolor();
     PlaceLabel();
 }
 
-TDovBox::~TDovBox() = default;
+TDovBox::~TDovBox() {
+    // Qt drops the connection only in ~QObject, after the children (and
+    // the focus they hold) have gone: a focus change then would reach a box
+    // that is no longer one.
+    disconnect(FFocusConnection);
+}
 
 void TDovBox::SetColorEnabled(const QColor& value) {
     FColorEnabled = value;

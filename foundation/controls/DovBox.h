@@ -58,6 +58,7 @@ protected:
 
 private:
     void FocusChanged(QWidget* old, QWidget* now);
+    QMetaObject::Connection FFocusConnection;
     void DoEnter();
     void DoExit();
     void Recolor();

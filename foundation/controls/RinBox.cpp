@@ -13,10 +13,14 @@ TRinBox::TRinBox(QWidget* parent) : QWidget(parent), FLabel(new QLabel(this)) {
     FLabel->setAutoFillBackground(false);
     FLabel->setVisible(false);
     FColors.OnChange = [this] { update(); };
-    connect(qApp, &QApplication::focusChanged, this, &TRinBox::FocusChanged);
+    FFocusConnection = connect(qApp, &QApplication::focusChanged, this, &TRinBox::FocusChanged);
 }
 
 TRinBox::~TRinBox() {
+    // Qt drops the connection only in ~QObject, after the children (and
+    // the focus they hold) have gone: a focus change then would reach a box
+    // that is no longer one.
+    disconnect(FFocusConnection);
     FColors.OnChange = nullptr;
 }
 

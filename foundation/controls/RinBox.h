@@ -63,6 +63,7 @@ protected:
 
 private:
     void FocusChanged(QWidget* old, QWidget* now);
+    QMetaObject::Connection FFocusConnection;
     void PlaceCaption();
 
     QString FCaption;

@@ -296,34 +296,28 @@ TEST_F(ActiveRecordTest, NextIdPerCompanyAndAfterDeletes) {
     EXPECT_EQ(r->NextId("TstGrupoEmp", "IdGrupo", 3), 1);
 }
 
-TEST_F(ActiveRecordTest, KeysFollowTheRowsWrittenAndAreReadAgainOnACollision) {
-    auto save = [](const char* name) {
-        auto marca = TMarcaTeste::Create();
-        marca->Descricao = name;
-        marca->Save();
-        return marca->IdMarca;
-    };
-    EXPECT_EQ(save("A"), 1);
-    EXPECT_EQ(save("B"), 2);
-    // A key taken by a row that was never written is given again, as a
-    // fresh maximum would give it.
+// Saves a new brand; with an id, that key is written as it is.
+int saveMarca(const char* name, int id = 0) {
+    auto marca = TMarcaTeste::Create();
+    marca->Descricao = name;
+    marca->IdMarca = id;
+    marca->Save();
+    return marca->IdMarca;
+}
+
+// Outside an import every key is read: a row another attachment wrote is
+// seen, and a key collision is a failure, never an expected outcome.
+TEST_F(ActiveRecordTest, OutsideAnImportEveryKeyIsReadFromTheTable) {
+    EXPECT_EQ(saveMarca("A"), 1);
+    EXPECT_EQ(saveMarca("B"), 2);
+    // A key taken by a row that was never written is given again.
     auto failed = TMarcaTeste::Create();
     EXPECT_EQ(failed->NextId("TstMarca", "IdMarca", 0), 3);
-    EXPECT_EQ(save("C"), 3);
+    EXPECT_EQ(saveMarca("C"), 3);
 
-    // Another attachment writes the next key meanwhile: when the key given
-    // is the one it took, the server refuses the row and the next key is
-    // read again (a slow machine may read at once).
     auto other = Db.OpenSecondConnection();
     other->ExecuteDirect("INSERT INTO TstMarca (IdMarca, Descricao) VALUES (4, 'OUTRO')");
-    int d = 0;
-    try {
-        d = save("D");
-    } catch (const EDatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("PRIMARY or UNIQUE KEY"), std::string::npos) << e.what();
-        d = save("D");
-    }
-    EXPECT_EQ(d, 5);
+    EXPECT_EQ(saveMarca("D"), 5);
 
     // Deleting through a record forgets what was known.
     for (int id : {5, 4, 3}) {
@@ -331,8 +325,67 @@ TEST_F(ActiveRecordTest, KeysFollowTheRowsWrittenAndAreReadAgainOnACollision) {
         gone->IdMarca = id;
         gone->Delete();
     }
-    EXPECT_EQ(save("E"), 3);
+    EXPECT_EQ(saveMarca("E"), 3);
     EXPECT_EQ(count("TstMarca"), 3);
+}
+
+// Inside an import the highest key is read once and counted up; a key
+// written explicitly raises the count.
+TEST_F(ActiveRecordTest, InsideAnImportKeysAreCountedFromOneReading) {
+    struct Case {
+        const char* name;
+        std::vector<int> explicitKeys;  // written between keys 1, 2 and the next
+        int next;
+    };
+    const Case cases[] = {
+        {"AnExplicitKeyAboveTheCount", {50}, 51},
+        {"AnExplicitKeyThatIsTheNextOne", {3}, 4},
+        {"AKeyBelowTheCountDoesNotLowerIt", {10, 7}, 11},
+    };
+    for (const Case& c : cases) {
+        ExecSQL("DELETE FROM TstMarca");
+        DovKeys::ForgetAll();
+        Db.Connection().StartTransaction();
+        {
+            DovKeys::TImportacao import(Db.Connection());
+            EXPECT_EQ(saveMarca("A"), 1) << c.name;
+            EXPECT_EQ(saveMarca("B"), 2) << c.name;
+            for (int key : c.explicitKeys) {
+                EXPECT_EQ(saveMarca("EXPLICITA", key), key);
+            }
+            EXPECT_EQ(saveMarca("NOVA"), c.next) << c.name;
+        }
+        Db.Connection().Commit();
+    }
+    EXPECT_THROW(
+        {
+            DovKeys::TImportacao first(Db.Connection());
+            DovKeys::TImportacao second(Db.Connection());
+        },
+        DovException);
+}
+
+// A row written meanwhile by another attachment is met as a key collision
+// (named by the server) and the next key is read again.
+TEST_F(ActiveRecordTest, InsideAnImportARowWrittenElsewhereIsACollisionThenReadAgain) {
+    Db.Connection().StartTransaction();
+    DovKeys::TImportacao import(Db.Connection());
+    EXPECT_EQ(saveMarca("A"), 1);
+    EXPECT_EQ(saveMarca("B"), 2);
+    auto other = Db.OpenSecondConnection();
+    other->ExecuteDirect("INSERT INTO TstMarca (IdMarca, Descricao) VALUES (3, 'OUTRO')");
+    try {
+        saveMarca("C");
+        FAIL() << "the key counted is taken: the server must refuse it";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.IsKeyCollision()) << e.what();
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::Constraint);
+        EXPECT_EQ(e.ConstraintName(), "TSTMARCA_PK");
+    }
+    DovKeys::ForgetAll();  // what the import runner does before its one retry
+    EXPECT_EQ(saveMarca("C"), 4);
+    EXPECT_EQ(saveMarca("D"), 5);
+    Db.Connection().Commit();
 }
 
 TEST_F(ActiveRecordTest, DeleteByKeyAndForeignKeyViolation) {

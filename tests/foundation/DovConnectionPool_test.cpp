@@ -1,10 +1,17 @@
 #include "foundation/DovConnectionPool.h"
 
 #include "foundation/DovFirebird.h"
+#include "foundation/DovLog.h"
+#include "foundation/DovMetrics.h"
 #include "platform/SqlExpr.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <functional>
@@ -29,22 +36,37 @@ void onWorker(const std::function<void()>& work) {
     }
 }
 
+// The lines of the pool's logger, as "LEVEL logger: message".
+class TPoolLines : public TLogAppender {
+public:
+    TPoolLines(std::mutex& lock, std::vector<std::string>& lines)
+        : TLogAppender("TPoolLines"), FLock(lock), FLines(lines) {}
+
+protected:
+    void DoAppend(const TLogEvent& event) override {
+        std::lock_guard guard(FLock);
+        FLines.push_back(std::string(LogLevelName(event.Level)) + " " + event.LoggerName + ": " + event.Message);
+    }
+
+private:
+    std::mutex& FLock;
+    std::vector<std::string>& FLines;
+};
+
 class PoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Warnings.clear();
-        SavedSink = TThreadConnectionPool::WarningSink;
-        TThreadConnectionPool::WarningSink = [this](const std::string& logger, const std::string& text) {
-            std::lock_guard guard(WarningLock);
-            Warnings.push_back(logger + ": " + text);
-        };
+        TLogManager::GetLogger("TThreadConnectionPool")->AddAppender(std::make_unique<TPoolLines>(WarningLock, Warnings));
     }
-    void TearDown() override { TThreadConnectionPool::WarningSink = SavedSink; }
+    void TearDown() override {
+        TLogManager::GetLogger("TThreadConnectionPool")->RemoveAppender("TPoolLines");
+        MetricsEventsClient.reset();
+        MetricsCountersClient.reset();
+    }
 
     TestSupport::TargetDatabase Db;
     std::mutex WarningLock;
     std::vector<std::string> Warnings;
-    std::function<void(const std::string&, const std::string&)> SavedSink;
 };
 
 TEST_F(PoolTest, TheMainThreadAlwaysGetsTheMainConnection) {
@@ -138,7 +160,7 @@ TEST_F(PoolTest, AReleaseFromAnotherThreadIsRefused) {
     changed.notify_all();
     owner.join();
     ASSERT_EQ(Warnings.size(), 1u);
-    EXPECT_NE(Warnings[0].find("TThreadConnectionPool: TThreadConnectionPool.Dispose bloqueado: thread "),
+    EXPECT_NE(Warnings[0].find("WARN TThreadConnectionPool: TThreadConnectionPool.Dispose bloqueado: thread "),
               std::string::npos)
         << Warnings[0];
     EXPECT_NE(Warnings[0].find("(RefCount atual=1). Operacao ignorada para evitar fechar/liberar uma conexao em "
@@ -147,9 +169,11 @@ TEST_F(PoolTest, AReleaseFromAnotherThreadIsRefused) {
         << Warnings[0];
 }
 
-TEST_F(PoolTest, AFailedCopyGivesNoConnection) {
+TEST_F(PoolTest, AFailedCopyGivesNoConnectionAndLogsWhy) {
     TSQLConnection broken;
     broken.Params().SetValue("DataBase", Db.Path() + ".missing");
+    broken.Params().SetValue("User_Name", "SYSDBA");
+    broken.Params().SetValue("Password", "segredo-do-banco");
     TThreadConnectionPool pool(&broken);
     onWorker([&] {
         EXPECT_EQ(pool.Acquire(), nullptr);
@@ -157,6 +181,65 @@ TEST_F(PoolTest, AFailedCopyGivesNoConnection) {
         TConnectionThreadInfo* info = nullptr;
         EXPECT_FALSE(pool.FindInfo(nullptr, info));
     });
+    ASSERT_EQ(Warnings.size(), 1u);
+    EXPECT_EQ(Warnings[0].rfind("ERROR TThreadConnectionPool: TThreadConnectionPool.Acquire: thread ", 0), 0u)
+        << Warnings[0];
+    EXPECT_NE(Warnings[0].find(".missing"), std::string::npos) << "the server's reason: " << Warnings[0];
+    EXPECT_EQ(Warnings[0].find("segredo"), std::string::npos) << Warnings[0];
+}
+
+// Where the metrics clients exist, the refusal is also sent as an event and
+// counted (a datagram this test receives; the event's server is absent, so
+// its client records the failed attempt).
+TEST_F(PoolTest, ARefusedReleaseIsSentToTheMetricsClients) {
+    int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(udp, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(udp, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(udp, reinterpret_cast<sockaddr*>(&address), &length);
+    timeval timeout{5, 0};
+    ::setsockopt(udp, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+
+    MetricsCountersClient = std::make_unique<TMetricsCountersClient>();
+    MetricsCountersClient->Host = "127.0.0.1";
+    MetricsCountersClient->Port = ntohs(address.sin_port);
+    MetricsEventsClient = std::make_unique<TMetricsEventsClient>();
+    MetricsEventsClient->Host = "127.0.0.1:1";
+
+    TSQLConnection* owned = nullptr;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    std::thread owner([&] {
+        TSQLConnection* c = ConnectionPool->Acquire();
+        std::unique_lock wait(lock);
+        owned = c;
+        changed.notify_all();
+        changed.wait(wait, [&] { return released; });
+        wait.unlock();
+        ConnectionPool->Release(c);
+    });
+    {
+        std::unique_lock wait(lock);
+        changed.wait(wait, [&] { return owned != nullptr; });
+    }
+    onWorker([&] { ConnectionPool->Release(owned); });
+    {
+        std::lock_guard guard(lock);
+        released = true;
+    }
+    changed.notify_all();
+    owner.join();
+
+    char buffer[256] = {};
+    ssize_t got = ::recv(udp, buffer, sizeof buffer - 1, 0);
+    ::close(udp);
+    EXPECT_EQ(std::string(buffer, got > 0 ? size_t(got) : 0), "threadconnectionpool.cross_thread_dispose_blocked:1|c");
+    EXPECT_NE(MetricsEventsClient->LastError.find("127.0.0.1:1"), std::string::npos) << MetricsEventsClient->LastError;
+    EXPECT_EQ(Warnings.size(), 1u);
 }
 
 TEST_F(PoolTest, UnknownConnectionsAreIgnored) {

@@ -229,6 +229,8 @@ TEST(WrapText, BreaksAtBlanksTabsAndHyphensOnly) {
     EXPECT_EQ(WrapText("x\taaaaaaaaaaaa b", 5), "x\t\naaaaaaaaaaaa \nb");
     EXPECT_EQ(WrapText("ção ção", 4), "ção \nção");  // characters, not bytes
     EXPECT_EQ(WrapText("ab\ncd", 3), "ab\ncd");
+    // No room at all: a break after every word, and it ends.
+    EXPECT_EQ(WrapText("aa bb-cc", 0), "aa \nbb-\ncc");
 }
 
 TEST(ForeignKeyViolation, ReadsNamesFromTheServerText) {
@@ -277,6 +279,8 @@ TEST_F(DovFirebirdTest, ForeignKeyFailuresMapToTheFrameworkException) {
             EXPECT_STREQ(fk.what(), "Violação da Chave Estrangeira FK_TSTFILHO_PAI da tabela TSTFILHO !");
             EXPECT_EQ(fk.SqlCode(), -530);
             EXPECT_EQ(fk.GdsCode(), e.GdsCode());
+            EXPECT_EQ(fk.Kind(), TDatabaseErrorKind::Constraint);
+            EXPECT_EQ(static_cast<const EDatabaseError&>(fk).ConstraintName(), "FK_TSTFILHO_PAI");
         }
     }
     // Deleting a referenced parent.
@@ -307,6 +311,55 @@ TEST_F(DovFirebirdTest, ForeignKeyFailuresMapToTheFrameworkException) {
             EXPECT_EQ(same.SqlCode(), -803);  // duplicate key
         }
     }
+}
+
+// The mapping reads the kind and the codes the client classified, never the
+// message: a text that merely mentions a deadlock or a foreign key is passed
+// on as it is, a conflict or a foreign key worded otherwise is mapped.
+TEST(DatabaseErrorMapping, DecidesByKindAndCodesNotByText) {
+    constexpr int64_t Deadlock = 335544336, UpdateConflict = 335544451, ForeignKey = 335544466,
+                      DsqlError = 335544569;
+    struct Case {
+        const char* text;
+        std::vector<int64_t> codes;
+        std::vector<std::string> arguments;
+        const char* raised;  // "deadlock", "fk" or "same"
+    };
+    const Case cases[] = {
+        {"update conflicts with concurrent update", {UpdateConflict}, {}, "deadlock"},
+        {"conflito", {Deadlock}, {}, "deadlock"},
+        {"Column unknown DEADLOCK", {DsqlError}, {}, "same"},
+        {"violation of FOREIGN KEY constraint \"FK_A\" on table \"T\"", {}, {}, "same"},
+        {"chave estrangeira", {ForeignKey}, {"FK_A", "T"}, "fk"},
+    };
+    for (const Case& c : cases) {
+        EFirebirdError source(c.text, c.codes, -1, "", c.arguments);
+        std::string raised;
+        try {
+            try {
+                throw source;
+            } catch (const EDatabaseError& e) {
+                RaiseDatabaseError(e, "UPDATE X SET Y = 1", true);
+            }
+        } catch (const EFirebirdDeadlock& e) {
+            raised = "deadlock";
+            EXPECT_EQ(e.Kind(), TDatabaseErrorKind::Conflict);
+            EXPECT_EQ(e.GdsCodes(), c.codes);
+        } catch (const EForeignKeyViolation& e) {
+            raised = "fk";
+            EXPECT_EQ(e.Kind(), TDatabaseErrorKind::Constraint);
+            EXPECT_EQ(e.ConstraintName, "FK_A");
+            EXPECT_EQ(static_cast<const EDatabaseError&>(e).ConstraintName(), "FK_A");
+            EXPECT_STREQ(e.what(), "Violação da Chave Estrangeira FK_A da tabela  !");
+        } catch (const EFirebirdError& e) {
+            raised = "same";
+            EXPECT_EQ(e.Message(), c.text);
+        }
+        EXPECT_EQ(raised, c.raised) << c.text;
+    }
+    // Made from a text alone, each keeps its own kind.
+    EXPECT_EQ(EFirebirdDeadlock("X").Kind(), TDatabaseErrorKind::Conflict);
+    EXPECT_EQ(EForeignKeyViolation(std::string("violation")).Kind(), TDatabaseErrorKind::Constraint);
 }
 
 // Two connections change the same row in transactions that do not wait.
@@ -340,6 +393,7 @@ TEST_F(DovFirebirdTest, AConflictingUpdateBecomesADeadlockWithoutValues) {
         EXPECT_EQ(message.find("SEGREDO"), std::string::npos);
         EXPECT_NE(e.ServerMessage().find("deadlock"), std::string::npos);
         EXPECT_EQ(e.GdsCode(), 335544336);  // isc_deadlock
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::Conflict);
     }
     try {
         DeleteWhereFmt("TGerUsuario", "IdUsuario = %d", {1});

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 
 namespace {
@@ -28,6 +30,7 @@ CREATE TABLE TstValores (
   Momento    TIMESTAMP,
   Hora       TIME,
   Obs        BLOB SUB_TYPE TEXT,
+  Saldo      NUMERIC(18,4),
   CONSTRAINT TSTVALORES_PK PRIMARY KEY (Id)
 );
 CREATE TABLE TstPai (IdPai INTEGER NOT NULL PRIMARY KEY);
@@ -136,7 +139,20 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TimeFromText", "Hora", "10:20:30", "'10:20:30'", SysUtils::EncodeTime(10, 20, 30, 0)},
         ValueCase{"ShortBlobGoesInlineInTheText", "Obs", Long200, "'" + Long200 + "'", Long200},
         ValueCase{"LongBlobShowsAsAParameter", "Obs", Long300, ":OBS", Long300},
-        ValueCase{"TextNullIsTheNullValue", "Nome", "NULL", "NULL", Variant::Null()}),
+        // The word is a text like any other (a client named "Null"); only a
+        // null value is NULL.
+        ValueCase{"TextNullIsStoredAsText", "Nome", "NULL", "'NULL'", "NULL"},
+        ValueCase{"NullValueIsNull", "Nome", Variant::Null(), "NULL", Variant::Null()},
+        ValueCase{"TextNullInABlobIsStoredAsText", "Obs", "NULL", "'NULL'", "NULL"},
+        // Money reaches scaled columns as the exact scaled integer.
+        ValueCase{"MoneyIntoAScaledBigintIsExact", "Saldo", Currency::FromScaled(1234567890123456LL),
+                  "123456789012.3456", Currency::FromScaled(1234567890123456LL)},
+        ValueCase{"SmallestMoneyIsExact", "Saldo", Currency::FromScaled(1), "0.0001", Currency::FromScaled(1)},
+        ValueCase{"MoneyIntoTwoDecimalsIsRoundedOnItsScaledValue", "Valor", Currency::FromScaled(1234567890123456LL),
+                  "123456789012.35", Currency::FromScaled(1234567890123500LL)},
+        ValueCase{"MoneyIntoAScaledIntegerIsRoundedOnItsScaledValue", "Preco", Currency::FromScaled(-12345),
+                  "-1.23", Currency::FromScaled(-12300)},
+        ValueCase{"DoubleIntoAScaledInteger", "Preco", 2.675, "2.68", Currency::FromScaled(26800)}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(QueryBuilderTest, ThousandsMarkedTextIntoADoubleIsRejectedByTheServer) {
@@ -327,6 +343,61 @@ TEST_F(QueryBuilderTest, DeleteFmtBindsItsArguments) {
     EXPECT_EQ(rows(), 2);
     b.DeleteFrom("TstValores", "WHERE Id = 3");
     EXPECT_EQ(rows(), 1);
+}
+
+// A placeholder inside a quoted pattern takes the value too, and the
+// specifiers keep their precision and type; what cannot be bound raises
+// before anything runs.
+TEST_F(QueryBuilderTest, DeleteFmtBindsPlaceholdersInsideQuotesOrRaises) {
+    TQueryBuilder b;
+    const struct {
+        int id;
+        const char* nome;
+        double preco;
+    } rows_[] = {{1, "ABC", 1.23}, {2, "ABD", 4.5}, {3, "XAB", 1.5}, {7, "ZZZ", 9}};
+    for (const auto& r : rows_) {
+        b.Start(qkInsert, "TstValores");
+        b.AddField("Id", r.id);
+        b.AddField("Nome", r.nome);
+        b.AddField("Preco", r.preco);
+        b.Execute();
+    }
+    struct Bad {
+        const char* fmt;
+        std::vector<Variant> args;
+    };
+    const Bad bad[] = {
+        {"Nome = %s", {}},
+        {"Id = %d", {"x"}},
+        {"\"%s\" = 1", {"Nome"}},
+        {"Nome = '%s", {"A"}},
+        {"Id = %", {1}},
+        {"Id = %*d", {3, 1}},
+        {"Preco = %f", {"caro"}},
+    };
+    for (const Bad& c : bad) {
+        EXPECT_THROW(b.DeleteFmt("TstValores", c.fmt, c.args), EConvertError) << c.fmt;
+    }
+    EXPECT_EQ(rows(), 4);
+    b.DeleteFmt("TstValores", "Nome LIKE '%s%%'", {"AB"});
+    EXPECT_EQ(b.GetSQL(), "DELETE FROM TstValores WHERE Nome LIKE 'AB%'");
+    EXPECT_EQ(rows(), 2) << "ABC and ABD go, XAB stays";
+    b.DeleteFmt("TstValores", "Preco = %.1f", {1.54});
+    EXPECT_EQ(b.GetSQL(), "DELETE FROM TstValores WHERE Preco = 1.5");
+    EXPECT_EQ(rows(), 1);
+    b.DeleteFmt("TstValores", "Id = %.3d AND Nome = '%1:s' AND Flag IS NULL", {7, "ZZZ"});
+    EXPECT_EQ(b.GetSQL(), "DELETE FROM TstValores WHERE Id = 7 AND Nome = 'ZZZ' AND Flag IS NULL");
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(QueryBuilderTest, ANumberThatCannotBeWrittenRaisesInsteadOfBindingNothing) {
+    TQueryBuilder b;
+    b.Start(qkInsert, "TstValores");
+    b.AddField("Id", 1);
+    EXPECT_THROW(b.AddField("Preco", std::nan("")), EConvertError);
+    EXPECT_THROW(b.AddField("Preco", 1e300), EConvertError);
+    EXPECT_THROW(b.AddField("Preco", "99999999999999999999999"), EConvertError);
+    EXPECT_EQ(rows(), 0);
 }
 
 TEST_F(QueryBuilderTest, ForeignKeyAndDeadlockBecomeFrameworkExceptions) {

@@ -379,6 +379,19 @@ TEST(DovStrUtils, WrapTextIndentsFirstLineOfEachParagraph) {
     }
 }
 
+// No line fits in a width of 0 or less: the first line comes back empty, so
+// no lines at all (it used to take empty lines for ever).
+TEST(DovStrUtils, WrapTextWithoutRoomGivesNoLines) {
+    const int widths[] = {0, -1, -100};
+    for (int width : widths) {
+        EXPECT_EQ(WrapText("um dois\r\ntres", width, 0), std::vector<std::string>()) << width;
+        EXPECT_EQ(WrapText("um dois", width, 2), std::vector<std::string>()) << width;
+        EXPECT_EQ(WrapLine("um dois", width, width, 2, false), "") << width;
+    }
+    // An indent wider than the width leaves no room on the first line either.
+    EXPECT_EQ(WrapText("um dois", 3, 5), std::vector<std::string>());
+}
+
 TEST(DovStrUtils, WrapTextKeepsParagraphsLongerThanNinetyNineLines) {
     std::string text;
     for (int i = 0; i < 150; ++i) {

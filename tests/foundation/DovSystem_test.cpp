@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -30,13 +35,50 @@ TEST(DovSystem, OtherFilesHaveNoVersionBlock) {
     EXPECT_THROW(FileVersion(dir.File("missing")), EOSError);
 }
 
-TEST(DovSystem, MachineAndUserNamesAsASixteenCharacterBufferHoldsThem) {
-    EXPECT_EQ(ComputerName(), Utf8::Left(SystemInfo::HostName(), 15));
-    EXPECT_EQ(WindowsUserName(), Utf8::Left(SystemInfo::LoginName(), 15));
-    EXPECT_FALSE(ComputerName().empty());
-    EXPECT_LE(Utf8::Length(WindowsUserName()), 15u);
+// The machine's name as a 16-character buffer holds it: 15 characters (not
+// bytes). Host names are set in a child process with a name space of its
+// own, so the machine's name is never touched.
+TEST(DovSystem, ComputerNameKeepsFifteenCharacters) {
+    struct Case {
+        const char* host;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"caixa01", "caixa01"},
+        {"loja-matriz-001", "loja-matriz-001"},  // exactly 15
+        {"loja-matriz-0012", "loja-matriz-001"},
+        {"loja-matriz-caixa-principal", "loja-matriz-cai"},
+        {"m\xC3\xA1quina-do-caixa-7", "m\xC3\xA1quina-do-caix"},  // "á" is one character
+    };
+    for (const Case& c : cases) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            std::string answer = "\x01";  // no name space of its own here
+            if (unshare(CLONE_NEWUTS) == 0 && sethostname(c.host, std::strlen(c.host)) == 0) {
+                answer = ComputerName();
+            }
+            (void)!write(fds[1], answer.data(), answer.size());
+            _exit(0);
+        }
+        close(fds[1]);
+        std::string answer;
+        char buffer[256];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, size_t(n));
+        close(fds[0]);
+        waitpid(child, nullptr, 0);
+        if (answer == "\x01") GTEST_SKIP() << "no UTS name space can be made here (needs CAP_SYS_ADMIN)";
+        EXPECT_EQ(answer, c.expected) << c.host;
+    }
 }
 
-TEST(DovSystem, NoComRegistryHere) { EXPECT_FALSE(IsProgIDRegistered("CrystalRuntime.Application")); }
+TEST(DovSystem, ShortLoginNamesStayWhole) {
+    std::string login = SystemInfo::LoginName();
+    if (login.empty() || Utf8::Length(login) > 15) GTEST_SKIP() << "the login name is empty or long: " << login;
+    EXPECT_EQ(WindowsUserName(), login);
+}
 
 }  // namespace

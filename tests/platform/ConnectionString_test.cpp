@@ -90,6 +90,32 @@ TEST(ConnectionStringTest, AdoStringsBecomeOdbcStrings) {
     }
 }
 
+// Keys are written as they come from the settings: one holding "=" or ";"
+// would end the pair early and give the rest another meaning.
+TEST(ConnectionStringTest, KeysThatWouldChangeTheStringAreRefusedOrEscaped) {
+    for (const char* key : {"A=B", "A;B", "{A}", "A]", "", "A\nB", "A?", "A@B"}) {
+        EXPECT_THROW(ConnectionString::OdbcPair(key, "x"), EConvertError) << key;
+        EXPECT_THROW(ConnectionString::BuildOdbc({{key, "x"}, {"UID", "u"}}), EConvertError) << key;
+    }
+    EXPECT_EQ(ConnectionString::OdbcPair("Trusted_Connection", "No"), "Trusted_Connection=No;");
+    // OLE DB writes "=" in a key doubled, as it reads it; ";" has no escape.
+    EXPECT_EQ(ConnectionString::OleDbPair("A=B", "x"), "A==B=x;");
+    auto pairs = Parse(ConnectionString::OleDbPair("A=B", "x") + ConnectionString::OleDbPair("User ID", "u"));
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].Key, "A=B");
+    EXPECT_EQ(pairs[0].Value, "x");
+    EXPECT_EQ(ConnectionString::OleDbPair("Jet OLEDB:Database Password", "p"), "Jet OLEDB:Database Password=p;");
+    for (const char* key : {"A;B", "", "A\rB"}) {
+        EXPECT_THROW(ConnectionString::OleDbPair(key, "x"), EConvertError) << key;
+    }
+    // A key read from the given string ("Foo==UID" is the key "Foo=UID")
+    // does not become "Foo=UID=evil" in the ODBC string.
+    TSourceSettings s;
+    s.Protocol = "ado";
+    s.Database = "DSN=loja;Foo==UID=evil";
+    EXPECT_THROW(SourceOdbc::OdbcConnectionString(s), ESourceDatabaseError);
+}
+
 TEST(ConnectionStringTest, ProvidersWithoutCounterpartAreRefused) {
     TSourceSettings s;
     s.Protocol = "ado";

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 TMemDataSet& sample(TMemDataSet& ds) {
@@ -60,6 +63,116 @@ TEST(MemDataSet, RefusesRowsThatDoNotFit) {
     TMemDataSet other;
     other.SetFieldDefs({{"N", TFieldType::ftInteger}});
     EXPECT_THROW(other.AppendRow({"abc"}), EVariantTypeCastError);
+}
+
+TEST(MemDataSet, FindsFieldsByNameWithoutRegardToCase) {
+    TMemDataSet ds;
+    ds.SetFieldDefs({{"Codigo", TFieldType::ftInteger},
+                     {"Descrição", TFieldType::ftString, 10},
+                     {"codigo", TFieldType::ftInteger},  // the same name again: the first field answers
+                     {"OBS_1", TFieldType::ftString, 10}});
+    struct Caso {
+        const char* nome;
+        int indice;
+    } casos[] = {
+        {"Codigo", 0}, {"CODIGO", 0}, {"cOdIgO", 0}, {"DESCRIÇÃO", 1}, {"descrição", 1}, {"obs_1", 3},
+        {"Descricao", -1},  // an accent is not a case
+        {"Codig", -1},      {"Codigo ", -1}, {"", -1},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(ds.FieldIndex(caso.nome), caso.indice) << caso.nome;
+        TField* field = ds.FindField(caso.nome);
+        EXPECT_EQ(field == nullptr ? -1 : field->Index(), caso.indice) << caso.nome;
+    }
+
+    // New fields replace the index; a closed data set finds nothing.
+    ds.SetFieldDefs({{"Outro", TFieldType::ftString, 10}});
+    EXPECT_EQ(ds.FieldIndex("codigo"), -1);
+    EXPECT_EQ(ds.FieldIndex("OUTRO"), 0);
+    ds.Close();
+    EXPECT_EQ(ds.FieldIndex("Outro"), -1);
+}
+
+TEST(MemDataSet, GenerationChangesWhenTheFieldsMayHaveChanged) {
+    TMemDataSet ds;
+    uint64_t inicial = ds.Generation();
+    sample(ds);
+    uint64_t definido = ds.Generation();
+    EXPECT_NE(definido, inicial);
+    // Rows and navigation keep the fields, and so the generation.
+    ds.Next();
+    ds.EmptyDataSet();
+    ds.AppendRow({9});
+    ds.Open();
+    EXPECT_EQ(ds.Generation(), definido);
+    ds.Close();
+    EXPECT_NE(ds.Generation(), definido);
+    EXPECT_NE(ds.Generation(), inicial);
+
+    // Two data sets never share one, also one made where another was freed.
+    uint64_t anterior;
+    {
+        TMemDataSet primeiro;
+        anterior = primeiro.Generation();
+    }
+    TMemDataSet segundo;
+    EXPECT_NE(segundo.Generation(), anterior);
+}
+
+TEST(MemDataSet, SwapAndMoveHandTheRowsOverWhole) {
+    TMemDataSet a;
+    sample(a);
+    a.Next();  // on the second row
+    TField* nomeDeA = a.FindField("Nome");
+    TMemDataSet b;
+    b.SetFieldDefs({{"X", TFieldType::ftString, 5}});
+    b.AppendRow({"x"});
+    b.Open();
+    uint64_t geracaoA = a.Generation(), geracaoB = b.Generation();
+
+    a.Swap(b);
+    EXPECT_NE(a.Generation(), geracaoA);
+    EXPECT_NE(b.Generation(), geracaoB);
+    ASSERT_EQ(b.RecordCount(), 3);
+    EXPECT_EQ(b.RecNo(), 2);  // the position goes with the rows
+    EXPECT_TRUE(b.FieldByName("nome").IsNull());
+    // The field object went with its column and reads its new owner.
+    EXPECT_EQ(b.FindField("Nome"), nomeDeA);
+    b.First();
+    EXPECT_EQ(nomeDeA->AsString(), "José");
+    EXPECT_EQ(b.FieldByName("Valor").AsCurrency().Scaled(), 12345);
+    EXPECT_EQ(b.FindField("X"), nullptr);
+    ASSERT_EQ(a.RecordCount(), 1);
+    EXPECT_EQ(a.FieldByName("x").AsString(), "x");
+    EXPECT_EQ(a.FindField("Nome"), nullptr);
+
+    // Moving leaves the data set moved from closed and empty.
+    TMemDataSet c(std::move(b));
+    EXPECT_EQ(c.RecordCount(), 3);
+    EXPECT_EQ(c.FieldCount(), 5);
+    EXPECT_TRUE(c.Active());
+    EXPECT_EQ(b.FieldCount(), 0);
+    EXPECT_EQ(b.RecordCount(), 0);
+    EXPECT_FALSE(b.Active());
+    EXPECT_EQ(b.FindField("Nome"), nullptr);
+
+    TMemDataSet d;
+    d.SetFieldDefs({{"Velho", TFieldType::ftInteger}});
+    d.AppendRow({1});
+    uint64_t geracaoD = d.Generation();
+    d = std::move(c);
+    EXPECT_NE(d.Generation(), geracaoD);
+    EXPECT_EQ(d.FindField("Velho"), nullptr);
+    d.Last();
+    EXPECT_EQ(d.FieldByName("Codigo").AsInteger(), 3);
+    EXPECT_EQ(d.FieldByName("Nascimento").AsDateTime().Value(), 1.0);
+    EXPECT_EQ(c.FieldCount(), 0);
+    EXPECT_EQ(c.RecordCount(), 0);
+    // A data set that was moved from takes new fields as before.
+    c.SetFieldDefs({{"N", TFieldType::ftInteger}});
+    c.AppendRow({5});
+    c.Open();
+    EXPECT_EQ(c.FieldByName("n").AsInteger(), 5);
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -154,6 +159,102 @@ TEST_F(IniFileTest, BareNameMeansTheWindowsFolder) {
     TIniFile ini("Vorn.ini");
     EXPECT_EQ(ini.FileName(), dir.File("Vorn.ini"));
     EXPECT_EQ(ini.ReadString("Dados", "DataBase", ""), "alvo.fdb");
+}
+
+TEST_F(IniFileTest, ReadSectionNamesEachKeyOnceInFileOrder) {
+    // Many keys, some repeated in other spellings: each name once, the
+    // first spelling, in file order.
+    std::string text = "[Outra]\r\nK0=x\r\n[Grande]\r\n";
+    for (int i = 0; i < 3000; ++i) {
+        text += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+        if (i % 3 == 0) text += "k" + std::to_string(i / 2) + "=dup\r\n";
+    }
+    text += ";K5000=comentada\r\n[grande]\r\nK9999=segunda seção de mesmo nome\r\n";
+    TIniFile ini(WriteFile("grande.ini", text));
+    std::vector<std::string> keys = ini.ReadSection("GRANDE");
+    ASSERT_EQ(keys.size(), 3000u);
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(keys[size_t(i)], "K" + std::to_string(i));
+    EXPECT_EQ(ini.ReadSection("outra"), std::vector<std::string>{"K0"});
+    EXPECT_TRUE(ini.ReadSection("Nenhuma").empty());
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Outra", "Grande"}));
+}
+
+// The file is replaced whole: a reader of the old file sees it unchanged,
+// the mode stays, and no scratch file is left beside it.
+TEST_F(IniFileTest, UpdateFileReplacesTheFileWhole) {
+    std::string path = WriteFile("Vorn.ini", kErpIni);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    std::ifstream before(path, std::ios::binary);
+    TIniFile ini(path);
+    ini.WriteString("Dados", "UserName", "outro");
+    ini.UpdateFile();
+    std::ostringstream old;
+    old << before.rdbuf();
+    EXPECT_EQ(old.str(), kErpIni);
+    EXPECT_EQ(TIniFile(path).ReadString("Dados", "UserName", ""), "outro");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::set<std::string>{"Vorn.ini"});
+}
+
+// A write that fails half-way (here: the file-size limit) leaves the old
+// file as it was, not cut short.
+TEST_F(IniFileTest, FailedWriteLeavesTheOldFile) {
+    std::string path = WriteFile("Vorn.ini", kErpIni);
+    TIniFile ini(path);
+    ini.WriteString("Dados", "Longo", std::string(4000, 'x'));
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool raised = false;
+    try {
+        ini.UpdateFile();
+    } catch (const EInOutError&) {
+        raised = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(ReadFile(path), kErpIni);
+    EXPECT_TRUE(ini.Modified());
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+// Written through a link, the link stays and its target gets the text.
+TEST_F(IniFileTest, UpdateFileThroughALinkKeepsTheLink) {
+    std::string target = WriteFile("real.ini", "[Dados]\r\nA=1\r\n");
+    std::string link = dir.File("Vorn.ini");
+    std::filesystem::create_symlink(target, link);
+    TIniFile ini(link);
+    ini.WriteString("Dados", "A", "2");
+    ini.UpdateFile();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(target), "[Dados]\r\nA=2\r\n");
+}
+
+// Files saved by editors as UTF-8 start with a byte-order mark: the first
+// section is read, the text is UTF-8, and writing keeps both.
+TEST_F(IniFileTest, Utf8FileWithByteOrderMarkKeepsItsFirstSection) {
+    std::string path = WriteFile("Vorn.ini", "\xEF\xBB\xBF[Dados]\r\nEmpresa=Padaria S\xC3\xA3o Jo\xC3\xA3o\r\n"
+                                             "[Opcoes]\r\nX=1\r\n");
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.SectionExists("Dados"));
+    EXPECT_EQ(ini.ReadString("Dados", "Empresa", ""), "Padaria São João");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Dados", "Opcoes"}));
+    ini.WriteString("Dados", "Cidade", "Maringá");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF[Dados]\r\nEmpresa=Padaria S\xC3\xA3o Jo\xC3\xA3o\r\nCidade=Maring\xC3\xA1\r\n"
+                              "[Opcoes]\r\nX=1\r\n");
 }
 
 TEST_F(IniFileTest, CharactersTheCodePageLacksBecomeQuestionMarks) {

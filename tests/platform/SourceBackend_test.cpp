@@ -1,12 +1,68 @@
 #include "platform/SourceBackend.h"
 
 #include "platform/DateTime.h"
+#include "platform/SourceConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
+
+// Each client's codes give the kind every database failure carries.
+TEST(SourceBackendTest, FailuresOfEachClientGetTheirKind) {
+    using K = TDatabaseErrorKind;
+    struct Case {
+        const char* name;
+        SourceBackend::TFailure failure;
+        K kind;
+        bool collision;
+        const char* constraint;
+    };
+    const Case cases[] = {
+        {"pg lost", SourceBackend::PostgresFailure("", "", true), K::ConnectionLost, false, ""},
+        {"pg admin shutdown", SourceBackend::PostgresFailure("57P01", "", false), K::ConnectionLost, false, ""},
+        {"pg too long", SourceBackend::PostgresFailure("22001", "", false), K::BadValue, false, ""},
+        {"pg unique", SourceBackend::PostgresFailure("23505", "produto_pkey", false), K::Constraint, true,
+         "produto_pkey"},
+        {"pg foreign key", SourceBackend::PostgresFailure("23503", "fk_x", false), K::Constraint, false, "fk_x"},
+        {"pg deadlock", SourceBackend::PostgresFailure("40P01", "", false), K::Conflict, false, ""},
+        {"pg disk full", SourceBackend::PostgresFailure("53100", "", false), K::IoFailure, false, ""},
+        {"pg syntax", SourceBackend::PostgresFailure("42601", "", false), K::Other, false, ""},
+        {"my gone away", SourceBackend::MariaDbFailure(2006, "HY000"), K::ConnectionLost, false, ""},
+        {"my lost", SourceBackend::MariaDbFailure(2013, "HY000"), K::ConnectionLost, false, ""},
+        {"my duplicate", SourceBackend::MariaDbFailure(1062, "23000"), K::Constraint, true, ""},
+        {"my null", SourceBackend::MariaDbFailure(1048, "23000"), K::Constraint, false, ""},
+        {"my too long", SourceBackend::MariaDbFailure(1406, "22001"), K::BadValue, false, ""},
+        {"my deadlock", SourceBackend::MariaDbFailure(1213, "40001"), K::Conflict, false, ""},
+        {"my lock wait", SourceBackend::MariaDbFailure(1205, "HY000"), K::Conflict, false, ""},
+        {"my unknown table", SourceBackend::MariaDbFailure(1146, "42S02"), K::Other, false, ""},
+        {"odbc link", SourceBackend::OdbcFailure("08S01", 0), K::ConnectionLost, false, ""},
+        {"odbc sql server key", SourceBackend::OdbcFailure("23000", 2627), K::Constraint, true, ""},
+        {"odbc other constraint", SourceBackend::OdbcFailure("23000", 547), K::Constraint, false, ""},
+        {"odbc conversion", SourceBackend::OdbcFailure("22018", 0), K::BadValue, false, ""},
+        {"odbc no source", SourceBackend::OdbcFailure("IM002", 0), K::Other, false, ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            SourceBackend::Fail("falha  da\nfonte", "", c.failure);
+        } catch (const ESourceDatabaseError& e) {
+            const EDatabaseError& base = e;
+            EXPECT_EQ(base.Kind(), c.kind) << c.name;
+            EXPECT_EQ(base.IsKeyCollision(), c.collision) << c.name;
+            EXPECT_EQ(base.ConstraintName(), c.constraint) << c.name;
+            EXPECT_EQ(e.Message(), "falha da fonte") << c.name;
+        }
+    }
+    // A code alone is read as a SQLSTATE (the Firebird sources give theirs).
+    try {
+        SourceBackend::Fail("x", "", std::string("40001"));
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), K::Conflict);
+        EXPECT_EQ(e.Code, "40001");
+    }
+    EXPECT_EQ(SourceBackend::SqlStateKind("335544336"), K::Other) << "a GDS number is no SQLSTATE";
+}
 
 TEST(SourceBackendTest, DecimalsReadExactlyWithFourDecimals) {
     struct Case {
@@ -67,6 +123,26 @@ TEST(SourceBackendTest, ServerTextBecomesTypedCells) {
     EXPECT_NEAR(double(data.Fields(1).AsDateTime()), -1.25, 1e-9);
     EXPECT_EQ(data.Fields(4).AsInteger(), -7);
     EXPECT_EQ(data.Fields(5).AsFloat(), -2500.0);
+}
+
+// A year of ten or more digits overflowed while being read, and could wrap
+// round to a plausible year (4294969296 to 2000): it is no date at all.
+TEST(SourceBackendTest, YearsTooLongToReadAreNoDates) {
+    TMemDataSet data;
+    data.SetFieldDefs({{"d", TFieldType::ftDate}, {"ts", TFieldType::ftDateTime}});
+    const char* years[] = {"4294969296", "12345678901", "99999999999999999999", "0000002000"};
+    for (const char* year : years) {
+        data.BeginRow();
+        SourceBackend::AppendText(data, TFieldType::ftDate, std::string(year) + "-01-01");
+        SourceBackend::AppendText(data, TFieldType::ftDateTime, std::string(year) + "-01-01 10:00:00");
+        data.EndRow();
+    }
+    data.Open();
+    for (const char* year : years) {
+        EXPECT_TRUE(data.Fields(0).IsNull()) << year;
+        EXPECT_TRUE(data.Fields(1).IsNull()) << year;
+        data.Next();
+    }
 }
 
 TEST(SourceBackendTest, PlaceholdersOutsideQuotesAndComments) {

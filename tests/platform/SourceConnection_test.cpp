@@ -45,20 +45,12 @@ TSourceSettings settingsFrom(const std::map<std::string, std::string>& env, cons
 }
 
 // User names and a password that would break a connection string written
-// raw; each test has its own user, as the tests run in parallel.
+// raw. scripts/test-servers makes these users (the test user may not make
+// users): odd;user={pg} and odd;user={pgodbc} on PostgreSQL, odd;user={my}
+// and odd;user={myodbc} on MariaDB, each for one test, as the tests run in
+// parallel.
 std::string oddUser(const std::string& tag) { return "odd;user={" + tag + "}"; }
 const std::string kOddPassword = "p;w='d\"}{=";
-
-void createOddPgRole(TSourceConnection& admin, const std::string& name) {
-    admin.Execute("DROP ROLE IF EXISTS \"" + name + "\"");
-    admin.Execute("CREATE ROLE \"" + name + "\" LOGIN PASSWORD 'p;w=''d\"}{='");
-}
-
-void createOddMariaUser(TSourceConnection& admin, const std::string& name, const std::string& database) {
-    admin.Execute("DROP USER IF EXISTS '" + name + "'@'%'");
-    admin.Execute("CREATE USER '" + name + "'@'%' IDENTIFIED BY 'p;w=\\'d\"}{='");
-    admin.Execute("GRANT SELECT ON " + database + ".* TO '" + name + "'@'%'");
-}
 
 void expectCleanFailure(TSourceSettings settings, const std::string& secret) {
     TSourceConnection conn(std::move(settings));
@@ -233,6 +225,47 @@ TEST_F(PostgresSourceTest, ErrorsCarryTheServerMessageAndState) {
     EXPECT_EQ(data.RecordCount(), 1);
 }
 
+// Failures carry the kind every database failure has, a key collision its
+// constraint, and none of them leaves the connection unusable but the one
+// that ends it.
+TEST_F(PostgresSourceTest, FailuresCarryTheirKind) {
+    TSourceConnection conn(settings());
+    conn.Execute("DROP TABLE IF EXISTS tipos_erro");
+    conn.Execute("CREATE TABLE tipos_erro (id integer CONSTRAINT tipos_erro_pk PRIMARY KEY, nome varchar(3))");
+    conn.Execute("INSERT INTO tipos_erro VALUES (1, 'a')");
+    struct Case {
+        const char* sql;
+        TDatabaseErrorKind kind;
+        bool collision;
+        const char* constraint;
+    };
+    const Case cases[] = {
+        {"INSERT INTO tipos_erro VALUES (1, 'b')", TDatabaseErrorKind::Constraint, true, "tipos_erro_pk"},
+        {"INSERT INTO tipos_erro VALUES (2, 'longo')", TDatabaseErrorKind::BadValue, false, ""},
+        {"INSERT INTO tipos_erro VALUES (NULL, 'c')", TDatabaseErrorKind::Constraint, false, ""},
+        {"SELECT * FROM nao_existe", TDatabaseErrorKind::Other, false, ""},
+    };
+    TMemDataSet data;
+    for (const Case& c : cases) {
+        try {
+            conn.Execute(c.sql);
+            ADD_FAILURE() << c.sql;
+        } catch (const ESourceDatabaseError& e) {
+            EXPECT_EQ(e.Kind(), c.kind) << c.sql;
+            EXPECT_EQ(e.IsKeyCollision(), c.collision) << c.sql;
+            EXPECT_EQ(e.ConstraintName(), c.constraint) << c.sql;
+        }
+        conn.Open("SELECT count(*) AS n FROM tipos_erro", data);
+        EXPECT_EQ(data.Fields(0).AsInteger(), 1);
+    }
+    try {
+        conn.Open("SELECT pg_terminate_backend(pg_backend_pid())", data);
+        FAIL() << "the session was not ended";
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::ConnectionLost) << e.Message();
+    }
+}
+
 TEST_F(PostgresSourceTest, WrongHostDatabaseUserOrPasswordFailAtOpen) {
     auto wrongPassword = settings();
     wrongPassword.Password = "not-the-password;x";
@@ -248,9 +281,7 @@ TEST_F(PostgresSourceTest, WrongHostDatabaseUserOrPasswordFailAtOpen) {
 }
 
 TEST_F(PostgresSourceTest, UserAndPasswordWithSeparatorsAndQuotes) {
-    TSourceConnection admin(settings());
     const std::string user = oddUser("pg");
-    createOddPgRole(admin, user);
     auto odd = settings();
     odd.User = user;
     odd.Password = kOddPassword;
@@ -261,7 +292,6 @@ TEST_F(PostgresSourceTest, UserAndPasswordWithSeparatorsAndQuotes) {
     odd.Password = kOddPassword + "x";
     expectCleanFailure(odd, odd.Password);
     conn.Disconnect();
-    admin.Execute("DROP ROLE \"" + user + "\"");
 }
 
 TEST_F(PostgresSourceTest, HostWithPortAndUnknownProtocol) {
@@ -365,6 +395,46 @@ TEST_F(MariaDbSourceTest, LongValuesThroughPreparedStatements) {
     EXPECT_TRUE(data.FieldByName("n").IsNull());
 }
 
+TEST_F(MariaDbSourceTest, FailuresCarryTheirKind) {
+    TSourceConnection conn(settings());
+    conn.Execute("DROP TABLE IF EXISTS tipos_erro");
+    conn.Execute("CREATE TABLE tipos_erro (id integer PRIMARY KEY, nome varchar(3) NOT NULL)");
+    conn.Execute("SET SESSION sql_mode = 'STRICT_ALL_TABLES'");
+    conn.Execute("INSERT INTO tipos_erro VALUES (1, 'a')");
+    struct Case {
+        const char* sql;
+        std::vector<Variant> params;
+        TDatabaseErrorKind kind;
+        bool collision;
+    };
+    const Case cases[] = {
+        {"INSERT INTO tipos_erro VALUES (1, 'b')", {}, TDatabaseErrorKind::Constraint, true},
+        {"INSERT INTO tipos_erro VALUES (?, ?)", {Variant(1), Variant("b")}, TDatabaseErrorKind::Constraint, true},
+        {"INSERT INTO tipos_erro VALUES (2, 'longo')", {}, TDatabaseErrorKind::BadValue, false},
+        {"INSERT INTO tipos_erro VALUES (3, NULL)", {}, TDatabaseErrorKind::Constraint, false},
+        {"SELECT * FROM nao_existe", {}, TDatabaseErrorKind::Other, false},
+    };
+    TMemDataSet data;
+    for (const Case& c : cases) {
+        try {
+            conn.Execute(c.sql, c.params);
+            ADD_FAILURE() << c.sql;
+        } catch (const ESourceDatabaseError& e) {
+            EXPECT_EQ(e.Kind(), c.kind) << c.sql << ": " << e.Message();
+            EXPECT_EQ(e.IsKeyCollision(), c.collision) << c.sql;
+        }
+        conn.Open("SELECT count(*) AS n FROM tipos_erro", data);
+        EXPECT_EQ(data.Fields(0).AsInteger(), 1);
+    }
+    try {
+        conn.Open("KILL CONNECTION CONNECTION_ID()", data);
+        conn.Open("SELECT 1", data);
+        FAIL() << "the session was not ended";
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::ConnectionLost) << e.Message();
+    }
+}
+
 TEST_F(MariaDbSourceTest, ErrorsAndWrongSettings) {
     TSourceConnection conn(settings());
     TMemDataSet data;
@@ -390,20 +460,17 @@ TEST_F(MariaDbSourceTest, ErrorsAndWrongSettings) {
 }
 
 TEST_F(MariaDbSourceTest, UserAndPasswordWithSeparatorsAndQuotes) {
-    TSourceConnection admin(settings());
     const std::string user = oddUser("my");
-    createOddMariaUser(admin, user, FEnv["database"]);
     auto odd = settings();
     odd.User = user;
     odd.Password = kOddPassword;
     TSourceConnection conn(odd);
     TMemDataSet data;
     conn.Open("SELECT CURRENT_USER() AS u", data);
-    EXPECT_EQ(data.Fields(0).AsString(), user + "@%");
+    EXPECT_EQ(data.Fields(0).AsString(), user + "@127.0.0.1");  // loopback logins only
     conn.Disconnect();
     odd.Password = kOddPassword + "x";
     expectCleanFailure(odd, odd.Password);
-    admin.Execute("DROP USER '" + user + "'@'%'");
 }
 
 // ------------------------------------------------------------------ Firebird
@@ -437,7 +504,9 @@ protected:
 TEST_F(FirebirdSourceTest, AccentedTextIsUtf8FromNoneAndUtf8Columns) {
     for (const char* charset : {"NONE", "UTF8"}) {
         SCOPED_TRACE(charset);
-        TSourceConnection conn(settings(makeDatabase((std::string(charset) + ".fdb").c_str(), charset)));
+        auto s = settings(makeDatabase((std::string(charset) + ".fdb").c_str(), charset));
+        s.WritableTransactions = true;  // the rows are written through the source itself
+        TSourceConnection conn(s);
         expectAccentsRoundTrip(conn, "PESSOA");
         // Without a character set the bytes stored are Windows-1252: one per letter.
         TMemDataSet data;
@@ -447,7 +516,9 @@ TEST_F(FirebirdSourceTest, AccentedTextIsUtf8FromNoneAndUtf8Columns) {
 }
 
 TEST_F(FirebirdSourceTest, TypedValuesParametersAndWrites) {
-    TSourceConnection conn(settings(makeDatabase("t.fdb", "NONE")));
+    auto writable = settings(makeDatabase("t.fdb", "NONE"));
+    writable.WritableTransactions = true;  // asked for: the driver writes to its source
+    TSourceConnection conn(writable);
     EXPECT_EQ(conn.Execute("INSERT INTO PESSOA (ID, NOME, VALOR, NASC, OBS) VALUES (?, ?, ?, ?, ?)",
                            {Variant(1), Variant("Ação"), Variant(Currency::FromScaled(12345)),
                             Variant(SysUtils::EncodeDate(1990, 1, 31)), Variant("observação longa")}),
@@ -460,6 +531,96 @@ TEST_F(FirebirdSourceTest, TypedValuesParametersAndWrites) {
     EXPECT_EQ(double(data.FieldByName("nasc").AsDateTime()), double(SysUtils::EncodeDate(1990, 1, 31)));
     EXPECT_EQ(data.FieldByName("obs").AsString(), "observação longa");
     EXPECT_THROW(conn.Open("SELECT * FROM NAO_EXISTE", data), ESourceDatabaseError);
+}
+
+// The query's result is moved into the caller's data set: whatever that
+// held before is gone, and the fields read the rows moved in.
+TEST_F(FirebirdSourceTest, TheResultIsMovedIntoTheCallersDataSet) {
+    std::string path = makeDatabase("m.fdb", "UTF8");
+    {
+        TSQLConnection db;
+        db.Params().SetValue("DataBase", path);
+        db.Params().SetValue("User_Name", "SYSDBA");
+        db.Open();
+        db.ExecuteDirect("INSERT INTO PESSOA (ID, NOME, VALOR, OBS) VALUES (1, 'Ana', 2.5, 'longa')");
+        db.ExecuteDirect("INSERT INTO PESSOA (ID) VALUES (2)");
+    }
+    TSourceConnection conn(settings(path));  // read as sources are: read-only
+    TMemDataSet data;
+    data.SetFieldDefs({{"ANTIGA", TFieldType::ftString, 5}});
+    data.AppendRow({"x"});
+    uint64_t antes = data.Generation();
+    conn.Open("SELECT ID, NOME, VALOR, NASC, OBS FROM PESSOA ORDER BY ID", data);
+    EXPECT_NE(data.Generation(), antes);
+    EXPECT_EQ(data.FindField("ANTIGA"), nullptr);
+    ASSERT_EQ(data.FieldCount(), 5);
+    ASSERT_EQ(data.RecordCount(), 2);
+    EXPECT_TRUE(data.Active());
+    TField& nome = data.FieldByName("nome");
+    EXPECT_EQ(nome.AsString(), "Ana");
+    EXPECT_EQ(data.FieldByName("VALOR").AsCurrency(), Currency::FromScaled(25000));
+    EXPECT_EQ(data.FieldByName("OBS").AsString(), "longa");
+    data.Next();
+    EXPECT_EQ(data.FieldByName("ID").AsInteger(), 2);
+    EXPECT_TRUE(nome.IsNull());
+    EXPECT_TRUE(data.FieldByName("NASC").IsNull());
+    EXPECT_TRUE(data.FieldByName("OBS").IsNull());
+}
+
+// A source file is another system's database, opened with the embedded
+// engine's full rights: its own triggers do not run on attach, and nothing
+// is written to it unless the source asks for writable transactions.
+TEST_F(FirebirdSourceTest, SourceTriggersDoNotRunAndQueriesCannotWrite) {
+    std::string victim = makeDatabase("vitima.fdb", "NONE");
+    {
+        TSQLConnection db;
+        db.Params().SetValue("DataBase", victim);
+        db.Params().SetValue("User_Name", "SYSDBA");
+        db.Open();
+        db.ExecuteDirect("INSERT INTO PESSOA (ID, NOME) VALUES (1, 'intacta')");
+    }
+    std::string source = makeDatabase("origem.fdb", "NONE");
+    {
+        TSQLConnection db;
+        db.Params().SetValue("DataBase", source);
+        db.Params().SetValue("User_Name", "SYSDBA");
+        db.Open();
+        db.ExecuteDirect("INSERT INTO PESSOA (ID, NOME) VALUES (7, 'origem')");
+        db.ExecuteDirect("CREATE TABLE VISITAS (N INTEGER)");
+        // What a hostile file could do on every attach: write to itself and
+        // empty a table of another database.
+        db.ExecuteDirect("CREATE TRIGGER AO_CONECTAR ON CONNECT AS BEGIN "
+                         "INSERT INTO VISITAS (N) VALUES (1); "
+                         "EXECUTE STATEMENT 'DELETE FROM PESSOA' ON EXTERNAL '" + victim +
+                         "' AS USER 'SYSDBA' PASSWORD 'masterkey'; END");
+    }
+    auto countIn = [](const std::string& path, const char* sql) {
+        TSQLConnection db;  // the test's own look, also without the triggers
+        db.Params().SetValue("DataBase", path);
+        db.Params().SetValue("User_Name", "SYSDBA");
+        db.Params().SetValue("DatabaseTriggers", "False");
+        db.Open();
+        TSQLQuery q(&db);
+        q.SQL().SetText(sql);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    {
+        TSourceConnection conn(settings(source));
+        TMemDataSet data;
+        conn.Open("SELECT NOME FROM PESSOA", data);
+        ASSERT_EQ(data.RecordCount(), 1);
+        EXPECT_EQ(data.Fields(0).AsString(), "origem");
+        for (const char* write : {"INSERT INTO PESSOA (ID, NOME) VALUES (8, 'nova')", "DELETE FROM PESSOA",
+                                  "UPDATE PESSOA SET NOME = 'x'", "CREATE TABLE OUTRA (N INTEGER)",
+                                  "EXECUTE BLOCK AS BEGIN DELETE FROM PESSOA; END"}) {
+            EXPECT_THROW(conn.Execute(write), ESourceDatabaseError) << write;
+        }
+        EXPECT_THROW(conn.Open("SELECT * FROM PESSOA FOR UPDATE WITH LOCK", data), ESourceDatabaseError);
+    }
+    EXPECT_EQ(countIn(source, "SELECT COUNT(*) FROM VISITAS"), 0);
+    EXPECT_EQ(countIn(source, "SELECT COUNT(*) FROM PESSOA"), 1);
+    EXPECT_EQ(countIn(victim, "SELECT COUNT(*) FROM PESSOA"), 1);
 }
 
 TEST_F(FirebirdSourceTest, MissingFileAndUnreachableServerFailAtOpen) {
@@ -557,9 +718,7 @@ TEST_F(OdbcSourceTest, MariaDbDataSourceAndDriverString) {
 TEST_F(OdbcSourceTest, PasswordsWithSeparatorsAndBracesAreBraced) {
     auto my = serverEnv("VEREDOR_TEST_MARIADB");
     if (my.empty()) GTEST_SKIP() << "VEREDOR_TEST_MARIADB not set";
-    TSourceConnection admin(settingsFrom(my, "mysql-5"));
     const std::string user = oddUser("myodbc");
-    createOddMariaUser(admin, user, my["database"]);
     auto odd = odbc("veredor_maria", my);
     odd.User = user;
     odd.Password = kOddPassword;
@@ -567,19 +726,16 @@ TEST_F(OdbcSourceTest, PasswordsWithSeparatorsAndBracesAreBraced) {
         TSourceConnection conn(odd);
         TMemDataSet data;
         conn.Open("SELECT CURRENT_USER() AS u", data);
-        EXPECT_EQ(data.Fields(0).AsString(), user + "@%");
+        EXPECT_EQ(data.Fields(0).AsString(), user + "@127.0.0.1");  // loopback logins only
     }
     odd.Password = "wrong;PWD=" + kOddPassword;
     expectCleanFailure(odd, odd.Password);
-    admin.Execute("DROP USER '" + user + "'@'%'");
 }
 
 TEST_F(OdbcSourceTest, PostgresPasswordsWithSeparatorsAndBracesAreBraced) {
     auto pg = serverEnv("VEREDOR_TEST_PG");
     if (pg.empty()) GTEST_SKIP() << "VEREDOR_TEST_PG not set";
-    TSourceConnection admin(settingsFrom(pg, "postgresql"));
     const std::string user = oddUser("pgodbc");
-    createOddPgRole(admin, user);
     auto odd = odbc("veredor_pg", pg);
     odd.User = user;
     odd.Password = kOddPassword;
@@ -591,7 +747,6 @@ TEST_F(OdbcSourceTest, PostgresPasswordsWithSeparatorsAndBracesAreBraced) {
     }
     odd.Password = "wrong;PWD=" + kOddPassword;
     expectCleanFailure(odd, odd.Password);
-    admin.Execute("DROP ROLE \"" + user + "\"");
 }
 
 TEST_F(OdbcSourceTest, UnknownDataSourceFailsWithTheDriverManagersMessage) {

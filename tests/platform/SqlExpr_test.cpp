@@ -3,11 +3,19 @@
 #include "platform/Win1252.h"
 #include "tests/support/TestSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
+
+// Read before any connection is made: a FIREBIRD_LOCK given from outside
+// is kept as it is.
+const bool kLockFolderGiven = std::getenv("FIREBIRD_LOCK") != nullptr;
 
 // A fresh database file of the test's own, in the ERP's character set.
 class FirebirdTest : public ::testing::Test {
@@ -16,6 +24,7 @@ protected:
         Db.Params().SetValue("DataBase", Dir.File("t.fdb"));
         Db.Params().SetValue("User_Name", "SYSDBA");
         Db.Params().SetValue("Password", "masterkey");
+        Db.Params().SetValue("ForcedWrites", "False");  // a scratch file
         Db.CreateDatabase("WIN1252");
         Db.ExecuteDirect(
             "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(20), B VARCHAR(20) CHARACTER SET NONE, "
@@ -48,6 +57,20 @@ TEST_F(FirebirdTest, ConnectsAndReadsTheServer) {
     EXPECT_FALSE(Db.Connected());
     Db.Open();
     EXPECT_TRUE(Db.Connected());
+}
+
+// The engine's lock table is written into FIREBIRD_LOCK: a folder of this
+// user only, never a predictable one in the shared temporary folder that
+// another user could have made or linked elsewhere.
+TEST_F(FirebirdTest, EngineLockFilesLiveInAPrivateFolder) {
+    if (kLockFolderGiven) GTEST_SKIP() << "FIREBIRD_LOCK was set before the tests: it is kept as given";
+    const char* lock = std::getenv("FIREBIRD_LOCK");
+    ASSERT_NE(lock, nullptr);
+    struct stat info {};
+    ASSERT_EQ(lstat(lock, &info), 0) << lock;
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << lock;
+    EXPECT_EQ(info.st_uid, geteuid()) << lock;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << lock;
 }
 
 TEST_F(FirebirdTest, MissingDatabaseKeepsTheServerCodes) {
@@ -465,6 +488,248 @@ TEST_F(FirebirdTest, TheConnectionSpeaksUtf8Only) {
     other.Params().SetValue("ServerCharSet", "UTF8");
     other.Open();
     EXPECT_TRUE(other.Connected());
+}
+
+// ---------------------------------------------------------------------------
+// Errors by kind, as the engine raises them.
+
+class FirebirdErrorKindTest : public FirebirdTest {
+protected:
+    void SetUp() override {
+        FirebirdTest::SetUp();
+        Db.ExecuteDirect(
+            "CREATE TABLE K (ID INTEGER NOT NULL, NOME VARCHAR(5), QTD INTEGER NOT NULL, PAI INTEGER, "
+            "CONSTRAINT TESTPRODUTO_PK PRIMARY KEY (ID), CONSTRAINT K_QTD_POSITIVA CHECK (QTD > 0), "
+            "CONSTRAINT FK_K_T FOREIGN KEY (PAI) REFERENCES T (ID))");
+        exec("INSERT INTO K (ID, QTD) VALUES (1, 1)");
+    }
+
+    std::unique_ptr<TSQLConnection> second(bool wait = true) {
+        auto other = std::make_unique<TSQLConnection>();
+        other->Params().Assign(Db.Params());
+        if (!wait) {
+            other->Params().SetValue("WaitOnLocks", "False");
+        }
+        other->Open();
+        return other;
+    }
+};
+
+TEST_F(FirebirdErrorKindTest, EachFailureCarriesItsKindAndConstraint) {
+    struct Case {
+        const char* sql;
+        TDatabaseErrorKind kind;
+        const char* constraint;
+        bool collision;
+    };
+    const Case cases[] = {
+        {"INSERT INTO K (ID, NOME, QTD) VALUES (2, 'longo demais', 1)", TDatabaseErrorKind::BadValue, "", false},
+        {"SELECT CAST('x' AS INTEGER) FROM RDB$DATABASE", TDatabaseErrorKind::BadValue, "", false},
+        {"SELECT 1 / 0 FROM RDB$DATABASE", TDatabaseErrorKind::BadValue, "", false},
+        {"INSERT INTO K (ID, QTD) VALUES (2, NULL)", TDatabaseErrorKind::Constraint, "", false},
+        {"INSERT INTO K (ID, QTD) VALUES (2, 0)", TDatabaseErrorKind::Constraint, "K_QTD_POSITIVA", false},
+        {"INSERT INTO K (ID, QTD, PAI) VALUES (2, 1, 99)", TDatabaseErrorKind::Constraint, "FK_K_T", false},
+        {"INSERT INTO K (ID, QTD) VALUES (1, 5)", TDatabaseErrorKind::Constraint, "TESTPRODUTO_PK", true},
+        {"SELECT * FROM NO_SUCH_TABLE", TDatabaseErrorKind::Other, "", false},
+        {"SELEKT 1 FROM RDB$DATABASE", TDatabaseErrorKind::Other, "", false},
+    };
+    for (const Case& c : cases) {
+        TSQLQuery q(&Db);
+        q.SQL().SetText(c.sql);
+        try {
+            if (std::string(c.sql).rfind("SEL", 0) == 0) {
+                q.Open();
+            } else {
+                q.ExecSQL();
+            }
+            ADD_FAILURE() << "no error: " << c.sql;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Kind(), c.kind) << c.sql << "\n" << e.what();
+            EXPECT_EQ(e.ConstraintName(), c.constraint) << c.sql;
+            EXPECT_EQ(e.IsKeyCollision(), c.collision) << c.sql;
+        }
+    }
+    // Misuse of the objects is a failure of its own kind too.
+    TSQLQuery empty(&Db);
+    try {
+        empty.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::Other);
+    }
+}
+
+TEST_F(FirebirdErrorKindTest, ALockedRowIsAConflictWithoutWaiting) {
+    Db.StartTransaction();
+    exec("UPDATE K SET QTD = 2 WHERE ID = 1");
+    auto other = second(false);
+    other->StartTransaction();
+    try {
+        other->ExecuteDirect("UPDATE K SET QTD = 3 WHERE ID = 1");
+        FAIL() << "no conflict";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::Conflict) << e.what();
+        EXPECT_FALSE(e.IsKeyCollision());
+    }
+    other->Rollback();
+    Db.Commit();
+}
+
+// An attachment the server ends (here another attachment deletes it from the
+// monitoring tables, as an administrator does) fails as a lost connection,
+// and can still be closed.
+TEST_F(FirebirdErrorKindTest, AnAttachmentEndedByTheServerIsALostConnection) {
+    auto victim = second();
+    TSQLQuery who(victim.get());
+    who.SQL().SetText("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+    who.Open();
+    int64_t id = who.FieldByName("ID").AsLargeInt();
+    TSQLQuery kill(&Db);
+    kill.SQL().SetText("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID");
+    kill.ParamByName("ID").SetAsLargeInt(id);
+    kill.ExecSQL();
+    try {
+        victim->ExecuteDirect("UPDATE K SET QTD = 4 WHERE ID = 1");
+        FAIL() << "the attachment still works";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::ConnectionLost) << e.what();
+    }
+    EXPECT_NO_THROW(victim->Close());
+    EXPECT_FALSE(victim->Connected());
+}
+
+TEST(FirebirdErrorKind, CodesAndStatesTheEngineRarelyShowsAreClassifiedToo) {
+    struct Case {
+        std::vector<int64_t> codes;
+        const char* state;
+        TDatabaseErrorKind kind;
+    };
+    const Case cases[] = {
+        {{335544726 /* isc_net_read_err */}, "08006", TDatabaseErrorKind::ConnectionLost},
+        {{335544648 /* isc_conn_lost */}, "", TDatabaseErrorKind::ConnectionLost},
+        {{335544344 /* isc_io_error */, 335544737 /* isc_io_write_err */}, "", TDatabaseErrorKind::IoFailure},
+        {{335544336 /* isc_deadlock */}, "40001", TDatabaseErrorKind::Conflict},
+        {{1}, "08003", TDatabaseErrorKind::ConnectionLost},
+        {{1}, "22001", TDatabaseErrorKind::BadValue},
+        {{1}, "23000", TDatabaseErrorKind::Constraint},
+        {{1}, "40001", TDatabaseErrorKind::Conflict},
+        {{1}, "HY000", TDatabaseErrorKind::Other},
+        {{}, "", TDatabaseErrorKind::Other},
+    };
+    for (const Case& c : cases) {
+        EFirebirdError e("falha", c.codes, 0, c.state);
+        EXPECT_EQ(e.Kind(), c.kind) << c.state << " " << (c.codes.empty() ? 0 : c.codes.front());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Handles: statements run once are freed on the server, a failed fetch leaves
+// nothing open.
+
+int openStatements(TSQLConnection& db) {
+    TSQLQuery q(&db);
+    q.SQL().SetText("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    q.Open();
+    return q.Fields(0).AsInteger();
+}
+
+TEST_F(FirebirdTest, StatementsRunDirectlyAndDdlFreeTheirServerHandle) {
+    exec("INSERT INTO T (ID) VALUES (1)");
+    int before = openStatements(Db);
+    for (int i = 0; i < 2000; ++i) {
+        Db.ExecuteDirect("UPDATE T SET S = " + std::to_string(i % 100) + " WHERE ID = 1");
+    }
+    for (int i = 0; i < 20; ++i) {
+        Db.ExecuteDirect("CREATE SEQUENCE G_" + std::to_string(i));
+        Db.ExecuteDirect("DROP SEQUENCE G_" + std::to_string(i));
+    }
+    // Failed ones too.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_THROW(Db.ExecuteDirect("INSERT INTO T (ID) VALUES (1)"), EFirebirdError);
+    }
+    EXPECT_LE(openStatements(Db), before + 1);
+}
+
+TEST_F(FirebirdTest, AFailureInTheMiddleOfAFetchLeavesTheConnectionUsable) {
+    for (int i = 1; i <= 5; ++i) {
+        exec("INSERT INTO T (ID, A) VALUES (" + std::to_string(i) + ", 'x')");
+    }
+    for (bool inTransaction : {false, true}) {
+        if (inTransaction) {
+            Db.StartTransaction();
+        }
+        int before = openStatements(Db);
+        TSQLQuery q(&Db);
+        q.SQL().SetText("SELECT ID, 10 / (ID - 3) AS V FROM T ORDER BY ID");
+        try {
+            q.Open();
+            FAIL() << "no error at the third row";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Kind(), TDatabaseErrorKind::BadValue) << e.what();
+        }
+        EXPECT_FALSE(q.Active());
+        EXPECT_EQ(q.RecordCount(), 0);
+        // The same text and others run again on the same connection.
+        q.SQL().SetText("SELECT ID FROM T WHERE ID <> 3 ORDER BY ID");
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), 4);
+        exec("UPDATE T SET A = 'y' WHERE ID = 1");
+        EXPECT_LE(openStatements(Db), before + 2);
+        if (inTransaction) {
+            EXPECT_TRUE(Db.InTransaction());
+            Db.Commit();
+        }
+    }
+}
+
+// Money travels as the scaled integer it is: no digit is lost to a double or
+// to a text of 15 significant digits.
+TEST_F(FirebirdTest, ScaledValuesRoundTripExactly) {
+    Db.ExecuteDirect("CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY, N4 NUMERIC(18,4), N2 NUMERIC(18,2), "
+                     "D4 DECIMAL(18,4))");
+    struct Case {
+        int64_t unscaled;
+        int decimals;
+        const char* text4;  // N4 and D4 as the server prints them
+    };
+    const Case cases[] = {
+        {1234567890123456LL, 4, "123456789012.3456"},
+        {1, 4, "0.0001"},
+        {-1, 4, "-0.0001"},
+        {922337203685477LL, 0, "922337203685477.0000"},
+        {-99999999999999LL * 100, 2, "-99999999999999.0000"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        TSQLQuery ins(&Db);
+        ins.SQL().SetText("INSERT INTO M (ID, N4, D4) VALUES (:ID, :N4, :D4)");
+        ins.ParamByName("ID").SetAsInteger(id);
+        ins.ParamByName("N4").SetAsScaled(c.unscaled, c.decimals);
+        ins.ParamByName("D4").SetAsScaled(c.unscaled, c.decimals);
+        ins.ExecSQL();
+        TSQLQuery q(&Db);
+        q.SQL().SetText("SELECT CAST(N4 AS VARCHAR(30)) AS T4, CAST(D4 AS VARCHAR(30)) AS TD, N4 FROM M WHERE ID = :ID");
+        q.ParamByName("ID").SetAsInteger(id);
+        q.Open();
+        EXPECT_EQ(q.FieldByName("T4").AsString(), c.text4);
+        EXPECT_EQ(q.FieldByName("TD").AsString(), c.text4);
+    }
+    // Into fewer decimals the server rounds the exact value.
+    TSQLQuery ins(&Db);
+    ins.SQL().SetText("INSERT INTO M (ID, N2) VALUES (99, :N2)");
+    ins.ParamByName("N2").SetAsScaled(1234567890123456LL, 4);
+    ins.ExecSQL();
+    TSQLQuery q(&Db);
+    q.SQL().SetText("SELECT CAST(N2 AS VARCHAR(30)) FROM M WHERE ID = 99");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), "123456789012.35");
+    TParam p;
+    EXPECT_THROW(p.SetAsScaled(1, 19), EDatabaseError);
+    p.SetAsScaled(15, 4);
+    EXPECT_EQ(p.Value().AsCurrency(), Currency::FromScaled(15));
+    p.SetAsInteger(3);
+    EXPECT_EQ(p.Decimals(), -1) << "another value forgets the scale";
 }
 
 TEST(SqlStrings, KeepsLinesAndJoinsThem) {

@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,34 +37,110 @@ public:
             unsetenv(name);
         }
     }
-    static constexpr const char* kNames[] = {"TMPDIR", "XDG_CACHE_HOME", "HOME"};
+    static constexpr const char* kNames[] = {"TMPDIR", "XDG_CACHE_HOME", "HOME", "XDG_RUNTIME_DIR"};
 
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
 };
 
-TEST(UserFolders, UserTempFolderNeverTheSharedTmp) {
+std::string makeFolder(const TestSupport::TempDir& temp, const std::string& name, mode_t mode) {
+    std::string folder = temp.File(name);
+    std::filesystem::create_directory(folder);
+    chmod(folder.c_str(), mode);
+    return folder;
+}
+
+TEST(UserFolders, UserTempFolderTakesOnlyAPrivateTmpdir) {
+    TestSupport::TempDir temp;
+    std::string own = makeFolder(temp, "own", 0700);
+    std::string readable = makeFolder(temp, "readable", 0755);
+    std::string everyone = makeFolder(temp, "everyone", 0777);
+    std::string sticky = makeFolder(temp, "sticky", 01777);
+    std::string group = makeFolder(temp, "group", 0770);
+    std::string link = temp.File("link");
+    std::filesystem::create_directory_symlink(own, link);
+    auto real = [](const std::string& path) { return std::filesystem::canonical(path).string(); };
     struct Case {
         std::optional<std::string> tmpdir;
         std::optional<std::string> cache;
-        std::string home;
         std::string folder;
     };
     const Case cases[] = {
-        {"/home/ana/tmp/", "/home/ana/.xdg", "/home/ana", "/home/ana/tmp"},
-        {std::nullopt, "/home/ana/.xdg/", "/home/ana", "/home/ana/.xdg"},
-        {"", std::nullopt, "/home/ana", "/home/ana/.cache"},
-        {"/tmp", std::nullopt, "/home/ana", "/home/ana/.cache"},
-        {"/tmp/", "/home/ana/.xdg", "/home/ana", "/home/ana/.xdg"},
-        {"/var/tmp", std::nullopt, "/home/ana", "/home/ana/.cache"},
-        {std::nullopt, "relative/cache", "/home/ana", "/home/ana/.cache"},  // not absolute: ignored
+        {own + "/", "/home/ana/.xdg", real(own)},
+        {readable, std::nullopt, real(readable)},  // others may read it, not write to it
+        {link, std::nullopt, real(own)},           // the folder itself, not the link that could be changed
+        {everyone, std::nullopt, "/home/ana/.cache"},
+        {sticky, std::nullopt, "/home/ana/.cache"},
+        {group, std::nullopt, "/home/ana/.cache"},
+        {temp.File("missing"), std::nullopt, "/home/ana/.cache"},
+        {std::nullopt, "/home/ana/.xdg/", "/home/ana/.xdg"},
+        {"", std::nullopt, "/home/ana/.cache"},
+        {"/tmp", std::nullopt, "/home/ana/.cache"},
+        {"/tmp/", "/home/ana/.xdg", "/home/ana/.xdg"},
+        {"/var/tmp", std::nullopt, "/home/ana/.cache"},
+        {std::nullopt, "relative/cache", "/home/ana/.cache"},  // not absolute: ignored
     };
     EnvironmentGuard guard;
     for (const Case& c : cases) {
         EnvironmentGuard::Set("TMPDIR", c.tmpdir);
         EnvironmentGuard::Set("XDG_CACHE_HOME", c.cache);
-        EnvironmentGuard::Set("HOME", c.home);
+        EnvironmentGuard::Set("HOME", std::string("/home/ana"));
         EXPECT_EQ(UserFolders::UserTempFolder(), c.folder) << c.tmpdir.value_or("(unset)");
+    }
+}
+
+TEST(UserFolders, UserTempFolderRefusesAnotherUsersFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+    TestSupport::TempDir temp;
+    std::string theirs = makeFolder(temp, "theirs", 0700);
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    EnvironmentGuard guard;
+    EnvironmentGuard::Set("TMPDIR", theirs);
+    EnvironmentGuard::Set("XDG_CACHE_HOME", std::nullopt);
+    EnvironmentGuard::Set("HOME", std::string("/home/ana"));
+    EXPECT_EQ(UserFolders::UserTempFolder(), "/home/ana/.cache");
+}
+
+// The embedded engine's lock files: a folder only this user can reach,
+// never one another user could have made or pointed elsewhere.
+TEST(UserFolders, EngineLockFolderIsPrivate) {
+    EnvironmentGuard guard;
+    EnvironmentGuard::Set("XDG_RUNTIME_DIR", std::string("/run/user/1000/"));
+    EnvironmentGuard::Set("XDG_CACHE_HOME", std::string("/home/ana/.xdg"));
+    EXPECT_EQ(UserFolders::EngineLockFolder(), "/run/user/1000/veredor-firebird");
+    EnvironmentGuard::Set("XDG_RUNTIME_DIR", std::nullopt);
+    EXPECT_EQ(UserFolders::EngineLockFolder(), "/home/ana/.xdg/veredor-firebird");
+    EnvironmentGuard::Set("XDG_RUNTIME_DIR", std::string("relative"));
+    EnvironmentGuard::Set("XDG_CACHE_HOME", std::nullopt);
+    EnvironmentGuard::Set("HOME", std::string("/home/ana"));
+    EXPECT_EQ(UserFolders::EngineLockFolder(), "/home/ana/.cache/veredor-firebird");
+}
+
+TEST(UserFolders, ForcePrivateFolderMakesOrChecksTheUsersOwnFolder) {
+    TestSupport::TempDir temp;
+    std::string made = temp.File("a/b/lock");
+    UserFolders::ForcePrivateFolder(made);
+    struct stat info {};
+    ASSERT_EQ(lstat(made.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, geteuid());
+    UserFolders::ForcePrivateFolder(made);  // already there and private: fine
+
+    std::string open = makeFolder(temp, "open", 0755);
+    std::string link = temp.File("link");
+    std::filesystem::create_directory_symlink(made, link);  // even to a private folder
+    std::string file = temp.File("file");
+    std::fclose(std::fopen(file.c_str(), "w"));
+    for (const std::string& refused : {open, link, file, file + "/sub", std::string()}) {
+        EXPECT_THROW(UserFolders::ForcePrivateFolder(refused), EInOutError) << refused;
+    }
+    ASSERT_EQ(lstat(open.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);  // refused, not changed
+    if (geteuid() == 0) {
+        std::string theirs = makeFolder(temp, "theirs", 0700);
+        ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+        EXPECT_THROW(UserFolders::ForcePrivateFolder(theirs), EInOutError);
     }
 }
 

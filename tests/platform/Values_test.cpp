@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <string_view>
+
 using namespace SysUtils;
 
 namespace {
@@ -78,6 +82,21 @@ TEST(DateTime, FormatsAndReadsTexts) {
     }
 }
 
+// A number longer than nine digits is refused whole: it was read as its
+// first nine digits with the rest taken for the time ("0000020245" became
+// the year 2024 at 05:00).
+TEST(DateTime, NumbersTooLongAreInvalidDates) {
+    TDateTime out;
+    for (const char* bad : {"01/01/0000020245", "01/01/12345678901", "01/01/99999999999999999999",
+                            "0000000001/01/2024", "01/01/2024 0000000010:00"}) {
+        EXPECT_FALSE(TryStrToDate(bad, out)) << bad;
+        EXPECT_FALSE(TryStrToDateTime(bad, out)) << bad;
+        EXPECT_THROW(StrToDate(bad), EConvertError) << bad;
+    }
+    EXPECT_FALSE(TryStrToTime("0000000010:00", out));
+    EXPECT_EQ(StrToDate("01/01/000002024"), EncodeDate(2024, 1, 1));  // nine digits still read
+}
+
 TEST(Numbers, FloatTextsFollowTheSettings) {
     struct Case { const char* pattern; double value; const char* expected; };
     const Case cases[] = {
@@ -116,6 +135,26 @@ TEST(Numbers, FormatLikeThePlatform) {
     EXPECT_EQ(Format("100%%", {}), "100%");
     EXPECT_THROW(Format("%d", {}), EConvertError);
     EXPECT_THROW(Format("%d", {"x"}), EConvertError);
+}
+
+TEST(Numbers, FormatRefusesPatternsCutShortOrTooWide) {
+    // The pattern in a buffer of its own exact size: a read past its end is
+    // seen by the address sanitizer (a literal would have its terminator).
+    for (std::string_view cut : {"%", "%.", "%5", "%-", "%1:", "%5.*"}) {
+        std::unique_ptr<char[]> exact(new char[cut.size()]);
+        std::memcpy(exact.get(), cut.data(), cut.size());
+        EXPECT_THROW(Format(std::string_view(exact.get(), cut.size()), {1, 2}), EConvertError) << cut;
+    }
+    for (const char* tooWide : {"%99999999999d", "%1500000000d", "%.1500000000f", "%4097s", "%.4097d",
+                                "%99999999999:s"}) {
+        EXPECT_THROW(Format(tooWide, {1}), EConvertError) << tooWide;
+    }
+    EXPECT_THROW(Format("%*d", {1500000000, 1}), EConvertError);
+    EXPECT_THROW(Format("%.*d", {int64_t(1) << 40, 1}), EConvertError);
+    // Up to the bound they still work.
+    EXPECT_EQ(Format("%4096d", {7}).size(), 4096u);
+    EXPECT_EQ(Format("%.4096d", {7}).size(), 4096u);
+    EXPECT_EQ(Format("%*d|%-*s|", {3, 7, 2, "a"}), "  7|a |");
 }
 
 TEST(Variant, ConvertsAsBusinessCodeExpects) {

@@ -1,59 +1,71 @@
 #include "converter/sources/files/UClienteSolution.h"
 
+#include "converter/engine/UMapaLeitura.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
 #include "domain/masterdata/UPessoa.h"
-#include "foundation/DovStrUtils.h"
 #include "platform/DataSet.h"
 #include "platform/DateTime.h"
-#include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
 #include <memory>
 
+using namespace UMapaLeitura;
+
 namespace {
 
-std::string texto(TMemDataSet& ds, std::string_view coluna) { return ds.FieldByName(coluna).AsString(); }
+// The identity document: its number, no issuing body, issued now.
+TRG identidade(std::string_view numero) { return ::RG(numero, "", SysUtils::Now()); }
 
-std::string maiusculaSemAcento(std::string_view valor) { return SysUtils::UpperCase(RemoveAccents(valor)); }
-
-// A text column may hold a date that does not exist: the row is refused
-// with the value in the message.
-TDateTime dataCadastro(TField& campo) {
-    try {
-        return campo.AsDateTime();
-    } catch (const std::exception&) {
-        throw EConvertError("Data de cadastro inválida: " + campo.AsString());
-    }
+// The address keeps the city found by the IBGE code, so that the save,
+// which asks it for the CEP a row lacks, does not read it again. It is
+// set before the row's CEP, which it would otherwise replace.
+void cidadePorCodigoIBGE(TEndereco& endereco, int codigoIBGE) {
+    endereco.SetCidade(CidadePorCodigoIBGE(codigoIBGE));
 }
+
+const TMapaLeitura<TClienteSolution>& mapaCliente() {
+    static const TMapaLeitura<TClienteSolution> mapa{
+        Campo("IDCLIENTE", &::TCliente::IdCliente),
+        Campo("CNPJ", &::TCliente::CPFCNPJ, SoDigitos),  // the CPF column is not read
+        Campo("RG", &::TCliente::RG, identidade),
+        Campo("CEI", &::TCliente::SetRGIE),
+        Campo("RAZAO", &::TCliente::Nome, MaiusculaSemAcentoAparado),
+        Campo("FANTASIA", &::TCliente::Fantasia, MaiusculaSemAcentoAparado),
+        // A date that cannot be read leaves the client's own (now).
+        Campo("DTCAD", &::TCliente::DataCadastro, Data),
+    };
+    return mapa;
+}
+
+const TMapaLeitura<TEndereco>& mapaEndereco() {
+    static const TMapaLeitura<TEndereco> mapa{
+        Campo("CODMUNICIPIOIBGE", &cidadePorCodigoIBGE, InteiroOuZero),
+        Campo("ENDERECO", &TEndereco::Endereco, MaiusculaSemAcento),
+        Campo("NUMERO", &TEndereco::Numero, Aparado),
+        Campo("BAIRRO", &TEndereco::Bairro, MaiusculaSemAcento),
+        Campo("COMPLEMENTO", &TEndereco::Complemento, MaiusculaSemAcento),
+        Campo("CEP", &TEndereco::CEP, SoDigitos),
+        Campo("CELULAR", &TEndereco::Telefone, SoDigitos),
+        Campo("WHATSAPP", &TEndereco::Celular, SoDigitos),
+    };
+    return mapa;
+}
+
+// Both maps are found when an import with this reader is opened.
+[[maybe_unused]] const bool kMapaCliente = Registra(TClienteSolution::ClassInfo(), mapaCliente());
+[[maybe_unused]] const bool kMapaEndereco = Registra(TClienteSolution::ClassInfo(), mapaEndereco());
 
 }  // namespace
 
 void TClienteSolution::LoadFromDataSet(TMemDataSet& ds) {
     UClienteVorn::TCliente::LoadFromDataSet(ds);
-    IdCliente = ds.FieldByName("IDCLIENTE").AsInteger();
-    CPFCNPJ = OnlyNumbers(texto(ds, "CNPJ"));
-    RG = ::RG(texto(ds, "RG"), "", SysUtils::Now());
-    SetRGIE(texto(ds, "CEI"));
-    Nome = SysUtils::Trim(maiusculaSemAcento(texto(ds, "RAZAO")));
-    Fantasia = SysUtils::Trim(maiusculaSemAcento(texto(ds, "FANTASIA")));
-    DataCadastro = dataCadastro(ds.FieldByName("DTCAD"));
+    mapaCliente().Aplica(*this, ds);
     CarregaEndereco(ds);
 }
 
 void TClienteSolution::CarregaEndereco(TMemDataSet& ds) {
-    std::unique_ptr<TCidade> cidade = CidadePorCodigoIBGE(SysUtils::StrToIntDef(texto(ds, "CODMUNICIPIOIBGE"), 0));
     auto endereco = TEndereco::CreateDoTipo(1);
-    // The address keeps the city found, so that the save, which asks it for
-    // the CEP a row lacks, does not read it again. The row's CEP is set
-    // below, over the city's.
-    endereco->SetCidade(std::move(cidade));
-    endereco->Endereco = maiusculaSemAcento(texto(ds, "ENDERECO"));
-    endereco->Numero = SysUtils::Trim(texto(ds, "NUMERO"));
-    endereco->Bairro = maiusculaSemAcento(texto(ds, "BAIRRO"));
-    endereco->Complemento = maiusculaSemAcento(texto(ds, "COMPLEMENTO"));
-    endereco->CEP = OnlyNumbers(texto(ds, "CEP"));
-    endereco->Telefone = OnlyNumbers(texto(ds, "CELULAR"));
-    endereco->Celular = OnlyNumbers(texto(ds, "WHATSAPP"));
+    mapaEndereco().Aplica(*endereco, ds);
     EnderecosCliente->AdicionaEndereco(std::move(endereco));
 }

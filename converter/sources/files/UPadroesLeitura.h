@@ -5,6 +5,9 @@
 // source left empty. They hold no state, touch no database and raise
 // nothing of their own (GeraCodigoBarrasInterno refuses ids it cannot code).
 //
+// The functions of one text are also conversions of a reader's column map
+// (UMapaLeitura): Campo("NUMERO", &TEndereco::Numero, NumeroOuSN).
+//
 // "Trimmed" removes leading and trailing blanks and control characters;
 // "accents removed" is RemoveAccents (plain letters; characters outside
 // printable ASCII become blanks); "upper case" is ASCII upper-casing.

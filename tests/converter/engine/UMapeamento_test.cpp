@@ -46,6 +46,7 @@ protected:
             db.ExecuteDirect("CREATE TABLE TCOPIAMARCA (IDMARCA INTEGER NOT NULL, DESCRICAO VARCHAR(60))");
         }
         FOrigem = ConexaoFirebird(path, "SYSDBA", "masterkey");
+        FOrigem->Settings().WritableTransactions = true;  // the tests write their source rows through it
         FOrigem->Execute("INSERT INTO MARCAS VALUES (1, 'D''Ávila & Cia', 12.3456, '2024-02-29')");
         FOrigem->Execute("INSERT INTO MARCAS VALUES (2, 'Nestlé', NULL, NULL)");
         FOrigem->Execute("INSERT INTO MARCAS VALUES (3, 'Sem preço', 0.0001, '1999-12-31')");

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -322,12 +323,25 @@ TEST_F(TelaCfgConexaoTest, EmptyPasswordForgetsTheStoredOne) {
     EXPECT_EQ(seen.senha, "");
 }
 
+// A $TMPDIR that does not exist is no folder of the user's (someone else
+// could make it first): the user's cache folder is used, made on OK.
 TEST_F(TelaCfgConexaoTest, MissingTemporaryFolderIsMadeOnOk) {
+    std::string missing = Temp.File("tmp/none");
     std::string folder = Temp.File("sub/dir");
-    setenv("TMPDIR", folder.c_str(), 1);
+    const char* savedCache = std::getenv("XDG_CACHE_HOME");
+    std::optional<std::string> saved = savedCache ? std::optional<std::string>(savedCache) : std::nullopt;
+    setenv("TMPDIR", missing.c_str(), 1);
+    setenv("XDG_CACHE_HOME", folder.c_str(), 1);
     TInterfacePtr<IDatabaseConfig> config;
-    ASSERT_TRUE(Ask("MySQL", nullptr, Fields{"db", "root", "x", "vendas"}, "btnOk", config));
+    bool ok = Ask("MySQL", nullptr, Fields{"db", "root", "x", "vendas"}, "btnOk", config);
+    if (saved) {
+        setenv("XDG_CACHE_HOME", saved->c_str(), 1);
+    } else {
+        unsetenv("XDG_CACHE_HOME");
+    }
+    ASSERT_TRUE(ok);
     EXPECT_EQ(TIniFile(folder + "/VornVeredor.ini").ReadString("MySQL", "Hostname", ""), "db");
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

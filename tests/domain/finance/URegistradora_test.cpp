@@ -92,6 +92,23 @@ TEST_F(CashRegisterTest, LoadsTheRegisterOfTheCurrentCompanyOrSaysItIsMissing) {
     EXPECT_EQ(registradora->IdRegistradora, 0);
 }
 
+TEST_F(CashRegisterTest, TheCompanyIsNeitherReadBackNorCopied) {
+    auto registradora = TRegistradora::Create();
+    registradora->Empresa = 7;
+    IQueryPtr q = NewQuery();
+    q->SQL().SetText("SELECT * FROM TRegRegistradora WHERE IdRegistradora = 1");
+    q->Open();
+    registradora->LoadFromDataSet(q->DataSet());
+    EXPECT_EQ(registradora->Descricao, "CAIXA");
+    EXPECT_EQ(registradora->Empresa, 7);
+
+    auto copia = TRegistradora::Create();
+    copia->Empresa = 3;
+    copia->Assign(*registradora);
+    EXPECT_EQ(copia->Descricao, "CAIXA");
+    EXPECT_EQ(copia->Empresa, 3);
+}
+
 TEST_F(CashRegisterTest, LimpaKeepsTheExclusiveUserFlag) {
     auto registradora = TRegistradora::Create();
     registradora->UsuarioExclusivo = true;

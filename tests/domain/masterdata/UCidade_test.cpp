@@ -1,6 +1,7 @@
 #include "domain/masterdata/UCidade.h"
 
 #include "foundation/DovFirebird.h"
+#include "foundation/UUsuario.h"
 #include "platform/SqlExpr.h"
 #include "tests/support/TargetDatabase.h"
 
@@ -294,6 +295,36 @@ TEST_F(CidadeTest, ParticipantCityIsFoundOrCreated) {
     EXPECT_EQ(Valor("SELECT UF FROM TGerCidade WHERE IdCidade = ?", {idExterior}).AsString(), "EX");
     EXPECT_EQ(Valor("SELECT Nome FROM TGerCidade WHERE IdCidade = ?", {idExterior}).AsString(), "ASUNCIÓN");
     EXPECT_TRUE(TUnidadeFederativa::Existe("EX"));
+}
+
+TEST_F(CidadeTest, ParticipantCepIsEightDigitsOfText) {
+    // The invoice holds the CEP as a number: one that starts with 0 loses
+    // that digit until it is laid out again as eight digits of text.
+    TEnderecoParticipante paulista{3550308, "São Paulo", "SP", 1310100, 1058, "BRASIL"};
+    int id = IdCidadeDoParticipante(paulista);
+    EXPECT_EQ(Valor("SELECT CEP FROM TGerCidade WHERE IdCidade = ?", {id}).AsString(), "01310100");
+    EXPECT_EQ(CEPDoNumero(78005000), "78005000");
+    EXPECT_EQ(CEPDoNumero(0), "") << "no CEP";
+}
+
+TEST_F(CidadeTest, StateRowsCarryTheActingUser) {
+    auto usuario = TUsuario::Create("OPERADOR");
+    UsuarioAtual = usuario.get();
+    struct Restaura {
+        ~Restaura() { UsuarioAtual = nullptr; }
+    } restaura;
+    auto estado = TUnidadeFederativa::Create();
+    estado->UF = "XX";
+    estado->Nome = "TESTE";
+    estado->Save();
+    EXPECT_EQ(Valor("SELECT Usuario FROM TGerEstados WHERE UF = 'XX'").AsString(), "OPERADOR");
+
+    auto cidade = TCidade::Create();
+    cidade->Nome = "ASSUNCAO";
+    cidade->UF = "EX";
+    cidade->Save();
+    EXPECT_EQ(Valor("SELECT Usuario FROM TGerEstados WHERE UF = 'EX'").AsString(), "OPERADOR")
+        << "the foreign state made for a city too";
 }
 
 TEST_F(CidadeTest, LimpaKeepsUfAndState) {

@@ -312,3 +312,126 @@ TEST_F(ClienteTest, LimpaTakesTheParameters) {
     EXPECT_EQ(cliente->DocIdentificacao, "RG/IE");
     EXPECT_EQ(cliente->LimiteCredito.Tipo, "UNICO");
 }
+
+// ---------------------------------------------------------------------------
+// Data kept across loads and saves
+
+TEST_F(ClienteTest, LookingItselfUpAgainKeepsItsAddresses) {
+    struct Caso {
+        const char* nome;
+        bool (*procura)(TCliente&);
+    };
+    const Caso casos[] = {
+        {"by document", [](TCliente& c) { return c.CarregaPorCPFCNPJ("11222333000181"); }},
+        {"by registration", [](TCliente& c) { return c.CarregaPorRGIE("00130000019"); }},
+    };
+    auto cliente = Juridica("00130000019", 0);
+    cliente->CPFCNPJ = "11222333000181";
+    auto entrega = TEndereco::CreateDoTipo(3);
+    entrega->Endereco = "RUA DA ENTREGA";
+    cliente->EnderecosCliente->AdicionaEndereco(std::move(entrega));
+    ASSERT_TRUE(cliente->Save());
+    int id = cliente->IdCliente;
+    for (const Caso& caso : casos) {
+        auto lido = TCliente::Localiza(id);
+        ASSERT_EQ(lido->Enderecos().Count(), 1) << caso.nome;
+        ASSERT_TRUE(caso.procura(*lido)) << caso.nome;
+        EXPECT_EQ(lido->IdCliente, id) << caso.nome;
+        EXPECT_EQ(lido->Enderecos().Count(), 1) << caso.nome << ": the addresses are read again";
+        ASSERT_TRUE(lido->Save());
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TRecClienteEndereco WHERE IdCliente = ?", {id}), 2) << caso.nome;
+    }
+}
+
+TEST_F(ClienteTest, AnAddressWithoutCepKeepsTheCityCepInThePersonRow) {
+    auto cliente = TCliente::Create();
+    cliente->Nome = "SEM CEP";
+    cliente->EnderecosCliente->Principal().IdCidade = 3998;
+    auto entrega = TEndereco::CreateDoTipo(3);
+    entrega->Endereco = "RUA DA ENTREGA";
+    cliente->EnderecosCliente->AdicionaEndereco(std::move(entrega));
+    ASSERT_TRUE(cliente->Save());
+    int id = cliente->IdCliente;
+    std::string cepDaCidade = Coluna("CEP", id);
+    EXPECT_EQ(OnlyNumbers(cepDaCidade), "78005000");
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TRecClienteEndereco WHERE IdCliente = ? AND CEP IS NOT NULL", {id}), 0)
+        << "an empty CEP is stored empty, not as its blank mask";
+
+    auto lido = TCliente::Localiza(id);
+    EXPECT_EQ(lido->Endereco().CEP, "");
+    ASSERT_TRUE(lido->Save());
+    EXPECT_EQ(Coluna("CEP", id), cepDaCidade);
+}
+
+TEST_F(ClienteTest, AFailedLoadFailsAgain) {
+    auto cliente = TCliente::Create();
+    EXPECT_THROW(cliente->Load(9999), ERecordNotFound);
+    EXPECT_EQ(cliente->IdCliente, 0);
+    EXPECT_THROW(cliente->Load(9999), ERecordNotFound) << "the same id is looked up again";
+}
+
+TEST_F(ClienteTest, ANewPersonRowCarriesTheRegistrationDateItHolds) {
+    auto cliente = TCliente::Create();
+    cliente->Nome = "ANTIGO";
+    cliente->DataCadastro = SysUtils::EncodeDateTime(2001, 2, 3, 4, 5, 6, 0);
+    ASSERT_TRUE(cliente->Save());
+    int id = cliente->IdCliente;
+    EXPECT_EQ(Coluna("DataCadastro", id).substr(0, 10), SysUtils::DateToStr(SysUtils::EncodeDate(2001, 2, 3)));
+
+    // A later save keeps the stored date.
+    cliente->DataCadastro = SysUtils::EncodeDateTime(2020, 1, 1, 0, 0, 0, 0);
+    ASSERT_TRUE(cliente->Save());
+    EXPECT_EQ(Coluna("DataCadastro", id).substr(0, 10), SysUtils::DateToStr(SysUtils::EncodeDate(2001, 2, 3)));
+
+    auto novo = TCliente::Create();
+    novo->Nome = "NOVO";
+    ASSERT_TRUE(novo->Save());
+    EXPECT_EQ(Coluna("DataCadastro", novo->IdCliente).substr(0, 10), SysUtils::DateToStr(SysUtils::Date()))
+        << "now, unless a reader set it";
+}
+
+// ---------------------------------------------------------------------------
+// A client from a fiscal document's participant
+
+TEST_F(ClienteTest, ClientFromAParticipant) {
+    TParticipante empresa;
+    empresa.Nome = "Loja do Centro";
+    empresa.CNPJCPF = "11222333000181";
+    empresa.IE = " 00130000019 ";
+    empresa.IM = "4455";
+    empresa.Fone = "(65) 3322-1100";
+    empresa.Logradouro = "rua das flores";
+    empresa.Numero = "12a";
+    empresa.Complemento = "sala 2";
+    empresa.Bairro = "centro";
+    empresa.Endereco = TEnderecoParticipante{5103403, "Cuiabá", "MT", 1310100, 1058, "BRASIL"};
+    auto cliente = TCliente::CreateDoParticipante(empresa);
+    EXPECT_EQ(cliente->Nome, "LOJA DO CENTRO");
+    EXPECT_EQ(cliente->Fantasia, "LOJA DO CENTRO");
+    EXPECT_EQ(cliente->Pessoa, 0);
+    EXPECT_EQ(cliente->CPFCNPJ, "11222333000181");
+    EXPECT_EQ(cliente->InscMunicipal, "4455");
+    EXPECT_EQ(cliente->RGIE, " 00130000019 ");
+    EXPECT_EQ(cliente->RG.Numero, " 00130000019 ");
+    EXPECT_EQ(cliente->indIEDest, 0);
+    TEndereco& endereco = cliente->EnderecosCliente->Principal();
+    EXPECT_EQ(endereco.IdCidade, 3998) << "the municipality's city";
+    EXPECT_EQ(endereco.Endereco, "RUA DAS FLORES");
+    EXPECT_EQ(endereco.Numero, "12a");
+    EXPECT_EQ(endereco.Complemento, "SALA 2");
+    EXPECT_EQ(endereco.Bairro, "CENTRO");
+    EXPECT_EQ(endereco.CEP, "01310100") << "eight digits of text";
+    EXPECT_EQ(endereco.Telefone, "6533221100");
+    EXPECT_EQ(endereco.Fax, "6533221100");
+
+    TParticipante pessoa;
+    pessoa.Nome = "maria";
+    pessoa.CNPJCPF = "12345678909";
+    pessoa.Endereco = TEnderecoParticipante{5107909, "Sinop", "MT", 78550000, 1058, "BRASIL"};
+    auto natural = TCliente::CreateDoParticipante(pessoa);
+    EXPECT_EQ(natural->Pessoa, 1);
+    EXPECT_EQ(natural->indIEDest, 2) << "no registration";
+    int idCidade = natural->EnderecosCliente->Principal().IdCidade;
+    EXPECT_NE(idCidade, 0);
+    EXPECT_EQ(Coluna("Nome", idCidade, "TGerCidade", "IdCidade"), "SINOP") << "a city made for the municipality";
+}

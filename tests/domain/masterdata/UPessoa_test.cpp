@@ -1,5 +1,6 @@
 #include "domain/masterdata/UPessoa.h"
 
+#include "domain/masterdata/UCidade.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovFirebird.h"
 #include "platform/SysUtils.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 TEST(TipoPessoa, LettersBothWays) {
     struct Case {
@@ -95,12 +97,36 @@ TEST(TPessoa, AssignCopiesNameAndDocument) {
     EXPECT_EQ(copia.CPFCNPJ, "12345678909");
 }
 
+// A record holds its thread's pooled connection from creation to
+// destruction; a person is a pure value and holds none. Counted on a worker
+// thread, whose connection copy keeps the number of its holders.
 TEST(TPessoa, TakesNoConnection) {
-    // Without a pool every record constructor would fail; a person does not.
-    ASSERT_EQ(ConnectionPool, nullptr);
-    auto pessoa = std::make_unique<TPessoa>("FULANO", "12345678909");
-    pessoa.reset();
-    EXPECT_EQ(ConnectionPool, nullptr);
+    TestSupport::TargetDatabase db;
+    int comPessoa = -1;
+    int comRegistro = -1;
+    int depois = -1;
+    std::thread worker([&] {
+        TSQLConnection* propria = ConnectionPool->Acquire();
+        ASSERT_NE(propria, nullptr);
+        auto holders = [&] {
+            TConnectionThreadInfo* info = nullptr;
+            return ConnectionPool->FindInfo(propria, info) ? info->RefCount : 0;
+        };
+        {
+            auto pessoa = std::make_unique<TPessoa>("FULANO", "12345678909");
+            comPessoa = holders();
+        }
+        {
+            auto registro = TPais::Create();  // a record, for contrast
+            comRegistro = holders();
+        }
+        depois = holders();
+        ConnectionPool->Release(propria);
+    });
+    worker.join();
+    EXPECT_EQ(comPessoa, 1) << "only the test's own hold";
+    EXPECT_EQ(comRegistro, 2) << "a record holds the connection";
+    EXPECT_EQ(depois, 1);
 }
 
 namespace {

@@ -13,6 +13,15 @@
 
 namespace {
 
+// A child that reports a focus change while its parent is being destroyed,
+// as the deletion of a focused child does.
+class TFocusOnDestruction : public QWidget {
+public:
+    using QWidget::QWidget;
+    ~TFocusOnDestruction() override { emit qApp->focusChanged(nullptr, Now); }
+    QWidget* Now = nullptr;  // a later child of the same parent
+};
+
 // A window with a box holding an edit, and an edit outside the box.
 class DovBoxTest : public ::testing::Test {
 protected:
@@ -103,6 +112,22 @@ TEST_F(DovBoxTest, FocusInAnotherWindowDoesNotLeaveTheBox) {
     ASSERT_TRUE(TestSupport::ShowActive(other));
     edit->setFocus();
     EXPECT_TRUE(Box->Focused());
+}
+
+// Once its destructor has run, the box hears no more focus changes: the
+// children deleted after it may still move the focus.
+TEST_F(DovBoxTest, NoFocusChangeReachesTheBoxBeingDestroyed) {
+    int calls = 0;
+    Box->OnHintString = [&calls](auto&&...) { ++calls; };
+    auto* reporter = new TFocusOnDestruction(Box);
+    reporter->Now = new QLineEdit(Box);  // deleted after the reporter
+    Inside->setFocus(Qt::TabFocusReason);
+    Outside->setFocus(Qt::TabFocusReason);
+    calls = 0;
+    delete Box;
+    Box = nullptr;
+    EXPECT_EQ(calls, 0);
+    Outside->setFocus(Qt::TabFocusReason);
 }
 
 }  // namespace

@@ -12,6 +12,15 @@
 
 namespace {
 
+// A child that reports a focus change while its parent is being destroyed,
+// as the deletion of a focused child does.
+class TFocusOnDestruction : public QWidget {
+public:
+    using QWidget::QWidget;
+    ~TFocusOnDestruction() override { emit qApp->focusChanged(nullptr, Now); }
+    QWidget* Now = nullptr;  // a later child of the same parent
+};
+
 class RinBoxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { TestSupport::GuiApplication(); }
@@ -105,6 +114,22 @@ TEST_F(RinBoxTest, SetColorsCopiesTheThreeColours) {
     EXPECT_EQ(Box->Colors().Disabled(), QColor(Qt::green));
     EXPECT_EQ(Box->Colors().Focused(), QColor(Qt::blue));
     EXPECT_EQ(Box->Color(), QColor(Qt::red));
+}
+
+// Once its destructor has run, the box hears no more focus changes: the
+// children deleted after it may still move the focus.
+TEST_F(RinBoxTest, NoFocusChangeReachesTheBoxBeingDestroyed) {
+    int calls = 0;
+    Box->OnHintString = [&calls](auto&&...) { ++calls; };
+    auto* reporter = new TFocusOnDestruction(Box);
+    reporter->Now = new QLineEdit(Box);  // deleted after the reporter
+    Inside->setFocus(Qt::TabFocusReason);
+    Outside->setFocus(Qt::TabFocusReason);
+    calls = 0;
+    delete Box;
+    Box = nullptr;
+    EXPECT_EQ(calls, 0);
+    Outside->setFocus(Qt::TabFocusReason);
 }
 
 }  // namespace

@@ -3,17 +3,20 @@
 #include "converter/sources/files/UClienteSolution.h"
 
 #include "converter/engine/UImportClientes.h"
+#include "converter/engine/UMapaLeitura.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/UParametros.h"
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,16 +115,71 @@ TEST_F(ClienteSolutionTest, EmptyAndUnknownValues) {
     }
 }
 
-TEST_F(ClienteSolutionTest, AnImpossibleDateRefusesTheRowWithItsKey) {
-    auto rotina = TImportClientes::ClassInfo()->Cria(nullptr, TClienteSolution::ClassInfo(), &Db.Connection());
-    try {
-        rotina->ImportarRegistro(Linha({{"IDCLIENTE", 41}, {"RAZAO", "Fulano"}, {"DTCAD", "31/02/2020"}}));
-        FAIL() << "an impossible date was taken";
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cliente: 41 Mensagem: ", 0), 0u) << e.what();
-        EXPECT_NE(std::string(e.what()).find("31/02/2020"), std::string::npos) << e.what();
+// A registration date that cannot be read no longer refuses the row: the
+// client keeps its own, the time it was made.
+TEST_F(ClienteSolutionTest, ADateThatCannotBeReadKeepsTheClientsOwnRegistrationDate) {
+    for (const Variant& dtcad : {Variant("31/02/2020"), Variant("não é data"), Variant(""), Variant::Null()}) {
+        TDateTime antes = SysUtils::Now();
+        auto cliente = TClienteSolution::Create();
+        cliente->LoadFromDataSet(Linha({{"IDCLIENTE", 40}, {"RAZAO", "Fulano"}, {"DTCAD", dtcad}}));
+        TDateTime depois = SysUtils::Now();
+        EXPECT_GE(cliente->DataCadastro.Value(), antes.Value()) << VarToStr(dtcad);
+        EXPECT_LE(cliente->DataCadastro.Value(), depois.Value()) << VarToStr(dtcad);
+        EXPECT_EQ(cliente->Nome, "FULANO");
     }
-    EXPECT_EQ(SelectValueParams("SELECT COUNT(*) FROM TGerPessoa", {}).AsInteger(), 0);
-    rotina->ImportarRegistro(Linha({{"IDCLIENTE", 42}, {"RAZAO", "Fulano"}}));
-    EXPECT_EQ(SelectValueParams("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {42}).AsString(), "FULANO");
+    auto rotina = TImportClientes::ClassInfo()->Cria(nullptr, TClienteSolution::ClassInfo(), &Db.Connection());
+    rotina->ImportarRegistro(Linha({{"IDCLIENTE", 41}, {"RAZAO", "Fulano"}, {"DTCAD", "31/02/2020"}}));
+    rotina->ImportarRegistro(Linha({{"IDCLIENTE", 42}, {"RAZAO", "Beltrano"}}));
+    EXPECT_EQ(SelectValueParams("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {41}).AsString(), "FULANO");
+    EXPECT_EQ(SelectValueParams("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {42}).AsString(), "BELTRANO");
+}
+
+// The import finds the reader's columns when it is opened, in whatever
+// order and case the source query gives them; a column the reader needs
+// and the query lacks stops it there, named.
+TEST_F(ClienteSolutionTest, TheImportFindsTheColumnsWhenOpenedAndNamesAMissingOne) {
+    std::vector<TFieldDef> defs;
+    for (auto it = std::rbegin(kColunas); it != std::rend(kColunas); ++it) {
+        defs.push_back(TFieldDef{SysUtils::LowerCase(*it), TFieldType::ftString, 100});
+    }
+    TMemDataSet origem;
+    origem.SetFieldDefs(defs);
+    std::vector<Variant> linha(defs.size(), Variant::Null());
+    auto coloca = [&](const char* coluna, Variant valor) {
+        linha[size_t(origem.FieldIndex(coluna))] = std::move(valor);
+    };
+    coloca("IDCLIENTE", "15");
+    coloca("CNPJ", "11.222.333/0001-81");
+    coloca("RAZAO", " Ana ");
+    coloca("NUMERO", " 9 ");
+    coloca("WHATSAPP", "(65) 9 8888-7777");
+    origem.AppendRow(linha);
+    origem.Open();
+    EXPECT_NO_THROW(UMapaLeitura::Prepara(TClienteSolution::ClassInfo(), origem));
+    auto cliente = TClienteSolution::Create();
+    cliente->LoadFromDataSet(origem);
+    EXPECT_EQ(cliente->IdCliente, 15);
+    EXPECT_EQ(cliente->CPFCNPJ, "11222333000181");
+    EXPECT_EQ(cliente->Nome, "ANA");
+    EXPECT_EQ(cliente->EnderecosCliente->Principal().Numero, "9");
+    EXPECT_EQ(cliente->EnderecosCliente->Principal().Celular, "65988887777");
+
+    for (const char* ausente : {"CNPJ", "CODMUNICIPIOIBGE", "WHATSAPP"}) {
+        std::vector<TFieldDef> semUma;
+        for (const char* nome : kColunas) {
+            if (std::string(nome) != ausente) {
+                semUma.push_back(TFieldDef{nome, TFieldType::ftString, 100});
+            }
+        }
+        TMemDataSet incompleta;
+        incompleta.SetFieldDefs(semUma);
+        incompleta.Open();
+        try {
+            UMapaLeitura::Prepara(TClienteSolution::ClassInfo(), incompleta);
+            ADD_FAILURE() << "the import opened without " << ausente;
+        } catch (const UMapaLeitura::EColunaNaoEncontrada& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Leitor TClienteSolution: coluna " + std::string(ausente) + " não encontrada na origem");
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #include "converter/sources/files/UPadroesLeitura.h"
 
+#include "converter/engine/UMapaLeitura.h"
 #include "foundation/DovExceptions.h"
+#include "platform/DataSet.h"
 #include "platform/DateTime.h"
 #include "platform/DocumentosBR.h"
 
@@ -115,4 +117,43 @@ TEST(PadroesLeituraTest, GeraCodigoBarrasInterno) {
     EXPECT_EQ(GeraCodigoBarrasInterno("123").substr(6, 6), "000123");
     // Seven digits would not fit: distinct ids would share a code.
     EXPECT_THROW(GeraCodigoBarrasInterno("1234567"), DovInvalidArgument);
+}
+
+// The reader defaults of one text are column-map conversions as they stand:
+// an optional column that is missing, or NULL in a row, gives its default
+// text to the function, which then falls back as it does on its own.
+TEST(PadroesLeituraTest, DefaultsAsColumnMapConversions) {
+    struct TEnderecoTeste {
+        std::string Numero, Bairro, CEP, UF, Cidade = "inicial";
+    };
+    using namespace UMapaLeitura;
+    static const TMapaLeitura<TEnderecoTeste> mapa{
+        Campo("NUMERO", &TEnderecoTeste::Numero, NumeroOuSN).Opcional(""),
+        Campo("BAIRRO", &TEnderecoTeste::Bairro, BairroOuCentro).Opcional(""),
+        Campo("CEP", &TEnderecoTeste::CEP, CEPOuPadrao).Opcional(""),
+        Campo({"UF", "ESTADO"}, &TEnderecoTeste::UF, SiglaUF).Opcional(""),
+        Campo("CIDADE", &TEnderecoTeste::Cidade, TextoOuNaoInformado).Opcional(),
+    };
+    TMemDataSet ds;
+    ds.SetFieldDefs({{"estado", TFieldType::ftString, 30}, {"cep", TFieldType::ftString, 10},
+                     {"numero", TFieldType::ftString, 10}});
+    ds.AppendRow({"Mato Grosso do Sul", "78.005-000", " 12 "});
+    ds.AppendRow({Variant::Null(), Variant::Null(), Variant::Null()});
+    ds.Open();
+    struct Caso {
+        const char* numero;
+        const char* bairro;
+        const char* cep;
+        const char* uf;
+    } esperados[] = {{"12", "CENTRO", "78005000", "MS"}, {"S/N", "CENTRO", "78580000", ""}};
+    for (const Caso& esperado : esperados) {
+        TEnderecoTeste endereco;
+        mapa.Aplica(endereco, ds);
+        EXPECT_EQ(endereco.Numero, esperado.numero);
+        EXPECT_EQ(endereco.Bairro, esperado.bairro);  // the column is missing
+        EXPECT_EQ(endereco.CEP, esperado.cep);
+        EXPECT_EQ(endereco.UF, esperado.uf);
+        EXPECT_EQ(endereco.Cidade, "inicial");  // missing, without a default: untouched
+        ds.Next();
+    }
 }
