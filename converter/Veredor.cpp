@@ -1,9 +1,11 @@
 // Veredor: moves a shop's data from another shop system into the Vorn ERP.
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UTelaConexao.h"
-#include "converter/engine/UTelaPrincipalVdr.h"
-#include "converter/sources/files/UDriverSolution.h"
+#include "converter/screens/UDataModuleTela.h"
+#include "converter/screens/UDialogosOrigem.h"
+#include "converter/screens/UTelaConexao.h"
+#include "converter/screens/UTelaPrincipalVdr.h"
+#include "converter/sources/URegistroDrivers.h"
 
 #include <QApplication>
 
@@ -11,18 +13,14 @@
 #include <exception>
 #include <memory>
 
-namespace {
-
-// Every source driver, in the order of the source chooser.
-void RegistraDrivers() { Drivers().Registra("Solution", ClasseDriver<TDriverSolution>()); }
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veredor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veredor"));
-    RegistraDrivers();
+    URegistroDrivers::RegistraDrivers(Drivers());
+    // The windows answer what the data module shows and what drivers ask.
+    TDataModuleTela::InstalaNoDataModule();
+    TDialogosOrigem::Instala();
     try {
         auto dataModule = std::make_unique<TMainDM>();
         if (!SelecionaSistemaOrigem()) {

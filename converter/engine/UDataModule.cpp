@@ -2,12 +2,10 @@
 
 #include "converter/engine/UConfig.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UMensagemVdr.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovIniConfig.h"
-#include "foundation/controls/DovApplication.h"
 #include "platform/DateTime.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
@@ -17,12 +15,12 @@
 #include "foundation/UParametros.h"
 #include "foundation/UUsuario.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
-
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TMainDM* MainDM = nullptr;
 
@@ -30,16 +28,43 @@ namespace UDataModule {
 
 namespace {
 bool terminacao = false;
+IInterfaceDM* interfaceAtual = nullptr;
+
+// The texts of a run without a window.
+void Mostra(const std::string& texto, int tipo) {
+    if (interfaceAtual) {
+        interfaceAtual->Mensagem(texto, tipo);
+    } else {
+        std::fprintf(stderr, "%s\n", texto.c_str());
+    }
 }
+}  // namespace
+
+void DefineInterface(IInterfaceDM* interfaceDM) { interfaceAtual = interfaceDM; }
+IInterfaceDM* Interface() { return interfaceAtual; }
 
 void AcrescentaLinha(const std::string& arquivo, const std::string& texto) {
     TDateTime agora = SysUtils::Now();
-    std::ofstream file(arquivo, std::ios::app | std::ios::binary);
-    if (!file) {
+    std::string linha = SysUtils::DateToStr(agora) + ' ' + SysUtils::TimeToStr(agora) + " -> " + texto + '\n';
+    // The logs hold customers' data: a new one is readable by its user only.
+    int descritor = ::open(arquivo.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (descritor < 0) {
         return;
     }
-    file << SysUtils::DateToStr(agora) << ' ' << SysUtils::TimeToStr(agora) << " -> " << texto << '\n';
-    file.flush();
+    const char* dados = linha.data();
+    size_t resta = linha.size();
+    while (resta > 0) {
+        ssize_t escritos = ::write(descritor, dados, resta);
+        if (escritos < 0 && errno == EINTR) {
+            continue;
+        }
+        if (escritos <= 0) {
+            break;
+        }
+        dados += escritos;
+        resta -= size_t(escritos);
+    }
+    ::close(descritor);
 }
 
 bool TerminacaoSolicitada() { return terminacao; }
@@ -85,18 +110,17 @@ TEmpresa* TMainDM::Empresa() const { return F->Empresa.get(); }
 TUsuario* TMainDM::Usuario() const { return F->Usuario.get(); }
 
 void TMainDM::DataModuleCreate() {
-    DovApplication::SetExceptionHandler([this](const std::exception& e) { AppException(e); });
-    SetBusyCursorHandler([](bool ocupado) {
-        if (ocupado) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        } else {
-            QApplication::restoreOverrideCursor();
-        }
-    });
+    if (IInterfaceDM* tela = UDataModule::Interface()) {
+        tela->Instala(*this);
+    }
     try {
         Configuracao = new TConfiguracao(FPrograma, FArquivoSistema);
     } catch (const EConfigLoadingError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Erro"), QString::fromStdString(e.Message()));
+        if (IInterfaceDM* tela = UDataModule::Interface()) {
+            tela->ErroFatal(e.Message());
+        } else {
+            std::fprintf(stderr, "%s\n", e.Message().c_str());
+        }
         throw EEncerraPrograma(1);
     }
     IniConfig = new TIniConfig("Vorn.ini");
@@ -117,6 +141,11 @@ void TMainDM::DataModuleCreate() {
 void TMainDM::DataModuleDestroy() {
     if (DriverAtual) {
         try {
+            // The last import screen disconnected the target on closing:
+            // the driver's last steps need it again.
+            if (!F->DstConnection->Connected() && Configuracao && !Configuracao->Database.empty()) {
+                F->DstConnection->Open();
+            }
             DriverAtual->Finalizar();
         } catch (const std::exception& e) {
             AppException(e);
@@ -146,8 +175,9 @@ void TMainDM::DataModuleDestroy() {
         ConnectionPool = nullptr;
     }
     F->Pool.reset();
-    SetBusyCursorHandler(nullptr);
-    DovApplication::SetExceptionHandler(nullptr);
+    if (IInterfaceDM* tela = UDataModule::Interface()) {
+        tela->Remove();
+    }
 }
 
 void TMainDM::ConectaBancos() {
@@ -188,7 +218,7 @@ void TMainDM::VerificaBancoDestino() {
     if (std::filesystem::exists(banco, erro)) {
         return;
     }
-    ExibeMensagem("O caminho para os dados em: " + banco + ", não foi encontrado, " +
+    UDataModule::Mostra("O caminho para os dados em: " + banco + ", não foi encontrado, " +
                       "ou a senha do usuário SYSDBA está incorreta.             " + "\r\n" + "Verifique o arquivo " +
                       Configuracao->Arquivo,
                   3);
@@ -197,5 +227,5 @@ void TMainDM::VerificaBancoDestino() {
 
 void TMainDM::AppException(const std::exception& E) {
     UDataModule::AcrescentaLinha(UDataModule::ArquivoLog, E.what());
-    ExibeMensagem(E.what(), 3);
+    UDataModule::Mostra(E.what(), 3);
 }

@@ -2,6 +2,10 @@
 // The data module: the connection to the target Vorn ERP database and the
 // program's global services, made at start-up and freed at the end, and the
 // application-wide error handler with its log "veredor.log".
+//
+// What it shows the user goes through IInterfaceDM, which the screens give
+// before the data module is made; without one (a run without a window) the
+// texts go to standard error.
 
 #include "platform/Exception.h"
 
@@ -11,7 +15,24 @@
 
 class TSQLConnection;
 class TEmpresa;
+class TMainDM;
 class TUsuario;
+
+// The data module's side that the user sees.
+class IInterfaceDM {
+public:
+    virtual ~IInterfaceDM() = default;
+    // The program ends right after it (no ini file): the platform's plain
+    // error box.
+    virtual void ErroFatal(const std::string& Texto) = 0;
+    // Veredor's message dialog of that kind.
+    virtual void Mensagem(const std::string& Texto, int Tipo) = 0;
+    // The data module is being made: install its AppException as the
+    // application's exception handler (and the busy cursor).
+    virtual void Instala(TMainDM& DM) = 0;
+    // The data module is going: undo Instala.
+    virtual void Remove() = 0;
+};
 
 // Raised by the creation handler when the program must end at once (no ini
 // file); the program's entry ends the process on it.
@@ -29,6 +50,10 @@ inline constexpr const char* ArquivoLogImportacao = "veredor_importacao.log";
 // Appends date, a blank, time, " -> " and the text as one line to the file
 // (created when missing; the file is closed even when writing fails).
 void AcrescentaLinha(const std::string& arquivo, const std::string& texto);
+
+// Who shows the data module's messages (nullptr: standard error). Not owned.
+void DefineInterface(IInterfaceDM* interfaceDM);
+IInterfaceDM* Interface();
 
 // The program's termination request: set after a failed target connection
 // or path check; the source chooser then closes at once.

@@ -1,12 +1,8 @@
 #include "converter/engine/UDriver.h"
 
+#include "converter/engine/UMapaLeitura.h"
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
-
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QString>
 
 #include <cxxabi.h>
 
@@ -38,6 +34,9 @@ TMemDataSet& TImplementacao::Abre() {
         FDataSet->Close();
     }
     Conexao->Open(texto, *FDataSet);
+    // The readers find their columns now, once: a column the query lacks
+    // fails here, before any row.
+    UMapaLeitura::Prepara(ClasseLeitor, *FDataSet);
     return *FDataSet;
 }
 
@@ -54,7 +53,11 @@ void TImplementacao::Fecha() {
 
 TDriver::TDriver() = default;
 
-TDriver::~TDriver() = default;
+TDriver::~TDriver() {
+    // The steps this driver registered must not outlive it.
+    ProcedimentosAntes.RemoveDoDriver(this);
+    ProcedimentosDepois.RemoveDoDriver(this);
+}
 
 std::string TDriver::ClassName() const { return UDriver::NomeDaClasse(typeid(*this)); }
 
@@ -94,28 +97,42 @@ void TDriver::PreencheMenu(IMenuPrincipal& Menu) {
     }
 }
 
-void TDriver::AbreBancoOrigem(const std::string& PastaInicial, const std::string& Filtro, std::string& Arquivo) {
-    QString pasta = QString::fromStdString(PastaInicial);
-    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
-        pasta = QDir::currentPath();
+void TDriver::AdicionaImportacoes(std::span<const TImportacao> Importacoes) {
+    for (const TImportacao& importacao : Importacoes) {
+        TSourceConnection* conexao = importacao.Conexao ? importacao.Conexao(*this) : nullptr;
+        if (importacao.FuncaoSQL) {
+            auto funcao = importacao.FuncaoSQL;
+            AdicionaImplementacaoDinamica(importacao.Rotina, importacao.Leitor, conexao,
+                                          [this, funcao] { return funcao(*this); });
+        } else {
+            AdicionaImplementacao(importacao.Rotina, importacao.Leitor, conexao, std::string(importacao.SQL));
+        }
     }
-    QString escolhido = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Abrir banco de Origem"), pasta,
-                                                     QString::fromStdString(UDriver::FiltroDialogo(Filtro)));
-    if (escolhido.isEmpty()) {
+}
+
+IPerguntasOrigem& TDriver::Perguntas() const { return FPerguntas ? *FPerguntas : UPerguntasOrigem::Padrao(); }
+
+void TDriver::AbreBancoOrigem(const std::string& PastaInicial, const std::string& Filtro, std::string& Arquivo) {
+    std::optional<std::string> escolhido = Perguntas().PedeArquivo({"Abrir banco de Origem", PastaInicial, Filtro});
+    if (!escolhido || escolhido->empty()) {
         throw EDriverInitializationError("Arquivo de base de dados não informado");
     }
-    Arquivo = QFileInfo(escolhido).absoluteFilePath().toStdString();
+    Arquivo = *escolhido;
 }
 
 void TDriver::SelecionaPasta(const std::string& Titulo, std::string& Pasta) {
-    QString escolhida = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(Titulo));
-    if (escolhida.isEmpty()) {
+    std::optional<std::string> escolhida = Perguntas().PedePasta(Titulo);
+    if (!escolhida || escolhida->empty()) {
         throw EDriverInitializationError("Não foi selecionada nenhuma pasta!");
     }
-    Pasta = escolhida.toStdString();
+    Pasta = *escolhida;
     if (!ValidaPasta()) {
         throw EDriverInitializationError("A pasta selecionada não contém os arquivos necessários!");
     }
+}
+
+TInterfacePtr<IDatabaseConfig> TDriver::PedeServidor(const std::string& Secao, bool Odbc) {
+    return Perguntas().PedeServidor(Secao, Odbc);
 }
 
 // ---------------------------------------------------------------------------
@@ -130,8 +147,11 @@ const std::string& TDrivers::GetNome(int Index) const { return FItens.at(size_t(
 
 const TClasseDriver& TDrivers::GetClasse(int Index) const { return FItens.at(size_t(Index)).Classe; }
 
-void TDrivers::Ativa(const TClasseDriver& ClasseDriver) {
-    FAtual = ClasseDriver();
+void TDrivers::Ativa(const TClasseDriver& ClasseDriver, IPerguntasOrigem* perguntas) {
+    std::unique_ptr<TDriver> novo = ClasseDriver();
+    novo->SetPerguntas(perguntas);
+    // The driver before goes now, and its steps with it.
+    FAtual = std::move(novo);
     DriverAtual = FAtual.get();
     DriverAtual->Inicializar();
 }
@@ -177,28 +197,6 @@ bool DescendeDe(const std::type_info& classe, std::string_view nome) {
         }
     }
     return false;
-}
-
-std::string FiltroDialogo(const std::string& Filtro) {
-    std::vector<std::string> partes;
-    size_t inicio = 0;
-    while (inicio <= Filtro.size()) {
-        size_t barra = Filtro.find('|', inicio);
-        if (barra == std::string::npos) {
-            barra = Filtro.size();
-        }
-        partes.push_back(Filtro.substr(inicio, barra - inicio));
-        inicio = barra + 1;
-    }
-    std::string resultado;
-    for (size_t i = 0; i + 1 < partes.size(); i += 2) {
-        std::string padroes = SysUtils::StringReplace(SysUtils::Trim(partes[i + 1]), ";", " ");
-        if (!resultado.empty()) {
-            resultado += ";;";
-        }
-        resultado += partes[i] + " (" + padroes + ")";
-    }
-    return resultado;
 }
 
 }  // namespace UDriver

@@ -3,12 +3,24 @@
 // driver classes by display name (in registration order, the order of the
 // source chooser), and the unit of import a driver offers: a routine class
 // paired with a reader class, a source connection and a source query.
+//
+// A driver opens its source from what it asks for (a file, a folder, a
+// server's settings): the question goes to whoever started it, the screens'
+// dialogs in the program, given answers in a test. It declares what it
+// offers as a list, in button order:
+//
+//     static const TImportacao importacoes[] = {
+//         {TImportClientes::ClassInfo(), TClienteSolution::ClassInfo(), SQLClientes},
+//     };
+//     AdicionaImportacoes(importacoes);
 
+#include "converter/engine/UPerguntasOrigem.h"
 #include "converter/engine/URotinaImportacao.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 
 #include <functional>
+#include <span>
 #include <string_view>
 #include <typeinfo>
 #include <memory>
@@ -83,6 +95,18 @@ private:
     std::unique_ptr<TMemDataSet> FDataSet;
 };
 
+// One import a driver offers, as it declares it: the routine, the reader,
+// the source query (fixed, or yielded by the driver each time the import is
+// opened, so that it may follow the screen's options) and the source
+// connection when it is not the driver's default.
+struct TImportacao {
+    TClasseRotina Rotina;
+    TClasseLeitor Leitor;
+    std::string_view SQL = {};
+    std::string (*FuncaoSQL)(TDriver& driver) = nullptr;
+    TSourceConnection* (*Conexao)(TDriver& driver) = nullptr;
+};
+
 class TDriver {
 public:
     TDriver();
@@ -113,17 +137,31 @@ public:
                                           TSourceConnection* Conexao, const std::string& SQL);
     TImplementacao* AdicionaImplementacaoDinamica(TClasseRotina ClasseRotina, TClasseLeitor ClasseLeitor,
                                                   TSourceConnection* Conexao, TFuncaoSQL FuncaoSQL);
+    // Each declared import in order, as AdicionaImplementacao (a fixed
+    // query) or AdicionaImplementacaoDinamica (a query function) would.
+    void AdicionaImportacoes(std::span<const TImportacao> Importacoes);
     // One tab "Cadastros", then one button per implementation captioned
     // "%d-%s" (1-based position, name).
     void PreencheMenu(IMenuPrincipal& Menu);
 
-    // The open-file dialog "Abrir banco de Origem" (Filtro as pairs of
-    // description and pattern separated by "|"); cancel raises
-    // EDriverInitializationError.
+    // Asks for the source file "Abrir banco de Origem" (Filtro as pairs of
+    // description and pattern separated by "|", starting in PastaInicial
+    // when it exists); no file raises EDriverInitializationError.
     void AbreBancoOrigem(const std::string& PastaInicial, const std::string& Filtro, std::string& Arquivo);
-    // The folder browser; no folder, or one that ValidaPasta refuses, raises
+    // Asks for a folder; no folder, or one that ValidaPasta refuses, raises
     // EDriverInitializationError. Pasta is written before ValidaPasta runs.
     void SelecionaPasta(const std::string& Titulo, std::string& Pasta);
+    // Asks for a server's connection data remembered under Secao (with
+    // Odbc, an ODBC data source); nullptr when the user gave none.
+    TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& Secao, bool Odbc = false);
+
+    // Who answers the driver's questions (set when it is started; the
+    // program's default otherwise).
+    IPerguntasOrigem& Perguntas() const;
+    void SetPerguntas(IPerguntasOrigem* perguntas) { FPerguntas = perguntas; }
+
+private:
+    IPerguntasOrigem* FPerguntas = nullptr;
 };
 
 // Makes a driver of one class.
@@ -146,9 +184,11 @@ public:
     int Count() const { return int(FItens.size()); }
     const std::string& GetNome(int Index) const;
     const TClasseDriver& GetClasse(int Index) const;
-    // Makes a driver of the class, makes it the current driver, then runs
-    // its Inicializar; exceptions pass on, the driver stays current.
-    void Ativa(const TClasseDriver& ClasseDriver);
+    // Makes a driver of the class, makes it the current driver (freeing the
+    // one before, with its steps), then runs its Inicializar, its questions
+    // answered by perguntas (nullptr: the program's default); exceptions
+    // pass on, the driver stays current.
+    void Ativa(const TClasseDriver& ClasseDriver, IPerguntasOrigem* perguntas = nullptr);
     // Frees the current driver and forgets every registration.
     void Limpa();
 
@@ -171,7 +211,4 @@ namespace UDriver {
 std::string NomeDaClasse(const std::type_info& classe);
 // True when the class is named nome or derives from a class of that name.
 bool DescendeDe(const std::type_info& classe, std::string_view nome);
-// The platform's filter ("Firebird|*.fdb;*.gdb|Todos|*.*") as the file
-// dialog takes it ("Firebird (*.fdb *.gdb);;Todos (*.*)").
-std::string FiltroDialogo(const std::string& Filtro);
 }  // namespace UDriver

@@ -37,6 +37,6 @@ void TImportClientes::ImportarRegistro(TMemDataSet& dataSet) {
             cliente->Save();
         }
     } catch (const std::exception& e) {
-        throw DovException("Cliente: " + std::to_string(cliente->IdCliente) + " Mensagem: " + e.what());
+        RecusaRegistro("Cliente: ", std::to_string(cliente->IdCliente), e);
     }
 }

@@ -1,5 +1,6 @@
 #include "converter/engine/ULimpeza.h"
 
+#include "platform/Exception.h"
 #include "platform/SqlExpr.h"
 
 #include <algorithm>
@@ -32,20 +33,29 @@ void AlteraGatilho(TSQLConnection& conexao, const std::string& nome, bool ativo)
                           nome + (ativo ? " ACTIVE" : " INACTIVE") + "'; END");
 }
 
-void ReativaGatilhos(TSQLConnection& conexao, std::vector<std::string>& desligados) {
+// Switches the triggers on again. When a switch fails inside the open
+// transaction, it is tried again outside it, so the transaction is rolled
+// back first and its work is lost: the failure's text is answered then
+// (empty when nothing was lost).
+std::string ReativaGatilhos(TSQLConnection& conexao, std::vector<std::string>& desligados) {
+    std::string perda;
     while (!desligados.empty()) {
         std::string nome = desligados.back();
         desligados.pop_back();
         try {
             AlteraGatilho(conexao, nome, true);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // The transaction may be gone with the failure: try outside it.
             if (conexao.InTransaction()) {
                 conexao.Rollback();
+                if (perda.empty()) {
+                    perda = e.what();
+                }
             }
             AlteraGatilho(conexao, nome, true);
         }
     }
+    return perda;
 }
 
 }  // namespace
@@ -82,7 +92,12 @@ void Executa(TSQLConnection& conexao, const std::vector<std::string>& comandos) 
         ReativaGatilhos(conexao, desligados);
         throw;
     }
-    ReativaGatilhos(conexao, desligados);
+    // The deletes were not committed when switching a trigger on cost the
+    // transaction: that is a failed clean-up, never a success.
+    std::string perda = ReativaGatilhos(conexao, desligados);
+    if (!perda.empty()) {
+        throw Exception("A limpeza foi desfeita: " + perda);
+    }
 }
 
 }  // namespace ULimpeza

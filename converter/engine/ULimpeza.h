@@ -16,6 +16,8 @@ namespace ULimpeza {
 // transaction they join it; otherwise they run in one transaction of their
 // own, committed at the end and rolled back when one fails. The failure
 // passes on after every trigger switched off has been switched on again.
+// When switching a trigger on again could only be done after rolling the
+// caller's transaction back, that raises too: the deletes are gone.
 void Executa(TSQLConnection& conexao, const std::vector<std::string>& comandos);
 
 }  // namespace ULimpeza

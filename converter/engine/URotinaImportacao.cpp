@@ -1,6 +1,5 @@
 #include "converter/engine/URotinaImportacao.h"
 
-#include "foundation/DovExceptions.h"
 #include "foundation/DovQueryBuilder.h"
 
 TProcedimentos ProcedimentosAntes;
@@ -30,6 +29,22 @@ void TRotinaImportacao::Limpar() {}
 
 void TRotinaImportacao::Finalizar() {
     ProcedimentosDepois.Executa(checkedClass()->Nome, ConexaoOrigem, ConexaoDestino);
+}
+
+ERegistroRecusado::ERegistroRecusado(std::string_view prefixo, std::string chave, const std::exception& falha)
+    : DovException(std::string(prefixo) + chave + " Mensagem: " + falha.what()), FChave(std::move(chave)) {}
+
+void RecusaRegistro(std::string_view prefixo, std::string chave, const std::exception& falha) {
+    throw ERegistroRecusado(prefixo, std::move(chave), falha);
+}
+
+void TProcedimentos::RemoveDoDriver(const void* driver) {
+    if (driver == nullptr) {
+        return;
+    }
+    for (auto& [name, steps] : FItens) {
+        std::erase_if(steps, [driver](const TProcedimento& step) { return step.Driver == driver; });
+    }
 }
 
 void TProcedimentos::Adiciona(std::string_view nome, TPasso passo, const void* driver) {

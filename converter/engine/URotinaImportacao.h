@@ -18,8 +18,10 @@
 //         void ImportarRegistro(TMemDataSet& dataSet) override;
 //     };
 
+#include "foundation/DovExceptions.h"
 #include "foundation/DovPersistent.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +102,28 @@ private:
     TClasseRotina checkedClass() const;
 };
 
+// A row the routine refused, with the text its error list shows: the
+// routine's prefix, the record's key, " Mensagem: " and the failure's
+// message ("Cliente: 7 Mensagem: Cliente já cadastrado !!!"). The failure
+// itself travels along as the nested exception, so that the import can tell
+// a row's own fault (the row is refused and the import goes on) from one
+// that ends the import (a lost connection, a full disk, a bug).
+class ERegistroRecusado : public DovException, public std::nested_exception {
+public:
+    // Made only while the failure is being handled (it is kept as the
+    // nested exception).
+    ERegistroRecusado(std::string_view prefixo, std::string chave, const std::exception& falha);
+    // The record's key as the text shows it.
+    const std::string& Chave() const { return FChave; }
+
+private:
+    std::string FChave;
+};
+
+// Inside the handler of a row's failure: raises it as the routine's row
+// error, "<prefixo><chave> Mensagem: <message>".
+[[noreturn]] void RecusaRegistro(std::string_view prefixo, std::string chave, const std::exception& falha);
+
 // A step: a driver's operation taking the source and the target connection.
 using TPasso = std::function<void(TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino)>;
 
@@ -119,13 +143,17 @@ public:
     void Executa(std::string_view nome, TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino) const;
     // The steps of a name (none: empty).
     const std::vector<TProcedimento>& Passos(std::string_view nome) const;
+    // Forgets every step the driver registered (the driver is going).
+    void RemoveDoDriver(const void* driver);
 
 private:
     std::vector<std::pair<std::string, std::vector<TProcedimento>>> FItens;
 };
 
 // Steps run before the first row of an import, and after its last row and
-// final commit. They live for the whole run; nothing removes a step.
+// final commit. A driver's steps go with the driver (its destructor removes
+// them), so a driver that failed to start and was replaced leaves none
+// behind; steps registered without a driver live for the whole run.
 extern TProcedimentos ProcedimentosAntes;
 extern TProcedimentos ProcedimentosDepois;
 

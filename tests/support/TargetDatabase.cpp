@@ -62,6 +62,8 @@ std::string templateDatabase() {
 
 }  // namespace
 
+void CopyTargetTemplate(const std::string& path) { std::filesystem::copy_file(templateDatabase(), path); }
+
 TargetDatabase::TargetDatabase(const std::string& extraDdl)
     : FPath(FDir.File("vorn.fdb")), FConnection(std::make_unique<TSQLConnection>()) {
     std::filesystem::copy_file(templateDatabase(), FPath);

@@ -15,6 +15,10 @@ class TThreadConnectionPool;
 
 namespace TestSupport {
 
+// A new target database file at path: a copy of the schema fixture's
+// template (forced writes off), no connection opened.
+void CopyTargetTemplate(const std::string& path);
+
 class TargetDatabase {
 public:
     // extraDdl runs after the fixture (tables of a test's own).

@@ -1,12 +1,11 @@
 #include "converter/sources/files/UDriverSolution.h"
 
-#include "converter/engine/UDatabase.h"
 #include "converter/engine/UImportClientes.h"
 #include "converter/sources/files/UClienteSolution.h"
-#include "converter/sources/files/UCredenciaisFirebird.h"
+#include "converter/sources/files/UOrigemFirebird.h"
 #include "platform/SourceConnection.h"
 
-#include <string>
+const char* const TDriverSolution::Filtro = "Firebird database|*.FDB";
 
 const char* const TDriverSolution::SQLClientes =
     "SELECT Cli.IDCLIENTE, Cli.CNPJ, Cli.CEI, Cli.RAZAO, Cli.FANTASIA, Cli.ENDERECO, Cli.NUMERO, Cli.BAIRRO, "
@@ -23,10 +22,10 @@ TDriverSolution::~TDriverSolution() {
 }
 
 void TDriverSolution::Inicializar() {
-    std::string arquivo;
-    AbreBancoOrigem("C:\\Vorn\\Dados", "Firebird database|*.FDB", arquivo);
-    TCredenciaisFirebird credenciais = UCredenciaisFirebird::Atuais();
-    FConexao = ConexaoFirebird(arquivo, credenciais.Usuario, credenciais.Senha);
+    FConexao = UOrigemFirebird::Abre(*this, Filtro);
     Conexao = FConexao.get();
-    AdicionaImplementacao(TImportClientes::ClassInfo(), TClienteSolution::ClassInfo(), Conexao, SQLClientes);
+    static const TImportacao importacoes[] = {
+        {TImportClientes::ClassInfo(), TClienteSolution::ClassInfo(), SQLClientes},
+    };
+    AdicionaImportacoes(importacoes);
 }

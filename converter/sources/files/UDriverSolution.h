@@ -16,6 +16,8 @@ public:
     // source credentials and offers the clients import.
     void Inicializar() override;
 
+    // The file question's filter.
+    static const char* const Filtro;
     // The source query of the clients import.
     static const char* const SQLClientes;
 

@@ -1,18 +1,13 @@
 #pragma once
-// What the engine's screen tests share: the application object, a watcher
-// that answers every modal dialog (recording its texts), a target database
-// file made from the schema fixture, a Firebird source file with numbered
-// rows, and an ini pointing at the target.
+// What the engine's tests share: a target database file made from the
+// schema fixture, a Firebird source file with numbered rows, an ini
+// pointing at the target, the current folder in a temporary one. Scratch
+// databases are made with forced writes off.
 
 #include "foundation/DovSqlScript.h"
 #include "platform/SqlExpr.h"
+#include "tests/support/TargetDatabase.h"
 #include "tests/support/TestSupport.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QLabel>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -22,84 +17,19 @@
 
 namespace EngineTest {
 
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "engine_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Answers each modal dialog as soon as it shows: with "No"/Esc, or with the
-// button whose text is given. Keeps the texts of the dialogs' labels.
-class ModalWatcher {
-public:
-    ModalWatcher() {
-        App();
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { Check(); });
-        FTimer.start();
-    }
-    std::vector<std::string> Texts;
-    // Dialogs that are not answered (the test drives them itself).
-    std::vector<std::string> Ignore;
-
-    bool Saw(const std::string& part) const {
-        for (const auto& t : Texts) {
-            if (t.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::string All() const {
-        std::string all;
-        for (const auto& t : Texts) {
-            all += t + " | ";
-        }
-        return all;
-    }
-
-private:
-    void Check() {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<QDialog*>(modal);
-        if (!dialog || !dialog->isVisible()) {
-            return;
-        }
-        std::string name = dialog->objectName().toStdString();
-        for (const auto& ignored : Ignore) {
-            if (name == ignored) {
-                return;
-            }
-        }
-        std::string text;
-        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
-            text = box->text().toStdString();
-        } else {
-            for (QLabel* label : dialog->findChildren<QLabel*>()) {
-                if (!label->text().isEmpty()) {
-                    text += label->text().toStdString() + "\n";
-                }
-            }
-        }
-        Texts.push_back(text);
-        dialog->reject();
-    }
-    QTimer FTimer;
-};
-
-// Runs the statements on a new database file made from the schema fixture.
+// A new target database file: a copy of the schema fixture's template, then
+// the statements.
 inline void CreateTarget(const std::string& path, const std::string& extraDdl) {
-    TSQLConnection connection;
-    connection.Params().SetValue("DataBase", path);
-    connection.Params().SetValue("User_Name", "SYSDBA");
-    connection.Params().SetValue("Password", "masterkey");
-    DovSqlScript::CreateDatabaseFromScript(connection, path, TestSupport::FixturePath("vorn_schema.sql").string());
+    TestSupport::CopyTargetTemplate(path);
     if (!extraDdl.empty()) {
+        TSQLConnection connection;
+        connection.Params().SetValue("DataBase", path);
+        connection.Params().SetValue("User_Name", "SYSDBA");
+        connection.Params().SetValue("Password", "masterkey");
+        connection.Open();
         DovSqlScript::RunScript(connection, extraDdl);
+        connection.Close();
     }
-    connection.Close();
 }
 
 // A source file with ORIGEM (ID, NOME): rows 1..count, NOME "NOME <id>",
@@ -109,6 +39,7 @@ inline void CreateSource(const std::string& path, int count, const std::vector<i
     connection.Params().SetValue("DataBase", path);
     connection.Params().SetValue("User_Name", "SYSDBA");
     connection.Params().SetValue("Password", "masterkey");
+    connection.Params().SetValue("ForcedWrites", "False");
     connection.CreateDatabase("UTF8");
     connection.ExecuteDirect("CREATE TABLE ORIGEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60))");
     connection.ExecuteDirect(

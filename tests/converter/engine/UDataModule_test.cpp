@@ -3,6 +3,7 @@
 #include "converter/engine/UDataModule.h"
 
 #include "converter/engine/UConfig.h"
+#include "converter/engine/UDriver.h"
 #include "domain/finance/URegistradoraAtiva.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "foundation/DovGlobals.h"
@@ -10,27 +11,58 @@
 #include "foundation/UUsuario.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovIniConfig.h"
-#include "converter/engine/UTelaConexao.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
+#include <vector>
 
 using namespace EngineTest;
 
 namespace {
 
+// The data module's side that the user sees, noting what it was given.
+class TInterfaceGravada : public IInterfaceDM {
+public:
+    std::vector<std::string> Texts;
+    int Instalada = 0;
+    void ErroFatal(const std::string& texto) override { Texts.push_back(texto); }
+    void Mensagem(const std::string& texto, int) override { Texts.push_back(texto); }
+    void Instala(TMainDM&) override { ++Instalada; }
+    void Remove() override { --Instalada; }
+
+    bool Saw(const std::string& part) const {
+        for (const auto& t : Texts) {
+            if (t.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string All() const {
+        std::string all;
+        for (const auto& t : Texts) {
+            all += t + " | ";
+        }
+        return all;
+    }
+};
+
 class StartUpTest : public ::testing::Test {
 protected:
-    void SetUp() override { App(); }
-    void TearDown() override { UDataModule::LimpaTerminacao(); }
+    void SetUp() override { UDataModule::DefineInterface(&Watcher); }
+    void TearDown() override {
+        UDataModule::DefineInterface(nullptr);
+        UDataModule::LimpaTerminacao();
+    }
     std::string Program() { return Tmp.Dir.File("veredor"); }
     std::string NoSystemIni() { return Tmp.Dir.File("sistema.ini"); }
     std::string Log() { return ReadFile(Tmp.Dir.File("veredor.log")); }
     InTempDir Tmp;
-    ModalWatcher Watcher;
+    TInterfaceGravada Watcher;
 };
 
 }  // namespace
@@ -48,8 +80,7 @@ TEST_F(StartUpTest, AnUnreachableTargetIsLoggedShownAndEndsTheRun) {
     {
         TMainDM dm(Program(), NoSystemIni());
         EXPECT_FALSE(dm.DstConnection()->Connected());
-        EXPECT_TRUE(UDataModule::TerminacaoSolicitada());
-        EXPECT_FALSE(SelecionaSistemaOrigem());  // the chooser closes at once
+        EXPECT_TRUE(UDataModule::TerminacaoSolicitada());  // the chooser closes at once
     }
     std::string log = Log();
     EXPECT_NE(log.find(" -> Erro ao conectar no banco de dados destino (" + database + "): "), std::string::npos)
@@ -72,7 +103,9 @@ TEST_F(StartUpTest, ATargetThatOpensBecomesTheMainThreadsConnection) {
         EXPECT_EQ(IniConfig->FileName(), "Vorn.ini");
         EXPECT_EQ(Configuracao->Arquivo, Tmp.Dir.File("veredor.ini"));
         EXPECT_FALSE(UDataModule::TerminacaoSolicitada());
+        EXPECT_EQ(Watcher.Instalada, 1);
     }
+    EXPECT_EQ(Watcher.Instalada, 0);
     EXPECT_EQ(CurrentConnection, nullptr);
     EXPECT_EQ(ConnectionPool, nullptr);
     EXPECT_EQ(Configuracao, nullptr);
@@ -218,4 +251,44 @@ TEST_F(ConfigTest, ReadsTheTenKeysWithTheirDefaults) {
     EXPECT_EQ(full.ODBC_Username, "u");
     EXPECT_EQ(full.ODBC_Password, "p");
     EXPECT_EQ(full.Hostname, "h");
+}
+
+namespace {
+
+bool ConectadoAoFinalizar = false;
+
+class TDriverFinal : public TDriver {
+public:
+    void Inicializar() override {}
+    void Finalizar() override { ConectadoAoFinalizar = MainDM->DstConnection()->Connected(); }
+};
+
+}  // namespace
+
+TEST_F(StartUpTest, TheDriversLastStepsFindTheTargetConnectedAfterTheLastScreenClosedIt) {
+    std::string target = Tmp.Dir.File("vorn.fdb");
+    CreateTarget(target, "");
+    WriteIni(Tmp.Dir.File("veredor.ini"), target);
+    ConectadoAoFinalizar = false;
+    {
+        TMainDM dm(Program(), NoSystemIni());
+        Drivers().Registra("Final", ClasseDriver<TDriverFinal>());
+        Drivers().Ativa(Drivers().GetClasse(0));
+        dm.DstConnection()->Close();  // as an import screen leaves it
+    }
+    Drivers().Limpa();
+    EXPECT_TRUE(ConectadoAoFinalizar);
+    EXPECT_TRUE(Log().empty()) << Log();
+}
+
+TEST_F(StartUpTest, TheLogsAreMadeReadableByTheirUserOnly) {
+    for (const char* arquivo : {UDataModule::ArquivoLog, UDataModule::ArquivoLogImportacao}) {
+        std::filesystem::remove(arquivo);
+        UDataModule::AcrescentaLinha(arquivo, "Cliente: 1 Mensagem: dados do cliente");
+        auto permissoes = std::filesystem::status(arquivo).permissions();
+        EXPECT_EQ(permissoes & std::filesystem::perms::all, std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write)
+            << arquivo;
+        EXPECT_NE(ReadFile(arquivo).find(" -> Cliente: 1 Mensagem: dados do cliente\n"), std::string::npos);
+    }
 }

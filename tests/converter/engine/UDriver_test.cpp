@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace EngineTest;
 
 namespace {
@@ -162,23 +165,10 @@ TEST_F(DriverTest, ADynamicImplementationAsksItsCallbackEachTimeItOpens) {
     EXPECT_FALSE(impl->DataSet()->Active());
 }
 
-TEST(DriverFilter, PairsOfDescriptionAndPatternBecomeTheDialogsFilter) {
-    struct Case {
-        std::string in, out;
-    } cases[] = {
-        {"Firebird|*.fdb;*.gdb|Todos|*.*", "Firebird (*.fdb *.gdb);;Todos (*.*)"},
-        {"Access (*.mdb)|*.mdb", "Access (*.mdb) (*.mdb)"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(UDriver::FiltroDialogo(c.in), c.out) << c.in;
-    }
-}
-
-TEST_F(DriverTest, CancellingTheSourceDialogsIsAnOrderlyFailure) {
-    App();
-    ModalWatcher watcher;  // answers each dialog with cancel
+TEST_F(DriverTest, NoAnswerToTheSourceQuestionsIsAnOrderlyFailure) {
+    TRespostasOrigem nenhuma;
     SemPrefixo driver;
+    driver.SetPerguntas(&nenhuma);
     std::string file = "antes";
     try {
         driver.AbreBancoOrigem("/nao/existe", "Firebird|*.fdb", file);
@@ -194,4 +184,122 @@ TEST_F(DriverTest, CancellingTheSourceDialogsIsAnOrderlyFailure) {
     } catch (const EDriverInitializationError& e) {
         EXPECT_EQ(e.Message(), "Não foi selecionada nenhuma pasta!");
     }
+    EXPECT_EQ(driver.PedeServidor("Loja").Get(), nullptr);
+    EXPECT_EQ(nenhuma.Perguntas, 3);
+}
+
+// A driver whose folder must hold a file of its own.
+class TDriverPasta : public TDriver {
+public:
+    std::string Pasta;
+    bool ValidaPasta() override { return std::filesystem::exists(std::filesystem::path(Pasta) / "DADOS.DBF"); }
+    void Inicializar() override { SelecionaPasta("Pasta dos arquivos", Pasta); }
+};
+
+TEST_F(DriverTest, TheAnswersReachTheDriverAndTheFolderIsCheckedAfterItIsWritten) {
+    TRespostasOrigem respostas;
+    respostas.Arquivo = "/dados/LOJA.FDB";
+    SemPrefixo driver;
+    driver.SetPerguntas(&respostas);
+    std::string file;
+    driver.AbreBancoOrigem("C:\\Vorn\\Dados", "Firebird|*.fdb", file);
+    EXPECT_EQ(file, "/dados/LOJA.FDB");
+    ASSERT_TRUE(respostas.UltimoPedidoArquivo.has_value());
+    EXPECT_EQ(respostas.UltimoPedidoArquivo->Titulo, "Abrir banco de Origem");
+    EXPECT_EQ(respostas.UltimoPedidoArquivo->Filtro, "Firebird|*.fdb");
+    EXPECT_EQ(respostas.UltimoPedidoArquivo->PastaInicial, "C:\\Vorn\\Dados");
+
+    TestSupport::TempDir dir;
+    respostas.Pasta = dir.Path().string();
+    Drivers().Registra("Pasta", ClasseDriver<TDriverPasta>());
+    try {
+        Drivers().Ativa(Drivers().GetClasse(0), &respostas);
+        FAIL();
+    } catch (const EDriverInitializationError& e) {
+        EXPECT_EQ(e.Message(), "A pasta selecionada não contém os arquivos necessários!");
+    }
+    EXPECT_EQ(static_cast<TDriverPasta*>(DriverAtual)->Pasta, dir.Path().string());
+    std::ofstream(dir.File("DADOS.DBF")) << "x";
+    EXPECT_NO_THROW(Drivers().Ativa(Drivers().GetClasse(0), &respostas));
+}
+
+// Imports declared as a table: fixed queries, a query function and a
+// connection of the driver's own, in button order.
+class TDriverDeclarado : public TDriver {
+public:
+    TSourceConnection Propria;
+    int Limite = 2;
+    void Inicializar() override {
+        static const TImportacao importacoes[] = {
+            {TRotinaA::ClassInfo(), nullptr, "SELECT ID FROM ORIGEM"},
+            {TRotinaB::ClassInfo(), nullptr, {},
+             [](TDriver& d) {
+                 return "SELECT ID FROM ORIGEM WHERE ID <= " +
+                        std::to_string(static_cast<TDriverDeclarado&>(d).Limite);
+             }},
+            {TRotinaA::ClassInfo(), nullptr, "SELECT 1 FROM RDB$DATABASE", nullptr,
+             [](TDriver& d) { return &static_cast<TDriverDeclarado&>(d).Propria; }},
+        };
+        AdicionaImportacoes(importacoes);
+    }
+};
+
+TEST_F(DriverTest, DeclaredImportsBecomeImplementationsInOrder) {
+    TestSupport::TempDir dir;
+    std::string path = dir.File("origem.fdb");
+    CreateSource(path, 5);
+    TSourceSettings settings;
+    settings.Protocol = "firebird-2.5";
+    settings.Database = path;
+    settings.User = "SYSDBA";
+    TSourceConnection connection(settings);
+    TDriverDeclarado driver;
+    driver.Conexao = &connection;
+    driver.Inicializar();
+    ASSERT_EQ(driver.Implementacoes.size(), 3u);
+    TMenu menu;
+    driver.PreencheMenu(menu);
+    EXPECT_EQ(menu.Botoes, (std::vector<std::string>{"1-Fornecedores", "2-Produtos", "3-Fornecedores"}));
+    TImplementacao& fixa = *driver.Implementacoes[0];
+    EXPECT_EQ(fixa.SQL, "SELECT ID FROM ORIGEM");
+    EXPECT_FALSE(fixa.FuncaoSQL);
+    EXPECT_EQ(fixa.GetConexao(), &connection);
+    EXPECT_EQ(fixa.Abre().RecordCount(), 5);
+    TImplementacao& dinamica = *driver.Implementacoes[1];
+    EXPECT_TRUE(dinamica.SQL.empty());
+    EXPECT_EQ(dinamica.Abre().RecordCount(), 2);
+    driver.Limite = 4;
+    EXPECT_EQ(dinamica.Abre().RecordCount(), 4);  // asked again on each open
+    EXPECT_EQ(driver.Implementacoes[2]->GetConexao(), &driver.Propria);
+    for (auto& implementacao : driver.Implementacoes) {
+        implementacao->Fecha();
+    }
+}
+
+// Steps registered by a driver that then fails to start.
+int PassosRodados = 0;
+class TDriverPassosFalho : public TDriver {
+public:
+    void Passo(TSourceConnection*, TSQLConnection*) { ++PassosRodados; }
+    void Inicializar() override {
+        RegistraProcedimentoAntes(TRotinaA::ClassInfo(), &TDriverPassosFalho::Passo, this);
+        RegistraProcedimentoDepois(TRotinaA::ClassInfo(), &TDriverPassosFalho::Passo, this);
+        throw Exception("arquivo ruim");
+    }
+};
+
+TEST_F(DriverTest, AFailedDriversStepsGoWithItAndDoNotRunInTheNextDriversImport) {
+    PassosRodados = 0;
+    Drivers().Registra("Falho", ClasseDriver<TDriverPassosFalho>());
+    Drivers().Registra("Zaz", ClasseDriver<TDriverZazCentauroEasy>());
+    EXPECT_THROW(Drivers().Ativa(Drivers().GetClasse(0)), Exception);
+    EXPECT_EQ(ProcedimentosAntes.Passos("TRotinaA").size(), 1u);  // the failed driver is still current
+    Drivers().Ativa(Drivers().GetClasse(1));
+    EXPECT_TRUE(ProcedimentosAntes.Passos("TRotinaA").empty());
+    EXPECT_TRUE(ProcedimentosDepois.Passos("TRotinaA").empty());
+    TestSupport::TargetDatabase target;
+    auto rotina = TRotinaA::ClassInfo()->Cria(nullptr, nullptr, &target.Connection());
+    rotina->Iniciar();
+    rotina->Finalizar();
+    EXPECT_EQ(PassosRodados, 0);
 }

@@ -39,6 +39,7 @@ protected:
             db.Params().SetValue("DataBase", path);
             db.Params().SetValue("User_Name", "SYSDBA");
             db.Params().SetValue("Password", "masterkey");
+            db.Params().SetValue("ForcedWrites", "False");
             db.CreateDatabase("WIN1252");
             db.ExecuteDirect("CREATE TABLE MARCAS (CODIGO INTEGER NOT NULL, NOME VARCHAR(60), PRECO NUMERIC(15,4), "
                              "DATA DATE)");

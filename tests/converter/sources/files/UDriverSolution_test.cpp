@@ -1,27 +1,23 @@
-// A Solution database file migrated end to end: the driver asks for the
-// file, connects it as a Firebird source and offers "1-Clientes"; the
-// conversion screen runs the clients routine over the sample rows into a
-// real target, and the rows written are checked column by column.
+// A Solution database file migrated end to end without a window: the
+// driver asks for the file, connects it as a Firebird source and offers
+// "1-Clientes"; the import runner runs the clients routine over the sample
+// rows into a real target, and the rows written are checked column by
+// column. The driver also passes the conformance suite.
 #include "converter/sources/files/UDriverSolution.h"
 
-#include "converter/engine/UDataModule.h"
+#include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
-#include "converter/engine/UTelaConversao.h"
 #include "converter/sources/files/UCredenciaisFirebird.h"
 #include "foundation/DovSqlScript.h"
 #include "platform/IniFile.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
+#include "tests/converter/sources/ConformidadeDrivers.h"
+#include "tests/support/StartupServices.h"
 
 #include <gtest/gtest.h>
 
-#include <QFileDialog>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTimer>
-
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,77 +30,69 @@ void CriaOrigem(const std::string& caminho) {
     TSQLConnection conexao;
     conexao.Params().SetValue("DataBase", caminho);
     conexao.Params().SetValue("User_Name", "SYSDBA");
+    conexao.Params().SetValue("ForcedWrites", "False");
     conexao.CreateDatabase("UTF8");
     DovSqlScript::RunScriptFile(conexao, TestSupport::FixturePath("solution_source.sql").string());
     conexao.Close();
 }
 
-// Answers the next open-file dialog with the file, noting its title.
-class RespondeArquivo {
+class TContextoSolution : public Conformidade::TContextoDriver {
 public:
-    explicit RespondeArquivo(std::string arquivo) : FArquivo(std::move(arquivo)) {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialogo == nullptr || !dialogo->isVisible()) {
-                return;
-            }
-            Titulo = dialogo->windowTitle().toStdString();
-            dialogo->selectFile(QString::fromStdString(FArquivo));
-            QMetaObject::invokeMethod(dialogo, "accept");
-            FTimer.stop();
-        });
-        FTimer.start();
+    std::string Nome() const override { return "Solution"; }
+    TClasseDriver Classe() const override { return ClasseDriver<TDriverSolution>(); }
+    void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
+        respostas.Arquivo = pasta + "/SOLUTION.FDB";
+        CriaOrigem(*respostas.Arquivo);
     }
-    std::string Titulo;
-
-private:
-    std::string FArquivo;
-    QTimer FTimer;
+    std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
+        return {
+            {"Clientes", 30, 28,
+             {"Cliente: 7 Mensagem: Cliente já cadastrado !!!", "Cliente: 24 Mensagem: Cliente já cadastrado !!!"},
+             {{"TGERPESSOA", 28}, {"TRECCLIENTEEMPRESA", 28}, {"TRECCLIENTEENDERECO", 28}}},
+        };
+    }
+    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string&) const override {
+        return {true, "a client without a document has nothing to be found by, so it is written again"};
+    }
 };
+
+const TContextoSolution Contexto;
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Solution, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
+
+namespace {
 
 class DriverSolutionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
         UParametrosVdr::Reinicia();
-        Destino = Tmp.Dir.File("vorn.fdb");
-        Origem = Tmp.Dir.File("solution.fdb");
-        CreateTarget(Destino, "");
+        Origem = Dir.File("solution.fdb");
         CriaOrigem(Origem);
-        WriteIni(Tmp.Dir.File("veredor.ini"), Destino);
-        DM = std::make_unique<TMainDM>(Tmp.Dir.File("veredor"), Tmp.Dir.File("nenhum.ini"));
-        ASSERT_TRUE(DM->DstConnection()->Connected());
-        Drivers().Registra("Solution", ClasseDriver<TDriverSolution>());
-        {
-            RespondeArquivo resposta(Origem);
-            Drivers().Ativa(Drivers().GetClasse(0));
-            Titulo = resposta.Titulo;
-        }
-        Leitura = OpenConnection(Destino);
+        Respostas.Arquivo = Origem;
+        Registro.Registra("Solution", ClasseDriver<TDriverSolution>());
+        Registro.Ativa(Registro.GetClasse(0), &Respostas);
+        Leitura = Destino.OpenSecondConnection();
     }
     void TearDown() override {
-        Leitura.reset();
-        Drivers().Limpa();
-        DM.reset();
+        if (DriverAtual == nullptr) {
+            return;
+        }
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            implementacao->Fecha();
+        }
     }
 
-    // Runs the import on the conversion screen; the error list it shows.
-    std::string Importa() {
-        ModalWatcher watcher;
-        watcher.Ignore = {"FTelaConversao"};
-        TFTelaConversao tela;
-        std::string erros;
-        QTimer::singleShot(0, &tela, [&] {
-            tela.BTAbrirClick();
-            Registros = tela.Label1->text().toStdString();
-            tela.BTImportarClick();
-            erros = tela.MError->toPlainText().toStdString();
-            static_cast<QDialog&>(tela).done(QDialog::Rejected);
-        });
-        tela.Executar(DriverAtual->Implementacoes.front().get());
-        Mensagens = watcher.All();
-        return erros;
+    // Runs the clients import; the rows it refused.
+    std::vector<TLinhaRecusada> Importa() {
+        TImplementacao& clientes = *DriverAtual->Implementacoes.front();
+        TMemDataSet& dados = clientes.Abre();
+        Lidas = dados.RecordCount();
+        auto rotina = clientes.ClasseRotina->Cria(clientes.GetConexao(), clientes.ClasseLeitor, &Destino.Connection());
+        TImportador importador(*rotina, Destino.Connection());
+        importador.ArquivoLog = Dir.File("veredor_importacao.log");
+        return importador.Executa(dados).Recusadas;
     }
 
     std::string Coluna(const std::string& coluna, int id, const std::string& tabela = "TGerPessoa",
@@ -117,37 +105,23 @@ protected:
     }
     int Conta(const std::string& sql) { return Count(*Leitura, sql); }
 
-    InTempDir Tmp;
-    std::string Destino;
+    TestSupport::TempDir Dir;
+    TestSupport::TargetDatabase Destino;
+    TestSupport::StartupServices Servicos;
+    TRespostasOrigem Respostas;
+    TDrivers Registro;
     std::string Origem;
-    std::string Titulo;
-    std::string Registros;
-    std::string Mensagens;
-    std::unique_ptr<TMainDM> DM;
+    int Lidas = 0;
     std::unique_ptr<TSQLConnection> Leitura;
 };
-
-std::vector<std::string> Linhas(const std::string& texto) {
-    std::vector<std::string> linhas;
-    size_t inicio = 0;
-    while (inicio < texto.size()) {
-        size_t fim = texto.find('\n', inicio);
-        std::string linha = texto.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
-        if (linha.rfind("Cliente: ", 0) == 0) {
-            linhas.push_back(linha);
-        }
-        if (fim == std::string::npos) {
-            break;
-        }
-        inicio = fim + 1;
-    }
-    return linhas;
-}
 
 }  // namespace
 
 TEST_F(DriverSolutionTest, ChoosingTheDriverAsksForTheFileAndOffersTheClients) {
-    EXPECT_EQ(Titulo, "Abrir banco de Origem");
+    ASSERT_TRUE(Respostas.UltimoPedidoArquivo.has_value());
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Titulo, "Abrir banco de Origem");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Filtro, "Firebird database|*.FDB");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->PastaInicial, "C:\\Vorn\\Dados");
     ASSERT_EQ(DriverAtual->Implementacoes.size(), 1u);
     TImplementacao& clientes = *DriverAtual->Implementacoes.front();
     EXPECT_EQ(clientes.Nome, "Clientes");
@@ -156,22 +130,27 @@ TEST_F(DriverSolutionTest, ChoosingTheDriverAsksForTheFileAndOffersTheClients) {
 }
 
 TEST_F(DriverSolutionTest, ImportsTheSampleClients) {
-    std::string erros = Importa();
-    EXPECT_EQ(Registros, "Registros 000030");
-    std::vector<std::string> recusados = Linhas(erros);
+    std::vector<TLinhaRecusada> recusados = Importa();
+    EXPECT_EQ(Lidas, 30);
     int gravados = Conta("SELECT COUNT(*) FROM TGerPessoa");
-    EXPECT_EQ(gravados + int(recusados.size()), 30) << erros;
+    EXPECT_EQ(gravados + int(recusados.size()), 30);
 
     // The repeated documents are refused, each once, with the routine's
     // prefix and the source key.
-    ASSERT_EQ(recusados.size(), 2u) << erros;
-    EXPECT_EQ(recusados[0].rfind("Cliente: 7 Mensagem: Cliente já cadastrado !!!", 0), 0u) << recusados[0];
-    EXPECT_EQ(recusados[1].rfind("Cliente: 24 Mensagem: Cliente já cadastrado !!!", 0), 0u) << recusados[1];
+    ASSERT_EQ(recusados.size(), 2u);
+    EXPECT_EQ(recusados[0].Mensagem.rfind("Cliente: 7 Mensagem: Cliente já cadastrado !!!", 0), 0u)
+        << recusados[0].Mensagem;
+    EXPECT_EQ(recusados[0].Chave, "7");
+    EXPECT_EQ(recusados[0].Linha, 7);
+    EXPECT_EQ(recusados[1].Mensagem.rfind("Cliente: 24 Mensagem: Cliente já cadastrado !!!", 0), 0u)
+        << recusados[1].Mensagem;
+    EXPECT_EQ(recusados[1].Chave, "24");
+    std::string log = ReadFile(Dir.File("veredor_importacao.log"));
+    EXPECT_NE(log.find(" -> Clientes: Cliente: 24 Mensagem: Cliente já cadastrado !!!"), std::string::npos) << log;
     EXPECT_EQ(Coluna("Nome", 7), "<nenhuma linha>");
     EXPECT_EQ(Coluna("IdCliente", 7, "TRecClienteEndereco", "IdCliente"), "<nenhuma linha>");
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TRecClienteEmpresa"), gravados);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TRecClienteEndereco"), gravados);
-    EXPECT_TRUE(Mensagens.find("Houve erro na importação") != std::string::npos) << Mensagens;
 
     struct Esperado {
         int id;
@@ -252,7 +231,7 @@ TEST_F(DriverSolutionTest, ImportsTheSampleClients) {
 }
 
 TEST_F(DriverSolutionTest, SourceCredentialsAreSettings) {
-    TIniFile ini(Tmp.Dir.File("credenciais.ini"));
+    TIniFile ini(Dir.File("credenciais.ini"));
     TCredenciaisFirebird padrao = UCredenciaisFirebird::Le(nullptr);
     EXPECT_EQ(padrao.Usuario, "SYSDBA");
     EXPECT_EQ(padrao.Senha, "pinecrest");

@@ -1,4 +1,4 @@
-#include "converter/engine/UMensagemVdr.h"
+#include "converter/screens/UMensagemVdr.h"
 
 #include "tests/support/QtTestSupport.h"
 
@@ -158,3 +158,28 @@ TEST_F(ExibeMensagemTest, LinesOfTheTextAddToTheHeight) {
 }
 
 }  // namespace
+
+TEST_F(ExibeMensagemTest, SourceAndServerTextsAreShownAsPlainText) {
+    const std::string markup = "<b>Cliente</b> <img src=x> &amp;";
+    std::string shown;
+    Qt::TextFormat format = Qt::RichText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no message box";
+            return;
+        }
+        shown = box->text().toStdString();
+        format = box->textFormat();
+        box->done(QMessageBox::Ok);
+    });
+    CaixaMensagem(nullptr, QMessageBox::Warning, "Veredor Vorn", markup);
+    EXPECT_EQ(shown, markup);
+    EXPECT_EQ(format, Qt::PlainText);
+
+    WhenShown([&](TFrmMensagem& dialog) {
+        EXPECT_EQ(dialog.cxLabel1->textFormat(), Qt::PlainText);
+        EXPECT_EQ(dialog.cxLabel1->text().toStdString(), markup);
+    });
+    ExibeMensagem(markup, 3);
+}

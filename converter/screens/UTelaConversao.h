@@ -4,11 +4,12 @@
 // implementation's routine into the target with a commit every 1000 rows,
 // lists the rows that failed, and clears the routine's target tables.
 //
-// Every source row is atomic: it runs inside a savepoint that is released
-// when the row succeeds and rolled back to when it fails, so a failed row
-// leaves nothing behind and a commit never carries half a row.
+// The import itself runs in the engine's import runner (TImportador): the
+// screen starts it, shows its progress, lists the refused rows it reports,
+// passes on the stop request, and tells how the import ended.
 
-#include "converter/engine/PaiRotinaVdr.h"
+#include "converter/engine/UImportador.h"
+#include "converter/screens/PaiRotinaVdr.h"
 
 #include <QElapsedTimer>
 
@@ -28,7 +29,7 @@ class TLogger;
 class TMemDataSet;
 class TRotinaImportacao;
 
-class TFTelaConversao : public TFPaiRotinaVdr {
+class TFTelaConversao : public TFPaiRotinaVdr, public IProgressoImportacao {
 public:
     explicit TFTelaConversao(QWidget* parent = nullptr);
     ~TFTelaConversao() override;
@@ -59,6 +60,11 @@ public:
     void AdicionaLog(const std::string& Texto);
     void AtualizaBarraDeProgresso();
 
+    // What the import runner reports.
+    bool PararSolicitado() override { return FParar; }
+    void LinhaProcessada(int Processadas, int Total) override;
+    void LinhaRecusada(const TLinhaRecusada& Linha) override;
+
     bool Importando() const { return !FParar || FEmImportacao; }
     int ErrosDaImportacao() const { return FErros; }
     TRotinaImportacao* Rotina() const { return FRotina.get(); }
@@ -88,20 +94,19 @@ private:
     void HabilitaAcoes(bool habilitar);
     void MostraProgresso(bool forcar);
     void RestauraTela();
-    void ImportaLinhas();
     bool RotinaDescendeDe(const char* nomeClasse) const;
 
     bool FParar = true;                 // true while no import runs
     bool FEmImportacao = false;         // an import (or clean-up) is running
     bool FFecharAoTerminar = false;     // Esc or close pressed during an import
-    bool FInterrompida = false;
+    TResultadoImportacao FResultado;
     TImplementacao* FImplementacao = nullptr;
     TMemDataSet* FDataSet = nullptr;
     int FErros = 0;
     TLogger* FLogger = nullptr;
     std::unique_ptr<TRotinaImportacao> FRotina;
-    int FContador = 0;
     int FProcessadas = 0;
     QVBoxLayout* FOpcoes = nullptr;
     QElapsedTimer FUltimaPintura;
+    QElapsedTimer FUltimosEventos;
 };

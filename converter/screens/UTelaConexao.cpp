@@ -1,15 +1,14 @@
-#include "converter/engine/UTelaConexao.h"
+#include "converter/screens/UTelaConexao.h"
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UMensagemVdr.h"
+#include "converter/screens/UMensagemVdr.h"
 #include "foundation/controls/DovApplication.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -88,8 +87,8 @@ void TTelaConexao::BTConectarClick() {
     try {
         Drivers().Ativa(Drivers().GetClasse(indice));
     } catch (const EDriverInitializationError& e) {
-        QMessageBox::warning(this, windowTitle(),
-                             QString::fromStdString("Erro ao iniciar o Driver (" + e.Message() + ")"));
+        CaixaMensagem(this, QMessageBox::Warning, windowTitle().toStdString(),
+                      "Erro ao iniciar o Driver (" + e.Message() + ")");
         reject();
         return;
     } catch (const EAbort&) {

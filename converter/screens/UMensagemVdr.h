@@ -18,6 +18,7 @@
 // button. Esc answers no in every kind.
 
 #include <QDialog>
+#include <QMessageBox>
 
 #include <string>
 
@@ -27,6 +28,11 @@ class QWidget;
 
 // Shows the dialog modally over the active window.
 bool ExibeMensagem(const std::string& texto, int tipo);
+
+// The platform's plain message box, modal, with one OK button; its text is
+// shown as plain text (texts from sources and servers are never read as
+// markup).
+void CaixaMensagem(QWidget* parent, QMessageBox::Icon icone, const std::string& titulo, const std::string& texto);
 
 class TFrmMensagem : public QDialog {
     Q_OBJECT

@@ -1,6 +1,6 @@
-#include "converter/engine/PaiRotinaVdr.h"
+#include "converter/screens/PaiRotinaVdr.h"
 
-#include "converter/engine/UMensagemVdr.h"
+#include "converter/screens/UMensagemVdr.h"
 #include "foundation/controls/DovApplication.h"
 #include "foundation/controls/RinBox.h"
 

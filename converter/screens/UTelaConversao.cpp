@@ -1,11 +1,10 @@
-#include "converter/engine/UTelaConversao.h"
+#include "converter/screens/UTelaConversao.h"
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UMensagemVdr.h"
+#include "converter/engine/UImportador.h"
+#include "converter/screens/UMensagemVdr.h"
 #include "converter/engine/UParametrosVdr.h"
-#include "foundation/DovConnectionPool.h"
-#include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
 #include "foundation/controls/DovApplication.h"
 #include "foundation/controls/DovBox.h"
@@ -24,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,10 +32,9 @@
 
 namespace {
 
-// Savepoint around each source row.
-constexpr const char* kSavepointLinha = "VEREDOR_LINHA";
 // The progress is painted at most this often (milliseconds); the window's
-// events are processed after every row.
+// events are processed after every row, which costs about 2 microseconds, 1%
+// of a client row's import (bench_importacao_clientes --eventos).
 constexpr int kIntervaloPintura = 40;
 
 // Messages logged to the framework's "ROOT" logger while a screen is open
@@ -54,13 +51,6 @@ private:
 };
 
 std::string ZeroPad(int value) { return SysUtils::Format("%.6d", {value}); }
-
-TTransactionDesc DescritorImportacao() {
-    TTransactionDesc desc;
-    desc.TransactionID = MainThreadId();
-    desc.IsolationLevel = xilREADCOMMITTED;
-    return desc;
-}
 
 TSQLConnection& Destino() { return *MainDM->DstConnection(); }
 
@@ -330,57 +320,15 @@ void TFTelaConversao::RestauraTela() {
     ProgressBar1->hide();
 }
 
-void TFTelaConversao::ImportaLinhas() {
-    TSQLConnection& conexao = Destino();
-    const TTransactionDesc desc = DescritorImportacao();
-    FRotina->Iniciar();
-    FContador = 1;
-    // The wait cursor ends with the import, however it ends.
-    struct TCursorDeEspera {
-        TCursorDeEspera() { BeginWaitCursor(); }
-        ~TCursorDeEspera() { EndWaitCursor(); }
-    } cursor;
-    try {
-        conexao.StartTransaction(desc);
-        FDataSet->First();
-        FProcessadas = 0;
-        MostraProgresso(true);
-        while (!FDataSet->Eof() && !FParar) {
-            conexao.StartSavepoint(kSavepointLinha);
-            try {
-                FRotina->ImportarRegistro(*FDataSet);
-                conexao.ReleaseSavepoint(kSavepointLinha);
-            } catch (const std::exception& e) {
-                // When the connection itself failed this raises too, and the
-                // import ends below.
-                conexao.RollbackToSavepoint(kSavepointLinha);
-                conexao.ReleaseSavepoint(kSavepointLinha);
-                ++FErros;
-                AdicionaErro(e.what());
-                UDataModule::AcrescentaLinha(UDataModule::ArquivoLogImportacao,
-                                             FImplementacao->Nome + ": " + e.what());
-            }
-            FDataSet->Next();
-            AtualizaBarraDeProgresso();
-            ++FContador;
-            if (FContador % 1000 == 0) {
-                conexao.Commit(desc);
-                conexao.StartTransaction(desc);
-            }
-        }
-        MostraProgresso(true);
-        conexao.Commit(desc);
-    } catch (...) {
-        if (conexao.Connected() && conexao.InTransaction()) {
-            try {
-                conexao.Rollback(desc);
-            } catch (const std::exception&) {
-            }
-        }
-        throw;
-    }
-    FInterrompida = FParar;
-    FRotina->Finalizar();
+void TFTelaConversao::LinhaProcessada(int Processadas, int) {
+    FProcessadas = std::min(Processadas, std::max(ProgressBar1->maximum(), 0));
+    MostraProgresso(false);
+    QApplication::processEvents();
+}
+
+void TFTelaConversao::LinhaRecusada(const TLinhaRecusada& Linha) {
+    ++FErros;
+    AdicionaErro(Linha.Mensagem);
 }
 
 void TFTelaConversao::BTImportarClick() {
@@ -389,13 +337,17 @@ void TFTelaConversao::BTImportarClick() {
     }
     FEmImportacao = true;
     FParar = false;
-    FInterrompida = false;
+    FResultado = TResultadoImportacao{};
     FFecharAoTerminar = false;
     FErros = 0;
     HabilitaAcoes(false);
     IniciaImportacao();
+    FProcessadas = 0;
+    MostraProgresso(true);
     try {
-        ImportaLinhas();
+        TImportador importador(*FRotina, Destino(), this);
+        FResultado = importador.Executa(*FDataSet);
+        MostraProgresso(true);
     } catch (const std::exception& e) {
         RestauraTela();
         FParar = true;
@@ -415,9 +367,9 @@ void TFTelaConversao::TerminaImportacao() {
     RestauraTela();
     FParar = true;
     HabilitaAcoes(true);
-    if (FInterrompida) {
+    if (FResultado.Interrompida) {
         std::string texto = SysUtils::Format("Importação interrompida ! Registros processados: %d de %d",
-                                             {FContador - 1, QuantidadeRegistros()});
+                                             {FResultado.Processadas, QuantidadeRegistros()});
         if (FErros > 0) {
             texto += "\r\nHouve erro na importação dos dados, Verique o Log !!!";
         }
@@ -448,6 +400,11 @@ void TFTelaConversao::Limpar() {
     conexao.StartTransaction();
     try {
         FRotina->Limpar();
+        // Success is only what was committed: a clean-up that lost its
+        // transaction on the way removed nothing.
+        if (!conexao.InTransaction()) {
+            throw Exception("A limpeza foi desfeita: a transação não está mais ativa");
+        }
         conexao.Commit();
     } catch (...) {
         if (conexao.InTransaction()) {
@@ -459,6 +416,12 @@ void TFTelaConversao::Limpar() {
 
 void TFTelaConversao::BLimparClick() {
     if (FEmImportacao || !FRotina) {
+        return;
+    }
+    // It empties the routine's target tables (for clients, every person of
+    // the ERP): asked first, "Não" focused.
+    std::string nome = FImplementacao ? FImplementacao->Nome : std::string(FRotina->ClassType()->Descricao());
+    if (!ExibeMensagem("Deseja remover todos os registros de " + nome + " do banco de destino ?", 1)) {
         return;
     }
     FEmImportacao = true;
@@ -477,7 +440,7 @@ void TFTelaConversao::BLimparClick() {
     QApplication::restoreOverrideCursor();
     FEmImportacao = false;
     HabilitaAcoes(true);
-    QMessageBox::information(this, windowTitle(), QStringLiteral("Registros removidos com sucesso!"));
+    CaixaMensagem(this, QMessageBox::Information, windowTitle().toStdString(), "Registros removidos com sucesso!");
 }
 
 void TFTelaConversao::btSairClick() {

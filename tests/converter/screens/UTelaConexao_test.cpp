@@ -1,10 +1,10 @@
 // The source chooser and the main window.
-#include "converter/engine/UTelaConexao.h"
+#include "converter/screens/UTelaConexao.h"
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
-#include "converter/engine/UTelaPrincipalVdr.h"
-#include "tests/converter/engine/EngineTestSupport.h"
+#include "converter/screens/UTelaPrincipalVdr.h"
+#include "tests/converter/screens/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +154,8 @@ TEST_F(ChooserTest, AnOrderlyFailureShowsItsMessageAndCancels) {
     });
     EXPECT_EQ(r, QDialog::Rejected);
     EXPECT_TRUE(Watcher.Saw("Erro ao iniciar o Driver (sem banco)")) << Watcher.All();
+    // The driver's text is shown as it is, never read as markup.
+    EXPECT_EQ(Watcher.Formats, std::vector<Qt::TextFormat>{Qt::PlainText});
 }
 
 TEST_F(ChooserTest, ADriversOwnCancelClosesWithoutAMessage) {

@@ -1,7 +1,7 @@
 // The conversion screen against a real target and a real source: rows in,
 // commits every 1000 rows, a failing row that leaves no trace, stop, an
 // exception outside the rows, no second start while importing, clean-up.
-#include "converter/engine/UTelaConversao.h"
+#include "converter/screens/UTelaConversao.h"
 
 #include "converter/engine/UDataModule.h"
 #include "foundation/controls/DovDBGrid.h"
@@ -13,7 +13,7 @@
 #include "foundation/DovLog.h"
 #include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
-#include "tests/converter/engine/EngineTestSupport.h"
+#include "tests/converter/screens/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +400,7 @@ TEST_F(TelaConversaoTest, CleanUpRunsInOneTransactionAndSwitchesTheTriggerBackOn
     const std::string triggerInactive =
         "SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'DESTINO_BD'";
 
+    Watcher.Accept = {"Deseja remover todos os registros de Teste do banco de destino ?"};
     // A failing statement: nothing deleted, the trigger on again.
     Controle.Limpeza = {"alter trigger destino_bd inactive", "DELETE FROM DESTINO", "DELETE FROM DESTINO_EXTRA",
                         "DELETE FROM NAO_EXISTE", "alter trigger DESTINO_BD active"};
@@ -536,4 +537,55 @@ TEST_F(TelaConversaoTest, AFailingPostStepLeavesTheRowsWrittenAndIsReported) {
     EXPECT_EQ(WaitCursorDepth(), 0);
     EXPECT_TRUE(Watcher.Saw("pós-passo falhou")) << Watcher.All();
     EXPECT_FALSE(Watcher.Saw("concluída com exito"));
+}
+
+TEST_F(TelaConversaoTest, CleanUpAsksFirstNamingTheRoutineAndNoKeepsTheRows) {
+    Prepare(1);
+    Second->ExecuteDirect("INSERT INTO DESTINO_EXTRA (ID) VALUES (1)");
+    Controle.Limpeza = {"DELETE FROM DESTINO_EXTRA"};
+    Run([&](TFTelaConversao& tela) { tela.BLimparClick(); });  // the watcher answers "Não"
+    EXPECT_TRUE(Watcher.Saw("Deseja remover todos os registros de Teste do banco de destino ?")) << Watcher.All();
+    EXPECT_EQ(Rows("DESTINO_EXTRA"), 1);
+    EXPECT_FALSE(Watcher.Saw("Registros removidos com sucesso!"));
+}
+
+TEST_F(TelaConversaoTest, ACleanUpRolledBackWhileSwitchingATriggerOnIsNoSuccess) {
+    Prepare(1);
+    Second->ExecuteDirect("INSERT INTO DESTINO (ID, NOME) VALUES (1, 'A')");
+    Watcher.Accept = {"Deseja remover todos os registros de Teste"};
+    // The comment holds the trigger's catalogue row in the clean-up's
+    // transaction: switching the trigger on again conflicts with it and can
+    // only be done after that transaction is rolled back.
+    Controle.Limpeza = {"alter trigger destino_bd inactive", "DELETE FROM DESTINO",
+                        "COMMENT ON TRIGGER DESTINO_BD IS 'limpeza'"};
+    Run([&](TFTelaConversao& tela) { tela.BLimparClick(); });
+    EXPECT_EQ(Rows("DESTINO"), 1);
+    EXPECT_EQ(Count(*Second, "SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'DESTINO_BD'"), 0);
+    EXPECT_FALSE(Watcher.Saw("Registros removidos com sucesso!")) << Watcher.All();
+    EXPECT_TRUE(Watcher.Saw("A limpeza foi desfeita")) << Watcher.All();
+}
+
+TEST_F(TelaConversaoTest, AFullDiskEndsTheImportWithOneMessageInsteadOfRefusingEveryRowAfterIt) {
+    Prepare(1500);
+    Controle.AntesDaLinha = [&](int id) {
+        if (id >= 1200) {
+            throw EDatabaseError("I/O error during \"write\" operation", TDatabaseErrorKind::IoFailure);
+        }
+    };
+    std::string memo;
+    bool restored = false;
+    Run([&](TFTelaConversao& tela) {
+        tela.BTAbrirClick();
+        tela.BTImportarClick();
+        memo = tela.MError->toPlainText().toStdString();
+        restored = tela.DBDados->isVisible() && !tela.Importando() && tela.BImportar->isEnabled();
+    });
+    EXPECT_TRUE(memo.empty()) << memo;  // no row is listed as refused
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(Rows("DESTINO"), 999);
+    EXPECT_EQ(Controle.Finalizadas, 0);
+    EXPECT_TRUE(Watcher.Saw("Importação encerrada na linha 1200 de 1500 (falha de E/S): ")) << Watcher.All();
+    EXPECT_EQ(Watcher.Texts.size(), 1u) << Watcher.All();
+    EXPECT_NE(ReadFile(Tmp.Dir.File(UDataModule::ArquivoLog)).find("Importação encerrada na linha 1200"),
+              std::string::npos);
 }

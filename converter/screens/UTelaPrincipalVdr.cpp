@@ -1,9 +1,9 @@
-#include "converter/engine/UTelaPrincipalVdr.h"
+#include "converter/screens/UTelaPrincipalVdr.h"
 
 #include "converter/engine/UDataModule.h"
-#include "converter/engine/UMensagemVdr.h"
+#include "converter/screens/UMensagemVdr.h"
 #include "foundation/controls/DovApplication.h"
-#include "converter/engine/UTelaConversao.h"
+#include "converter/screens/UTelaConversao.h"
 #include "platform/SqlExpr.h"
 
 #include <QApplication>

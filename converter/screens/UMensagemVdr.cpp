@@ -1,4 +1,4 @@
-#include "converter/engine/UMensagemVdr.h"
+#include "converter/screens/UMensagemVdr.h"
 
 #include "foundation/controls/DovColors.h"
 
@@ -211,4 +211,10 @@ void TFrmMensagem::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CaixaMensagem(QWidget* parent, QMessageBox::Icon icone, const std::string& titulo, const std::string& texto) {
+    QMessageBox caixa(icone, QString::fromStdString(titulo), QString::fromStdString(texto), QMessageBox::Ok, parent);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.exec();
 }

@@ -1,4 +1,4 @@
-#include "converter/engine/UTelaCfgConexao.h"
+#include "converter/screens/UTelaCfgConexao.h"
 
 #include "foundation/controls/DovApplication.h"
 #include "foundation/controls/DovEdit.h"

@@ -1,0 +1,436 @@
+// The Solution clients import through the import runner, without a window,
+// against a raw prepared insert of the same rows each client writes
+// (person, client-company link, main address), in the same run. Each size
+// gets a Firebird source file with that many clients (made from the Solution
+// fixture's tables) and two fresh embedded targets made from the schema
+// fixture, one per path; a commit every 1000 rows on both.
+//
+//   build/bench/bench_importacao_clientes [--eventos] [--manter] [N ...]   (default: 100000 200000)
+//
+// It prints both rates, their ratio, and the import's time of each N
+// against the first. --eventos also runs the first N as the conversion
+// screen does, with a progress bar and the window's events processed after
+// every row, then at most every 25 ms, to show what that costs.
+
+#include "converter/engine/UDriver.h"
+#include "converter/engine/UImportador.h"
+#include "converter/engine/UPerguntasOrigem.h"
+#include "converter/engine/URotinaImportacao.h"
+#include "converter/sources/files/UDriverSolution.h"
+#include "domain/masterdata/UEmpresa.h"
+#include "foundation/DovConnectionPool.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/DovGlobals.h"
+#include "foundation/DovSqlScript.h"
+#include "foundation/DovStrUtils.h"
+#include "foundation/UParametros.h"
+#include "foundation/UUsuario.h"
+#include "platform/DataSet.h"
+#include "platform/DateTime.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path RepoDir() {
+    const char* dir = std::getenv("VEREDOR_SOURCE_DIR");
+    return dir && *dir ? fs::path(dir) : fs::path(VEREDOR_SOURCE_DIR_DEFAULT);
+}
+
+double Agora() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The process's processor time, all its threads (the embedded engine's
+// too): steadier than the wall clock on a machine shared with other work.
+double Processador() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void Configura(TSQLConnection& conexao, const std::string& caminho) {
+    conexao.Params().SetValue("DataBase", caminho);
+    conexao.Params().SetValue("User_Name", "SYSDBA");
+    conexao.Params().SetValue("Password", "masterkey");
+}
+
+// A CPF with its check digits, from nine digits.
+std::string Cpf(int base) {
+    std::string d = std::to_string(100000000 + base % 900000000);
+    int soma = 0;
+    for (int i = 0; i < 9; ++i) {
+        soma += (d[size_t(i)] - '0') * (10 - i);
+    }
+    int d1 = (soma * 10) % 11 % 10;
+    d += char('0' + d1);
+    soma = 0;
+    for (int i = 0; i < 10; ++i) {
+        soma += (d[size_t(i)] - '0') * (11 - i);
+    }
+    d += char('0' + (soma * 10) % 11 % 10);
+    return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2);
+}
+
+// The Solution tables of the fixture, with n clients of their own kind.
+void CriaOrigem(const std::string& caminho, int n) {
+    TSQLConnection conexao;
+    Configura(conexao, caminho);
+    conexao.CreateDatabase("UTF8");
+    DovSqlScript::RunScriptFile(conexao, (RepoDir() / "tests/fixtures/solution_source.sql").string());
+    conexao.ExecuteDirect("DELETE FROM TBLCDSCLI0");
+    conexao.StartTransaction();
+    TSQLQuery insere(&conexao);
+    insere.SQL().SetText(
+        "INSERT INTO TBLCDSCLI0 (IDCLIENTE, CNPJ, RAZAO, FANTASIA, ENDERECO, NUMERO, BAIRRO, CEP, FONE, CELULAR, "
+        "DTCAD, RG, COMPLEMENTO, WHATSAPP, IDCIDADECLI) VALUES (:ID, :CNPJ, :RAZAO, :FANTASIA, :ENDERECO, :NUMERO, "
+        ":BAIRRO, :CEP, :FONE, :CELULAR, :DTCAD, :RG, :COMPLEMENTO, :WHATSAPP, 1)");
+    TDateTime cadastro = SysUtils::EncodeDate(2015, 3, 10);
+    for (int i = 1; i <= n; ++i) {
+        insere.ParamByName("ID").SetAsInteger(i);
+        insere.ParamByName("CNPJ").SetAsString(Cpf(i));
+        insere.ParamByName("RAZAO").SetAsString("José da Silva Número " + std::to_string(i));
+        insere.ParamByName("FANTASIA").SetAsString("Zé do Açougue " + std::to_string(i % 100));
+        insere.ParamByName("ENDERECO").SetAsString("Rua São João");
+        insere.ParamByName("NUMERO").SetAsString(std::to_string(i % 2000));
+        insere.ParamByName("BAIRRO").SetAsString("Centro Sul");
+        insere.ParamByName("CEP").SetAsString("78.005-000");
+        insere.ParamByName("FONE").SetAsString("(65) 3322-1100");
+        insere.ParamByName("CELULAR").SetAsString("(65) 99999-0001");
+        insere.ParamByName("DTCAD").SetAsDateTime(cadastro + double(i % 3000));
+        insere.ParamByName("RG").SetAsString("12.345.678-9");
+        insere.ParamByName("COMPLEMENTO").SetAsString("Apto 2");
+        insere.ParamByName("WHATSAPP").SetAsString("(65) 98888-0001");
+        insere.ExecSQL();
+        if (i % 10000 == 0) {
+            conexao.Commit();
+            conexao.StartTransaction();
+        }
+    }
+    conexao.Commit();
+    conexao.Close();
+}
+
+void CriaDestino(const std::string& caminho) {
+    TSQLConnection conexao;
+    Configura(conexao, caminho);
+    DovSqlScript::CreateDatabaseFromScript(conexao, caminho, (RepoDir() / "tests/fixtures/vorn_schema.sql").string());
+    conexao.Close();
+}
+
+int Conta(TSQLConnection& conexao, const std::string& tabela) {
+    TSQLQuery q(&conexao);
+    q.SQL().SetText("SELECT COUNT(*) FROM " + tabela);
+    q.Open();
+    return q.Fields(0).AsInteger();
+}
+
+// The program's start-up services on a target connection.
+class TServicos {
+public:
+    explicit TServicos(TSQLConnection& conexao) : FPool(&conexao) {
+        ConnectionPool = &FPool;
+        CurrentConnection = &conexao;
+        FParametros = std::make_unique<TParametros>(1, 1);
+        Parametros = FParametros.get();
+        FEmpresa = TEmpresa::Localiza(1);
+        EmpresaAtual = FEmpresa.get();
+        FUsuario = TUsuario::Create("IMPORTACAO");
+        UsuarioAtual = FUsuario.get();
+    }
+    ~TServicos() {
+        UsuarioAtual = nullptr;
+        EmpresaAtual = nullptr;
+        Parametros = nullptr;
+        CurrentConnection = nullptr;
+        ConnectionPool = nullptr;
+    }
+
+private:
+    TThreadConnectionPool FPool;
+    std::unique_ptr<TParametros> FParametros;
+    std::unique_ptr<TEmpresa> FEmpresa;
+    std::unique_ptr<TUsuario> FUsuario;
+};
+
+// What the conversion screen does after each row: the progress painted at
+// most every 40 ms, the window's events processed after every row or at
+// most every intervaloEventos ms.
+class TProgressoTela : public IProgressoImportacao {
+public:
+    explicit TProgressoTela(int intervaloEventos) : FIntervaloEventos(intervaloEventos) {
+        FBarra.setMaximum(1);
+        FBarra.show();
+        FRotulo.show();
+    }
+    bool PararSolicitado() override { return false; }
+    void LinhaProcessada(int processadas, int total) override {
+        if (!FPintura.isValid() || FPintura.elapsed() >= 40) {
+            FPintura.restart();
+            FBarra.setMaximum(total);
+            FBarra.setValue(processadas);
+            FRotulo.setText(QString::number(processadas) + " / " + QString::number(total));
+        }
+        if (FIntervaloEventos > 0 && FEventos.isValid() && FEventos.elapsed() < FIntervaloEventos) {
+            return;
+        }
+        FEventos.restart();
+        QApplication::processEvents();
+    }
+    void LinhaRecusada(const TLinhaRecusada&) override {}
+
+private:
+    int FIntervaloEventos;
+    QProgressBar FBarra;
+    QLabel FRotulo;
+    QElapsedTimer FPintura;
+    QElapsedTimer FEventos;
+};
+
+// What the screen's progress costs per row, alone: n rows reported.
+double CustoPorLinha(int n, int intervaloEventos) {
+    TProgressoTela progresso(intervaloEventos);
+    double inicio = Agora();
+    for (int i = 1; i <= n; ++i) {
+        progresso.LinhaProcessada(i, n);
+    }
+    return (Agora() - inicio) / n;
+}
+
+// Notes the processor time of each block of rows, to show whether a row
+// costs more as the target grows.
+class TBlocos : public IProgressoImportacao {
+public:
+    static constexpr int Linhas = 20000;
+    std::vector<double> MicrossegundosPorLinha;
+    bool PararSolicitado() override { return false; }
+    void LinhaProcessada(int processadas, int) override {
+        if (processadas % Linhas != 0) {
+            return;
+        }
+        double agora = Processador();
+        MicrossegundosPorLinha.push_back((agora - FInicio) * 1e6 / Linhas);
+        FInicio = agora;
+    }
+    void LinhaRecusada(const TLinhaRecusada&) override {}
+
+private:
+    double FInicio = Processador();
+};
+
+struct TTempos {
+    double Leitura = 0;   // the source query into memory
+    double Importacao = 0;
+    double ImportacaoCpu = 0;
+    int Gravadas = 0;
+    int Recusadas = 0;
+    std::vector<double> Blocos;
+};
+
+// The full path: the Solution driver opens the source file, its clients
+// import is read and run by the import runner.
+TTempos Importa(const std::string& origem, const std::string& destino, IProgressoImportacao* progresso) {
+    TTempos tempos;
+    TSQLConnection conexao;
+    Configura(conexao, destino);
+    conexao.Open();
+    TServicos servicos(conexao);
+    TRespostasOrigem respostas;
+    respostas.Arquivo = origem;
+    TDrivers drivers;
+    drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
+    drivers.Ativa(drivers.GetClasse(0), &respostas);
+    TImplementacao& clientes = *DriverAtual->Implementacoes.front();
+    double inicio = Agora();
+    TMemDataSet& dados = clientes.Abre();
+    tempos.Leitura = Agora() - inicio;
+    auto rotina = clientes.ClasseRotina->Cria(clientes.GetConexao(), clientes.ClasseLeitor, &conexao);
+    TBlocos blocos;
+    TImportador importador(*rotina, conexao, progresso ? progresso : &blocos);
+    importador.ArquivoLog.clear();
+    inicio = Agora();
+    double cpu = Processador();
+    TResultadoImportacao resultado = importador.Executa(dados);
+    tempos.Importacao = Agora() - inicio;
+    tempos.ImportacaoCpu = Processador() - cpu;
+    tempos.Gravadas = resultado.Gravadas();
+    tempos.Recusadas = int(resultado.Recusadas.size());
+    tempos.Blocos = blocos.MicrossegundosPorLinha;
+    if (Conta(conexao, "TGerPessoa") != tempos.Gravadas) {
+        std::fprintf(stderr, "TGerPessoa holds %d rows, %d written\n", Conta(conexao, "TGerPessoa"), tempos.Gravadas);
+    }
+    rotina.reset();
+    clientes.Fecha();
+    return tempos;
+}
+
+// The raw path: the same rows of the same source, each as one person, one
+// client-company link and one address, through three prepared inserts.
+// Wall and processor seconds.
+std::pair<double, double> Bruto(const std::string& origem, const std::string& destino) {
+    TSQLConnection leitura;
+    Configura(leitura, origem);
+    leitura.Open();
+    TSQLQuery fonte(&leitura);
+    fonte.SQL().SetText(TDriverSolution::SQLClientes);
+    fonte.Open();
+    TMemDataSet& dados = fonte.DataSet();
+
+    TSQLConnection conexao;
+    Configura(conexao, destino);
+    conexao.Open();
+    TSQLQuery pessoa(&conexao);
+    pessoa.SQL().SetText(
+        "INSERT INTO TGerPessoa (IdPessoa, Pessoa, Nome, Fantasia, CPFCNPJ, RGIE, DataCadastro, Ativo, indIEDest, "
+        "Endereco, Numero, Complemento, Bairro, IdCidade, CEP, Fone, Celular, Cliente, Usuario) VALUES (:IdPessoa, "
+        "'F', :Nome, :Fantasia, :CPFCNPJ, :RGIE, :DataCadastro, 'S', '9', :Endereco, :Numero, :Complemento, "
+        ":Bairro, 3998, :CEP, :Fone, :Celular, 'S', 'IMPORTACAO')");
+    TSQLQuery empresa(&conexao);
+    empresa.SQL().SetText("INSERT INTO TRecClienteEmpresa (IdCliente, Empresa) VALUES (:IdCliente, 1)");
+    TSQLQuery endereco(&conexao);
+    endereco.SQL().SetText(
+        "INSERT INTO TRecClienteEndereco (IdCliente, Tipo, Endereco, Numero, Complemento, Bairro, IdCidade, CEP, "
+        "Fone, Celular) VALUES (:IdCliente, 1, :Endereco, :Numero, :Complemento, :Bairro, 3998, :CEP, :Fone, "
+        ":Celular)");
+    double inicio = Agora();
+    double cpu = Processador();
+    conexao.StartTransaction();
+    int contador = 1;
+    for (dados.First(); !dados.Eof(); dados.Next()) {
+        int id = dados.FieldByName("IDCLIENTE").AsInteger();
+        std::string nome = SysUtils::UpperCase(RemoveAccents(dados.FieldByName("RAZAO").AsString()));
+        pessoa.ParamByName("IdPessoa").SetAsInteger(id);
+        pessoa.ParamByName("Nome").SetAsString(nome);
+        pessoa.ParamByName("Fantasia").SetAsString(SysUtils::UpperCase(RemoveAccents(dados.FieldByName("FANTASIA").AsString())));
+        pessoa.ParamByName("CPFCNPJ").SetAsString(OnlyNumbers(dados.FieldByName("CNPJ").AsString()));
+        pessoa.ParamByName("RGIE").SetAsString(OnlyNumbers(dados.FieldByName("RG").AsString()));
+        pessoa.ParamByName("DataCadastro").SetAsDateTime(dados.FieldByName("DTCAD").AsDateTime());
+        for (TSQLQuery* q : {&pessoa, &endereco}) {
+            q->ParamByName("Endereco").SetAsString(SysUtils::UpperCase(RemoveAccents(dados.FieldByName("ENDERECO").AsString())));
+            q->ParamByName("Numero").SetAsString(dados.FieldByName("NUMERO").AsString());
+            q->ParamByName("Complemento").SetAsString(dados.FieldByName("COMPLEMENTO").AsString());
+            q->ParamByName("Bairro").SetAsString(dados.FieldByName("BAIRRO").AsString());
+            q->ParamByName("CEP").SetAsString(OnlyNumbers(dados.FieldByName("CEP").AsString()));
+            q->ParamByName("Fone").SetAsString(OnlyNumbers(dados.FieldByName("CELULAR").AsString()));
+            q->ParamByName("Celular").SetAsString(OnlyNumbers(dados.FieldByName("WHATSAPP").AsString()));
+        }
+        pessoa.ExecSQL();
+        empresa.ParamByName("IdCliente").SetAsInteger(id);
+        empresa.ExecSQL();
+        endereco.ParamByName("IdCliente").SetAsInteger(id);
+        endereco.ExecSQL();
+        if (++contador % 1000 == 0) {
+            conexao.Commit();
+            conexao.StartTransaction();
+        }
+    }
+    conexao.Commit();
+    return {Agora() - inicio, Processador() - cpu};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> tamanhos;
+    bool eventos = false;
+    bool manter = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--eventos") {
+            eventos = true;
+        } else if (arg == "--manter") {
+            manter = true;
+        } else {
+            tamanhos.push_back(std::atoi(argv[i]));
+        }
+    }
+    if (tamanhos.empty()) {
+        tamanhos = {100000, 200000};
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication aplicacao(argc, argv);
+    fs::path pasta = fs::temp_directory_path() / ("veredor-bench-importacao-" + std::to_string(::getpid()));
+    fs::create_directories(pasta);
+    auto arquivo = [&](const std::string& nome) { return (pasta / nome).string(); };
+    try {
+        std::printf("%8s %9s %10s %10s %7s %10s %10s %7s %9s %8s\n", "clients", "refused", "import/s", "raw/s",
+                    "ratio", "cpu imp/s", "cpu raw/s", "ratio", "import s", "read s");
+        double primeiro = 0;
+        double primeiroCpu = 0;
+        for (size_t k = 0; k < tamanhos.size(); ++k) {
+            int n = tamanhos[k];
+            std::string origem = arquivo("solution" + std::to_string(n) + ".fdb");
+            std::string destino = arquivo("vorn" + std::to_string(n) + ".fdb");
+            std::string bruto = arquivo("bruto" + std::to_string(n) + ".fdb");
+            CriaOrigem(origem, n);
+            CriaDestino(destino);
+            CriaDestino(bruto);
+            TTempos t = Importa(origem, destino, nullptr);
+            auto [raw, rawCpu] = Bruto(origem, bruto);
+            if (k == 0) {
+                primeiro = t.Importacao;
+                primeiroCpu = t.ImportacaoCpu;
+            }
+            std::printf("%8d %9d %10.0f %10.0f %7.2f %10.0f %10.0f %7.2f %9.2f %8.2f", n, t.Recusadas,
+                        n / t.Importacao, n / raw, raw / t.Importacao, n / t.ImportacaoCpu, n / rawCpu,
+                        rawCpu / t.ImportacaoCpu, t.Importacao, t.Leitura);
+            if (k > 0) {
+                std::printf("  (%.2f x the time of %d, %.2f x its processor time)", t.Importacao / primeiro,
+                            tamanhos[0], t.ImportacaoCpu / primeiroCpu);
+            }
+            std::printf("\n  processor us per row, by block of %d rows:", TBlocos::Linhas);
+            for (double us : t.Blocos) {
+                std::printf(" %.0f", us);
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+            if (eventos && k == 0) {
+                double linha = t.Importacao / n;
+                for (int intervalo : {0, 25}) {
+                    double custo = CustoPorLinha(n, intervalo);
+                    std::printf("  progress with events %s: %.1f us per row, %.1f%% of a row's import (%.0f us)\n",
+                                intervalo == 0 ? "after every row" : "at most every 25 ms", custo * 1e6,
+                                100.0 * custo / linha, linha * 1e6);
+                }
+                for (int intervalo : {0, 25}) {
+                    std::string alvo = arquivo("vorn" + std::to_string(n) + "_eventos" + std::to_string(intervalo) + ".fdb");
+                    CriaDestino(alvo);
+                    TProgressoTela progresso(intervalo);
+                    TTempos e = Importa(origem, alvo, &progresso);
+                    std::printf("  events %s: %.2f s (%+.1f%% against no window)\n",
+                                intervalo == 0 ? "after every row" : "at most every 25 ms", e.Importacao,
+                                100.0 * (e.Importacao - t.Importacao) / t.Importacao);
+                    std::fflush(stdout);
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    if (!manter) {
+        fs::remove_all(pasta);
+    }
+    return 0;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Runs one import routine over the rows of a data set, with or without a
+// window: the pre-steps (outside any transaction), one transaction with a
+// commit every 1000 rows, a savepoint around each row (released when the
+// row succeeds, rolled back to when it fails, so a refused row leaves
+// nothing of itself), the final commit, the post-steps.
+//
+// A row's own fault (a business, validation or conversion failure, or a
+// database refusal of that row's values) refuses the row: it is recorded
+// (routine, row number, source key, message), written to the import log and
+// the import goes on. A failure that no single row causes (the connection
+// is gone, the database cannot write its files, a programming fault) ends
+// the import at once, raising EImportacaoEncerrada: otherwise each of the
+// remaining rows would be refused with the same error. A row whose key
+// collided with one taken meanwhile runs once more after the key notes are
+// read again.
+
+#include "platform/Exception.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+class TMemDataSet;
+class TRotinaImportacao;
+class TSQLConnection;
+
+// One refused row.
+struct TLinhaRecusada {
+    std::string Rotina;    // the routine's description ("Clientes")
+    int Linha = 0;         // 1 for the data set's first row
+    std::string Chave;     // the record's key the routine named ("" when it named none)
+    std::string Mensagem;  // the routine's text ("Cliente: 7 Mensagem: ...")
+};
+
+struct TResultadoImportacao {
+    int Total = 0;             // rows of the data set
+    int Processadas = 0;       // rows run, written or refused
+    bool Interrompida = false;  // stopped on request before the last row
+    std::vector<TLinhaRecusada> Recusadas;
+    int Gravadas() const { return Processadas - int(Recusadas.size()); }
+};
+
+// What the runner tells whoever watches an import (the conversion screen, a
+// test). The stop request is read once per row, before it.
+class IProgressoImportacao {
+public:
+    virtual bool PararSolicitado() = 0;
+    // After each row, refused or not.
+    virtual void LinhaProcessada(int Processadas, int Total) = 0;
+    virtual void LinhaRecusada(const TLinhaRecusada& Linha) = 0;
+
+protected:
+    ~IProgressoImportacao() = default;
+};
+
+// An import ended by a failure of the whole import, not of its row. The
+// rows committed before it stay; the open block of rows was rolled back;
+// the post-steps did not run.
+class EImportacaoEncerrada : public Exception {
+public:
+    EImportacaoEncerrada(std::string mensagem, int linha, std::exception_ptr causa)
+        : Exception(std::move(mensagem)), Linha(linha), Causa(std::move(causa)) {}
+    int Linha;                 // the row being run
+    std::exception_ptr Causa;  // the failure itself
+};
+
+class TImportador {
+public:
+    // The routine runs on the target connection destino; progresso may be
+    // nullptr (nothing watches and nobody stops it).
+    TImportador(TRotinaImportacao& rotina, TSQLConnection& destino, IProgressoImportacao* progresso = nullptr);
+
+    // Rows per transaction: a commit follows rows 999, 1999, ...
+    static constexpr int LinhasPorBloco = 1000;
+
+    // Where refused rows are appended ("" writes none): the import log
+    // beside the error log unless changed.
+    std::string ArquivoLog;
+
+    // Runs the import over the data set from its first row. Failures
+    // outside the rows (a pre-step, a commit, a post-step) pass on, after
+    // the open block is rolled back; a failure that ends the import raises
+    // EImportacaoEncerrada.
+    TResultadoImportacao Executa(TMemDataSet& dataSet);
+
+private:
+    TRotinaImportacao& FRotina;
+    TSQLConnection& FDestino;
+    IProgressoImportacao* FProgresso;
+};
+
+namespace UImportador {
+// How a row's failure is taken.
+enum class TDesfecho {
+    Recusa,          // the row is refused, the import goes on
+    ChaveColidiu,    // the key was taken: read the keys again, run the row once more
+    Encerra,         // the import ends
+};
+// Judged by the innermost failure (a routine's row error carries the one it
+// wraps): our own exceptions refuse the row, except database failures of
+// the kinds "connection lost" and "I/O failure"; any other exception (a
+// standard one that is not ours, or one of no known type) is a programming
+// fault and ends the import.
+TDesfecho Desfecho(std::exception_ptr falha);
+// Why the import ends, as the message says it: "conexão perdida",
+// "falha de E/S", "falha do programa".
+std::string MotivoEncerramento(std::exception_ptr falha);
+}  // namespace UImportador

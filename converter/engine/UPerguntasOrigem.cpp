@@ -1,0 +1,42 @@
+#include "converter/engine/UPerguntasOrigem.h"
+
+std::optional<std::string> TRespostasOrigem::PedeArquivo(const TPedidoArquivo& pedido) {
+    ++Perguntas;
+    UltimoPedidoArquivo = pedido;
+    return Arquivo;
+}
+
+std::optional<std::string> TRespostasOrigem::PedePasta(const std::string&) {
+    ++Perguntas;
+    return Pasta;
+}
+
+TInterfacePtr<IDatabaseConfig> TRespostasOrigem::PedeServidor(const std::string&, bool) {
+    ++Perguntas;
+    return Servidor;
+}
+
+namespace UPerguntasOrigem {
+
+namespace {
+
+IPerguntasOrigem* padrao = nullptr;
+
+// Before the screens set theirs: nothing is answered.
+class TSemRespostas : public IPerguntasOrigem {
+public:
+    std::optional<std::string> PedeArquivo(const TPedidoArquivo&) override { return std::nullopt; }
+    std::optional<std::string> PedePasta(const std::string&) override { return std::nullopt; }
+    TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string&, bool) override { return nullptr; }
+};
+
+}  // namespace
+
+IPerguntasOrigem& Padrao() {
+    static TSemRespostas nenhuma;
+    return padrao ? *padrao : nenhuma;
+}
+
+void DefinePadrao(IPerguntasOrigem* perguntas) { padrao = perguntas; }
+
+}  // namespace UPerguntasOrigem

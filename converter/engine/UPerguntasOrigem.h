@@ -1,0 +1,59 @@
+#pragma once
+// What a driver asks for while it starts: its source file, its folder or
+// its server's connection data. The driver states the question (a file with
+// the dialog's title, filter and start folder; a folder with a title; the
+// settings section of a server), and whoever started it answers: the
+// program's screens with their dialogs, a test or a run without a window
+// with what it was given. No answer means the user gave none.
+
+#include "foundation/DovDatabaseConfig.h"
+#include "foundation/DovInterfaces.h"
+
+#include <optional>
+#include <string>
+
+// A source file to open.
+struct TPedidoArquivo {
+    std::string Titulo;        // "Abrir banco de Origem"
+    std::string PastaInicial;  // where the dialog starts when that folder exists
+    std::string Filtro;        // pairs of description and pattern separated by "|"
+};
+
+class IPerguntasOrigem {
+public:
+    virtual ~IPerguntasOrigem() = default;
+    // The file's full path, or nothing.
+    virtual std::optional<std::string> PedeArquivo(const TPedidoArquivo& pedido) = 0;
+    // The folder, or nothing.
+    virtual std::optional<std::string> PedePasta(const std::string& titulo) = 0;
+    // Server, database, user and password remembered under the section, or
+    // nothing. With odbc the database names an ODBC data source and the
+    // server is "------".
+    virtual TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) = 0;
+};
+
+// Answers given beforehand: the file, the folder and the server settings
+// set here (a test's, or a run's without a window); what was not set is no
+// answer. Each question asked is noted.
+class TRespostasOrigem : public IPerguntasOrigem {
+public:
+    std::optional<std::string> Arquivo;
+    std::optional<std::string> Pasta;
+    TInterfacePtr<IDatabaseConfig> Servidor;
+
+    std::optional<std::string> PedeArquivo(const TPedidoArquivo& pedido) override;
+    std::optional<std::string> PedePasta(const std::string& titulo) override;
+    TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) override;
+
+    // The last file question asked (its title, filter and start folder).
+    std::optional<TPedidoArquivo> UltimoPedidoArquivo;
+    int Perguntas = 0;
+};
+
+namespace UPerguntasOrigem {
+// Who answers when a driver is started without being given anyone: the
+// screens set their dialogs at start-up; until then nothing is answered.
+IPerguntasOrigem& Padrao();
+// nullptr: back to answering nothing.
+void DefinePadrao(IPerguntasOrigem* perguntas);
+}  // namespace UPerguntasOrigem

@@ -1,0 +1,28 @@
+#pragma once
+// The dialogs with which the program answers a driver's questions while it
+// starts: the open-file dialog (its title, filter and start folder as the
+// driver asked), the folder browser, and the server-connection dialog.
+
+#include "converter/engine/UPerguntasOrigem.h"
+
+#include <string>
+
+class TDialogosOrigem : public IPerguntasOrigem {
+public:
+    // The file must exist; the dialog starts in the folder asked for when it
+    // exists, else in the current folder.
+    std::optional<std::string> PedeArquivo(const TPedidoArquivo& pedido) override;
+    // The folder browser captioned with the title, no root folder.
+    std::optional<std::string> PedePasta(const std::string& titulo) override;
+    // PedeConexaoServidor, or PedeConexaoODBC with odbc.
+    TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) override;
+
+    // The dialogs of the program, made the default answers of drivers.
+    static void Instala();
+};
+
+namespace UDialogosOrigem {
+// The driver's filter ("Firebird|*.fdb;*.gdb|Todos|*.*") as the file
+// dialog takes it ("Firebird (*.fdb *.gdb);;Todos (*.*)").
+std::string FiltroDialogo(const std::string& Filtro);
+}  // namespace UDialogosOrigem

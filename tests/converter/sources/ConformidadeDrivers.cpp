@@ -1,0 +1,232 @@
+// The cases of the driver conformance suite (see ConformidadeDrivers.h).
+#include "tests/converter/sources/ConformidadeDrivers.h"
+
+#include "converter/engine/UImportador.h"
+#include "converter/engine/URotinaImportacao.h"
+#include "foundation/DovExceptions.h"
+#include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
+#include "tests/support/StartupServices.h"
+#include "tests/support/TargetDatabase.h"
+#include "tests/support/TestSupport.h"
+
+#include <map>
+#include <memory>
+
+namespace Conformidade {
+
+std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*>& info) {
+    return info.param->Nome();
+}
+
+namespace {
+
+// Runs the routine it wraps, then refuses the row: whatever the row wrote
+// must go with it.
+class TRotinaRecusaDepois : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TRotinaRecusaDepois)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+    TRotinaImportacao* Interna = nullptr;
+    void Iniciar() override { Interna->Iniciar(); }
+    void ImportarRegistro(TMemDataSet& dataSet) override {
+        Interna->ImportarRegistro(dataSet);
+        throw DovException("recusada depois de gravar");
+    }
+};
+
+// A started driver over its fixture, on a fresh target with the services
+// the program's start-up makes.
+class TAmbiente {
+public:
+    explicit TAmbiente(const TContextoDriver& contexto) : FContexto(contexto) {
+        contexto.PreparaOrigem(FPasta.Path().string(), Respostas);
+        FDrivers.Registra(contexto.Nome(), contexto.Classe());
+        FDrivers.Ativa(FDrivers.GetClasse(0), &Respostas);
+        FLeitura = FDestino.OpenSecondConnection();
+    }
+    ~TAmbiente() {
+        for (auto& implementacao : Driver().Implementacoes) {
+            implementacao->Fecha();
+        }
+    }
+
+    TDriver& Driver() const { return *DriverAtual; }
+
+    TImplementacao& Implementacao(const std::string& nome) {
+        for (auto& implementacao : Driver().Implementacoes) {
+            if (implementacao->Nome == nome) {
+                return *implementacao;
+            }
+        }
+        throw Exception("O driver não oferece \"" + nome + "\"");
+    }
+
+    // Rows of every table of the target, as committed.
+    std::map<std::string, int> Contagens() {
+        std::map<std::string, int> contagens;
+        TSQLQuery tabelas(FLeitura.get());
+        tabelas.SQL().SetText(
+            "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1");
+        tabelas.Open();
+        std::vector<std::string> nomes;
+        for (tabelas.First(); !tabelas.Eof(); tabelas.Next()) {
+            nomes.push_back(tabelas.Fields(0).AsString());
+        }
+        for (const std::string& nome : nomes) {
+            TSQLQuery conta(FLeitura.get());
+            conta.SQL().SetText("SELECT COUNT(*) FROM \"" + nome + "\"");
+            conta.Open();
+            contagens[nome] = conta.Fields(0).AsInteger();
+        }
+        return contagens;
+    }
+
+    struct TExecucao {
+        int Lidas = 0;
+        TResultadoImportacao Resultado;
+    };
+    // Opens the import and runs it; with recusaDepois every row is refused
+    // after its writes.
+    TExecucao Roda(TImplementacao& implementacao, bool recusaDepois = false) {
+        TExecucao execucao;
+        TMemDataSet& dados = implementacao.Abre();
+        execucao.Lidas = dados.RecordCount();
+        std::unique_ptr<TRotinaImportacao> rotina = implementacao.ClasseRotina->Cria(
+            implementacao.GetConexao(), implementacao.ClasseLeitor, &FDestino.Connection());
+        if (!recusaDepois) {
+            TImportador importador(*rotina, FDestino.Connection());
+            importador.ArquivoLog = FPasta.File("importacao.log");
+            execucao.Resultado = importador.Executa(dados);
+            return execucao;
+        }
+        TRotinaRecusaDepois recusa(implementacao.GetConexao(), implementacao.ClasseLeitor, &FDestino.Connection());
+        recusa.Interna = rotina.get();
+        TImportador importador(recusa, FDestino.Connection());
+        importador.ArquivoLog = FPasta.File("importacao.log");
+        execucao.Resultado = importador.Executa(dados);
+        rotina->Finalizar();
+        return execucao;
+    }
+
+    TRespostasOrigem Respostas;
+
+private:
+    const TContextoDriver& FContexto;
+    TestSupport::TempDir FPasta;
+    TestSupport::TargetDatabase FDestino;
+    TestSupport::StartupServices FServicos;
+    TDrivers FDrivers;
+    std::unique_ptr<TSQLConnection> FLeitura;
+};
+
+// Written plus refused is every row read, unless the import passes over
+// rows by design.
+void ConfereContas(const TContextoDriver& contexto, const std::string& nome, const TAmbiente::TExecucao& execucao) {
+    const TResultadoImportacao& r = execucao.Resultado;
+    EXPECT_EQ(r.Processadas, execucao.Lidas) << nome;
+    EXPECT_FALSE(r.Interrompida) << nome;
+    if (TPeculiaridade pula = contexto.PulaLinhasSemRecusar(nome)) {
+        EXPECT_LE(r.Gravadas() + int(r.Recusadas.size()), execucao.Lidas) << nome << ": " << pula.Motivo;
+    } else {
+        EXPECT_EQ(r.Gravadas() + int(r.Recusadas.size()), execucao.Lidas) << nome;
+    }
+}
+
+std::string Lista(const std::vector<TLinhaRecusada>& recusadas) {
+    std::string texto;
+    for (const auto& linha : recusadas) {
+        texto += "  " + std::to_string(linha.Linha) + ": " + linha.Mensagem + "\n";
+    }
+    return texto;
+}
+
+}  // namespace
+
+TEST_P(ConformidadeDriver, OffersItsImportsInButtonOrder) {
+    const TContextoDriver& contexto = *GetParam();
+    TAmbiente ambiente(contexto);
+    std::vector<std::string> nomes;
+    for (const auto& implementacao : ambiente.Driver().Implementacoes) {
+        nomes.push_back(implementacao->Nome);
+    }
+    std::vector<std::string> esperados;
+    for (const auto& importacao : contexto.Importacoes()) {
+        esperados.push_back(importacao.Nome);
+    }
+    EXPECT_EQ(nomes, esperados);
+    EXPECT_GT(ambiente.Respostas.Perguntas, 0) << "the driver opened its source without asking for it";
+}
+
+TEST_P(ConformidadeDriver, WithoutAnAnswerTheStartFailsInAnOrderlyWay) {
+    const TContextoDriver& contexto = *GetParam();
+    TestSupport::TargetDatabase destino;
+    TestSupport::StartupServices servicos;
+    TRespostasOrigem nenhuma;
+    TDrivers drivers;
+    drivers.Registra(contexto.Nome(), contexto.Classe());
+    EXPECT_THROW(drivers.Ativa(drivers.GetClasse(0), &nenhuma), EDriverInitializationError);
+    EXPECT_GT(nenhuma.Perguntas, 0);
+}
+
+TEST_P(ConformidadeDriver, EveryImportOpensRunsAndWritesWhatItDeclares) {
+    const TContextoDriver& contexto = *GetParam();
+    TAmbiente ambiente(contexto);
+    for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
+        SCOPED_TRACE(esperada.Nome);
+        std::map<std::string, int> antes = ambiente.Contagens();
+        TAmbiente::TExecucao execucao = ambiente.Roda(ambiente.Implementacao(esperada.Nome));
+        std::map<std::string, int> depois = ambiente.Contagens();
+        const TResultadoImportacao& r = execucao.Resultado;
+        EXPECT_EQ(execucao.Lidas, esperada.Lidas);
+        ConfereContas(contexto, esperada.Nome, execucao);
+        EXPECT_EQ(r.Gravadas(), esperada.Gravadas) << Lista(r.Recusadas);
+        ASSERT_EQ(r.Recusadas.size(), esperada.Recusadas.size()) << Lista(r.Recusadas);
+        for (size_t i = 0; i < r.Recusadas.size(); ++i) {
+            EXPECT_EQ(r.Recusadas[i].Mensagem.rfind(esperada.Recusadas[i], 0), 0u) << r.Recusadas[i].Mensagem;
+            EXPECT_EQ(r.Recusadas[i].Rotina, esperada.Nome);
+        }
+        // Each written row wrote what the driver declares, and nothing else
+        // changed: a refused row left nothing of itself.
+        std::map<std::string, int> acrescimos;
+        for (const auto& [tabela, linhas] : esperada.Tabelas) {
+            acrescimos[tabela] = linhas;
+        }
+        for (const auto& [tabela, linhas] : depois) {
+            int acrescimo = acrescimos.count(tabela) ? acrescimos[tabela] : 0;
+            EXPECT_EQ(linhas - antes[tabela], acrescimo) << tabela;
+        }
+    }
+}
+
+TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
+    const TContextoDriver& contexto = *GetParam();
+    TAmbiente ambiente(contexto);
+    for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
+        SCOPED_TRACE(esperada.Nome);
+        std::map<std::string, int> antes = ambiente.Contagens();
+        TAmbiente::TExecucao execucao = ambiente.Roda(ambiente.Implementacao(esperada.Nome), true);
+        EXPECT_EQ(execucao.Resultado.Gravadas(), 0);
+        ConfereContas(contexto, esperada.Nome, execucao);
+        EXPECT_EQ(ambiente.Contagens(), antes);
+    }
+}
+
+TEST_P(ConformidadeDriver, ASecondRunOverTheSameSourceWritesNothingAgain) {
+    const TContextoDriver& contexto = *GetParam();
+    TAmbiente ambiente(contexto);
+    for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
+        SCOPED_TRACE(esperada.Nome);
+        ambiente.Roda(ambiente.Implementacao(esperada.Nome));
+        TAmbiente::TExecucao segunda = ambiente.Roda(ambiente.Implementacao(esperada.Nome));
+        ConfereContas(contexto, esperada.Nome, segunda);
+        if (TPeculiaridade denovo = contexto.ReimportacaoGravaDeNovo(esperada.Nome)) {
+            EXPECT_LT(segunda.Resultado.Gravadas(), esperada.Gravadas) << denovo.Motivo;
+        } else {
+            EXPECT_EQ(segunda.Resultado.Gravadas(), 0) << Lista(segunda.Resultado.Recusadas);
+        }
+    }
+}
+
+}  // namespace Conformidade

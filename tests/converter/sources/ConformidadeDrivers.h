@@ -1,0 +1,71 @@
+#pragma once
+// The driver conformance suite: cases every source driver must pass, run on
+// the import runner (no window) over the driver's own source fixture into a
+// fresh target. Each driver's test gives its context and instantiates the
+// suite with it:
+//
+//     INSTANTIATE_TEST_SUITE_P(Solution, ConformidadeDriver, ::testing::Values(&Contexto),
+//                              Conformidade::NomeDoContexto);
+//
+// A driver's quirks are named predicates with a one-line reason; the shared
+// cases consult them. A grep of their overrides is the quirk list of all
+// drivers.
+
+#include "converter/engine/UDriver.h"
+#include "converter/engine/UPerguntasOrigem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Conformidade {
+
+// Whether a quirk applies, and why.
+struct TPeculiaridade {
+    bool Tem = false;
+    const char* Motivo = "";
+    explicit operator bool() const { return Tem; }
+};
+
+// What one import of the driver does with the driver's fixture on a fresh
+// target.
+struct TImportacaoEsperada {
+    std::string Nome;  // the implementation's name ("Clientes")
+    int Lidas = 0;     // rows the source query gives
+    int Gravadas = 0;  // rows written
+    // The start of each refused row's text, in row order.
+    std::vector<std::string> Recusadas;
+    // Rows the import adds to each target table it writes; every other
+    // table is left as it was.
+    std::vector<std::pair<std::string, int>> Tabelas;
+};
+
+class TContextoDriver {
+public:
+    virtual ~TContextoDriver() = default;
+    // A name for the test's title (letters and digits).
+    virtual std::string Nome() const = 0;
+    virtual TClasseDriver Classe() const = 0;
+    // Makes the driver's source fixture in pasta and the answers its
+    // questions get.
+    virtual void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const = 0;
+    // The imports the driver offers, in button order, as they run in that
+    // order on one target.
+    virtual std::vector<TImportacaoEsperada> Importacoes() const = 0;
+
+    // Quirks.
+    // The import passes over some rows without writing or refusing them.
+    virtual TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const { return {}; }
+    // Run again over the same source, the import writes some rows again.
+    virtual TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const { return {}; }
+};
+
+class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};
+
+std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*>& info);
+
+}  // namespace Conformidade
+
+using Conformidade::ConformidadeDriver;
