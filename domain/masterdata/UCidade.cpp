@@ -301,15 +301,16 @@ bool TCidade::carregaOnde(const std::string& condicao, const std::vector<Variant
 }
 
 bool TCidade::CarregaPorCodigoIBGE(int32_t codigoIBGE) {
-    TPooledConnection conexao;
+    // Read on the city's own connection, as Load reads, so that the kept
+    // city is filed under the database it came from.
     std::string chave = "B" + std::to_string(codigoIBGE);
-    if (cidadeGuardada(conexao.Get(), chave, *this)) {
+    if (cidadeGuardada(Connection(), chave, *this)) {
         return true;
     }
-    if (!carregaOnde(" WHERE Cid.CodigoIBGE=:CodigoIBGE ", {Variant(codigoIBGE)}, conexao.Get())) {
+    if (!carregaOnde(" WHERE Cid.CodigoIBGE=:CodigoIBGE ", {Variant(codigoIBGE)}, Connection())) {
         return false;
     }
-    guardaCidade(conexao.Get(), chave, *this);
+    guardaCidade(Connection(), chave, *this);
     return true;
 }
 
