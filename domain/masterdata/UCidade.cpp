@@ -1,5 +1,6 @@
 #include "domain/masterdata/UCidade.h"
 
+#include "foundation/DovConnectionPool.h"
 #include "foundation/DovDataSetCopy.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovPhoneNumber.h"
@@ -8,6 +9,9 @@
 #include "foundation/UUsuario.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
+
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -29,10 +33,11 @@ int inteiroOpcional(TMemDataSet& row, std::string_view campo) {
     return value.IsNullOrEmpty() ? 0 : value.AsInteger();
 }
 
-// A query on the calling thread's connection whose parameters take the
-// values in order, opened.
-IQueryPtr abreConsulta(const std::string& sql, const std::vector<Variant>& valores) {
-    IQueryPtr query = NewQuery();
+// A query on connection (the calling thread's when none) whose parameters
+// take the values in order, opened.
+IQueryPtr abreConsulta(const std::string& sql, const std::vector<Variant>& valores,
+                       TSQLConnection* conexao = nullptr) {
+    IQueryPtr query = NewQuery(conexao);
     query->SQL().SetText(sql);
     for (size_t i = 0; i < valores.size(); ++i) {
         query->Params()[int(i)].SetValue(valores[i]);
@@ -41,10 +46,93 @@ IQueryPtr abreConsulta(const std::string& sql, const std::vector<Variant>& valor
     return query;
 }
 
-int32_t primeiroId(const std::string& sql, const std::vector<Variant>& valores) {
-    IQueryPtr query = abreConsulta(sql, valores);
+int32_t primeiroId(const std::string& sql, const std::vector<Variant>& valores, TSQLConnection* conexao = nullptr) {
+    IQueryPtr query = abreConsulta(sql, valores, conexao);
     return query->IsEmpty() ? 0 : query->Fields(0).AsInteger();
 }
+
+// The cities read by id, IBGE code or CEP, kept per database so that an
+// import asking for the same city on every row reads it once. Only rows
+// that were found are kept. A country, state or city written through its
+// record empties the database's entries; written inside a transaction, it
+// also stops the keeping for that database for the rest of the process,
+// since a rollback of that transaction (or of a savepoint in it) cannot be
+// seen from here and would leave a city that no longer exists.
+struct TCidadesDoBanco {
+    bool Suspenso = false;
+    std::unordered_map<std::string, std::unique_ptr<TCidade>> Cidades;  // "I<id>", "B<IBGE>"
+    std::unordered_map<std::string, int32_t> IdsPorCEP;
+};
+
+std::mutex CacheLock;
+std::unordered_map<std::string, TCidadesDoBanco>& cacheCidades() {
+    static std::unordered_map<std::string, TCidadesDoBanco> cache;
+    return cache;
+}
+
+std::string bancoDe(const TSQLConnection* conexao) {
+    return conexao != nullptr ? conexao->Params().Value("DataBase") : std::string();
+}
+
+// The kept city of chave copied into cidade; false when none is kept.
+bool cidadeGuardada(const TSQLConnection* conexao, const std::string& chave, TCidade& cidade) {
+    std::string banco = bancoDe(conexao);
+    std::lock_guard<std::mutex> guard(CacheLock);
+    auto banco_ = cacheCidades().find(banco);
+    if (banco_ == cacheCidades().end() || banco_->second.Suspenso) {
+        return false;
+    }
+    auto it = banco_->second.Cidades.find(chave);
+    if (it == banco_->second.Cidades.end()) {
+        return false;
+    }
+    cidade.Assign(*it->second);
+    return true;
+}
+
+void guardaCidade(const TSQLConnection* conexao, const std::string& chave, const TCidade& cidade) {
+    auto copia = TCidade::Create();
+    copia->Assign(cidade);
+    std::string banco = bancoDe(conexao);
+    std::lock_guard<std::mutex> guard(CacheLock);
+    TCidadesDoBanco& entradas = cacheCidades()[banco];
+    if (!entradas.Suspenso) {
+        entradas.Cidades[chave] = std::move(copia);
+    }
+}
+
+int32_t idGuardadoPorCEP(const TSQLConnection* conexao, const std::string& cep) {
+    std::string banco = bancoDe(conexao);
+    std::lock_guard<std::mutex> guard(CacheLock);
+    auto banco_ = cacheCidades().find(banco);
+    if (banco_ == cacheCidades().end() || banco_->second.Suspenso) {
+        return 0;
+    }
+    auto it = banco_->second.IdsPorCEP.find(cep);
+    return it == banco_->second.IdsPorCEP.end() ? 0 : it->second;
+}
+
+void guardaIdPorCEP(const TSQLConnection* conexao, const std::string& cep, int32_t id) {
+    std::string banco = bancoDe(conexao);
+    std::lock_guard<std::mutex> guard(CacheLock);
+    TCidadesDoBanco& entradas = cacheCidades()[banco];
+    if (!entradas.Suspenso) {
+        entradas.IdsPorCEP[cep] = id;
+    }
+}
+
+// Empties the kept cities of the database when it ends, however the write
+// in between ends.
+class TEscritaTerritorio {
+public:
+    explicit TEscritaTerritorio(const TSQLConnection* conexao) : FConexao(conexao) {}
+    ~TEscritaTerritorio() { EsqueceCidades(FConexao); }
+    TEscritaTerritorio(const TEscritaTerritorio&) = delete;
+    TEscritaTerritorio& operator=(const TEscritaTerritorio&) = delete;
+
+private:
+    const TSQLConnection* FConexao;
+};
 
 }  // namespace
 
@@ -70,6 +158,11 @@ void TPais::LoadFromDataSet(TMemDataSet& dataSet) {
 void TPais::AssignTo(TActiveRecord& dest) const {
     inherited::AssignTo(dest);
     static_cast<TPais&>(dest).DDI = DDI;
+}
+
+bool TPais::Save() {
+    TEscritaTerritorio escrita(Connection());
+    return inherited::Save();
 }
 
 bool TPais::Existe(std::string_view sigla) {
@@ -113,6 +206,11 @@ void TUnidadeFederativa::AssignTo(TActiveRecord& dest) const {
     static_cast<TUnidadeFederativa&>(dest).FPais->Assign(*FPais);
 }
 
+bool TUnidadeFederativa::Save() {
+    TEscritaTerritorio escrita(Connection());
+    return inherited::Save();
+}
+
 bool TUnidadeFederativa::Existe(std::string_view uf) {
     return primeiroId("SELECT 1 FROM TGerEstados WHERE UF = " + parametroTexto("UF"), {Variant(uf)}) != 0;
 }
@@ -130,6 +228,10 @@ void TCidade::Load(int id) {
         return;
     }
     Limpa();
+    std::string chave = "I" + std::to_string(id);
+    if (cidadeGuardada(Connection(), chave, *this)) {
+        return;
+    }
     // The id is bound: one prepared statement serves every city, where a
     // text per id would be prepared again for each city an import meets.
     Query().SQL().SetText(std::string(SqlCidade) + " WHERE IdCidade=:IdCidade");
@@ -139,6 +241,7 @@ void TCidade::Load(int id) {
     }
     LoadFromDataSet(Query().DataSet());
     ReleaseQuery();
+    guardaCidade(Connection(), chave, *this);
 }
 
 const TRecordSchema<TCidade>& TCidade::Schema() {
@@ -157,6 +260,7 @@ const TRecordSchema<TCidade>& TCidade::Schema() {
 }
 
 bool TCidade::Save() {
+    TEscritaTerritorio escrita(Connection());
     if (UF == "EX") {
         GaranteExterior();
     }
@@ -187,8 +291,8 @@ void TCidade::Limpa() {
     IssQn = 0;
 }
 
-bool TCidade::carregaOnde(const std::string& condicao, const std::vector<Variant>& valores) {
-    IQueryPtr query = abreConsulta(std::string(SqlCidade) + condicao, valores);
+bool TCidade::carregaOnde(const std::string& condicao, const std::vector<Variant>& valores, TSQLConnection* conexao) {
+    IQueryPtr query = abreConsulta(std::string(SqlCidade) + condicao, valores, conexao);
     if (query->IsEmpty()) {
         return false;
     }
@@ -197,7 +301,17 @@ bool TCidade::carregaOnde(const std::string& condicao, const std::vector<Variant
 }
 
 bool TCidade::CarregaPorCodigoIBGE(int32_t codigoIBGE) {
-    return carregaOnde(" WHERE Cid.CodigoIBGE=:CodigoIBGE ", {Variant(codigoIBGE)});
+    // Read on the city's own connection, as Load reads, so that the kept
+    // city is filed under the database it came from.
+    std::string chave = "B" + std::to_string(codigoIBGE);
+    if (cidadeGuardada(Connection(), chave, *this)) {
+        return true;
+    }
+    if (!carregaOnde(" WHERE Cid.CodigoIBGE=:CodigoIBGE ", {Variant(codigoIBGE)}, Connection())) {
+        return false;
+    }
+    guardaCidade(Connection(), chave, *this);
+    return true;
 }
 
 bool TCidade::CarregaPorNome(std::string_view nome, std::string_view uf) {
@@ -266,7 +380,18 @@ std::unique_ptr<TCidade> CidadePorCEP(std::string_view cep) {
 }
 
 int32_t IdCidadePorCEP(std::string_view cep) {
-    return primeiroId("SELECT IdCidade FROM TGerCidade WHERE cep=" + parametroTexto("CEP"), {Variant(cep)});
+    TPooledConnection conexao;
+    std::string chave(cep);
+    int32_t id = idGuardadoPorCEP(conexao.Get(), chave);
+    if (id != 0) {
+        return id;
+    }
+    id = primeiroId("SELECT IdCidade FROM TGerCidade WHERE cep=" + parametroTexto("CEP"), {Variant(cep)},
+                    conexao.Get());
+    if (id != 0) {
+        guardaIdPorCEP(conexao.Get(), chave, id);
+    }
+    return id;
 }
 
 int32_t IdCidadePorNome(std::string_view uf, std::string_view nome) {
@@ -288,6 +413,21 @@ int32_t IdCidadeDoParticipante(const TEnderecoParticipante& endereco) {
         cidade->Save();
     }
     return cidade->IdCidade;
+}
+
+void EsqueceCidades(const TSQLConnection* conexao) {
+    std::string banco = bancoDe(conexao);
+    bool emTransacao = conexao != nullptr && conexao->InTransaction();
+    std::lock_guard<std::mutex> guard(CacheLock);
+    TCidadesDoBanco& entradas = cacheCidades()[banco];
+    entradas.Cidades.clear();
+    entradas.IdsPorCEP.clear();
+    entradas.Suspenso = entradas.Suspenso || emTransacao;
+}
+
+void EsqueceTodasAsCidades() {
+    std::lock_guard<std::mutex> guard(CacheLock);
+    cacheCidades().clear();
 }
 
 std::string CEPDoNumero(int32_t cep) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+class TSQLConnection;
+
 class IPais {
 public:
     virtual std::string GetSigla() = 0;
@@ -63,6 +65,8 @@ public:
     // when absent or null), DDI ("55" when absent or null).
     void LoadFromDataSet(TMemDataSet& dataSet) override;
     void AssignTo(TActiveRecord& dest) const override;
+    // The row, then the kept cities of the database are forgotten.
+    bool Save() override;
 
     // A TGerPaises row with that code exists.
     static bool Existe(std::string_view sigla);
@@ -95,6 +99,8 @@ public:
     // absent or null), then the country from the same row.
     void LoadFromDataSet(TMemDataSet& dataSet) override;
     void AssignTo(TActiveRecord& dest) const override;
+    // The row, then the kept cities of the database are forgotten.
+    bool Save() override;
 
     // A TGerEstados row with that UF exists.
     static bool Existe(std::string_view uf);
@@ -140,7 +146,8 @@ public:
     // (Id: <id>)" when there is none. The record state is left as it was, so
     // a loaded city saved again is inserted unless the caller sets editing.
     void Load(int id) override;
-    // UF "EX" first makes sure the foreign state exists; then the row.
+    // UF "EX" first makes sure the foreign state exists; then the row; then
+    // the kept cities of the database are forgotten.
     bool Save() override;
     // Limpa, the city's columns (the CEP laid out, the DDD normalised), then
     // its state and country from the same row.
@@ -173,7 +180,8 @@ protected:
     void AssignNewKey() override { NovoId(); }
 
 private:
-    bool carregaOnde(const std::string& condicao, const std::vector<Variant>& valores);
+    bool carregaOnde(const std::string& condicao, const std::vector<Variant>& valores,
+                     TSQLConnection* conexao = nullptr);
 
     std::unique_ptr<TUnidadeFederativa> FEstado;
 };
@@ -200,6 +208,12 @@ struct TEnderecoParticipante {
 };
 
 // Lookups. Each city returned is the caller's; an empty city when none.
+// The cities found by id (TCidade::Load), IBGE code and CEP are kept per
+// database for the process: a later lookup of the same key copies the kept
+// city instead of reading it again. Saving or deleting a country, state or
+// city through its record forgets them (and, inside a transaction, keeps
+// none for that database from then on); rows written by other means are
+// not seen, and a lookup that found nothing is asked again next time.
 std::unique_ptr<TCidade> CidadePorCodigoIBGE(int32_t codigoIBGE);
 std::unique_ptr<TCidade> CidadePorCEP(std::string_view cep);  // the CEP as stored (digits)
 int32_t IdCidadePorCEP(std::string_view cep);                 // 0 when none
@@ -209,6 +223,12 @@ int32_t IdCidadePorCEP(std::string_view cep);                 // 0 when none
 int32_t IdCidadePorNome(std::string_view uf, std::string_view nome);
 // The city of the participant's municipality, created when missing.
 int32_t IdCidadeDoParticipante(const TEnderecoParticipante& endereco);
+// Forgets the kept cities of connection's database (what a write to
+// TGerPaises, TGerEstados or TGerCidade through other means must call);
+// inside a transaction, none are kept for that database from then on.
+void EsqueceCidades(const TSQLConnection* conexao);
+// Forgets the kept cities of every database.
+void EsqueceTodasAsCidades();
 // A CEP held as a number, as eight digits of text ("01310100" for 1310100);
 // 0 is no CEP ("").
 std::string CEPDoNumero(int32_t cep);

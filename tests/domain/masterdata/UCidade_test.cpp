@@ -351,3 +351,113 @@ TEST_F(CidadeTest, AssignCopiesCityStateAndCountry) {
     EXPECT_EQ(copia->Estado().Nome, "MATO GROSSO");
     EXPECT_EQ(copia->Pais().Codigo, 1058);
 }
+
+// The cities kept between lookups: a lookup of a key met before answers
+// the same city as a read would, as a copy of the caller's own, and a city,
+// state or country written through its record is seen by the next lookup.
+TEST_F(CidadeTest, KeptCitiesAreEqualCopies) {
+    auto primeira = CidadePorCodigoIBGE(5103403);
+    primeira->Nome = "ALTERADA";
+    primeira->Estado().Nome = "ALTERADO";
+    primeira->Pais().Nome = "ALTERADO";
+    auto segunda = CidadePorCodigoIBGE(5103403);
+    EXPECT_EQ(segunda->IdCidade, 3998);
+    EXPECT_EQ(segunda->Nome, "CUIABÁ");  // the first caller's changes stay its own
+    EXPECT_EQ(segunda->CEP, "78.005-000");
+    EXPECT_EQ(segunda->DDD, "65");
+    EXPECT_EQ(segunda->Estado().Nome, "MATO GROSSO");
+    EXPECT_EQ(segunda->Pais().Nome, "BRASIL");
+    EXPECT_EQ(segunda->Pais().DDI, "55");
+
+    for (int vez = 0; vez < 2; ++vez) {
+        auto porId = TCidade::Create();
+        porId->Load(3998);
+        EXPECT_EQ(porId->Nome, "CUIABÁ") << vez;
+        EXPECT_EQ(porId->Estado().UF, "MT") << vez;
+        EXPECT_EQ(porId->Pais().Codigo, 1058) << vez;
+        EXPECT_EQ(IdCidadePorCEP("78005000"), 3998) << vez;
+        EXPECT_EQ(CidadePorCEP("78005000")->Nome, "CUIABÁ") << vez;
+    }
+    // A lookup that found nothing is asked again.
+    EXPECT_EQ(CidadePorCodigoIBGE(5107909)->IdCidade, 0);
+    EXPECT_EQ(IdCidadePorCEP("78550000"), 0);
+    InsereCidade(10, "SINOP", "MT", "78550000", 5107909);
+    EXPECT_EQ(CidadePorCodigoIBGE(5107909)->IdCidade, 10);
+    EXPECT_EQ(IdCidadePorCEP("78550000"), 10);
+}
+
+TEST_F(CidadeTest, WrittenTerritoriesAreSeenAtOnce) {
+    InsereCidade(10, "SINOP", "MT", "78550000", 5107909);
+    ASSERT_EQ(CidadePorCodigoIBGE(5107909)->Nome, "SINOP");
+    ASSERT_EQ(IdCidadePorCEP("78550000"), 10);
+    ASSERT_EQ(TCidade::Localiza(10)->Estado().Nome, "MATO GROSSO");
+
+    auto cidade = TCidade::Localiza(10);
+    cidade->State = rsEditing;
+    cidade->Nome = "SINOP NOVA";
+    cidade->CEP = "78.550-001";
+    cidade->Save();
+    EXPECT_EQ(CidadePorCodigoIBGE(5107909)->Nome, "SINOP NOVA");
+    EXPECT_EQ(TCidade::Localiza(10)->Nome, "SINOP NOVA");
+    EXPECT_EQ(IdCidadePorCEP("78550000"), 0);
+    EXPECT_EQ(IdCidadePorCEP("78550001"), 10);
+
+    auto estado = TUnidadeFederativa::Create();
+    estado->UF = "MT";
+    estado->Nome = "MATO GROSSO NOVO";
+    estado->CodigoIBGE = 51;
+    estado->Pais = "BRA";
+    estado->Save();
+    EXPECT_EQ(CidadePorCodigoIBGE(5107909)->Estado().Nome, "MATO GROSSO NOVO");
+
+    auto pais = TPais::Create();
+    pais->Sigla = "BRA";
+    pais->Nome = "BRASIL NOVO";
+    pais->Codigo = 1058;
+    pais->Save();
+    EXPECT_EQ(TCidade::Localiza(10)->Pais().Nome, "BRASIL NOVO");
+
+    cidade->State = rsDeleting;
+    cidade->Save();
+    EXPECT_EQ(CidadePorCodigoIBGE(5107909)->IdCidade, 0);
+    EXPECT_EQ(TCidade::Localiza(10), nullptr);
+    EXPECT_EQ(IdCidadePorCEP("78550001"), 0);
+}
+
+// A city written inside a transaction that is then rolled back is not
+// answered afterwards.
+TEST_F(CidadeTest, CityWrittenInARolledBackTransactionIsNotKept) {
+    ASSERT_EQ(CidadePorCodigoIBGE(5103403)->Nome, "CUIABÁ");
+    Db.Connection().StartTransaction();
+    auto cidade = TCidade::Localiza(3998);
+    cidade->State = rsEditing;
+    cidade->Nome = "PROVISORIA";
+    cidade->Save();
+    EXPECT_EQ(CidadePorCodigoIBGE(5103403)->Nome, "PROVISORIA");
+    EXPECT_EQ(TCidade::Localiza(3998)->Nome, "PROVISORIA");
+    Db.Connection().Rollback();
+    EXPECT_EQ(CidadePorCodigoIBGE(5103403)->Nome, "CUIABÁ");
+    EXPECT_EQ(TCidade::Localiza(3998)->Nome, "CUIABÁ");
+}
+
+// Two databases with a different city under the same keys: each answers
+// its own.
+TEST(CidadeCacheTest, DatabasesDoNotShareKeptCities) {
+    auto nomeEm = [](TSQLConnection& conexao, const std::string& nome) {
+        TSQLQuery q(&conexao);
+        q.SQL().SetText("UPDATE TGerCidade SET Nome = :Nome WHERE IdCidade = 3998");
+        q.ParamByName("Nome").SetAsString(nome);
+        q.ExecSQL();
+    };
+    TestSupport::TargetDatabase um;
+    nomeEm(um.Connection(), "PRIMEIRA");
+    EXPECT_EQ(CidadePorCodigoIBGE(5103403)->Nome, "PRIMEIRA");
+    EXPECT_EQ(TCidade::Localiza(3998)->Nome, "PRIMEIRA");
+    EXPECT_EQ(CidadePorCEP("78005000")->Nome, "PRIMEIRA");
+
+    TestSupport::TargetDatabase dois;  // the calling thread's connection from now on
+    nomeEm(dois.Connection(), "SEGUNDA");
+    EXPECT_EQ(CidadePorCodigoIBGE(5103403)->Nome, "SEGUNDA");
+    EXPECT_EQ(TCidade::Localiza(3998)->Nome, "SEGUNDA");
+    EXPECT_EQ(CidadePorCEP("78005000")->Nome, "SEGUNDA");
+}
