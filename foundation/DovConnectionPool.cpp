@@ -7,10 +7,30 @@
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-uint32_t CurrentThreadId() { return uint32_t(::syscall(SYS_gettid)); }
+namespace {
+
+// Every record asks the pool for its connection, so the thread id is read
+// many times a row: it is asked of the kernel once per thread. A forked
+// child's only thread has a new id, so the child forgets the one it
+// inherited.
+constinit thread_local uint32_t KnownThreadId = 0;
+
+void forgetThreadIdInChild() { KnownThreadId = 0; }
+
+[[maybe_unused]] const bool ForgetsInChild = [] { return ::pthread_atfork(nullptr, nullptr, &forgetThreadIdInChild) == 0; }();
+
+}  // namespace
+
+uint32_t CurrentThreadId() {
+    if (KnownThreadId == 0) {
+        KnownThreadId = uint32_t(::syscall(SYS_gettid));
+    }
+    return KnownThreadId;
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -249,3 +250,23 @@ TEST_F(PoolTest, UnknownConnectionsAreIgnored) {
 }
 
 }  // namespace
+
+// The thread id is remembered per thread; each thread and a forked child
+// (whose only thread is new) still answer their own.
+TEST(ThreadIdTest, EachThreadAndAForkedChildAnswerTheirOwnId) {
+    uint32_t main = CurrentThreadId();
+    EXPECT_EQ(main, uint32_t(::gettid()));
+    uint32_t worker = 0;
+    std::thread([&] { worker = CurrentThreadId(); }).join();
+    EXPECT_NE(worker, main);
+    EXPECT_EQ(CurrentThreadId(), main);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(CurrentThreadId() == uint32_t(::getpid()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
