@@ -79,7 +79,9 @@ TEST(SourceBackendTest, DecimalsReadExactlyWithFourDecimals) {
     for (const auto& c : cases) {
         int64_t scaled = -99;
         EXPECT_EQ(SourceBackend::ParseDecimal(c.Text, scaled), c.Ok) << c.Text;
-        if (c.Ok) EXPECT_EQ(scaled, c.Scaled) << c.Text;
+        if (c.Ok) {
+            EXPECT_EQ(scaled, c.Scaled) << c.Text;
+        }
     }
 }
 
