@@ -858,7 +858,7 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
     };
     // The specifier at fmt[i] ("%[index:][-][width][.precision]type"): its
     // text without the index, the argument it takes, and where it ends.
-    auto readSpec = [&](size_t i, std::string& spec, const Variant*& arg) {
+    auto readSpecifier = [&](size_t i, std::string& specifier, const Variant*& arg) {
         size_t j = i + 1;
         size_t digitsStart = j;
         while (j < fmt.size() && std::isdigit(static_cast<unsigned char>(fmt[j]))) {
@@ -871,20 +871,20 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
         } else {
             j = digitsStart;
         }
-        spec = "%";
+        specifier = "%";
         while (j < fmt.size() && (fmt[j] == '-' || fmt[j] == '.' || std::isdigit(static_cast<unsigned char>(fmt[j])))) {
-            spec += fmt[j++];
+            specifier += fmt[j++];
         }
         if (j >= fmt.size() || !std::isalpha(static_cast<unsigned char>(fmt[j]))) {
             throw invalid();  // "*" widths and unfinished specifiers
         }
-        spec += fmt[j];
+        specifier += fmt[j];
         arg = &argument(index);
         next = index + 1;
         return j + 1;
     };
-    auto formatted = [&](const std::string& spec, const Variant& arg) {
-        return SysUtils::Format(spec, std::vector<Variant>{arg}, SQLFormatSettings());
+    auto formatted = [&](const std::string& specifier, const Variant& arg) {
+        return SysUtils::Format(specifier, std::vector<Variant>{arg}, SQLFormatSettings());
     };
 
     Start(qkDelete, table, {});
@@ -918,10 +918,10 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
                         j += 2;
                         continue;
                     }
-                    std::string spec;
+                    std::string specifier;
                     const Variant* arg = nullptr;
-                    j = readSpec(j, spec, arg);
-                    text += formatted(spec, *arg);
+                    j = readSpecifier(j, specifier, arg);
+                    text += formatted(specifier, *arg);
                     hasSpec = true;
                     continue;
                 }
@@ -958,12 +958,12 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
             i += 2;
             continue;
         }
-        std::string spec;
+        std::string specifier;
         const Variant* argp = nullptr;
-        i = readSpec(i, spec, argp);
+        i = readSpecifier(i, specifier, argp);
         const Variant& arg = *argp;
-        char type = char(std::tolower(static_cast<unsigned char>(spec.back())));
-        bool plain = spec.size() == 2;  // no width or precision
+        char type = char(std::tolower(static_cast<unsigned char>(specifier.back())));
+        bool plain = specifier.size() == 2;  // no width or precision
         TSqlValue value;
         if (arg.IsNullOrEmpty()) {
             value = TSqlValue::Null();
@@ -978,7 +978,7 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
         } else if (type == 'd' || type == 'u') {
             // The pattern's width and precision as Format writes them; the
             // number bound as the integer that text reads.
-            std::string text = SysUtils::Trim(formatted(spec, arg));
+            std::string text = SysUtils::Trim(formatted(specifier, arg));
             int64_t n = 0;
             if (!SysUtils::TryStrToInt64(text, n)) {
                 throw invalid();
@@ -986,7 +986,7 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
             value = integerValue(n);
         } else if (type == 'f' || type == 'n' || type == 'e' || type == 'g' || type == 'm') {
             std::string text;
-            for (char ch : formatted(spec, arg)) {
+            for (char ch : formatted(specifier, arg)) {
                 if (ch != ',' && ch != ' ') {
                     text += ch;  // thousands marks and padding go; the point stays
                 }
@@ -999,7 +999,7 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
             }
             value = numberValue(std::move(text));
         } else if (type == 's' || type == 'x') {
-            value = textValue(formatted(spec, arg));
+            value = textValue(formatted(specifier, arg));
             value.AnyLength = true;
         } else {
             throw invalid();
