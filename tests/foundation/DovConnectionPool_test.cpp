@@ -21,6 +21,12 @@
 
 namespace {
 
+// The calling thread's connection as a value: the checks compare copies, not
+// references to the thread-local variable, which the undefined-behaviour
+// checks of this compiler misjudge on worker threads (a thread-local at the
+// start of the thread's block is taken for a null address).
+TSQLConnection* current() { return CurrentConnection; }
+
 // Runs a function on a new thread and waits for it.
 void onWorker(const std::function<void()>& work) {
     std::exception_ptr failure;
@@ -79,7 +85,7 @@ TEST_F(PoolTest, TheMainThreadAlwaysGetsTheMainConnection) {
     ConnectionPool->Release(main);
     ConnectionPool->Release(main);
     EXPECT_TRUE(main->Connected());
-    EXPECT_EQ(CurrentConnection, main);
+    EXPECT_EQ(current(), main);
 }
 
 TEST_F(PoolTest, AWorkerSharesOneCopyUntilItsLastRelease) {
@@ -87,21 +93,21 @@ TEST_F(PoolTest, AWorkerSharesOneCopyUntilItsLastRelease) {
     ConnectionPool->OnNewConnection = [&](TSQLConnection*) { ++made; };
     onWorker([&] {
         EXPECT_FALSE(IsMainThread());
-        EXPECT_EQ(CurrentConnection, nullptr);
+        EXPECT_EQ(current(), nullptr);
         TSQLConnection* first = ConnectionPool->Acquire();
         ASSERT_NE(first, nullptr);
         EXPECT_NE(first, &Db.Connection());
         EXPECT_TRUE(first->Connected());
-        EXPECT_EQ(CurrentConnection, first);
+        EXPECT_EQ(current(), first);
         EXPECT_EQ(ConnectionPool->Acquire(), first);
         TConnectionThreadInfo* info = nullptr;
         ASSERT_TRUE(ConnectionPool->FindInfo(first, info));
         EXPECT_EQ(info->RefCount, 2);
         EXPECT_EQ(info->ThreadId, CurrentThreadId());
         ConnectionPool->Release(first);
-        EXPECT_EQ(CurrentConnection, first);
+        EXPECT_EQ(current(), first);
         ConnectionPool->Release(first);
-        EXPECT_EQ(CurrentConnection, nullptr);
+        EXPECT_EQ(current(), nullptr);
         EXPECT_FALSE(ConnectionPool->FindInfo(first, info));
         TSQLConnection* again = ConnectionPool->Acquire();
         ASSERT_NE(again, nullptr);
@@ -116,14 +122,14 @@ TEST_F(PoolTest, WorkersQueryThroughTheirOwnConnection) {
         IQueryPtr q = Query("SELECT Nome FROM TGerUsuario");
         EXPECT_NE(&q->Query(), nullptr);
         EXPECT_EQ(q->Fields(0).AsString(), "ANA");
-        EXPECT_NE(CurrentConnection, nullptr);
-        EXPECT_NE(CurrentConnection, &Db.Connection());
+        EXPECT_NE(current(), nullptr);
+        EXPECT_NE(current(), &Db.Connection());
         // Transactions of the worker are its own.
         StartThreadTransaction();
         ExecSQL("INSERT INTO TGerUsuario (IdUsuario, Nome) VALUES (2, 'BETO')");
         RollbackThreadTransaction();
         q.reset();
-        EXPECT_EQ(CurrentConnection, nullptr);
+        EXPECT_EQ(current(), nullptr);
     });
     EXPECT_EQ(SelectValue("SELECT COUNT(*) FROM TGerUsuario").AsInteger(), 1);
 }
@@ -178,7 +184,7 @@ TEST_F(PoolTest, AFailedCopyGivesNoConnectionAndLogsWhy) {
     TThreadConnectionPool pool(&broken);
     onWorker([&] {
         EXPECT_EQ(pool.Acquire(), nullptr);
-        EXPECT_EQ(CurrentConnection, nullptr);
+        EXPECT_EQ(current(), nullptr);
         TConnectionThreadInfo* info = nullptr;
         EXPECT_FALSE(pool.FindInfo(nullptr, info));
     });
