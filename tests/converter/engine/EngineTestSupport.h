@@ -17,6 +17,28 @@
 
 namespace EngineTest {
 
+// Texts a fake of the user's side was shown, with the two questions tests
+// ask of them.
+struct TTextosVistos {
+    std::vector<std::string> Texts;
+
+    bool Saw(const std::string& part) const {
+        for (const auto& t : Texts) {
+            if (t.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string All() const {
+        std::string all;
+        for (const auto& t : Texts) {
+            all += t + " | ";
+        }
+        return all;
+    }
+};
+
 // A new target database file: a copy of the schema fixture's template, then
 // the statements.
 inline void CreateTarget(const std::string& path, const std::string& extraDdl) {

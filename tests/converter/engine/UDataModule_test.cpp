@@ -25,30 +25,14 @@ using namespace EngineTest;
 namespace {
 
 // The data module's side that the user sees, noting what it was given.
-class TInterfaceGravada : public IInterfaceDM {
+class TInterfaceGravada : public IInterfaceDM, public TTextosVistos {
 public:
-    std::vector<std::string> Texts;
     int Instalada = 0;
     void ErroFatal(const std::string& texto) override { Texts.push_back(texto); }
     void Mensagem(const std::string& texto, int) override { Texts.push_back(texto); }
     void Instala(TMainDM&) override { ++Instalada; }
     void Remove() override { --Instalada; }
 
-    bool Saw(const std::string& part) const {
-        for (const auto& t : Texts) {
-            if (t.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::string All() const {
-        std::string all;
-        for (const auto& t : Texts) {
-            all += t + " | ";
-        }
-        return all;
-    }
 };
 
 class StartUpTest : public ::testing::Test {

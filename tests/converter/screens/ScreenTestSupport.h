@@ -35,7 +35,7 @@ inline QApplication& App() {
 
 // Answers each modal dialog as soon as it shows: with "No"/Esc, or with the
 // button whose text is given. Keeps the texts of the dialogs' labels.
-class ModalWatcher {
+class ModalWatcher : public TTextosVistos {
 public:
     ModalWatcher() {
         App();
@@ -43,29 +43,12 @@ public:
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Check(); });
         FTimer.start();
     }
-    std::vector<std::string> Texts;
     // Dialogs that are not answered (the test drives them itself).
     std::vector<std::string> Ignore;
     // Message dialogs answered "Sim": those whose text holds one of these.
     std::vector<std::string> Accept;
     // The text format of each plain message box seen.
     std::vector<Qt::TextFormat> Formats;
-
-    bool Saw(const std::string& part) const {
-        for (const auto& t : Texts) {
-            if (t.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::string All() const {
-        std::string all;
-        for (const auto& t : Texts) {
-            all += t + " | ";
-        }
-        return all;
-    }
 
 private:
     void Check() {
