@@ -3,11 +3,14 @@
 
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URegistradora.h"
+#include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UCobrancaCliente.h"
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UEmpresa.h"
+#include "domain/masterdata/UIPI.h"
+#include "domain/masterdata/UNCM.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
@@ -53,6 +56,9 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TUsuario", &TUsuario::Schema()},
         {"TRegistradora", &TRegistradora::Schema()},
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
+        {"TIPI", &TIPI::Schema()},
+        {"TNCM", &TNCM::Schema()},
+        {"TCEST", &TCEST::Schema()},
     };
 }
 
