@@ -16,7 +16,7 @@
 std::string FormataCEST(std::string_view cest);
 
 // What the CEST search of the tax-table cache found: the first row (the
-// most specific NCM) and the number of rows.
+// longest matching NCM) and the number of rows.
 struct TPesquisaCEST {
     std::string CEST;
     std::string NCM;
