@@ -9,6 +9,7 @@
 #include "domain/masterdata/UCobrancaCliente.h"
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UEmpresa.h"
+#include "domain/masterdata/UICMS.h"
 #include "domain/masterdata/UIPI.h"
 #include "domain/masterdata/UNCM.h"
 #include "domain/masterdata/UPessoa.h"
@@ -59,6 +60,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TIPI", &TIPI::Schema()},
         {"TNCM", &TNCM::Schema()},
         {"TCEST", &TCEST::Schema()},
+        {"TGrupoICMS", &TGrupoICMS::Schema()},
+        {"TAliquotasICMS", &TAliquotasICMS::Schema()},
     };
 }
 
