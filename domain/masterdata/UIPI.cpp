@@ -2,6 +2,8 @@
 
 #include "platform/SysUtils.h"
 
+namespace UIPI {
+
 const TRecordSchema<TIPI>& TIPI::Schema() {
     static const TRecordSchema<TIPI> schema{
         "TIPI",
@@ -12,3 +14,5 @@ const TRecordSchema<TIPI>& TIPI::Schema() {
         {.Form = TWriteForm::UpdateOrInsert, .Validation = TValidation::Ignore, .Deletes = false}};
     return schema;
 }
+
+}  // namespace UIPI

@@ -99,7 +99,7 @@ bool NCMCadastrado(std::string_view codigo) {
 
 void TNCM::Initialize() {
     inherited::Initialize();
-    FIPI = TIPI::Create();
+    FIPI = UIPI::TIPI::Create();
 }
 
 const TRecordSchema<TNCM>& TNCM::Schema() {

@@ -84,13 +84,13 @@ public:
     // The first eight digits of the code.
     std::string GetCodigoNCM() const;
 
-    TIPI& IPI() const { return *FIPI; }
+    UIPI::TIPI& IPI() const { return *FIPI; }
 
     // A new NCM read by CarregaPorCodigo; nullptr when there is no row.
     static std::unique_ptr<TNCM> Localiza(std::string_view codigo, int32_t excecao);
 
 private:
-    std::unique_ptr<TIPI> FIPI;
+    std::unique_ptr<UIPI::TIPI> FIPI;
 };
 
 // Published after every NCM save.

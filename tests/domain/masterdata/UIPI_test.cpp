@@ -8,6 +8,8 @@
 
 #include <string>
 
+using UIPI::TIPI;
+
 TEST(IPIRegistro, KeyIsTheNCM) {
     auto ipi = TIPI::Create();
     ipi->NCM = "30049099";
