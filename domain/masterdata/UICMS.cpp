@@ -388,7 +388,9 @@ void LimpaIcmsInterestadual(TIcmsInterestadual& icms) {
     icms.ICMSST_Reducao = 0;
 }
 
-uint8_t IndicadorIEDestinatario(bool pessoaFisica, std::string_view ie) { return pessoaFisica || ie.empty() ? 2 : 0; }
+TIndicadorIE IndicadorIEDestinatario(bool pessoaFisica, std::string_view ie) {
+    return pessoaFisica || ie.empty() ? inNaoContribuinte : inContribuinte;
+}
 
 double CargaTributariaDoTipo(uint8_t tipo) {
     TParametroEnum parametro = TParametroEnum::TriImpostosPrecoVendaTributado;
