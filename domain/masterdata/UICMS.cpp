@@ -7,6 +7,7 @@
 #include "foundation/UParametros.h"
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
+#include "platform/NFeImposto.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 

@@ -14,13 +14,14 @@
 #include "foundation/DovActiveCollection.h"
 #include "foundation/DovEventBus.h"
 #include "foundation/DovTableRecord.h"
-#include "platform/NFeImposto.h"
 #include "platform/NFeTipos.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+struct TICMS;
 
 // ---------------------------------------------------------------------------
 // ICMS kinds

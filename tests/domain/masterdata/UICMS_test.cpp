@@ -3,6 +3,7 @@
 #include "foundation/DovEventBus.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/UParametros.h"
+#include "platform/NFeImposto.h"
 #include "platform/SqlExpr.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
