@@ -7,6 +7,7 @@
 #include "foundation/UParametros.h"
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
+#include "platform/NFeImposto.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
@@ -388,7 +389,9 @@ void LimpaIcmsInterestadual(TIcmsInterestadual& icms) {
     icms.ICMSST_Reducao = 0;
 }
 
-uint8_t IndicadorIEDestinatario(bool pessoaFisica, std::string_view ie) { return pessoaFisica || ie.empty() ? 2 : 0; }
+TIndicadorIE IndicadorIEDestinatario(bool pessoaFisica, std::string_view ie) {
+    return pessoaFisica || ie.empty() ? inNaoContribuinte : inContribuinte;
+}
 
 double CargaTributariaDoTipo(uint8_t tipo) {
     TParametroEnum parametro = TParametroEnum::TriImpostosPrecoVendaTributado;

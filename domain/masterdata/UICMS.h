@@ -14,13 +14,14 @@
 #include "foundation/DovActiveCollection.h"
 #include "foundation/DovEventBus.h"
 #include "foundation/DovTableRecord.h"
-#include "platform/NFeImposto.h"
 #include "platform/NFeTipos.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+
+struct TICMS;
 
 // ---------------------------------------------------------------------------
 // ICMS kinds
@@ -281,9 +282,10 @@ struct TIcmsInterestadual {
 // Empties both states and sets the ten rates to 0; CBenef stays.
 void LimpaIcmsInterestadual(TIcmsInterestadual& icms);
 
-// The NF-e's indIEDest value of a participant: 2 (non-contributor) for a
-// natural person or an empty IE, else 0 (contributor); never 1 (exempt).
-uint8_t IndicadorIEDestinatario(bool pessoaFisica, std::string_view ie);
+// The NF-e's indIEDest of a participant: inNaoContribuinte (2, code "9")
+// for a natural person or an empty IE, else inContribuinte (0, code "1");
+// never inIsento.
+TIndicadorIE IndicadorIEDestinatario(bool pessoaFisica, std::string_view ie);
 
 // The tax burden on the sale price of a kind: kind 1 the parameter
 // TriImpostosPrecoVendaIsento, kinds 2 and 3 TriImpostosPrecoVendaSubstituicao,

@@ -3,6 +3,7 @@
 #include "foundation/DovEventBus.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/UParametros.h"
+#include "platform/NFeImposto.h"
 #include "platform/SqlExpr.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
@@ -91,13 +92,15 @@ TEST(ICMSKindsTest, IEIndicatorOfTheParticipant) {
     struct Case {
         bool PessoaFisica;
         const char* IE;
-        uint8_t Esperado;
+        TIndicadorIE Esperado;
     } const cases[] = {
-        {false, "123456789", 0}, {false, "", 2}, {true, "123456789", 2}, {true, "", 2}, {false, "ISENTO", 0},
+        {false, "123456789", inContribuinte}, {false, "", inNaoContribuinte}, {true, "123456789", inNaoContribuinte},
+        {true, "", inNaoContribuinte},        {false, "ISENTO", inContribuinte},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IndicadorIEDestinatario(c.PessoaFisica, c.IE), c.Esperado) << c.PessoaFisica << " " << c.IE;
     }
+    EXPECT_EQ(inNaoContribuinte, 2);  // the value the fiscal records store
 }
 
 TEST(ICMSKindsTest, ClearingInterstateRatesKeepsTheBenefitCode) {
@@ -298,25 +301,36 @@ TEST_F(ICMSTest, SetCSTOfAnUnknownCodeRaisesAndLeavesNoCode) {
 // ---------------------------------------------------------------------------
 // ICMS groups
 
-TEST_F(ICMSTest, NewGroupWithoutStoredRatesWritesARowForEveryState) {
-    InsereGrupo(4, "EXISTENTE");
-    auto grupo = NovoGrupo();
-    grupo->Aliquotas().Carrega(0);
+TEST_F(ICMSTest, GroupWithoutStoredRatesLoadsEveryStateAndSavesARowForEach) {
+    InsereGrupo(4, "SEM ALIQUOTAS");
+    auto grupo = TGrupoICMS::Create();
+    grupo->Load(4);
     ASSERT_EQ(grupo->Aliquotas().Count(), 27);
-    for (TAliquotasICMS* aliquota : {grupo->Aliquotas().DoEstado("SP"), grupo->Aliquotas().DoEstado("MT")}) {
-        ASSERT_NE(aliquota, nullptr);
-        EXPECT_EQ(aliquota->AliqCompra + aliquota->AliqVenda + aliquota->IcmsST_MVA + aliquota->Aliq_FCP_Dest, 0);
-        EXPECT_EQ(aliquota->CBenef, "");
+    for (int i = 0; i < grupo->Aliquotas().Count(); ++i) {
+        const auto& aliquota = *grupo->Aliquotas().Item<TAliquotasICMS>(i);
+        double soma = aliquota.AliqCompra + aliquota.AliqCompraRed + aliquota.AliqVenda + aliquota.AliqReducao +
+                      aliquota.Aliq_FCP_Dest + aliquota.IcmsST_MVA + aliquota.IcmsST_Reducao + aliquota.IcmsST_Aliquota;
+        EXPECT_EQ(soma, 0) << aliquota.UF;
+        EXPECT_EQ(aliquota.CBenef, "") << aliquota.UF;
+        EXPECT_FALSE(aliquota.UF.empty());
     }
     EXPECT_EQ(grupo->Aliquotas().DoEstado("MT")->NomeEstado, "MATO GROSSO");
 
+    grupo->State = rsEditing;
     grupo->Save();
-    EXPECT_EQ(grupo->IdTributacao, 5);  // the highest plus one
-    EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TEstTributacaoEstados WHERE IdTributacao = 5"), 27);
-    EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TEstTributacaoEstados WHERE IdTributacao = 5 AND AliqVenda = 0"), 27);
-    EXPECT_EQ(Valor("SELECT Usuario FROM TEstTributacao WHERE IdTributacao = 5").AsString(), "IMPORTACAO");
-    EXPECT_EQ(Valor("SELECT Usuario FROM TEstTributacaoEstados WHERE IdTributacao = 5 AND Estado = 'AC'").AsString(),
+    EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TEstTributacaoEstados WHERE IdTributacao = 4"), 27);
+    EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TEstTributacaoEstados WHERE IdTributacao = 4 AND AliqVenda = 0 "
+                      "AND IcmsST_MVA = 0"),
+              27);
+    EXPECT_EQ(Valor("SELECT Usuario FROM TEstTributacao WHERE IdTributacao = 4").AsString(), "IMPORTACAO");
+    EXPECT_EQ(Valor("SELECT Usuario FROM TEstTributacaoEstados WHERE IdTributacao = 4 AND Estado = 'AC'").AsString(),
               "IMPORTACAO");
+
+    // A new group takes the highest key plus one.
+    auto novo = NovoGrupo();
+    novo->Save();
+    EXPECT_EQ(novo->IdTributacao, 5);
+    EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TEstTributacaoEstados WHERE IdTributacao = 5"), 0);  // no rates held
 }
 
 TEST_F(ICMSTest, GroupWithItsRatesRoundTrips) {
