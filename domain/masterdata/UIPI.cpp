@@ -2,8 +2,6 @@
 
 #include "platform/SysUtils.h"
 
-namespace UIPI {
-
 const TRecordSchema<TIPI>& TIPI::Schema() {
     static const TRecordSchema<TIPI> schema{
         "TIPI",
@@ -14,5 +12,3 @@ const TRecordSchema<TIPI>& TIPI::Schema() {
         {.Form = TWriteForm::UpdateOrInsert, .Validation = TValidation::Ignore, .Deletes = false}};
     return schema;
 }
-
-}  // namespace UIPI

@@ -1,17 +1,12 @@
 #pragma once
 // The IPI rate of an NCM (table TIPI, one row per NCM); its tax situation is
 // stored as the two-digit code text of the NF-e list.
-//
-// The record lives in namespace UIPI: the NF-e item's IPI group of the
-// platform (platform/NFeImposto.h) has the same name.
 
 #include "foundation/DovTableRecord.h"
 #include "platform/NFeTipos.h"
 
 #include <cstdint>
 #include <string>
-
-namespace UIPI {
 
 class TIPI : public TTableRecord<TIPI> {
     DOV_ACTIVE_RECORD(TIPI, TTableRecord<TIPI>)
@@ -25,5 +20,3 @@ public:
     // The CST is read trimmed; a text outside the NF-e list reads as "00".
     static const TRecordSchema<TIPI>& Schema();
 };
-
-}  // namespace UIPI

@@ -99,7 +99,7 @@ bool NCMCadastrado(std::string_view codigo) {
 
 void TNCM::Initialize() {
     inherited::Initialize();
-    FIPI = UIPI::TIPI::Create();
+    FIPI = TIPI::Create();
 }
 
 const TRecordSchema<TNCM>& TNCM::Schema() {
@@ -179,11 +179,6 @@ bool TNCM::Equals(const TActiveRecord* other) const {
 }
 
 std::string TNCM::ToString() const { return FormataNCM(Codigo); }
-
-void TNCM::AssignTo(TActiveRecord& dest) const {
-    // The schema's copy: every column but those marked NotCopied.
-    TTableRecord<TNCM>::AssignTo(dest);
-}
 
 void TNCM::SetCodigo(std::string_view codigo) {
     Codigo = std::string(codigo);

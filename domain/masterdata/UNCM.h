@@ -45,7 +45,9 @@ public:
     // The row written by Save: UPDATE OR INSERT matching (Codigo, Excecao),
     // in every state, whatever the validation says; the acting user's id in
     // IdUsuario. Loading reads the aliased columns of the NCM query
-    // (NCM_Codigo, ...), see LoadFromDataSet.
+    // (NCM_Codigo, ...), see LoadFromDataSet. The copy (AssignTo) takes the
+    // code, description, exception, ICMS group, FCP-ST flag, fiscal benefit
+    // and the four rates; not Customizado, the validity dates or the IPI.
     static const TRecordSchema<TNCM>& Schema();
     static std::string GetTableName() { return "TEstNcm"; }
 
@@ -72,9 +74,6 @@ public:
     bool Equals(const TActiveRecord* other) const override;
     // FormataNCM of the code.
     std::string ToString() const override;
-    // Code, description, exception, ICMS group, FCP-ST flag, fiscal benefit
-    // and the four rates; not Customizado, the validity dates or the IPI.
-    void AssignTo(TActiveRecord& dest) const override;
 
     // The row of that code and exception with its IPI; false (the record
     // unchanged) when there is none.
@@ -84,13 +83,13 @@ public:
     // The first eight digits of the code.
     std::string GetCodigoNCM() const;
 
-    UIPI::TIPI& IPI() const { return *FIPI; }
+    TIPI& IPI() const { return *FIPI; }
 
     // A new NCM read by CarregaPorCodigo; nullptr when there is no row.
     static std::unique_ptr<TNCM> Localiza(std::string_view codigo, int32_t excecao);
 
 private:
-    std::unique_ptr<UIPI::TIPI> FIPI;
+    std::unique_ptr<TIPI> FIPI;
 };
 
 // Published after every NCM save.

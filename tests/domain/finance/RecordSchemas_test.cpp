@@ -57,7 +57,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TUsuario", &TUsuario::Schema()},
         {"TRegistradora", &TRegistradora::Schema()},
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
-        {"TIPI", &UIPI::TIPI::Schema()},
+        {"TIPI", &TIPI::Schema()},
         {"TNCM", &TNCM::Schema()},
         {"TCEST", &TCEST::Schema()},
         {"TGrupoICMS", &TGrupoICMS::Schema()},

@@ -8,8 +8,6 @@
 
 #include <string>
 
-using UIPI::TIPI;
-
 TEST(IPIRegistro, KeyIsTheNCM) {
     auto ipi = TIPI::Create();
     ipi->NCM = "30049099";
