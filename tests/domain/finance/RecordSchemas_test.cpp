@@ -4,6 +4,7 @@
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URegistradora.h"
 #include "domain/masterdata/UCEST.h"
+#include "domain/masterdata/UCFOP.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UCobrancaCliente.h"
@@ -60,6 +61,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TIPI", &TIPI::Schema()},
         {"TNCM", &TNCM::Schema()},
         {"TCEST", &TCEST::Schema()},
+        {"TCFOP", &TCFOP::Schema()},
         {"TGrupoICMS", &TGrupoICMS::Schema()},
         {"TAliquotasICMS", &TAliquotasICMS::Schema()},
     };
