@@ -9,6 +9,7 @@
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UGrupoProduto.h"
+#include "domain/masterdata/UICMS.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
@@ -55,6 +56,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TRegistradora", &TRegistradora::Schema()},
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
         {"TGrupoProduto", &TGrupoProduto::Schema()},
+        {"TGrupoICMS", &TGrupoICMS::Schema()},
+        {"TAliquotasICMS", &TAliquotasICMS::Schema()},
     };
 }
 
