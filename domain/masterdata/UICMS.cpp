@@ -10,6 +10,9 @@
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
+#include <optional>
+#include <span>
+
 namespace {
 
 std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
@@ -22,6 +25,55 @@ const char* const SqlAliquotasPorEstado =
     "SELECT e.UF, e.Nome AS NomeEstado, g.AliqCompra, g.AliqCompraRed, g.AliqVenda, g.AliqReducao, "
     "g.Aliq_FCP_Dest, g.IcmsST_MVA, g.IcmsST_Reducao, g.IcmsST_Aliquota, g.CBenef "
     "FROM TGerEstados e LEFT JOIN TEstTributacaoEstados g ON g.Estado = e.Uf AND g.IdTributacao = :IdTributacao";
+
+// The CFOPs an ICMS code is bound to; none for a code that goes with any.
+using TCFOPs = std::optional<std::span<const std::string_view>>;
+
+constexpr std::string_view CFOPsVenda[] = {"5101", "5102", "5103", "5104", "5115"};
+constexpr std::string_view CFOPsVendaSTSimples[] = {"5401", "5405", "5656", "5667", "6404"};
+constexpr std::string_view CFOPsVendaST[] = {"5405", "5656", "5667", "6404"};
+
+TCFOPs cfopsDoCSOSN(TCSOSNIcms csosn) {
+    switch (csosn) {
+        case csosn102:
+        case csosn103:
+        case csosn300:
+        case csosn400:
+        case csosn900:
+            return CFOPsVenda;
+        case csosn500:
+            return CFOPsVendaSTSimples;
+        default:
+            return std::nullopt;
+    }
+}
+
+TCFOPs cfopsDoCST(TCSTIcms cst) {
+    switch (cst) {
+        case cst00:
+        case cst20:
+        case cst40:
+        case cst41:
+        case cst90:
+            return CFOPsVenda;
+        case cst60:
+            return CFOPsVendaST;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool aceitaCFOP(const TCFOPs& permitidos, std::string_view cfop) {
+    if (!permitidos) {
+        return true;
+    }
+    for (std::string_view permitido : *permitidos) {
+        if (SysUtils::SameText(permitido, cfop)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -347,3 +399,19 @@ double CargaTributariaDoTipo(uint8_t tipo) {
     }
     return Parametro(parametro).AsFloat();
 }
+
+bool ValidaCSTParaCFOP(TRegTrib regime, std::string_view cfop, const TICMS& icms, std::string& message) {
+    message.clear();
+    if (regime == RTSimplesNacional) {
+        if (!aceitaCFOP(cfopsDoCSOSN(icms.CSOSN), cfop)) {
+            message = "CSOSN " + NFeCodigoStr(icms.CSOSN) + " é inválido para CFOP " + std::string(cfop);
+        }
+    } else if (!aceitaCFOP(cfopsDoCST(icms.CST), cfop)) {
+        message = "CST " + NFeCodigoStr(icms.CST) + " é inválido para CFOP " + std::string(cfop);
+    }
+    return message.empty();
+}
+
+TCSTIcms StrToCSTICMSDef(std::string_view text) { return NFeValorDef(text, cstVazio); }
+
+TCSOSNIcms StrToCSOSNDef(std::string_view text) { return NFeValorDef(text, csosnVazio); }

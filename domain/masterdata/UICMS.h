@@ -14,6 +14,8 @@
 #include "foundation/DovActiveCollection.h"
 #include "foundation/DovEventBus.h"
 #include "foundation/DovTableRecord.h"
+#include "platform/NFeImposto.h"
+#include "platform/NFeTipos.h"
 
 #include <cstdint>
 #include <memory>
@@ -287,3 +289,19 @@ uint8_t IndicadorIEDestinatario(bool pessoaFisica, std::string_view ie);
 // TriImpostosPrecoVendaIsento, kinds 2 and 3 TriImpostosPrecoVendaSubstituicao,
 // every other kind TriImpostosPrecoVendaTributado.
 double CargaTributariaDoTipo(uint8_t tipo);
+
+// Checks an item's ICMS code against its CFOP. Under the Simples Nacional
+// regime the code is the group's CSOSN: 102, 103, 300, 400 and 900 go only
+// with the CFOPs "5101", "5102", "5103", "5104", "5115", and 500 only with
+// "5401", "5405", "5656", "5667", "6404". Under the normal regime the code
+// is the CST: 00, 20, 40, 41 and 90 go only with "5101", "5102", "5103",
+// "5104", "5115", and 60 only with "5405", "5656", "5667", "6404". Any other
+// code passes. The CFOP is compared without regard to case, untrimmed.
+// message is emptied, then holds "CSOSN <code> é inválido para CFOP
+// <cfop>" (or "CST ...") for a refused pair; true when it stays empty.
+bool ValidaCSTParaCFOP(TRegTrib regime, std::string_view cfop, const TICMS& icms, std::string& message);
+
+// The ICMS CST of a code text; cstVazio for a text that is not one.
+TCSTIcms StrToCSTICMSDef(std::string_view text);
+// The CSOSN of a code text; csosnVazio for a text that is not one.
+TCSOSNIcms StrToCSOSNDef(std::string_view text);

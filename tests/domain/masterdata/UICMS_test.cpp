@@ -465,12 +465,22 @@ TEST_F(ICMSTest, AssignCopiesTheFieldsButNotTheRateRows) {
     EXPECT_EQ(outra->IdTributacao, 6);
 }
 
-TEST_F(ICMSTest, DeleteIsRefusedWhileProductsReferToTheGroup) {
-    auto grupo = NovoGrupo();
+// Products that refer to their ICMS group, as the products table does.
+class ICMSComProdutosTest : public ::testing::Test {
+protected:
+    TestSupport::TargetDatabase Db{
+        "CREATE TABLE TstProdutoTributacao (IdProduto INTEGER NOT NULL PRIMARY KEY, IdTributacao INTEGER "
+        "REFERENCES TEstTributacao (IdTributacao));"};
+    TestSupport::StartupServices Servicos;
+};
+
+TEST_F(ICMSComProdutosTest, DeleteIsRefusedWhileProductsReferToTheGroup) {
+    auto grupo = TGrupoICMS::Create();
+    grupo->Descricao = "EM USO";
     grupo->Aliquotas().Carrega(0);
     grupo->Save();
     const int id = grupo->IdTributacao;
-    ExecSQL("INSERT INTO TEstProduto (IdProduto, IdTributacao) VALUES (1, " + std::to_string(id) + ")");
+    ExecSQL("INSERT INTO TstProdutoTributacao (IdProduto, IdTributacao) VALUES (1, " + std::to_string(id) + ")");
     grupo->State = rsDeleting;
     try {
         grupo->Save();
@@ -480,7 +490,7 @@ TEST_F(ICMSTest, DeleteIsRefusedWhileProductsReferToTheGroup) {
     }
     EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TEstTributacao WHERE IdTributacao = ?", {id}), 1);
 
-    ExecSQL("DELETE FROM TEstProduto");
+    ExecSQL("DELETE FROM TstProdutoTributacao");
     grupo->Save();
     EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TEstTributacao WHERE IdTributacao = ?", {id}), 0);
     EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TEstTributacaoEstados WHERE IdTributacao = ?", {id}), 0);
@@ -514,4 +524,56 @@ TEST_F(ICMSTest, EachInsertTakesTheNextKey) {
     auto terceiro = NovoGrupo();
     terceiro->Save();
     EXPECT_EQ(terceiro->IdTributacao, 11);
+}
+
+// ---------------------------------------------------------------------------
+// ICMS code against CFOP, and the code texts
+
+TEST(ICMSCodesTest, ItemCodeAgainstItsCFOP) {
+    struct Case {
+        TRegTrib Regime;
+        TCSTIcms CST;
+        TCSOSNIcms CSOSN;
+        const char* CFOP;
+        const char* Mensagem;  // "" when accepted
+    } const cases[] = {
+        {RTRegimeNormal, cst60, csosnVazio, "5405", ""},
+        {RTRegimeNormal, cst60, csosnVazio, "5401", "CST 60 é inválido para CFOP 5401"},
+        {RTRegimeNormal, cst60, csosnVazio, "6404", ""},
+        {RTRegimeNormal, cst00, csosnVazio, "5102", ""},
+        {RTRegimeNormal, cst00, csosnVazio, "5405", "CST 00 é inválido para CFOP 5405"},
+        {RTRegimeNormal, cst41, csosnVazio, "5115", ""},
+        {RTRegimeNormal, cst90, csosnVazio, "6102", "CST 90 é inválido para CFOP 6102"},
+        {RTRegimeNormal, cst10, csosnVazio, "9999", ""},  // a code bound to no CFOP
+        {RTRegimeNormal, cst00, csosn500, "5102", ""},    // the CSOSN counts only under the Simples
+        {RTRegimeNormal, cst00, csosnVazio, " 5102", "CST 00 é inválido para CFOP  5102"},  // untrimmed
+        {RTSimplesNacional, cstVazio, csosn500, "5401", ""},
+        {RTSimplesNacional, cstVazio, csosn500, "5102", "CSOSN 500 é inválido para CFOP 5102"},
+        {RTSimplesNacional, cstVazio, csosn102, "5102", ""},
+        {RTSimplesNacional, cstVazio, csosn102, "5405", "CSOSN 102 é inválido para CFOP 5405"},
+        {RTSimplesNacional, cstVazio, csosn900, "5104", ""},
+        {RTSimplesNacional, cstVazio, csosn101, "5405", ""},
+        {RTSimplesNacional, cst60, csosn400, "5405", "CSOSN 400 é inválido para CFOP 5405"},
+    };
+    for (const Case& c : cases) {
+        TICMS icms;
+        icms.CST = c.CST;
+        icms.CSOSN = c.CSOSN;
+        std::string mensagem = "ANTERIOR";
+        bool aceito = ValidaCSTParaCFOP(c.Regime, c.CFOP, icms, mensagem);
+        EXPECT_EQ(mensagem, c.Mensagem) << c.CFOP;
+        EXPECT_EQ(aceito, mensagem.empty()) << c.CFOP;
+    }
+}
+
+TEST(ICMSCodesTest, CodeTextsGiveTheEmptyValueWhenTheyAreNone) {
+    EXPECT_EQ(StrToCSTICMSDef("60"), cst60);
+    EXPECT_EQ(StrToCSTICMSDef("00"), cst00);
+    EXPECT_EQ(StrToCSTICMSDef("060"), cstVazio);
+    EXPECT_EQ(StrToCSTICMSDef("102"), cstVazio);
+    EXPECT_EQ(StrToCSTICMSDef(""), cstVazio);
+    EXPECT_EQ(StrToCSOSNDef("102"), csosn102);
+    EXPECT_EQ(StrToCSOSNDef("500"), csosn500);
+    EXPECT_EQ(StrToCSOSNDef("60"), csosnVazio);
+    EXPECT_EQ(StrToCSOSNDef("x"), csosnVazio);
 }
