@@ -10,6 +10,7 @@
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UGrupoProduto.h"
 #include "domain/masterdata/UICMS.h"
+#include "domain/masterdata/UNaturezaTributacao.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
@@ -58,6 +59,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TGrupoProduto", &TGrupoProduto::Schema()},
         {"TGrupoICMS", &TGrupoICMS::Schema()},
         {"TAliquotasICMS", &TAliquotasICMS::Schema()},
+        {"TLinhaNaturezaTributacao", &TLinhaNaturezaTributacao::Schema()},
     };
 }
 

@@ -53,7 +53,10 @@ public:
 
 class GrupoProdutoTest : public ::testing::Test {
 protected:
-    TestSupport::TargetDatabase Db;
+    // A table of the test's own that refers to groups, as sub-groups do.
+    TestSupport::TargetDatabase Db{
+        "CREATE TABLE TstSubGrupo (IdSubGrupo INTEGER NOT NULL PRIMARY KEY, IdGrupo INTEGER "
+        "REFERENCES TEstGrupo (IdGrupo))"};
     TestSupport::StartupServices Servicos;
     TEventosGrupo Eventos;
 };
@@ -236,7 +239,7 @@ TEST_F(GrupoProdutoTest, ViewingWritesNothingButPublishes) {
 TEST_F(GrupoProdutoTest, DeletingAGroupThatSubGroupsUseIsRefused) {
     InsereGrupo(1, "LIVRE", "REV");
     InsereGrupo(2, "EM USO", "REV");
-    Executa("INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 2, 'SUB')");
+    Executa("INSERT INTO TstSubGrupo (IdSubGrupo, IdGrupo) VALUES (1, 2)");
 
     auto livre = TGrupoProduto::Create();
     livre->Load(1);
