@@ -10,6 +10,7 @@
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UGrupoProduto.h"
 #include "domain/masterdata/UICMS.h"
+#include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/masterdata/UNaturezaTributacao.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovStrUtils.h"
@@ -60,6 +61,9 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TGrupoICMS", &TGrupoICMS::Schema()},
         {"TAliquotasICMS", &TAliquotasICMS::Schema()},
         {"TLinhaNaturezaTributacao", &TLinhaNaturezaTributacao::Schema()},
+        {"TNaturezaOperacao", &TNaturezaOperacao::Schema()},
+        {"TTipoDeOperacao", &TTipoDeOperacao::Schema()},
+        {"TTributacaoOperacao", &TTributacaoOperacao::Schema()},
     };
 }
 
