@@ -193,7 +193,8 @@ TEST_F(NaturezaOperacaoTest, LoadingFollowsTheOperationKindAndTheStoredLetters) 
         bool estoque;
         bool financeiro;
     } casos[] = {
-        {"a shipment always moves stock", {{"TipoOperacao", 15}, {"MovimentaEstoque", "N"}, {"MovimentaFinanceiro", "N"}},
+        {"a shipment always moves stock",
+         {{"TipoOperacao", 15}, {"MovimentaEstoque", "N"}, {"MovimentaFinanceiro", "N"}},
          true, false},
         {"a future delivery always moves money",
          {{"TipoOperacao", 4}, {"MovimentaEstoque", "N"}, {"MovimentaFinanceiro", "N"}}, false, true},

@@ -262,8 +262,10 @@ TEST(MontaMatriz, BuildsEveryCombinationOnce) {
 TEST(MontaMatriz, EachEntryTakesTheCodesOfItsStoredKey) {
     TClassificacoesICMS cadastradas;
     cadastradas.Adiciona(Entrada(VendaInterna, "00", "5102"));
-    cadastradas.Adiciona(Entrada(Chave(moNFe, PessoaJuridica, RTSimplesNacional, doInterna, 0, 1, false), "102", "5102"));
-    cadastradas.Adiciona(Entrada(Chave(moNFCe, PessoaEstrangeira, RTSimplesNacional, doExterior, 2, 6, true), "60", "7102"));
+    cadastradas.Adiciona(
+        Entrada(Chave(moNFe, PessoaJuridica, RTSimplesNacional, doInterna, 0, 1, false), "102", "5102"));
+    cadastradas.Adiciona(
+        Entrada(Chave(moNFCe, PessoaEstrangeira, RTSimplesNacional, doExterior, 2, 6, true), "60", "7102"));
     cadastradas.Adiciona(Entrada(Chave(moNFe, PessoaFisica, RTRegimeNormal, doInterna, 0, 1, true), "41", "5949"));
     cadastradas.Adiciona(Entrada(Chave(moNFe, PessoaFisica, RTRegimeNormal, doInterna, 0, 0, false), "00", "5102"));
     cadastradas.Adiciona(Entrada(Chave(moNFe, PessoaJuridica, RTRegimeNormal, doInterna, 0, 9, false), "00", "5102"));
@@ -322,7 +324,8 @@ TEST(TClassificacaoFiscal, AssignAddsToWhatTheTargetHolds) {
     TClassificacaoFiscal origem;
     origem.IdNatureza = 3;
     origem.Entradas().Adiciona(Entrada(VendaInterna, "00", "5102"));
-    origem.Entradas().Adiciona(Entrada(Chave(moNFCe, PessoaFisica, RTRegimeNormal, doInterna, 0, 1, false), "00", "5102"));
+    origem.Entradas().Adiciona(
+        Entrada(Chave(moNFCe, PessoaFisica, RTRegimeNormal, doInterna, 0, 1, false), "00", "5102"));
     TClassificacaoFiscal destino;
     destino.IdNatureza = 8;
     destino.Entradas().Adiciona(Entrada(VendaInterna, "40", "5949"));
