@@ -10,9 +10,12 @@
 #include "domain/masterdata/UCobrancaCliente.h"
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UEmpresa.h"
+#include "domain/masterdata/UGrupoProduto.h"
 #include "domain/masterdata/UICMS.h"
 #include "domain/masterdata/UIPI.h"
 #include "domain/masterdata/UNCM.h"
+#include "domain/masterdata/UNaturezaOperacao.h"
+#include "domain/masterdata/UNaturezaTributacao.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
@@ -62,8 +65,13 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TNCM", &TNCM::Schema()},
         {"TCEST", &TCEST::Schema()},
         {"TCFOP", &TCFOP::Schema()},
+        {"TGrupoProduto", &TGrupoProduto::Schema()},
         {"TGrupoICMS", &TGrupoICMS::Schema()},
         {"TAliquotasICMS", &TAliquotasICMS::Schema()},
+        {"TLinhaNaturezaTributacao", &TLinhaNaturezaTributacao::Schema()},
+        {"TNaturezaOperacao", &TNaturezaOperacao::Schema()},
+        {"TTipoDeOperacao", &TTipoDeOperacao::Schema()},
+        {"TTributacaoOperacao", &TTributacaoOperacao::Schema()},
     };
 }
 

@@ -1,0 +1,8 @@
+#include "domain/masterdata/UPedidoIntf.h"
+
+std::string_view NomeTipoVenda(int tipo) {
+    if (tipo < 0 || tipo >= TipoVendaCount) {
+        return {};
+    }
+    return NomesTipoVenda[size_t(tipo)];
+}
