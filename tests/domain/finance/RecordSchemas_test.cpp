@@ -8,6 +8,7 @@
 #include "domain/masterdata/UCobrancaCliente.h"
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UEmpresa.h"
+#include "domain/masterdata/UEventoColaborador.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
@@ -53,6 +54,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TUsuario", &TUsuario::Schema()},
         {"TRegistradora", &TRegistradora::Schema()},
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
+        {"TEventoColaborador", &TEventoColaborador::Schema()},
     };
 }
 
