@@ -7,6 +7,7 @@
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UCobrancaCliente.h"
 #include "domain/masterdata/UContribuinte.h"
+#include "domain/masterdata/UDFeVeiculoNovo.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UEventoColaborador.h"
 #include "domain/masterdata/UPessoa.h"
@@ -55,6 +56,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TRegistradora", &TRegistradora::Schema()},
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
         {"TEventoColaborador", &TEventoColaborador::Schema()},
+        {"TDFeVeiculoNovo", &TDFeVeiculoNovo::Schema()},
     };
 }
 
