@@ -10,6 +10,7 @@
 #include "domain/masterdata/UDFeVeiculoNovo.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UEventoColaborador.h"
+#include "domain/masterdata/UICMS.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
@@ -57,6 +58,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
         {"TEventoColaborador", &TEventoColaborador::Schema()},
         {"TDFeVeiculoNovo", &TDFeVeiculoNovo::Schema()},
+        {"TGrupoICMS", &TGrupoICMS::Schema()},
+        {"TAliquotasICMS", &TAliquotasICMS::Schema()},
     };
 }
 

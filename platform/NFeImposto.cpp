@@ -1,0 +1,3 @@
+#include "platform/NFeImposto.h"
+
+TNFeObjeto::~TNFeObjeto() = default;
