@@ -10,6 +10,7 @@
 #include "domain/masterdata/UDFeVeiculoNovo.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UEventoColaborador.h"
+#include "domain/masterdata/UFornecedor.h"
 #include "domain/masterdata/UICMS.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovStrUtils.h"
@@ -58,6 +59,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
         {"TEventoColaborador", &TEventoColaborador::Schema()},
         {"TDFeVeiculoNovo", &TDFeVeiculoNovo::Schema()},
+        {"TFornecedor", &TFornecedor::Schema()},
+        {"TProdutoFornecedor", &TProdutoFornecedor::Schema()},
         {"TGrupoICMS", &TGrupoICMS::Schema()},
         {"TAliquotasICMS", &TAliquotasICMS::Schema()},
     };
