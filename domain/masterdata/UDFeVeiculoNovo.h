@@ -33,7 +33,7 @@ public:
     static const TRecordSchema<TDFeVeiculoNovo>& Schema();
 
     // The vehicle with the layout's defaults: operation "3", fuel "10",
-    // species 4, condition "1", everything else empty or 0.
+    // vehicle kind (espVeic) 4, condition "1", everything else empty or 0.
     void Initialize() override;
     // The row of the current company's document idNota and item
     // idSequencia; without one nothing changes and nothing is raised.
