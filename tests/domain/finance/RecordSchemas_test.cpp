@@ -9,8 +9,11 @@
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UCobrancaCliente.h"
 #include "domain/masterdata/UContribuinte.h"
+#include "domain/masterdata/UDFeVeiculoNovo.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UGrupoProduto.h"
+#include "domain/masterdata/UEventoColaborador.h"
+#include "domain/masterdata/UFornecedor.h"
 #include "domain/masterdata/UICMS.h"
 #include "domain/masterdata/UIPI.h"
 #include "domain/masterdata/UNCM.h"
@@ -66,6 +69,10 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TCEST", &TCEST::Schema()},
         {"TCFOP", &TCFOP::Schema()},
         {"TGrupoProduto", &TGrupoProduto::Schema()},
+        {"TEventoColaborador", &TEventoColaborador::Schema()},
+        {"TDFeVeiculoNovo", &TDFeVeiculoNovo::Schema()},
+        {"TFornecedor", &TFornecedor::Schema()},
+        {"TProdutoFornecedor", &TProdutoFornecedor::Schema()},
         {"TGrupoICMS", &TGrupoICMS::Schema()},
         {"TAliquotasICMS", &TAliquotasICMS::Schema()},
         {"TLinhaNaturezaTributacao", &TLinhaNaturezaTributacao::Schema()},
