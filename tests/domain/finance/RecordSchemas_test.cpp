@@ -6,8 +6,13 @@
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UCobrancaCliente.h"
+#include "domain/masterdata/UComplementoProduto.h"
 #include "domain/masterdata/UContribuinte.h"
+#include "domain/masterdata/UCustos.h"
+#include "domain/masterdata/UEmbalagem.h"
 #include "domain/masterdata/UEmpresa.h"
+#include "domain/masterdata/ULoteProduto.h"
+#include "domain/masterdata/UMovimentoLote.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
@@ -53,6 +58,12 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TUsuario", &TUsuario::Schema()},
         {"TRegistradora", &TRegistradora::Schema()},
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
+        {"TComplementoProduto", &TComplementoProduto::Schema()},
+        {"TGrupoComplemento", &TGrupoComplemento::Schema()},
+        {"TCustos", &TCustos::Schema()},
+        {"TMovimentoLote", &TMovimentoLote::Schema()},
+        {"TLoteProduto", &TLoteProduto::Schema()},
+        {"TEmbalagem", &TEmbalagem::Schema()},
     };
 }
 
