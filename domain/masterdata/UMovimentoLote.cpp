@@ -132,8 +132,6 @@ void TMovimentoLote::Load(int id) {
     LoadFromDataSet(q.DataSet());
 }
 
-void TMovimentoLote::LoadFromDataSet(TMemDataSet& dataSet) { inherited::LoadFromDataSet(dataSet); }
-
 void TMovimentoLote::CarregaAbsoluto(TMemDataSet& dataSet) {
     LoadFromDataSet(dataSet);
     Qtde = std::fabs(Qtde);
@@ -165,8 +163,6 @@ bool TMovimentoLote::Save() {
     }
     return valido;
 }
-
-void TMovimentoLote::AssignTo(TActiveRecord& dest) const { inherited::AssignTo(dest); }
 
 void TMovimentoLote::Limpa() {
     Lote = TLote{};

@@ -59,7 +59,10 @@ public:
     // Written by id within the current company: an id updates its row, no
     // id takes the company's highest id plus one and inserts with the acting
     // user's id. Loaded from the row joined to its batch: Qtde and
-    // QtdeDevolvida as whole numbers, the batch's dates and balance.
+    // QtdeDevolvida as whole numbers, the batch's dates and balance; an
+    // origin or status code outside the tables raises. Copied:
+    // IdMovimentoLote, IdMovimentoLoteOrigem, Qtde, Origem, Status,
+    // IdMovimento, IdPedido, IdInventario, IdProduto and the batch.
     static const TRecordSchema<TMovimentoLote>& Schema();
 
     // A new movement of a copy of the batch.
@@ -72,8 +75,6 @@ public:
     // ERecordNotFound "Movimento de lote de código <id> não encontrado."
     // when there is none.
     void Load(int id) override;
-    // An origin or status code outside the tables raises (see above).
-    void LoadFromDataSet(TMemDataSet& dataSet) override;
     // LoadFromDataSet, then Qtde as its absolute value.
     void CarregaAbsoluto(TMemDataSet& dataSet);
     // The batch number and a quantity other than 0 are required.
@@ -83,9 +84,6 @@ public:
     // returned quantity to its own Qtde (the origin missing raises
     // ERecordNotFound once the return is written).
     bool Save() override;
-    // IdMovimentoLote, IdMovimentoLoteOrigem, Qtde, Origem, Status,
-    // IdMovimento, IdPedido, IdInventario, IdProduto and the batch.
-    void AssignTo(TActiveRecord& dest) const override;
 
     // Every id, quantity, date, code and the batch number back to empty.
     virtual void Limpa();

@@ -235,3 +235,15 @@ TEST_F(EmbalagensTest, APackagingsDeclaredColumnsRoundTrip) {
     lista->Carrega(10);
     EXPECT_EQ(Ids(*lista), (std::vector<int>{10, 11}));
 }
+
+TEST_F(EmbalagensTest, ATakenIdIsRefusedByTheDatabaseNamingTheProductKey) {
+    // The product save retries a new packaging's id when the refusal names
+    // TESTPRODUTO_PK (a concurrent writer took it).
+    auto repetida = Embalagem(11, "CX");
+    try {
+        repetida->Save();
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("TESTPRODUTO_PK"), std::string::npos) << e.what();
+    }
+}
