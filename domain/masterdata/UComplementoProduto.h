@@ -17,8 +17,6 @@
 #include <string_view>
 #include <vector>
 
-class IQuery;
-
 // What an order item sees of an add-on.
 class IComplemento {
 public:
@@ -156,7 +154,6 @@ class TComplementosProduto : public TActiveCollection {
 public:
     // A list loaded from an id-list text.
     static std::unique_ptr<TComplementosProduto> Create(std::string_view idsComplementos);
-    using TActiveCollection::Create;
 
     void Initialize() override;
 
