@@ -8,6 +8,7 @@
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UCobrancaCliente.h"
+#include "domain/masterdata/UComplementoProduto.h"
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UDFeVeiculoNovo.h"
 #include "domain/masterdata/UEmpresa.h"
@@ -19,6 +20,11 @@
 #include "domain/masterdata/UNCM.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/masterdata/UNaturezaTributacao.h"
+#include "domain/masterdata/UCustos.h"
+#include "domain/masterdata/UEmbalagem.h"
+#include "domain/masterdata/UEmpresa.h"
+#include "domain/masterdata/ULoteProduto.h"
+#include "domain/masterdata/UMovimentoLote.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
@@ -79,6 +85,12 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TNaturezaOperacao", &TNaturezaOperacao::Schema()},
         {"TTipoDeOperacao", &TTipoDeOperacao::Schema()},
         {"TTributacaoOperacao", &TTributacaoOperacao::Schema()},
+        {"TComplementoProduto", &TComplementoProduto::Schema()},
+        {"TGrupoComplemento", &TGrupoComplemento::Schema()},
+        {"TCustos", &TCustos::Schema()},
+        {"TMovimentoLote", &TMovimentoLote::Schema()},
+        {"TLoteProduto", &TLoteProduto::Schema()},
+        {"TEmbalagem", &TEmbalagem::Schema()},
     };
 }
 
