@@ -9,6 +9,8 @@
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UPessoa.h"
+#include "domain/masterdata/UPrecosDiferenciados.h"
+#include "domain/masterdata/UPromocaoProduto.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
 #include "foundation/DovTableRecord.h"
@@ -53,6 +55,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TUsuario", &TUsuario::Schema()},
         {"TRegistradora", &TRegistradora::Schema()},
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
+        {"TPrecoDiferenciado", &TPrecoDiferenciado::Schema()},
+        {"TPromocaoProduto", &TPromocaoProduto::Schema()},
     };
 }
 
