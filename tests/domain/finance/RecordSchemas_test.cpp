@@ -8,6 +8,7 @@
 #include "domain/masterdata/UCobrancaCliente.h"
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UEmpresa.h"
+#include "domain/masterdata/UICMS.h"
 #include "domain/masterdata/UPessoa.h"
 #include "domain/masterdata/UPrecosDiferenciados.h"
 #include "domain/masterdata/UPromocaoProduto.h"
@@ -57,6 +58,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
         {"TPrecoDiferenciado", &TPrecoDiferenciado::Schema()},
         {"TPromocaoProduto", &TPromocaoProduto::Schema()},
+        {"TGrupoICMS", &TGrupoICMS::Schema()},
+        {"TAliquotasICMS", &TAliquotasICMS::Schema()},
     };
 }
 
