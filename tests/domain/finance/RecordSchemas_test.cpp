@@ -3,12 +3,15 @@
 
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URegistradora.h"
+#include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UCobrancaCliente.h"
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UICMS.h"
+#include "domain/masterdata/UIPI.h"
+#include "domain/masterdata/UNCM.h"
 #include "domain/masterdata/UPessoa.h"
 #include "domain/masterdata/UPrecosDiferenciados.h"
 #include "domain/masterdata/UPromocaoProduto.h"
@@ -60,6 +63,9 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TPromocaoProduto", &TPromocaoProduto::Schema()},
         {"TGrupoICMS", &TGrupoICMS::Schema()},
         {"TAliquotasICMS", &TAliquotasICMS::Schema()},
+        {"TIPI", &TIPI::Schema()},
+        {"TNCM", &TNCM::Schema()},
+        {"TCEST", &TCEST::Schema()},
     };
 }
 
