@@ -2,6 +2,7 @@
 
 #include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCFOP.h"
+#include "domain/masterdata/UICMS.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/UCatalogoParametros.h"
@@ -164,11 +165,18 @@ void TModuloTributario::Inicia() {
     FCESTs = std::make_unique<TCacheTabela>(
         "SELECT CEST, NCM, DESCRICAO, AliqMVA, AliqMVA1, LPAD(CEST, 2) AS SEGMENTO FROM TEstCEST",
         std::vector<std::string>{"CEST", "NCM", "SEGMENTO"});
+    FICMSPorEstado = std::make_unique<TCacheTabela>(
+        "SELECT Grp.IdTributacao, Grp.Tipo, Grp.LimiteMaximo, Grp.AproveitarCredito, UF.Estado, UF.AliqCompra, "
+        "UF.AliqCompraRed, UF.AliqVenda, UF.AliqReducao, UF.Aliq_FCP_DEST, UF.ICMSST_Reducao, UF.ICMSST_Aliquota, "
+        "UF.CBenef FROM TEstTributacao Grp LEFT JOIN TEstTributacaoEstados UF ON UF.IdTributacao = Grp.IdTributacao",
+        std::vector<std::string>{"IdTributacao", "Estado"});
     FTabelaICMS = std::make_unique<TCacheTabela>("SELECT * FROM TGerIcms", std::vector<std::string>{"Origem"});
     CarregaCFOPs();
     CarregaCESTs();
+    CarregaICMSPorEstado();
     CarregaTabelaICMS();
-    EventBus().Subscribe(this, {TEventoCESTsAtualizados::ClassInfo(), TEventoCFOPAtualizado::ClassInfo()});
+    EventBus().Subscribe(this, {TEventoGrupoIcmsAtualizado::ClassInfo(), TEventoCESTsAtualizados::ClassInfo(),
+                                TEventoCFOPAtualizado::ClassInfo()});
     FInscrito = true;
 }
 
@@ -184,13 +192,16 @@ void TModuloTributario::Finaliza() {
         }
         FCFOPs.reset();
         FCESTs.reset();
+        FICMSPorEstado.reset();
         FTabelaICMS.reset();
     }
     TModuloSistema::Finaliza();
 }
 
 void TModuloTributario::Handle(TEvent& event) {
-    if (dynamic_cast<TEventoCESTsAtualizados*>(&event) != nullptr) {
+    if (dynamic_cast<TEventoGrupoIcmsAtualizado*>(&event) != nullptr) {
+        CarregaICMSPorEstado();
+    } else if (dynamic_cast<TEventoCESTsAtualizados*>(&event) != nullptr) {
         CarregaCESTs();
     } else if (dynamic_cast<TEventoCFOPAtualizado*>(&event) != nullptr) {
         CarregaCFOPs();
@@ -206,6 +217,12 @@ void TModuloTributario::CarregaCFOPs() {
 void TModuloTributario::CarregaCESTs() {
     if (FCESTs) {
         FCESTs->Carrega();
+    }
+}
+
+void TModuloTributario::CarregaICMSPorEstado() {
+    if (FICMSPorEstado) {
+        FICMSPorEstado->Carrega();
     }
 }
 
@@ -302,6 +319,52 @@ void TModuloTributario::PesquisaCEST(std::string_view ncm, std::string_view cest
     resultado.AliqMVA = query->FieldByName("AliqMVA").AsFloat();
     resultado.AliqMVA1 = query->FieldByName("AliqMVA1").AsFloat();
     resultado.Quantidade = query->RecordCount();
+}
+
+void TModuloTributario::AliquotasInterestaduais(int32_t idTributacao, std::string_view ufOrigem,
+                                                std::string_view ufDestino, TIcmsInterestadual& resultado) {
+    LimpaIcmsInterestadual(resultado);
+    if (ufOrigem.empty() && ufDestino.empty()) {
+        return;
+    }
+    resultado.UFOrigem = std::string(ufOrigem);
+    resultado.UFDestino = std::string(ufDestino);
+    if (ModuloTributarioAtivo == nullptr || ufOrigem.empty() || ufDestino.empty()) {
+        return;
+    }
+    std::lock_guard<std::mutex> guarda(trava());
+    TModuloTributario* modulo = ModuloTributarioAtivo;
+    if (modulo == nullptr || !modulo->FICMSPorEstado || !modulo->FTabelaICMS) {
+        return;
+    }
+    TCacheTabela& grupos = *modulo->FICMSPorEstado;
+    TCacheTabela& tabela = *modulo->FTabelaICMS;
+    std::string grupo = SysUtils::IntToStr(idTributacao);
+    std::string origem(ufOrigem);
+    std::string destino(ufDestino);
+    // The interstate table's rate from one state to another; 0 when the
+    // table has no row of the state or no column of the other.
+    auto taxa = [&tabela](const std::string& de, const std::string& para) {
+        return tabela.Localiza({de}) ? tabela.Numero("DESTINO_" + para) : 0.0;
+    };
+
+    if (grupos.Localiza({grupo, origem})) {
+        resultado.AliqCompra = grupos.Numero("AliqCompra");
+        resultado.AliqCompraRed = grupos.Numero("AliqCompraRed");
+    } else {
+        resultado.AliqCompra = taxa(origem, destino);
+    }
+    if (grupos.Localiza({grupo, destino})) {
+        resultado.AliqVenda = grupos.Numero("AliqVenda");
+        resultado.AliqReducao = grupos.Numero("AliqReducao");
+        resultado.ICMSST_Reducao = grupos.Numero("ICMSST_Reducao");
+        resultado.ICMSST_Aliquota = grupos.Numero("ICMSST_Aliquota");
+        resultado.CBenef = grupos.Texto("CBenef");
+    } else {
+        resultado.AliqVenda = taxa(destino, destino);
+    }
+    resultado.AliqInternaDestino = taxa(destino, destino);
+    resultado.AliqInternaOrigem = taxa(origem, origem);
 }
 
 double TModuloTributario::EscolheAliquotaMVA(bool primeiraMVA, bool condicao, uint8_t beneficio, const TCEST& cest) {

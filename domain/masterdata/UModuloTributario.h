@@ -27,6 +27,7 @@
 
 class TCEST;
 class TCFOP;
+struct TIcmsInterestadual;
 struct TPesquisaCEST;
 
 namespace UModuloTributario {
@@ -54,6 +55,7 @@ public:
 
     void CarregaCFOPs();
     void CarregaCESTs();
+    void CarregaICMSPorEstado();
     void CarregaTabelaICMS();
 
     // The cached CFOP of the code into cfop (code, description, stock flag,
@@ -74,6 +76,17 @@ public:
     // running, or an empty NCM: only emptied.
     static void PesquisaCEST(std::string_view ncm, std::string_view cest, const std::vector<std::string>& segmentos,
                              TPesquisaCEST& resultado);
+    // The rates of the ICMS group between two states, into resultado:
+    // cleared first (LimpaIcmsInterestadual: CBenef stays); then, unless
+    // both states are empty, the two states; then, running and with both
+    // states given, the purchase rates from the group's row of the origin
+    // (else the origin's interstate rate to the destination), the sale,
+    // reduction, ST and CBenef values from its row of the destination
+    // (else the destination's internal rate as the sale rate) and the
+    // internal rates of both states. A state or rate the tables lack stays
+    // 0.
+    static void AliquotasInterestaduais(int32_t idTributacao, std::string_view ufOrigem,
+                                        std::string_view ufDestino, TIcmsInterestadual& resultado);
     // The CEST's first or second MVA; but the larger of the two when the
     // fiscal benefit is 1 or 2, condicao holds and the parameter
     // NaoAproveitaReducaoMVA is on. Running or not.
@@ -82,6 +95,7 @@ public:
 private:
     std::unique_ptr<UModuloTributario::TCacheTabela> FCFOPs;
     std::unique_ptr<UModuloTributario::TCacheTabela> FCESTs;
+    std::unique_ptr<UModuloTributario::TCacheTabela> FICMSPorEstado;
     std::unique_ptr<UModuloTributario::TCacheTabela> FTabelaICMS;
     bool FInscrito = false;
 };

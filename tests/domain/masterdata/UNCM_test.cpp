@@ -223,7 +223,7 @@ TEST_F(NCMTest, CarregaPorCodigoReadsTheRowOfCodeAndExceptionWithItsIPI) {
     EXPECT_EQ(SysUtils::FormatDateTime("dd.mm.yyyy", ncm->VigenciaInicio), "01.01.2026");
     EXPECT_EQ(SysUtils::FormatDateTime("dd.mm.yyyy", ncm->VigenciaFim), "31.12.2026");
     EXPECT_EQ(ncm->IPI().NCM, "30049099");
-    EXPECT_EQ(ncm->IPI().CST, TCSTIpi::ipi50);  // read trimmed
+    EXPECT_EQ(ncm->IPI().CST, ipi50);  // read trimmed
     EXPECT_DOUBLE_EQ(ncm->IPI().Aliquota, 5.5);
 
     ASSERT_TRUE(ncm->CarregaPorCodigo("30049099", 1));
