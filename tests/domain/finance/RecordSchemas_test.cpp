@@ -15,6 +15,7 @@
 #include "domain/masterdata/UPessoa.h"
 #include "domain/masterdata/UPrecosDiferenciados.h"
 #include "domain/masterdata/UPromocaoProduto.h"
+#include "domain/masterdata/UTributacaoItem.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
 #include "foundation/DovTableRecord.h"
@@ -61,6 +62,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
         {"TPrecoDiferenciado", &TPrecoDiferenciado::Schema()},
         {"TPromocaoProduto", &TPromocaoProduto::Schema()},
+        {"TTributacaoItem", &TTributacaoItem::Schema()},
         {"TGrupoICMS", &TGrupoICMS::Schema()},
         {"TAliquotasICMS", &TAliquotasICMS::Schema()},
         {"TIPI", &TIPI::Schema()},
