@@ -120,3 +120,34 @@ TEST_F(PrecosDiferenciadosTest, ADiscountIsReadWithFourDecimals) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another connection takes the id the save has just read: the trigger, once,
+// writes a row of that id first, so the save's own INSERT collides.
+const char* const IdTomadoUmaVez = R"(
+CREATE SEQUENCE GTomaId;
+SET TERM ^ ;
+CREATE TRIGGER TCliPrecoDif_TomaId FOR TCliPrecoDiferenciado BEFORE INSERT AS
+BEGIN
+  /* A sequence counts outside the transaction: only the first INSERT is met. */
+  IF (GEN_ID(GTomaId, 1) = 1) THEN
+    INSERT INTO TCliPrecoDiferenciado (Empresa, IdPreco, IdCliente) VALUES (NEW.Empresa, NEW.IdPreco, 99);
+END^
+SET TERM ; ^
+)";
+
+TEST(PrecoDiferenciadoColisaoTest, AnIdTakenMeanwhileIsDrawnAgainOnce) {
+    TestSupport::TargetDatabase db(IdTomadoUmaVez);
+    TestSupport::StartupServices servicos;
+    auto p = TPrecoDiferenciado::Create();
+    p->IdCliente = 7;
+    p->IdProduto = 10;
+    p->Preco = Currency(3);
+    EXPECT_NO_THROW(p->Save());
+    EXPECT_EQ(SelectValueParams("SELECT COUNT(*) FROM TCliPrecoDiferenciado WHERE IdCliente = 7", {}).AsInteger(), 1);
+    EXPECT_EQ(SelectValueParams("SELECT IdPreco FROM TCliPrecoDiferenciado WHERE IdCliente = 7", {}).AsInteger(),
+              p->IdPreco);
+}
+
+}  // namespace
