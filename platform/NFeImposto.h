@@ -74,6 +74,9 @@ struct TICMS {
     friend bool operator==(const TICMS&, const TICMS&) = default;
 };
 
+// The IPI group; in the unit's namespace, as the IPI code record of the
+// master data (TIPI) has the same name.
+namespace NFeImposto {
 struct TIPI {
     std::string clEnq;
     std::string CNPJProd;
@@ -89,6 +92,7 @@ struct TIPI {
 
     friend bool operator==(const TIPI&, const TIPI&) = default;
 };
+}  // namespace NFeImposto
 
 struct TPIS {
     TCSTPis CST = pis01;
@@ -348,7 +352,7 @@ public:
 struct TImposto {
     Currency vTotTrib;  // approximate tax burden of the item
     TICMS ICMS;
-    TIPI IPI;
+    NFeImposto::TIPI IPI;
     TPIS PIS;
     TPISST PISST;
     TCOFINS COFINS;

@@ -26,6 +26,9 @@
 #include "domain/masterdata/ULoteProduto.h"
 #include "domain/masterdata/UMovimentoLote.h"
 #include "domain/masterdata/UPessoa.h"
+#include "domain/masterdata/UPrecosDiferenciados.h"
+#include "domain/masterdata/UPromocaoProduto.h"
+#include "domain/masterdata/UTributacaoItem.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
 #include "foundation/DovTableRecord.h"
@@ -70,6 +73,11 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TUsuario", &TUsuario::Schema()},
         {"TRegistradora", &TRegistradora::Schema()},
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
+        {"TPrecoDiferenciado", &TPrecoDiferenciado::Schema()},
+        {"TPromocaoProduto", &TPromocaoProduto::Schema()},
+        {"TTributacaoItem", &TTributacaoItem::Schema()},
+        {"TGrupoICMS", &TGrupoICMS::Schema()},
+        {"TAliquotasICMS", &TAliquotasICMS::Schema()},
         {"TIPI", &TIPI::Schema()},
         {"TNCM", &TNCM::Schema()},
         {"TCEST", &TCEST::Schema()},
@@ -79,8 +87,6 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TDFeVeiculoNovo", &TDFeVeiculoNovo::Schema()},
         {"TFornecedor", &TFornecedor::Schema()},
         {"TProdutoFornecedor", &TProdutoFornecedor::Schema()},
-        {"TGrupoICMS", &TGrupoICMS::Schema()},
-        {"TAliquotasICMS", &TAliquotasICMS::Schema()},
         {"TLinhaNaturezaTributacao", &TLinhaNaturezaTributacao::Schema()},
         {"TNaturezaOperacao", &TNaturezaOperacao::Schema()},
         {"TTipoDeOperacao", &TTipoDeOperacao::Schema()},
