@@ -23,8 +23,10 @@
 #include "domain/masterdata/UCustos.h"
 #include "domain/masterdata/UEmbalagem.h"
 #include "domain/masterdata/UEmpresa.h"
+#include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/ULoteProduto.h"
 #include "domain/masterdata/UMovimentoLote.h"
+#include "domain/masterdata/UMovimentoProduto.h"
 #include "domain/masterdata/UPessoa.h"
 #include "domain/masterdata/UPrecosDiferenciados.h"
 #include "domain/masterdata/UPromocaoProduto.h"
@@ -97,6 +99,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TMovimentoLote", &TMovimentoLote::Schema()},
         {"TLoteProduto", &TLoteProduto::Schema()},
         {"TEmbalagem", &TEmbalagem::Schema()},
+        {"TEstoque", &TEstoque::Schema()},
+        {"TMovimentoProduto", &TMovimentoProduto::Schema()},
     };
 }
 
