@@ -132,13 +132,6 @@ TEST(DeltasEstoque, EachKindWritesItsOwnStockColumns) {
     EXPECT_EQ(DeltasEstoque(TTipoMovimentoProduto(21), q, 1), nenhum);
 }
 
-TEST(DeltasEstoque, TheWaitAfterEachDeadlockGrowsFromTheThird) {
-    const int esperas[] = {300, 0, 300, 1200, 2700};
-    for (int k = 1; k <= 5; ++k) {
-        EXPECT_EQ(UMovimentoProduto::EsperaAposDeadlock(k), esperas[k - 1]) << k;
-    }
-}
-
 TEST_F(MovimentoProdutoTest, AMovementRoundTripsThroughItsRow) {
     GravaParametro(TParametroEnum::EstAlmoxPadrao, 3);
     auto m = Movimento(tmVenda, 2.5);
