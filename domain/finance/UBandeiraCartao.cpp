@@ -24,6 +24,13 @@ void TBandeiraCartao::PublishProperties(TPropertyTable& p) {
 
 void TBandeiraCartao::SetNome(const std::string& nome) { FNome = SysUtils::Trim(nome); }
 
+void TBandeiraCartao::AssignTo(TActiveRecord& dest) const {
+    inherited::AssignTo(dest);
+    if (auto* outra = dynamic_cast<TBandeiraCartao*>(&dest)) {
+        outra->FNome = FNome;  // a derived column: the schema's copy leaves it
+    }
+}
+
 bool TBandeiraCartao::PreCadastrada() const {
     return IdBandeira >= 1 && IdBandeira <= NFeBandeiraCartao::Quantidade && NFeBandeiraCartao::EhValida(Tipo);
 }

@@ -32,6 +32,8 @@ public:
     // Trimmed.
     void SetNome(const std::string& nome);
 
+    // Id, name and code.
+    void AssignTo(TActiveRecord& dest) const override;
     // Validate (EBandeiraCartaoInvalida with the messages when it fails);
     // inserting: the highest IdBandeira plus one, INSERT, then editing;
     // every other state: UPDATE by IdBandeira. Answers true.
