@@ -133,7 +133,8 @@ int TBandeirasAdquirente::Adiciona(std::unique_ptr<TBandeiraAdquirente> link) {
     if (link->IdBandeiraAdquirente >= 1 && link->IdAdquirente != idDono()) {
         const std::string& nome = link->Bandeira->GetNome();
         throw DovException(SysUtils::Format(
-            "Adição da bandeira %s interrompida.\n\rA bandeira %s pertence a outra Adquirente.", {Variant(nome), Variant(nome)}));
+            "Adição da bandeira %s interrompida.\n\rA bandeira %s pertence a outra Adquirente.",
+            {Variant(nome), Variant(nome)}));
     }
     int existente = IndexOf(link.get());
     if (existente >= 0) {

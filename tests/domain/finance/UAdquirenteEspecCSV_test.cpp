@@ -90,7 +90,8 @@ TEST(EspecificacaoCSVTest, TheJsonForm) {
     EXPECT_EQ(escrito["condicao_por_linha"], "");
     ASSERT_TRUE(escrito["colunas"].is_object());
     EXPECT_EQ(escrito["colunas"].size(), 12u);
-    EXPECT_EQ(escrito["colunas"]["bandeira"], nlohmann::json::parse(R"({"cabecalho":"#5","formato":"%s","posicao":5})"));
+    EXPECT_EQ(escrito["colunas"]["bandeira"],
+              nlohmann::json::parse(R"({"cabecalho":"#5","formato":"%s","posicao":5})"));
     EXPECT_EQ(escrito["colunas"]["valor_liquido"]["cabecalho"], "Valor Líquido");
     EXPECT_EQ(escrito["colunas"]["desc_antecipacao"]["formato"], "%s");
     for (const auto& item : UAdquirenteEspecCSV::Itens()) {

@@ -338,3 +338,51 @@ TEST_F(AdquirenteTest, TheBrandListAsGridRows) {
     EXPECT_EQ(ds.FieldByName("InstanceRef").AsLargeInt(),
               (int64_t)reinterpret_cast<intptr_t>(&rede->Bandeiras->GetItem(0)));
 }
+
+TEST_F(AdquirenteTest, OnlyTheCurrentCompanysLinksAreLoaded) {
+    auto rede = TAdquirente::Create("REDE", "01425787000104");
+    rede->Save();
+    const std::string linha =
+        "INSERT INTO TFinBandeira_Adquirente (Empresa, IdBandeiraAdquirente, IdAdquirente, IdBandeira) VALUES ";
+    ExecSQL(linha + "(2, 7, " + std::to_string(rede->IdAdquirente) + ", 3)");
+    ExecSQL(linha + "(1, 8, " + std::to_string(rede->IdAdquirente) + ", 4)");
+    auto lido = TAdquirente::Create();
+    lido->Load(rede->IdAdquirente);
+    ASSERT_EQ(lido->Bandeiras->Count(), 1);
+    EXPECT_EQ(lido->Bandeiras->GetItem(0).IdBandeiraAdquirente, 8);
+    EXPECT_EQ(lido->Bandeiras->GetItem(0).Bandeira->GetNome(), "Sorocred");
+
+    // A new link draws the highest id of the whole table plus one.
+    lido->Bandeiras->Adiciona(Link(bcAura, Currency(1), Currency(1)));
+    lido->Save();
+    EXPECT_EQ(lido->Bandeiras->GetItem(1).IdBandeiraAdquirente, 9);
+}
+
+namespace {
+
+// Another writer takes the link id the save has just read, once.
+const char* const IdDeLinkTomadoUmaVez = R"(
+CREATE SEQUENCE GTomaLink;
+SET TERM ^ ;
+CREATE TRIGGER TFinBandeira_Adq_TomaId FOR TFinBandeira_Adquirente BEFORE INSERT AS
+BEGIN
+  IF (GEN_ID(GTomaLink, 1) = 1) THEN
+    INSERT INTO TFinBandeira_Adquirente (Empresa, IdBandeiraAdquirente, IdAdquirente, IdBandeira)
+    VALUES (2, NEW.IdBandeiraAdquirente, NULL, 1);
+END^
+SET TERM ; ^
+)";
+
+}  // namespace
+
+TEST(BandeiraAdquirenteColisaoTest, AnIdTakenMeanwhileIsDrawnAgainOnce) {
+    TestSupport::TargetDatabase db(IdDeLinkTomadoUmaVez);
+    TestSupport::StartupServices servicos;
+    auto rede = TAdquirente::Create("REDE", "01425787000104");
+    rede->Bandeiras->Adiciona(Link(bcVisa, Currency(1), Currency(1)));
+    EXPECT_NO_THROW(rede->Save());
+    int id = rede->Bandeiras->GetItem(0).IdBandeiraAdquirente;
+    EXPECT_EQ(SelectValueParams("SELECT IdAdquirente FROM TFinBandeira_Adquirente WHERE IdBandeiraAdquirente = ?", {id})
+                  .AsInteger(),
+              rede->IdAdquirente);
+}

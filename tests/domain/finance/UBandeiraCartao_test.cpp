@@ -161,6 +161,7 @@ TEST(BandeiraCartaoColisaoTest, AnIdTakenMeanwhileIsDrawnAgainOnce) {
     auto bandeira = Nova("Nova");
     EXPECT_NO_THROW(bandeira->Save());
     EXPECT_GE(bandeira->IdBandeira, 29);
-    EXPECT_EQ(SelectValueParams("SELECT Nome FROM TFinBandeira WHERE IdBandeira = ?", {bandeira->IdBandeira}).AsString(),
-              "Nova");
+    EXPECT_EQ(
+        SelectValueParams("SELECT Nome FROM TFinBandeira WHERE IdBandeira = ?", {bandeira->IdBandeira}).AsString(),
+        "Nova");
 }
