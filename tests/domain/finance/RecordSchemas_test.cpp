@@ -1,6 +1,8 @@
 // Every declared record's table and columns against the target schema
 // fixture: a misspelt column fails here, not at a customer's first row.
 
+#include "domain/finance/UAdquirente.h"
+#include "domain/finance/UBandeiraCartao.h"
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URegistradora.h"
 #include "domain/masterdata/UCEST.h"
@@ -101,6 +103,9 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TEmbalagem", &TEmbalagem::Schema()},
         {"TEstoque", &TEstoque::Schema()},
         {"TMovimentoProduto", &TMovimentoProduto::Schema()},
+        {"TBandeiraCartao", &TBandeiraCartao::Schema()},
+        {"TAdquirente", &TAdquirente::Schema()},
+        {"TBandeiraAdquirente", &TBandeiraAdquirente::Schema()},
     };
 }
 
