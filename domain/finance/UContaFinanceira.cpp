@@ -26,14 +26,14 @@ const TRecordSchema<TContaFinanceira>& TContaFinanceira::Schema() {
          Col("Titular", &T::Titular, &TPessoa::Nome),
          ColFn<T>(
              "TitularCnpj", [](T& c) { return FormatCpfCnpjText(c.Titular.CPFCNPJ); },
-             [](T& c, const Variant& v) { c.Titular.SetCPFCNPJ(v.AsString()); }),
+             [](T& c, const Variant& v) { c.Titular.SetCPFCNPJ(DovTableRecord::Traits<std::string>::FromVariant(v)); }),
          Col("Descricao", &T::Descricao), Col("SaldoInicial", &T::SaldoInicial),
          Col("SaldoAtual", &T::SaldoAtual), Col("IdPlanoConta", &T::IdPlanoConta), Col("Fluxo", &T::Fluxo),
          Col("AceitaPix", &T::AceitaPix),
          // Read back as it stands; a new row takes the acting user's name.
          ColFn<T>(
              "Usuario", [](T&) { return nomeUsuarioAtual(); },
-             [](T& c, const Variant& v) { c.Usuario = v.AsString(); }, uint32_t(InsertOnly))}};
+             [](T& c, const Variant& v) { c.Usuario = DovTableRecord::Traits<std::string>::FromVariant(v); }, uint32_t(InsertOnly))}};
     return schema;
 }
 

@@ -20,7 +20,7 @@ const TRecordSchema<TTipoDocumento>& TTipoDocumento::Schema() {
          // Read back as it stands; a new row takes the acting user's name.
          ColFn<T>(
              "Usuario", [](T&) { return UsuarioAtual ? UsuarioAtual->Nome : std::string(); },
-             [](T& t, const Variant& v) { t.Usuario = v.AsString(); }, uint32_t(InsertOnly))}};
+             [](T& t, const Variant& v) { t.Usuario = DovTableRecord::Traits<std::string>::FromVariant(v); }, uint32_t(InsertOnly))}};
     return schema;
 }
 

@@ -1,7 +1,15 @@
 // Every declared record's table and columns against the target schema
 // fixture: a misspelt column fails here, not at a customer's first row.
 
+#include "domain/finance/UBanco.h"
+#include "domain/finance/UCobrancaBancaria.h"
+#include "domain/finance/UContaFinanceira.h"
+#include "domain/finance/UIndiceCotacao.h"
+#include "domain/finance/UOperacaoFinanceira.h"
+#include "domain/finance/UOrigemDocumento.h"
 #include "domain/finance/UPeriodoFinanceiro.h"
+#include "domain/finance/URemessaBancaria.h"
+#include "domain/finance/UTipoDocumento.h"
 #include "domain/finance/URegistradora.h"
 #include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCFOP.h"
@@ -97,6 +105,14 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TMovimentoLote", &TMovimentoLote::Schema()},
         {"TLoteProduto", &TLoteProduto::Schema()},
         {"TEmbalagem", &TEmbalagem::Schema()},
+        {"TBanco", &TBanco::Schema()},
+        {"TContaFinanceira", &TContaFinanceira::Schema()},
+        {"TOperacaoFinanceira", &TOperacaoFinanceira::Schema()},
+        {"TTipoDocumento", &TTipoDocumento::Schema()},
+        {"TOrigemDocumento", &TOrigemDocumento::Schema()},
+        {"TIndiceCotacao", &TIndiceCotacao::Schema()},
+        {"TCobrancaBancaria", &TCobrancaBancaria::Schema()},
+        {"TOcorrenciaRemessa", &TOcorrenciaRemessa::Schema()},
     };
 }
 
