@@ -1,6 +1,10 @@
 #include "domain/finance/UCobrancaBancaria.h"
 
 #include "domain/finance/UContaFinanceira.h"
+#include "domain/masterdata/UCidade.h"
+#include "domain/masterdata/UEndereco.h"
+#include "foundation/DovPhoneNumber.h"
+#include "foundation/DovStrUtils.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
@@ -161,4 +165,64 @@ int32_t TCobrancaBancaria::ProximoNossoNumero() {
 
 int32_t TCobrancaBancaria::DiasCarencia() const {
     return std::max({DiasCarenciaVcto, BoletoDiasCarenciaJuros, BoletoDiasCarenciaMulta});
+}
+
+TACBrTipoCobranca TCobrancaBancaria::TipoCobrancaDoBanco(const std::string& numero) {
+    TACBrBoleto componente;
+    try {
+        return componente.TipoCobrancaDoNumero(SysUtils::StrToIntDef(SysUtils::Trim(numero), 0));
+    } catch (const EACBrBancoDesconhecido&) {
+        return TACBrTipoCobranca::cobBancoDoBrasil;
+    }
+}
+
+TACBrTipoCobranca TCobrancaBancaria::TipoCobranca() const { return TipoCobrancaDoBanco(Conta().Banco); }
+
+void TCobrancaBancaria::ConfigurarBoleto(TACBrBoleto& boleto) const {
+    const TContaFinanceira& conta = Conta();
+    boleto.DirArqRemessa = BoletoDirArqRemessa;
+    boleto.LayoutRemessa =
+        LayoutArqRemessa == TLayoutRemessa::CNAB240 ? TACBrLayoutRemessa::c240 : TACBrLayoutRemessa::c400;
+
+    TACBrTipoCobranca tipo = TipoCobranca();
+    boleto.Banco.TipoCobranca = tipo;
+    boleto.Banco.Nome = conta.Descricao;
+    boleto.Banco.Numero = SysUtils::StrToIntDef(SysUtils::Trim(conta.Banco), 0);
+    boleto.Banco.LayoutVersaoLote = LayoutArqRemessaVersao;
+
+    TACBrCedente& cedente = boleto.Cedente;
+    cedente.Nome = conta.Titular.Nome;
+    cedente.TipoInscricao =
+        conta.Titular.EhPessoaFisica() ? TACBrPessoaCedente::pFisica : TACBrPessoaCedente::pJuridica;
+    cedente.CNPJCPF = conta.Titular.GetCPFCNPJFormatado();
+    cedente.Agencia = conta.Agencia;
+    cedente.AgenciaDigito = conta.AgenciaDigito;
+    cedente.Conta = conta.Conta;
+    cedente.ContaDigito = conta.ContaDigito;
+    cedente.CodigoCedente = BoletoCedenteCodigoCedente;
+    cedente.Convenio = BoletoCedenteConvenio;
+    cedente.Modalidade = VariacaoCarteira;
+    cedente.TipoDocumento = 1;
+    if (tipo == TACBrTipoCobranca::cobSantander) {
+        cedente.CodigoTransmissao = conta.Agencia + conta.AgenciaDigito + "000" + BoletoCedenteCodigoCedente;
+        cedente.CaracTitulo = TACBrCaracTitulo::tcVinculada;
+        cedente.TipoCarteira =
+            BoletoCedenteModalidade == 1 ? TACBrTipoCarteira::tctRegistrada : TACBrTipoCarteira::tctSimples;
+    }
+
+    IEndereco* endereco = EmpresaAtual ? EmpresaAtual->GetEndereco() : nullptr;
+    if (endereco != nullptr) {
+        cedente.Logradouro = endereco->GetEndereco();
+        cedente.NumeroRes = endereco->GetNumero();
+        cedente.Bairro = endereco->GetBairro();
+        if (auto* completo = dynamic_cast<TEndereco*>(endereco)) {
+            cedente.Cidade = completo->GetCidade().GetNome();
+        } else if (ICidade* cidade = endereco->GetCidadeIntf()) {
+            cedente.Cidade = cidade->GetNome();
+        }
+        cedente.UF = endereco->GetUF();
+        cedente.CEP = FormatCEP(endereco->GetCEP());
+        cedente.Telefone = FormatPhone(endereco->GetTelefone());
+    }
+    boleto.ImprimirMensagemPadrao = false;
 }

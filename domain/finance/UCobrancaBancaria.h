@@ -7,6 +7,7 @@
 // fees are posted.
 
 #include "foundation/DovTableRecord.h"
+#include "platform/BoletoBancario.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,6 +108,16 @@ public:
     int32_t ProximoNossoNumero();
     // The largest of the grace days (due date, interest, fine).
     int32_t DiasCarencia() const;
+
+    // The component's bank kind of a bank number (a text that is not a
+    // number counts as 0); Banco do Brasil for a number it does not know.
+    static TACBrTipoCobranca TipoCobrancaDoBanco(const std::string& numero);
+    // The bank kind of the receiving account's bank.
+    TACBrTipoCobranca TipoCobranca() const;
+    // Sets the component's remittance settings, bank and beneficiary (the
+    // account, its holder and the current company's address) from these
+    // settings.
+    void ConfigurarBoleto(TACBrBoleto& boleto) const;
 
 private:
     std::unique_ptr<TContaFinanceira> FConta;

@@ -118,3 +118,79 @@ TEST_F(CobrancaBancariaTest, ABoletosRowNamesTheAccountAndATypesRowTheType) {
     EXPECT_EQ(cobranca->Conta().IdConta, 3);
     EXPECT_EQ(cobranca->IdTipoDocumento, 4);
 }
+
+TEST(CobrancaBancaria, TheBankKindOfANumberFallsBackToBancoDoBrasil) {
+    struct Caso {
+        const char* Numero;
+        TACBrTipoCobranca Tipo;
+    } casos[] = {
+        {"001", TACBrTipoCobranca::cobBancoDoBrasil}, {"33", TACBrTipoCobranca::cobSantander},
+        {"104", TACBrTipoCobranca::cobCaixaEconomica}, {"abc", TACBrTipoCobranca::cobBancoDoBrasil},
+        {"", TACBrTipoCobranca::cobBancoDoBrasil},     {"999", TACBrTipoCobranca::cobBancoDoBrasil},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(TCobrancaBancaria::TipoCobrancaDoBanco(caso.Numero), caso.Tipo) << '"' << caso.Numero << '"';
+    }
+    // The component is asked for bank 0 when the text is no number.
+    EXPECT_THROW(TACBrBoleto().TipoCobrancaDoNumero(0), EACBrBancoDesconhecido);
+}
+
+TEST_F(CobrancaBancariaTest, ConfiguresTheComponentFromTheAccountTheHolderAndTheCompanysAddress) {
+    Exec("INSERT INTO TCtaConta (Empresa, IdConta, Tipo, Descricao, Banco, Agencia, AgenciaDigito, Conta, ContaDigito, "
+         "Titular, TitularCnpj) VALUES (1, 3, 1, 'SANTANDER MOVIMENTO', '033', '4321', '7', '13000123', '4', "
+         "'FULANO DE TAL', '123.456.789-09')");
+    auto cobranca = TCobrancaBancaria::Create();
+    cobranca->Conta().Load(3);
+    cobranca->BoletoCedenteCodigoCedente = "123";
+    cobranca->BoletoCedenteConvenio = "998877";
+    cobranca->BoletoCedenteModalidade = 1;
+    cobranca->VariacaoCarteira = "101";
+    cobranca->LayoutArqRemessa = TLayoutRemessa::CNAB240;
+    cobranca->LayoutArqRemessaVersao = 40;
+    cobranca->BoletoDirArqRemessa = "/remessa";
+
+    TACBrBoleto boleto;
+    cobranca->ConfigurarBoleto(boleto);
+    EXPECT_EQ(boleto.DirArqRemessa, "/remessa");
+    EXPECT_EQ(boleto.LayoutRemessa, TACBrLayoutRemessa::c240);
+    EXPECT_EQ(boleto.Banco.TipoCobranca, TACBrTipoCobranca::cobSantander);
+    EXPECT_EQ(boleto.Banco.Nome, "SANTANDER MOVIMENTO");
+    EXPECT_EQ(boleto.Banco.Numero, 33);
+    EXPECT_EQ(boleto.Banco.LayoutVersaoLote, 40);
+    const TACBrCedente& cedente = boleto.Cedente;
+    EXPECT_EQ(cedente.Nome, "FULANO DE TAL");
+    EXPECT_EQ(cedente.TipoInscricao, TACBrPessoaCedente::pFisica);
+    EXPECT_EQ(cedente.CNPJCPF, "123.456.789-09");
+    EXPECT_EQ(cedente.Agencia + cedente.AgenciaDigito + "/" + cedente.Conta + cedente.ContaDigito, "43217/130001234");
+    EXPECT_EQ(cedente.CodigoCedente, "123");
+    EXPECT_EQ(cedente.Convenio, "998877");
+    EXPECT_EQ(cedente.Modalidade, "101");
+    EXPECT_EQ(cedente.TipoDocumento, 1);
+    EXPECT_EQ(cedente.CodigoTransmissao, "43217000123");
+    EXPECT_EQ(cedente.CaracTitulo, TACBrCaracTitulo::tcVinculada);
+    EXPECT_EQ(cedente.TipoCarteira, TACBrTipoCarteira::tctRegistrada);
+    EXPECT_EQ(cedente.Logradouro, "RUA DAS FLORES");
+    EXPECT_EQ(cedente.NumeroRes, "100");
+    EXPECT_EQ(cedente.Bairro, "CENTRO");
+    EXPECT_EQ(cedente.UF + "/" + cedente.Cidade, "MT/CUIABÁ");
+    EXPECT_EQ(cedente.CEP, "78.005-000");
+    EXPECT_EQ(cedente.Telefone, "(65) 3322-1100");
+    EXPECT_FALSE(boleto.ImprimirMensagemPadrao);
+}
+
+TEST_F(CobrancaBancariaTest, OnlyASantanderAccountGetsATransmissionCode) {
+    Exec("INSERT INTO TCtaConta (Empresa, IdConta, Tipo, Descricao, Banco, Agencia, AgenciaDigito, Titular, "
+         "TitularCnpj) VALUES (1, 3, 1, 'BB', '001', '4321', '7', 'EMPRESA', '11.222.333/0001-81')");
+    auto cobranca = TCobrancaBancaria::Create();
+    cobranca->Conta().Load(3);
+    cobranca->BoletoCedenteCodigoCedente = "123";
+    cobranca->BoletoCedenteModalidade = 1;
+    TACBrBoleto boleto;
+    cobranca->ConfigurarBoleto(boleto);
+    EXPECT_EQ(boleto.LayoutRemessa, TACBrLayoutRemessa::c400);
+    EXPECT_EQ(boleto.Banco.TipoCobranca, TACBrTipoCobranca::cobBancoDoBrasil);
+    EXPECT_EQ(boleto.Cedente.TipoInscricao, TACBrPessoaCedente::pJuridica);
+    EXPECT_EQ(boleto.Cedente.CodigoTransmissao, "");
+    EXPECT_EQ(boleto.Cedente.CaracTitulo, TACBrCaracTitulo::tcSimples);
+    EXPECT_EQ(boleto.Cedente.TipoCarteira, TACBrTipoCarteira::tctSimples);
+}
