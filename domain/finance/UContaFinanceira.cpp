@@ -20,7 +20,8 @@ const TRecordSchema<TContaFinanceira>& TContaFinanceira::Schema() {
     using T = TContaFinanceira;
     static const TRecordSchema<T> schema{
         "TCtaConta",
-        {Col("IdConta", &T::IdConta, Key), // The company is not read back: an account is loaded within its own.
+        {Col("IdConta", &T::IdConta, Key),
+         // The company is not read back: an account is loaded within its own.
          Col("Empresa", &T::Empresa, Key | WriteOnly), Col("Tipo", &T::Tipo),
          Col("Ativa", &T::Ativa), Col("Banco", &T::Banco), Col("Agencia", &T::Agencia),
          Col("AgenciaDigito", &T::AgenciaDigito), Col("Conta", &T::Conta), Col("ContaDigito", &T::ContaDigito),
