@@ -3,7 +3,15 @@
 
 #include "domain/finance/UAdquirente.h"
 #include "domain/finance/UBandeiraCartao.h"
+#include "domain/finance/UBanco.h"
+#include "domain/finance/UCobrancaBancaria.h"
+#include "domain/finance/UContaFinanceira.h"
+#include "domain/finance/UIndiceCotacao.h"
+#include "domain/finance/UOperacaoFinanceira.h"
+#include "domain/finance/UOrigemDocumento.h"
 #include "domain/finance/UPeriodoFinanceiro.h"
+#include "domain/finance/URemessaBancaria.h"
+#include "domain/finance/UTipoDocumento.h"
 #include "domain/finance/URegistradora.h"
 #include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCFOP.h"
@@ -106,6 +114,14 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TBandeiraCartao", &TBandeiraCartao::Schema()},
         {"TAdquirente", &TAdquirente::Schema()},
         {"TBandeiraAdquirente", &TBandeiraAdquirente::Schema()},
+        {"TBanco", &TBanco::Schema()},
+        {"TContaFinanceira", &TContaFinanceira::Schema()},
+        {"TOperacaoFinanceira", &TOperacaoFinanceira::Schema()},
+        {"TTipoDocumento", &TTipoDocumento::Schema()},
+        {"TOrigemDocumento", &TOrigemDocumento::Schema()},
+        {"TIndiceCotacao", &TIndiceCotacao::Schema()},
+        {"TCobrancaBancaria", &TCobrancaBancaria::Schema()},
+        {"TOcorrenciaRemessa", &TOcorrenciaRemessa::Schema()},
     };
 }
 

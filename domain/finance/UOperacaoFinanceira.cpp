@@ -1,0 +1,104 @@
+#include "domain/finance/UOperacaoFinanceira.h"
+
+#include "foundation/DovEmitente.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/DovGlobals.h"
+#include "foundation/DovStrUtils.h"
+#include "foundation/UUsuario.h"
+#include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+int empresaAtual() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
+
+// The first character of the stored letter.
+std::string primeiraLetra(const std::string& texto) { return texto.substr(0, 1); }
+
+}  // namespace
+
+const TRecordSchema<TOperacaoFinanceira>& TOperacaoFinanceira::Schema() {
+    using T = TOperacaoFinanceira;
+    static const TRecordSchema<T> schema{
+        "TCtaOperacao",
+        {ColFn<T>("Empresa", [](T&) { return empresaAtual(); }, uint32_t(Key)),
+         Col("IdOperacao", &T::IdOperacao, Key), Col("Descricao", &T::Descricao),
+         Col("DebitoCredito", &T::DebitoCredito, Same, primeiraLetra), Col("TipoOperacao", &T::TipoOperacao),
+         Col("Registradora", &T::Registradora), Col("Colaborador", &T::Colaborador),
+         Col("PossuiConciliacao", &T::PossuiConciliacao), Col("PossuiVencimento", &T::PossuiVencimento),
+         Col("CustoPredefinido", &T::CustoPredefinido), Col("PermiteAlterarCusto", &T::PermiteAlterarCusto),
+         Col("PermiteAlterarTipoCusto", &T::PermiteAlterarTipoCusto), Col("ImprimeRecibo", &T::ImprimeRecibo),
+         Col("Ativa", &T::Ativa),
+         ColFn<T>("Usuario", [](T&) { return UsuarioAtual ? UsuarioAtual->Nome : std::string(); })}};
+    return schema;
+}
+
+void TOperacaoFinanceira::AssignTo(TActiveRecord& dest) const {
+    auto* other = dynamic_cast<TOperacaoFinanceira*>(&dest);
+    if (other == nullptr) {
+        TActiveRecord::AssignTo(dest);
+        return;
+    }
+    other->IdOperacao = IdOperacao;
+    other->DebitoCredito = DebitoCredito;
+    other->TipoOperacao = TipoOperacao;
+    other->Descricao = Descricao;
+    other->PossuiConciliacao = PossuiConciliacao;
+    other->Registradora = Registradora;
+    other->PossuiVencimento = PossuiVencimento;
+    other->PermiteAlterarCusto = PermiteAlterarCusto;
+    other->PermiteAlterarTipoCusto = PermiteAlterarTipoCusto;
+    other->Colaborador = Colaborador;
+    other->ImprimeRecibo = ImprimeRecibo;
+    other->CustoPredefinido = CustoPredefinido;
+}
+
+void TOperacaoFinanceira::Limpa() {
+    IdOperacao = 0;
+    Descricao.clear();
+    DebitoCredito = "C";
+    TipoOperacao = 0;
+    Registradora = false;
+    Colaborador = false;
+    PossuiConciliacao = false;
+    PossuiVencimento = false;
+    Ativa = true;
+}
+
+void TOperacaoFinanceira::Load(int idOperacao) {
+    if (idOperacao == 0) {
+        Limpa();
+        return;
+    }
+    if (idOperacao == IdOperacao) {
+        return;
+    }
+    TSQLQuery& query = Query();
+    query.SQL().SetText("SELECT * FROM TCtaOperacao WHERE Empresa = :Empresa AND IdOperacao = :IdOperacao");
+    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("IdOperacao").SetAsInteger(idOperacao);
+    if (!OpenDataSet(query)) {
+        ReleaseQuery();
+        throw ERecordNotFound("Operação Financeira não encontrada!!!");
+    }
+    LoadFromDataSet(query.DataSet());
+    ReleaseQuery();
+}
+
+bool TOperacaoFinanceira::Save() {
+    try {
+        return inherited::Save();
+    } catch (const EDatabaseError& e) {
+        if (State != rsInserting || !e.IsKeyCollision()) {
+            throw;
+        }
+        // Another connection took the id between the reading and the
+        // INSERT: the next id is read again and the row written once more.
+        return inherited::Save();
+    }
+}
+
+std::string TOperacaoFinanceira::ToString() const { return StrZero(IdOperacao, 3) + "-" + Descricao; }
+
+void TOperacaoFinanceira::AssignNewKey() { IdOperacao = NextId("TCtaOperacao", "IdOperacao", empresaAtual()); }

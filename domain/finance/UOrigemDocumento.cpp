@@ -1,0 +1,85 @@
+#include "domain/finance/UOrigemDocumento.h"
+
+#include "domain/masterdata/UModuloSistema.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/DovQueryBuilder.h"
+#include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+// The flags of an origin are the receivables cost-centre module's.
+bool moduloCentroCusto() { return ModuloAtivo(TModulo::CentroCusto); }
+
+bool simNao(TMemDataSet& dataSet, std::string_view nome) { return dataSet.FieldByName(nome).AsString() == "S"; }
+
+}  // namespace
+
+const TRecordSchema<TOrigemDocumento>& TOrigemDocumento::Schema() {
+    using T = TOrigemDocumento;
+    static const TRecordSchema<T> schema{"TRecDocumentoOrigem",
+                                         {Col("IdOrigem", &T::IdOrigem, Key), Col("Descricao", &T::Descricao)}};
+    return schema;
+}
+
+void TOrigemDocumento::Limpa() { IdOrigem = 0; }
+
+void TOrigemDocumento::Load(int idOrigem) {
+    TActiveRecord::Load(idOrigem);
+    Limpa();
+    if (idOrigem != 0) {
+        IdOrigem = idOrigem;
+        Carrega();
+    }
+}
+
+void TOrigemDocumento::Carrega() {
+    TSQLQuery& query = Query();
+    query.SQL().SetText("SELECT * FROM TRecDocumentoOrigem WHERE IdOrigem = :IdOrigem");
+    query.ParamByName("IdOrigem").SetAsInteger(IdOrigem);
+    if (!OpenDataSet(query)) {
+        ReleaseQuery();
+        throw ERecordNotFound(SysUtils::Format("Origem do documento não encontrada. (IdOrigem: %d)", {IdOrigem}));
+    }
+    TMemDataSet& row = query.DataSet();
+    Descricao = row.FieldByName("Descricao").AsString();
+    if (moduloCentroCusto()) {
+        PermiteAlterarConta = simNao(row, "PERMITEALTERARCONTA");
+        PermiteAlterarCusto = simNao(row, "PERMITEALTERARCUSTO");
+        PContaPredefinido = simNao(row, "PCONTAPREDEFINIDO");
+    }
+    MarkLoaded();
+    ReleaseQuery();
+}
+
+void TOrigemDocumento::AdicionaCampos(TQueryBuilder& builder) {
+    if (moduloCentroCusto()) {
+        builder.AddField("PermiteAlterarConta", PermiteAlterarConta);
+        builder.AddField("PermiteAlterarCusto", PermiteAlterarCusto);
+        builder.AddField("PContaPredefinido", PContaPredefinido);
+    }
+}
+
+bool TOrigemDocumento::Save() {
+    TQueryBuilder& builder = Builder();
+    auto campos = [this](TQueryBuilder& b) { AdicionaCampos(b); };
+    if (State != rsInserting) {
+        DovTableRecord::Write(builder, Schema(), qkUpdate, this, campos);
+        return true;
+    }
+    Limpa();
+    IdOrigem = NextId("TRecDocumentoOrigem", "IdOrigem", 0);
+    try {
+        DovTableRecord::Write(builder, Schema(), qkInsert, this, campos);
+    } catch (const EDatabaseError& e) {
+        if (!e.IsKeyCollision()) {
+            throw;
+        }
+        // Another connection took the id between the reading and the
+        // INSERT: the next id is read again and the row written once more.
+        IdOrigem = NextId("TRecDocumentoOrigem", "IdOrigem", 0);
+        DovTableRecord::Write(builder, Schema(), qkInsert, this, campos);
+    }
+    return true;
+}

@@ -1,0 +1,79 @@
+#include "domain/finance/URemessaBancaria.h"
+
+#include "foundation/DovEmitente.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/DovGlobals.h"
+#include "foundation/DovQueryBuilder.h"
+#include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
+
+#include <cmath>
+
+namespace {
+
+int empresaAtual() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
+
+}  // namespace
+
+const TRecordSchema<TOcorrenciaRemessa>& TOcorrenciaRemessa::Schema() {
+    using T = TOcorrenciaRemessa;
+    static const TRecordSchema<T> schema{
+        "TCobRemessaOcorrencia",
+        {ColFn<T>("Empresa", [](T&) { return empresaAtual(); }, uint32_t(Key)),
+         Col("IdOcorrencia", &T::IdOcorrencia, Key), Col("IdBoleto", &T::IdBoleto),
+         Col("IdRemessa", &T::IdRemessa), Col("Tipo", &T::Tipo), Col("Situacao", &T::Situacao)}};
+    return schema;
+}
+
+std::unique_ptr<TOcorrenciaRemessa> TOcorrenciaRemessa::CreateOcorrencia(int32_t idBoleto, int16_t tipo) {
+    auto ocorrencia = Create();
+    ocorrencia->IdBoleto = idBoleto;
+    ocorrencia->Tipo = tipo;
+    return ocorrencia;
+}
+
+void TOcorrenciaRemessa::Initialize() { DataHora = SysUtils::Now(); }
+
+void TOcorrenciaRemessa::Load(int idOcorrencia) {
+    TActiveRecord::Load(idOcorrencia);
+    if (idOcorrencia == 0) {
+        return;
+    }
+    TSQLQuery& query = Query();
+    query.SQL().SetText("SELECT * FROM TCobRemessaOcorrencia WHERE Empresa = :Empresa AND IdOcorrencia = :IdOcorrencia");
+    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("IdOcorrencia").SetAsInteger(idOcorrencia);
+    if (OpenDataSet(query)) {
+        LoadFromDataSet(query.DataSet());
+    }
+    ReleaseQuery();
+}
+
+void TOcorrenciaRemessa::LoadFromDataSet(TMemDataSet& dataSet) {
+    inherited::LoadFromDataSet(dataSet);
+    double data = std::floor(double(dataSet.FieldByName("Data").AsDateTime()));
+    double hora = double(dataSet.FieldByName("Hora").AsDateTime());
+    DataHora = TDateTime(data + (hora - std::floor(hora)));
+}
+
+bool TOcorrenciaRemessa::Save() {
+    TActiveRecord::Save();
+    TQueryBuilder& builder = Builder();
+    if (State != rsInserting) {
+        DovTableRecord::Write(builder, Schema(), qkUpdate, this);
+        return true;
+    }
+    IdOcorrencia = NextId("TCobRemessaOcorrencia", "IdOcorrencia", empresaAtual());
+    try {
+        DovTableRecord::Write(builder, Schema(), qkInsert, this);
+    } catch (const EDatabaseError& e) {
+        if (!e.IsKeyCollision()) {
+            throw;
+        }
+        // Another connection took the id between the reading and the
+        // INSERT: the next id is read again and the row written once more.
+        IdOcorrencia = NextId("TCobRemessaOcorrencia", "IdOcorrencia", empresaAtual());
+        DovTableRecord::Write(builder, Schema(), qkInsert, this);
+    }
+    return true;
+}
