@@ -127,10 +127,13 @@ TStagingType columnType(const MdbColumn* col) {
 }
 
 // The reading process: libmdb on the file, every user table streamed.
-[[noreturn]] void readInChild(int fd, const std::string& file, const THeader& header, uint64_t fileSize) {
-    TWriter out(fd);
+void readTables(TWriter& out, const std::string& file, const THeader& header, uint64_t fileSize) {
     int devnull = ::open("/dev/null", O_WRONLY);
-    if (devnull >= 0) ::dup2(devnull, STDERR_FILENO);  // libmdb's own complaints
+    if (devnull >= 0) {
+        // libmdb's own complaints and dumps of damaged pages.
+        ::dup2(devnull, STDOUT_FILENO);
+        ::dup2(devnull, STDERR_FILENO);
+    }
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // A damaged catalogue can make libmdb grow without end.
     rlimit memory{};
@@ -297,6 +300,19 @@ TStagingType columnType(const MdbColumn* col) {
     out.Byte(msgEnd);
     out.Flush();
     mdb_close(mdb);
+}
+
+// Nothing of the child may go back into the parent's code: whatever ends
+// the reading ends the process.
+[[noreturn]] void readInChild(int fd, const std::string& file, const THeader& header, uint64_t fileSize) {
+    TWriter out(fd);
+    try {
+        readTables(out, file, header, fileSize);
+    } catch (const std::exception& e) {
+        childFail(out, std::string("o arquivo está danificado (") + e.what() + ")");
+    } catch (...) {
+        childFail(out, "o arquivo está danificado");
+    }
     _exit(0);
 }
 

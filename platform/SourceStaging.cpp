@@ -339,15 +339,14 @@ void TStagingFile::SetDateTime(TDateTime value) {
 }
 
 void TStagingFile::SetValue(const Variant& value) {
-    if (FNext < 0 || FNext >= int(FColumns.size())) {
-        nextColumn();  // raises
-    }
+    if (FNext < 0 || FNext >= int(FColumns.size())) nextColumn();  // raises
+    const TStagingColumn& column = FColumns[size_t(FNext)];
     if (value.IsNullOrEmpty()) {
         SetNull();
         return;
     }
     try {
-        switch (FColumns[FNext].Type) {
+        switch (column.Type) {
             case TStagingType::Smallint:
             case TStagingType::Integer:
             case TStagingType::Largeint: SetInteger(value.AsInt64()); return;
@@ -362,7 +361,7 @@ void TStagingFile::SetValue(const Variant& value) {
             default: SetText(value.AsString()); return;
         }
     } catch (const EConvertError& e) {
-        Fail(e.Message(), {.Row = FRows + 1, .Field = FColumns[FNext].Name});
+        Fail(e.Message(), {.Row = FRows + 1, .Field = column.Name});
     }
 }
 

@@ -190,7 +190,8 @@ TEST(LeitorAccessTest, BadFilesAreRefusedWhole) {
         std::vector<char> bytes;
         const char* message;
     };
-    std::vector<char> text(std::string("CODIGO;NOME\n1;Ana\n").begin(), std::string("CODIGO;NOME\n1;Ana\n").end());
+    const std::string csv = "CODIGO;NOME\n1;Ana\n";
+    std::vector<char> text(csv.begin(), csv.end());
     std::vector<char> cut(good.begin(), good.begin() + 2048 * 40);
     std::vector<char> scrambled = good;
     // The table of tables (page 2) overwritten.
