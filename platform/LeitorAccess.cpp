@@ -6,6 +6,7 @@
 #include <mdbtools.h>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 namespace LeitorAccess {
@@ -126,6 +128,30 @@ TStagingType columnType(const MdbColumn* col) {
     }
 }
 
+// The converters libmdb opens, loaded here once and kept: the reading
+// process then finds them loaded and does not have to load a module
+// while another thread of ours might have held the loader's lock when
+// the process was forked.
+void keepConverters(const std::string& charset) {
+    static std::mutex lock;
+    static std::vector<std::string> kept;
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& k : kept) {
+        if (k == charset) return;
+    }
+    kept.push_back(charset);
+    for (const char* other : {"UCS-2LE", charset.c_str()}) {
+        iconv_t to = ::iconv_open("UTF-8", other);
+        iconv_t from = ::iconv_open(other, "UTF-8");
+        (void)to;
+        (void)from;
+    }
+}
+
+std::string jet3Charset(const THeader& header) {
+    return "CP" + std::to_string(header.CodePage ? header.CodePage : 1252);
+}
+
 // The reading process: libmdb on the file, every user table streamed.
 void readTables(TWriter& out, const std::string& file, const THeader& header, uint64_t fileSize) {
     int devnull = ::open("/dev/null", O_WRONLY);
@@ -140,8 +166,7 @@ void readTables(TWriter& out, const std::string& file, const THeader& header, ui
     memory.rlim_cur = memory.rlim_max = rlim_t(4) << 30;
     ::setrlimit(RLIMIT_AS, &memory);
 #endif
-    std::string charset = "CP" + std::to_string(header.CodePage ? header.CodePage : 1252);
-    ::setenv("MDB_JET3_CHARSET", charset.c_str(), 1);
+    ::setenv("MDB_JET3_CHARSET", jet3Charset(header).c_str(), 1);
     ::setenv("MDB_ICONV", "UTF-8", 1);
     MdbHandle* mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
     if (!mdb) childFail(out, "não é um banco de dados Access que se possa ler");
@@ -513,6 +538,7 @@ void Stage(TStagingDatabase& db, const std::string& file, const TOptions& option
     }
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw EStagingError(file, "não é um arquivo");
+    keepConverters(jet3Charset(header));
     TStagingFile staged(db, file, options.Schema);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) staged.Fail(std::string("pipe: ") + std::strerror(errno));
