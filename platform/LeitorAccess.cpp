@@ -134,18 +134,18 @@ TStagingType columnType(const MdbColumn* col) {
 // the process was forked.
 void keepConverters(const std::string& charset) {
     static std::mutex lock;
-    static std::vector<std::string> kept;
+    // Never destroyed: the handles are for the whole run.
+    static auto* kept = new std::vector<std::pair<std::string, std::vector<iconv_t>>>;
     std::lock_guard<std::mutex> guard(lock);
-    for (const auto& k : kept) {
-        if (k == charset) return;
+    for (const auto& k : *kept) {
+        if (k.first == charset) return;
     }
-    kept.push_back(charset);
+    std::vector<iconv_t> handles;
     for (const char* other : {"UCS-2LE", charset.c_str()}) {
-        iconv_t to = ::iconv_open("UTF-8", other);
-        iconv_t from = ::iconv_open(other, "UTF-8");
-        (void)to;
-        (void)from;
+        handles.push_back(::iconv_open("UTF-8", other));
+        handles.push_back(::iconv_open(other, "UTF-8"));
     }
+    kept->emplace_back(charset, std::move(handles));
 }
 
 std::string jet3Charset(const THeader& header) {

@@ -161,6 +161,7 @@ TEST(LeitorAccessTest, DatabasePasswordMustMatch) {
     TestSupport::TempDir dir;
     std::string file = dir.File("senha.mdb");
     fs::copy_file(original, file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);  // the samples are read-only
     setPassword(file, u"Sécr3t");
     auto header = LeitorAccess::ReadHeader(file);
     EXPECT_TRUE(header.HasPassword);
