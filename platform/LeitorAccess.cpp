@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -160,10 +161,21 @@ void readTables(TWriter& out, const std::string& file, const THeader& header, ui
         ::dup2(devnull, STDOUT_FILENO);
         ::dup2(devnull, STDERR_FILENO);
     }
+    // A fall of libmdb leaves no core file behind (nor the time to write one).
+    rlimit core{};
+    ::setrlimit(RLIMIT_CORE, &core);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // A damaged catalogue can make libmdb grow without end.
+    // A damaged catalogue can make libmdb grow without end. A sound file
+    // needs its bound columns and the largest object it holds, beyond
+    // what the process had mapped when it was forked.
+    rlim_t mapped = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        unsigned long pages = 0;
+        if (std::fscanf(statm, "%lu", &pages) == 1) mapped = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+        std::fclose(statm);
+    }
     rlimit memory{};
-    memory.rlim_cur = memory.rlim_max = rlim_t(4) << 30;
+    memory.rlim_cur = memory.rlim_max = mapped + (rlim_t(512) << 20) + rlim_t(2) * fileSize;
     ::setrlimit(RLIMIT_AS, &memory);
 #endif
     ::setenv("MDB_JET3_CHARSET", jet3Charset(header).c_str(), 1);

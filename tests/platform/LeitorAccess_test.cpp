@@ -220,4 +220,27 @@ TEST(LeitorAccessTest, BadFilesAreRefusedWhole) {
     EXPECT_THROW(LeitorAccess::Stage(db, dir.File("nao-existe.mdb")), EStagingError);
 }
 
+// One byte of the catalogue that makes libmdb itself fall over: its
+// reading process ends, this one reports the file.
+TEST(LeitorAccessTest, AFileThatBreaksTheLibraryIsRefused) {
+    NEED_SAMPLE(original, "DateTestDatabase.mdb");
+    TestSupport::TempDir dir;
+    std::vector<char> bytes = bytesOf(original);
+    ASSERT_GT(bytes.size(), 148499u);
+    bytes[148499] = 75;
+    std::string file = dir.File("quebra.mdb");
+    write(file, bytes);
+    TStagingDatabase db(dir.File("s"));
+    try {
+        LeitorAccess::Stage(db, file);
+        FAIL() << "staged";
+    } catch (const EStagingError& e) {
+        EXPECT_EQ(e.Message(), "Arquivo \"" + file + "\": o arquivo está danificado (a leitura terminou no meio)");
+    }
+    EXPECT_FALSE(db.HasTable("DateTest"));
+    // The next file reads as ever.
+    LeitorAccess::Stage(db, original);
+    EXPECT_TRUE(db.HasTable("DateTest"));
+}
+
 }  // namespace
