@@ -28,8 +28,10 @@ std::string declaredType(const TStagingColumn& c) {
     // The names are read back by SourceSQLite; each gives the affinity
     // that keeps the stored value as it was written.
     switch (c.Type) {
-        case TStagingType::Text: return c.Size > 0 ? "VARCHAR(" + std::to_string(c.Size) + ")" : "VARCHAR";
-        case TStagingType::Memo: return "CLOB";
+        // Texts compare as Jet compares them: without regard to case.
+        case TStagingType::Text:
+            return (c.Size > 0 ? "VARCHAR(" + std::to_string(c.Size) + ")" : std::string("VARCHAR")) + " COLLATE JET";
+        case TStagingType::Memo: return "CLOB COLLATE JET";
         case TStagingType::Smallint: return "SMALLINT";
         case TStagingType::Integer: return "INTEGER";
         case TStagingType::Largeint: return "BIGINT";
@@ -44,6 +46,29 @@ std::string declaredType(const TStagingColumn& c) {
         case TStagingType::Blob: return "BLOB";
     }
     return "VARCHAR";
+}
+
+// The "JET" collation: UTF-8 texts compared letter by letter in upper
+// case (accented letters too), plain ASCII without decoding.
+int jetCompare(void*, int n1, const void* p1, int n2, const void* p2) {
+    std::string_view a(static_cast<const char*>(p1), size_t(n1)), b(static_cast<const char*>(p2), size_t(n2));
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+        char32_t cx, cy;
+        if (x < 0x80 && y < 0x80) {
+            cx = char32_t(x >= 'a' && x <= 'z' ? x - 32 : x);
+            cy = char32_t(y >= 'a' && y <= 'z' ? y - 32 : y);
+            ++i, ++j;
+        } else {
+            cx = Utf8::ToUpper(Utf8::Next(a, i));
+            cy = Utf8::ToUpper(Utf8::Next(b, j));
+        }
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
 }
 
 std::string two(int v) { return std::string{char('0' + v / 10 % 10), char('0' + v % 10)}; }
@@ -94,6 +119,7 @@ TStagingDatabase::TStagingDatabase(const std::string& folder) {
         throw EStagingError(FPath, message);
     }
     sqlite3_extended_result_codes(FDb, 1);
+    sqlite3_create_collation_v2(FDb, "JET", SQLITE_UTF8, nullptr, jetCompare, nullptr);
     // A scratch copy: nothing to keep across a crash, so no journal on
     // disk and no waiting for the disk. Rollback still works (in memory).
     try {

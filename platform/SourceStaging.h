@@ -26,7 +26,9 @@
 // store as the column keeps them: dates as "yyyy-mm-dd" (with
 // " hh:nn:ss[.zzz]" only when there is a time), times as "hh:nn:ss",
 // Booleans as -1 and 0 (the Jet values, so "= True", "= -1" and "<> 0" all
-// hold), money as a number with four decimals at most. A file's tables may
+// hold), money as a number with four decimals at most. Text columns
+// compare and sort without regard to case (accented letters too), as Jet
+// compares them. A file's tables may
 // go into an attached schema (Attach) when SQL names the file beside others.
 
 #include "platform/Currency.h"
