@@ -64,7 +64,7 @@ enum TTag : unsigned char {
     tagBoolean,
 };
 
-enum TMessage : unsigned char { msgTable = 'T', msgRow = 'R', msgEnd = 'E', msgError = 'X' };
+enum TMessage : unsigned char { msgTable = 'T', msgRow = 'R', msgIndex = 'I', msgEnd = 'E', msgError = 'X' };
 
 class TWriter {
 public:
@@ -196,6 +196,21 @@ void readTables(TWriter& out, const std::string& file, const THeader& header, ui
         if (!table) childFail(out, std::string("a tabela \"") + entry->object_name + "\" está danificada");
         if (!mdb_read_columns(table) || table->num_cols == 0 || table->num_cols > MDB_MAX_COLS) {
             childFail(out, std::string("as colunas da tabela \"") + entry->object_name + "\" estão danificadas");
+        }
+        // The table's own indexes (not the references to other tables'),
+        // read while its definition is at hand.
+        std::vector<std::vector<std::string>> indexes;
+        mdb_read_indices(table);
+        for (unsigned k = 0; table->indices && k < table->indices->len; ++k) {
+            auto* index = static_cast<MdbIndex*>(g_ptr_array_index(table->indices, k));
+            if (index->index_type == 2 || index->num_keys == 0 || index->num_keys > MDB_MAX_IDX_COLS) continue;
+            std::vector<std::string> keys;
+            for (unsigned c = 0; c < index->num_keys; ++c) {
+                int number = index->key_col_num[c];
+                if (number < 1 || unsigned(number) > table->num_cols) break;
+                keys.push_back(static_cast<MdbColumn*>(g_ptr_array_index(table->columns, unsigned(number - 1)))->name);
+            }
+            if (keys.size() == index->num_keys) indexes.push_back(std::move(keys));
         }
         mdb_rewind_table(table);
         out.Byte(msgTable);
@@ -331,6 +346,11 @@ void readTables(TWriter& out, const std::string& file, const THeader& header, ui
                         break;
                 }
             }
+        }
+        for (const auto& keys : indexes) {
+            out.Byte(msgIndex);
+            out.U32(uint32_t(keys.size()));
+            for (const auto& k : keys) out.Text(k);
         }
         mdb_free_tabledef(table);
     }
@@ -468,6 +488,14 @@ void stream(TReader& in, TStagingFile& file, uint64_t& tables) {
             }
             file.AddTable(name, std::move(columns));
             ++tables;
+            continue;
+        }
+        if (message == msgIndex) {
+            uint32_t count = in.U32();
+            if (count == 0 || count > MDB_MAX_IDX_COLS) file.Fail("índice ilegível");
+            std::vector<std::string> keys(count);
+            for (auto& k : keys) k = Utf8::Sanitize(in.Text());
+            file.AddIndex(keys);
             continue;
         }
         if (message != msgRow) file.Fail("leitura interrompida");

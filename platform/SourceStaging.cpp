@@ -196,12 +196,21 @@ void TStagingDatabase::Attach(const std::string& schema) {
 }
 
 bool TStagingDatabase::HasTable(std::string_view table, std::string_view schema) const {
+    return hasObject("table", table, schema);
+}
+
+bool TStagingDatabase::HasIndex(std::string_view index, std::string_view schema) const {
+    return hasObject("index", index, schema);
+}
+
+bool TStagingDatabase::hasObject(std::string_view type, std::string_view name, std::string_view schema) const {
     if (!HasSchema(schema)) return false;
-    std::string sql = "SELECT 1 FROM " + Quoted(schema) + ".sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE";
+    std::string sql = "SELECT 1 FROM " + Quoted(schema) + ".sqlite_master WHERE type = '" + std::string(type) +
+                      "' AND name = ? COLLATE NOCASE";
     sqlite3_stmt* stmt = nullptr;
     bool found = false;
     if (sqlite3_prepare_v2(FDb, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, table.data(), int(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
         found = sqlite3_step(stmt) == SQLITE_ROW;
     }
     sqlite3_finalize(stmt);
@@ -281,7 +290,40 @@ void TStagingFile::AddTable(std::string_view name, std::vector<TStagingColumn> c
     }
     check(sqlite3_prepare_v2(FDb.Handle(), insert.c_str(), -1, &FInsert, nullptr), "INSERT");
     FColumns = std::move(columns);
+    FTable = std::string(name);
+    FIndexes.clear();
     FRows = 0;
+}
+
+void TStagingFile::AddIndex(const std::vector<std::string>& columns) {
+    if (FColumns.empty() || columns.empty()) Fail("índice fora de uma tabela");
+    if (FNext >= 0) Fail("registro incompleto", {.Row = FRows + 1});
+    std::string key, list;
+    for (const auto& c : columns) {
+        bool known = false;
+        for (const auto& column : FColumns) known = known || Utf8::UpperCase(column.Name) == Utf8::UpperCase(c);
+        if (!known) Fail("o índice da tabela \"" + FTable + "\" cita a coluna \"" + c + "\", que ela não tem");
+        key += Utf8::UpperCase(c) + '\n';
+        list += (list.empty() ? "" : ", ") + TStagingDatabase::Quoted(c);
+    }
+    for (const auto& k : FIndexes) {
+        if (k == key) return;
+    }
+    // A name no table or index of the schema has.
+    std::string name;
+    for (size_t n = FIndexes.size() + 1;; ++n) {
+        name = FTable + " #" + std::to_string(n);
+        if (!FDb.HasTable(name, FSchema) && !FDb.HasIndex(name, FSchema)) break;
+    }
+    std::string sql = "CREATE INDEX " + TStagingDatabase::Quoted(FSchema) + "." + TStagingDatabase::Quoted(name) +
+                      " ON " + TStagingDatabase::Quoted(FTable) + " (" + list + ")";
+    char* error = nullptr;
+    if (sqlite3_exec(FDb.Handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "CREATE INDEX";
+        sqlite3_free(error);
+        Fail(message);
+    }
+    FIndexes.push_back(key);
 }
 
 void TStagingFile::BeginRow() {

@@ -69,6 +69,14 @@ TEST(LeitorAccessTest, Jet3SampleHasEveryTableAndRowWithTypes) {
         TMemDataSet n = s.Open("SELECT COUNT(*) FROM [" + name + "]");
         EXPECT_EQ(n.Fields(0).AsInteger(), count) << name;
     }
+    // The file's indexes come along: a lookup by key does not scan.
+    TMemDataSet plan = s.Open("EXPLAIN QUERY PLAN SELECT * FROM Orders WHERE CustomerID = 'VINET'");
+    EXPECT_NE(plan.FieldByName("detail").AsString().find("USING INDEX"), std::string::npos)
+        << plan.FieldByName("detail").AsString();
+    EXPECT_EQ(s.Open("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Orders'")
+                  .Fields(0)
+                  .AsInteger(),
+              6);  // the key, CustomerID, EmployeeID, OrderDate, ShippedDate, ShipPostalCode
     TMemDataSet orders = s.Open("SELECT * FROM Orders WHERE OrderID = 10248");
     ASSERT_EQ(orders.RecordCount(), 1);
     EXPECT_EQ(orders.FieldByName("OrderID").DataType(), TFieldType::ftInteger);
