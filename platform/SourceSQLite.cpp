@@ -162,10 +162,12 @@ private:
         std::string name = message.substr(prefix.size());
         schema = "main";
         table = name;
-        size_t dot = name.find('.');
-        if (dot != std::string::npos && FStaging->HasSchema(name.substr(0, dot))) {
-            schema = name.substr(0, dot);
-            table = name.substr(dot + 1);
+        // Schemas may hold dots of their own ("financ.mdb").
+        for (size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+            if (FStaging->HasSchema(name.substr(0, dot))) {
+                schema = name.substr(0, dot);
+                table = name.substr(dot + 1);
+            }
         }
         return true;
     }
