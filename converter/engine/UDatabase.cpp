@@ -6,6 +6,9 @@
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 std::unique_ptr<TSourceConnection> novaConexao(std::string_view protocolo) {
@@ -104,6 +107,35 @@ std::unique_ptr<TSourceConnection> ConexaoADO(std::string_view stringConexao) {
     auto conexao = novaConexao("ado");
     conexao->Settings().Database = std::string(stringConexao);
     return conexao;
+}
+
+std::string StringConexaoDBF(std::string_view pasta) {
+    return "Provider=Microsoft.JET.OLEDB.4.0;" + ConnectionString::OleDbPair("Data Source", pasta) +
+           "Extended Properties=dBase IV;";
+}
+
+TConexaoDBF::TConexaoDBF(std::string pasta) : FPasta(std::move(pasta)), FStringConexao(StringConexaoDBF(FPasta)) {
+    namespace fs = std::filesystem;
+    std::error_code erro;
+    if (!fs::is_directory(FPasta, erro)) {
+        throw ESourceDatabaseError("\"" + FPasta + "\" não é um caminho válido: a pasta não existe");
+    }
+    for (fs::directory_iterator it(FPasta, erro), fim; !erro && it != fim; it.increment(erro)) {
+        fs::path nome = it->path().filename();
+        if (SysUtils::SameText(nome.extension().string(), ".dbf") && it->is_regular_file(erro)) {
+            FTabelas.push_back(nome.stem().string());
+        }
+    }
+    if (erro) {
+        throw ESourceDatabaseError("A pasta \"" + FPasta + "\" não pôde ser lida: " + erro.message());
+    }
+    std::sort(FTabelas.begin(), FTabelas.end());
+}
+
+TConexaoDBF::~TConexaoDBF() = default;
+
+std::unique_ptr<TConexaoDBF> ConexaoDBF(std::string_view pasta) {
+    return std::make_unique<TConexaoDBF>(std::string(pasta));
 }
 
 void CopiaTabela(std::string_view tabela, TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino) {

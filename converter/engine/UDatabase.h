@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class IDatabaseConfig;
 class TSourceConnection;
@@ -33,11 +34,41 @@ std::unique_ptr<TSourceConnection> ConexaoODBC(std::string_view dsn, const IData
 // An "ado" connection on a connection string given whole.
 std::unique_ptr<TSourceConnection> ConexaoADO(std::string_view stringConexao);
 
+// A folder of dBase tables opened as one database (its ".dbf" files are
+// its tables). Of a kind of its own: it runs no query and is no source of
+// an import; it stands for the folder being readable.
+class TConexaoDBF {
+public:
+    // Opens the folder; ESourceDatabaseError naming it when it cannot be
+    // read.
+    explicit TConexaoDBF(std::string pasta);
+    ~TConexaoDBF();
+    TConexaoDBF(const TConexaoDBF&) = delete;
+    TConexaoDBF& operator=(const TConexaoDBF&) = delete;
+
+    const std::string& Pasta() const { return FPasta; }
+    // The dBase connection string the drivers have always written for it.
+    const std::string& StringConexao() const { return FStringConexao; }
+    bool Connected() const { return true; }
+    // The tables: the names of the ".dbf" files (any case) without the
+    // extension, in name order.
+    const std::vector<std::string>& Tabelas() const { return FTabelas; }
+
+private:
+    std::string FPasta;
+    std::string FStringConexao;
+    std::vector<std::string> FTabelas;
+};
+
+// The dBase folder, opened at once (no login prompt).
+std::unique_ptr<TConexaoDBF> ConexaoDBF(std::string_view pasta);
+
 // The connection strings the factories above write (for the dialogs and
 // the tests).
 std::string StringConexaoSQLServer(const IDatabaseConfig& config);
 std::string StringConexaoAccess(std::string_view arquivo, std::string_view usuario, std::string_view senha);
 std::string StringConexaoODBC(std::string_view dsn, std::string_view usuario, std::string_view senha);
+std::string StringConexaoDBF(std::string_view pasta);
 
 // Copies every row of the source table into the target table of the same
 // name ("SELECT * FROM " + tabela), one UPDATE OR INSERT per row.
