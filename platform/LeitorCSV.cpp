@@ -1,6 +1,7 @@
 #include "platform/LeitorCSV.h"
 
 #include "platform/IniFile.h"
+#include "platform/SourceStaging.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 #include "platform/Win1252.h"
@@ -826,9 +827,72 @@ private:
     size_t FPosicao = 0;
 };
 
+// The rows of a file into its staged table.
+class TDestinoEncenacao : public IDestino {
+public:
+    TDestinoEncenacao(TStagingFile& arquivo, std::string tabela) : FArquivo(arquivo), FTabela(std::move(tabela)) {}
+
+    void Colunas(const std::vector<TColuna>& colunas) override {
+        std::vector<TStagingColumn> encenadas;
+        for (const TColuna& coluna : colunas) {
+            encenadas.push_back(TStagingColumn{coluna.Nome, tipoEncenado(coluna.Tipo),
+                                               coluna.Tipo == TTipoColuna::Texto ? coluna.Largura : 0});
+            FTipos.push_back(coluna.Tipo);
+        }
+        FArquivo.AddTable(FTabela, std::move(encenadas));
+    }
+
+    void Linha(const TValor* valores, size_t quantidade) override {
+        FArquivo.BeginRow();
+        for (size_t i = 0; i < quantidade; ++i) {
+            const TValor& valor = valores[i];
+            if (valor.Nulo) {
+                FArquivo.SetNull();
+                continue;
+            }
+            switch (FTipos[i]) {
+                case TTipoColuna::Texto:
+                case TTipoColuna::Memo: FArquivo.SetText(valor.Texto); break;
+                case TTipoColuna::Inteiro: FArquivo.SetInteger(valor.Inteiro); break;
+                case TTipoColuna::Real: FArquivo.SetFloat(valor.Real); break;
+                case TTipoColuna::Moeda: FArquivo.SetCurrency(Currency::FromScaled(valor.Inteiro)); break;
+                case TTipoColuna::Data: FArquivo.SetDateTime(TDateTime(valor.Real)); break;
+                case TTipoColuna::Logico: FArquivo.SetBoolean(valor.Inteiro != 0); break;
+            }
+        }
+        FArquivo.EndRow();
+    }
+
+private:
+    static TStagingType tipoEncenado(TTipoColuna tipo) {
+        switch (tipo) {
+            case TTipoColuna::Texto: return TStagingType::Text;
+            case TTipoColuna::Memo: return TStagingType::Memo;
+            case TTipoColuna::Inteiro: return TStagingType::Largeint;
+            case TTipoColuna::Real: return TStagingType::Float;
+            case TTipoColuna::Moeda: return TStagingType::Currency;
+            case TTipoColuna::Data: return TStagingType::DateTime;
+            case TTipoColuna::Logico: return TStagingType::Boolean;
+        }
+        return TStagingType::Text;
+    }
+
+    TStagingFile& FArquivo;
+    std::string FTabela;
+    std::vector<TTipoColuna> FTipos;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+void Encena(TStagingDatabase& db, const TLayout& layout, const std::string& tabela) {
+    // Until Commit, any failure takes the file's table back out.
+    TStagingFile arquivo(db, layout.Arquivo);
+    TDestinoEncenacao destino(arquivo, tabela);
+    Le(layout, destino);
+    arquivo.Commit();
+}
 
 void ParaUtf8(TCodigoPagina pagina, std::string_view bytes, std::string& saida) {
     saida.clear();

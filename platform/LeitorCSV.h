@@ -41,7 +41,7 @@
 // before the rows are read; one that fails while they are read has handed
 // on the rows before the fault, so the receiver drops what it got (see Le).
 
-#include "platform/Exception.h"
+#include "platform/SourceConnection.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,11 +49,14 @@
 #include <string_view>
 #include <vector>
 
-// A CSV file, or the schema.ini that describes it, that cannot be read.
-class EArquivoCSV : public Exception {
+class TStagingDatabase;
+
+// A CSV file, or the schema.ini that describes it, that cannot be read: a
+// failure of the source it belongs to.
+class EArquivoCSV : public ESourceDatabaseError {
 public:
     EArquivoCSV(std::string message, std::string arquivo, int linha = 0)
-        : Exception(std::move(message)), Arquivo(std::move(arquivo)), Linha(linha) {}
+        : ESourceDatabaseError(std::move(message)), Arquivo(std::move(arquivo)), Linha(linha) {}
     std::string Arquivo;  // the file's path
     int Linha;            // 1-based line of the fault; 0 when none applies
 };
@@ -124,6 +127,11 @@ public:
 // had some rows: a receiver that must not keep half a file drops them.
 // Answers the number of rows handed on.
 size_t Le(const TLayout& layout, IDestino& destino);
+
+// Stages the file into db as the table tabela, its columns typed as the
+// layout gives them (whole numbers 64 bits, Bit as Boolean, dates as
+// date-times): the whole file, or on any failure nothing of it.
+void Encena(TStagingDatabase& db, const TLayout& layout, const std::string& tabela);
 
 // The conversions of the fields, one rule for every file.
 // Whole number (a decimal text with nothing after its mark but zeros too).
