@@ -545,7 +545,11 @@ public:
         }
         csv_set_delim(&FParser, static_cast<unsigned char>(layout.Delimitador));
         csv_set_quote(&FParser, '"');
-        csv_set_space_func(&FParser, layout.Delimitador == '\t' ? &soEspaco : &espacoOuTab);
+        // libcsv trims blanks and tabs around unquoted fields; between tabs
+        // only blanks.
+        if (layout.Delimitador == '\t') {
+            csv_set_space_func(&FParser, &soEspaco);
+        }
     }
     ~TLeitura() { csv_free(&FParser); }
     TLeitura(const TLeitura&) = delete;
@@ -579,7 +583,6 @@ public:
 
 private:
     static int soEspaco(unsigned char c) { return c == ' '; }
-    static int espacoOuTab(unsigned char c) { return c == ' ' || c == '\t'; }
 
     [[noreturn]] void Falha(const std::string& texto, int linha) const {
         throw EArquivoCSV("Arquivo \"" + FLayout.Arquivo + "\": " + texto, FLayout.Arquivo, linha);
@@ -900,21 +903,53 @@ void ParaUtf8(TCodigoPagina pagina, std::string_view bytes, std::string& saida) 
         saida.assign(bytes);
         return;
     }
+    // Most fields are plain ASCII: eight bytes at a time until the first
+    // byte that is not.
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t oito;
+        std::memcpy(&oito, bytes.data() + i, 8);
+        if (oito & 0x8080808080808080ull) {
+            break;
+        }
+    }
     const TTabelaUtf8& tabela = tabelaDe(pagina);
-    size_t inicio = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    // At most three bytes in UTF-8 for each byte from here on, and room
+    // for the fourth byte every copy writes.
+    saida.resize(i + (bytes.size() - i) * 3 + 1);
+    char* escrita = saida.data();
+    std::memcpy(escrita, bytes.data(), i);
+    escrita += i;
+    for (; i < bytes.size(); ++i) {
         auto c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
+            *escrita++ = char(c);
             continue;
         }
-        saida.append(bytes.data() + inicio, i - inicio);
-        saida.append(tabela.Bytes[c], tabela.Tamanho[c]);
-        inicio = i + 1;
+        std::memcpy(escrita, tabela.Bytes[c], 4);
+        escrita += tabela.Tamanho[c];
     }
-    saida.append(bytes.data() + inicio, bytes.size() - inicio);
+    saida.resize(size_t(escrita - saida.data()));
+}
+
+static bool soDigitos(std::string_view texto) {
+    size_t i = !texto.empty() && texto[0] == '-' ? 1 : 0;
+    if (i == texto.size()) {
+        return false;
+    }
+    for (; i < texto.size(); ++i) {
+        if (texto[i] < '0' || texto[i] > '9') {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool LeInteiro(std::string_view texto, char simboloDecimal, int64_t& valor) {
+    if (soDigitos(texto)) {
+        auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+        return erro == std::errc() && fim == texto.data() + texto.size();
+    }
     if (!normalizaNumero(texto, simboloDecimal, gNumero)) {
         return false;
     }
