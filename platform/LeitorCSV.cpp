@@ -290,11 +290,6 @@ std::string caminhoDoSchema(const fs::path& pasta) {
     return exato.string();
 }
 
-bool terminaEm(std::string_view nome, std::string_view extensao) {
-    return nome.size() > extensao.size() &&
-           SysUtils::SameText(nome.substr(nome.size() - extensao.size()), extensao);
-}
-
 // ---------------------------------------------------------------------------
 // Numbers and dates
 
@@ -1048,47 +1043,37 @@ TLayout LeLayout(const std::string& arquivo) {
     return layoutDaSecao(ini, caminho.filename().string(), arquivo);
 }
 
-std::vector<TLayout> LayoutsDaPasta(const std::string& pasta) {
+TPasta::TPasta(std::string pasta) : FPasta(std::move(pasta)) {
     std::error_code erro;
-    if (!fs::is_directory(pasta, erro)) {
-        throw EArquivoCSV("A pasta \"" + pasta + "\" não existe", pasta);
+    if (!fs::is_directory(FPasta, erro)) {
+        throw EArquivoCSV("A pasta \"" + FPasta + "\" não existe", FPasta);
     }
-    // The folder's files by their names folded, as the text driver finds them.
-    std::map<std::string, std::string> arquivos;
-    for (const auto& entrada : fs::directory_iterator(pasta, erro)) {
-        if (entrada.is_regular_file(erro)) {
-            std::string nome = entrada.path().filename().string();
-            arquivos.emplace(Utf8::LowerCase(nome), nome);
+    for (fs::directory_iterator it(FPasta, erro), fim; !erro && it != fim; it.increment(erro)) {
+        if (it->is_regular_file(erro)) {
+            std::string nome = it->path().filename().string();
+            FArquivos.emplace(Utf8::LowerCase(nome), nome);
         }
     }
     if (erro) {
-        throw EArquivoCSV("A pasta \"" + pasta + "\" não pôde ser lida (" + erro.message() + ")", pasta);
+        throw EArquivoCSV("A pasta \"" + FPasta + "\" não pôde ser lida (" + erro.message() + ")", FPasta);
     }
-    TIniFile ini(caminhoDoSchema(pasta));
-    std::map<std::string, std::string> escolhidos;  // folded name -> name in the folder
-    for (const std::string& secao : ini.ReadSections()) {
-        std::string chave = Utf8::LowerCase(secao);
-        if (chave == "schema.ini") {
-            continue;
-        }
-        auto achado = arquivos.find(chave);
-        if (achado == arquivos.end()) {
-            throw EArquivoCSV("Arquivo \"" + ini.FileName() + "\": a seção [" + secao +
+    FSchema = std::make_unique<TIniFile>(caminhoDoSchema(FPasta));
+}
+
+TPasta::~TPasta() = default;
+
+std::optional<TLayout> TPasta::Layout(std::string_view nome) const {
+    auto achado = FArquivos.find(Utf8::LowerCase(nome));
+    if (achado == FArquivos.end()) {
+        std::string secao(nome);
+        if (FSchema->SectionExists(secao)) {
+            throw EArquivoCSV("Arquivo \"" + FSchema->FileName() + "\": a seção [" + secao +
                                   "] nomeia um arquivo que não está na pasta",
-                              ini.FileName());
+                              FSchema->FileName());
         }
-        escolhidos.emplace(chave, achado->second);
+        return std::nullopt;
     }
-    for (const auto& [chave, nome] : arquivos) {
-        if (terminaEm(nome, ".csv")) {
-            escolhidos.emplace(chave, nome);
-        }
-    }
-    std::vector<TLayout> layouts;
-    for (const auto& [chave, nome] : escolhidos) {
-        layouts.push_back(layoutDaSecao(ini, nome, (fs::path(pasta) / nome).string()));
-    }
-    return layouts;
+    return layoutDaSecao(*FSchema, achado->second, (fs::path(FPasta) / achado->second).string());
 }
 
 size_t Le(const TLayout& layout, IDestino& destino) {

@@ -39,16 +39,21 @@
 // unknown type, format or character set, a schema.ini section naming a file
 // the folder does not hold. No row is handed on from a file that fails
 // before the rows are read; one that fails while they are read has handed
-// on the rows before the fault, so the receiver drops what it got (see Le).
+// on the rows before the fault, so the receiver drops what it got (see Le;
+// Encena stages a file whole or not at all).
 
 #include "platform/SourceConnection.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class TIniFile;
 class TStagingDatabase;
 
 // A CSV file, or the schema.ini that describes it, that cannot be read: a
@@ -99,11 +104,29 @@ struct TLayout {
 // defaults). EArquivoCSV for a section that cannot be used.
 TLayout LeLayout(const std::string& arquivo);
 
-// The files a text source over the folder reads: every ".csv" file (any
-// case) and every file a schema.ini section names, in name order, each
-// with its layout. EArquivoCSV when a section names a file the folder does
-// not hold (the section "[schema.ini]" excepted) or cannot be used.
-std::vector<TLayout> LayoutsDaPasta(const std::string& pasta);
+// A folder of CSV files as a text source reads it: a file is found by its
+// name without regard to case, with the layout its schema.ini gives it.
+class TPasta {
+public:
+    // Lists the folder and reads its schema.ini; EArquivoCSV when the
+    // folder cannot be read.
+    explicit TPasta(std::string pasta);
+    ~TPasta();
+    TPasta(const TPasta&) = delete;
+    TPasta& operator=(const TPasta&) = delete;
+
+    const std::string& Caminho() const { return FPasta; }
+    // The layout of the file named nome; nothing when the folder has no
+    // such file and schema.ini no section for it. EArquivoCSV when a
+    // section names it and the folder does not hold it, or when its
+    // section cannot be used.
+    std::optional<TLayout> Layout(std::string_view nome) const;
+
+private:
+    std::string FPasta;
+    std::map<std::string, std::string> FArquivos;  // folded name -> name in the folder
+    std::unique_ptr<TIniFile> FSchema;
+};
 
 // A value of one field, as its column's type gives it.
 struct TValor {

@@ -47,7 +47,7 @@ size_t copiaDelimitado(std::string_view sql, size_t i, char fecha, std::string& 
 
 class TFonteTexto : public SourceBackend::TBackend {
 public:
-    explicit TFonteTexto(const std::string& pasta) : FLayouts(LeitorCSV::LayoutsDaPasta(pasta)) {
+    explicit TFonteTexto(const std::string& pasta) : FPasta(pasta) {
         FFonte = SourceSQLite::Open(std::make_unique<TStagingDatabase>(),
                                     [this](TStagingDatabase& db, const std::string& schema, const std::string& tabela) {
                                         return Carrega(db, schema, tabela);
@@ -68,32 +68,29 @@ private:
         if (tabela.empty() || !SysUtils::SameText(schema, "main")) {
             return false;
         }
-        std::string procurado = tabela;
-        size_t cerquilha = procurado.rfind('#');
-        for (const LeitorCSV::TLayout& layout : FLayouts) {
-            std::string nome = std::filesystem::path(layout.Arquivo).filename().string();
-            std::string alternativo = nome;
-            size_t ponto = alternativo.rfind('.');
-            if (ponto != std::string::npos) {
-                alternativo[ponto] = '#';
-            }
-            bool mesmoNome = SysUtils::AnsiSameText(nome, procurado);
-            if (!mesmoNome && !(cerquilha != std::string::npos && SysUtils::AnsiSameText(alternativo, procurado))) {
-                continue;
-            }
-            if (!db.HasTable(nome)) {
-                LeitorCSV::Encena(db, layout, nome);
-            }
-            if (!mesmoNome) {
-                db.Exec("CREATE VIEW " + TStagingDatabase::Quoted(tabela) + " AS SELECT * FROM " +
-                        TStagingDatabase::Quoted(nome));
-            }
-            return true;
+        // "x#csv" names the file "x.csv" too.
+        std::string arquivo = tabela;
+        std::optional<LeitorCSV::TLayout> layout = FPasta.Layout(arquivo);
+        size_t cerquilha = arquivo.rfind('#');
+        if (!layout && cerquilha != std::string::npos) {
+            arquivo[cerquilha] = '.';
+            layout = FPasta.Layout(arquivo);
         }
-        return false;
+        if (!layout) {
+            return false;
+        }
+        std::string nome = std::filesystem::path(layout->Arquivo).filename().string();
+        if (!db.HasTable(nome)) {
+            LeitorCSV::Encena(db, *layout, nome);
+        }
+        if (!SysUtils::AnsiSameText(nome, tabela)) {
+            db.Exec("CREATE VIEW " + TStagingDatabase::Quoted(tabela) + " AS SELECT * FROM " +
+                    TStagingDatabase::Quoted(nome));
+        }
+        return true;
     }
 
-    std::vector<LeitorCSV::TLayout> FLayouts;
+    LeitorCSV::TPasta FPasta;
     std::unique_ptr<SourceBackend::TBackend> FFonte;
 };
 

@@ -12,9 +12,10 @@
 //                             joins texts, and "||" gives NULL with a NULL
 //                             side, as the text driver's "+" does
 //
-// Files are found without regard to case. Opening checks the folder's
-// schema.ini whole; a file's own faults show when the SQL first names it.
-// The staging database goes with the connection.
+// Files are found without regard to case. Opening lists the folder; a
+// file's layout is read, and its faults (and those of its schema.ini
+// section) show, when the SQL first names it, so one bad export does not
+// stop the others. The staging database goes with the connection.
 
 #include "platform/SourceBackend.h"
 
@@ -36,8 +37,8 @@ inline constexpr std::string_view DriverName = "Microsoft Text Driver (*.txt; *.
 // text driver: its DefaultDir. Nothing otherwise.
 std::optional<std::string> FolderOf(const TSourceSettings& settings);
 
-// The source over the folder (ESourceDatabaseError when there is none, or
-// the folder or its schema.ini cannot be used).
+// The source over the folder (ESourceDatabaseError when there is none or
+// it cannot be read).
 std::unique_ptr<SourceBackend::TBackend> Connect(const std::string& folder);
 
 // The text driver's SQL as SQLite and the Jet translation read it.

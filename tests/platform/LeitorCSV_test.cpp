@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -417,34 +418,41 @@ TEST_F(LeitorCSVTest, SectionsThatCannotBeUsedAreRefusedNamingTheSchemaAndTheSec
     EXPECT_EQ(layout.Colunas[0].Largura, 60);
 }
 
-TEST_F(LeitorCSVTest, TheFolderGivesEveryCsvAndEveryFileItsSchemaNames) {
+TEST_F(LeitorCSVTest, AFolderFindsItsFilesWithoutRegardToCaseWithTheirSections) {
     grava(Dir.File("Contatos.csv"), "a\n");
     grava(Dir.File("PRODUTOS.CSV"), "a\n");
     grava(Dir.File("export.txt"), "a\n");
-    grava(Dir.File("notas.txt"), "a\n");
     grava(Dir.File("Schema.INI"),
           "[contatos.csv]\r\nFormat=Delimited(;)\r\n[Export.TXT]\r\nColNameHeader=False\r\n"
+          "[faltando.csv]\r\nFormat=Delimited(;)\r\n[ruim.csv]\r\nCol1=A Numero\r\n"
           "[schema.ini]\r\nFormat=CSVDelimited\r\n");
-    std::vector<TLayout> layouts = LayoutsDaPasta(Dir.Path().string());
-    ASSERT_EQ(layouts.size(), 3u);
-    EXPECT_EQ(layouts[0].Arquivo, Dir.File("Contatos.csv"));
-    EXPECT_TRUE(layouts[0].TemSecao);
-    EXPECT_EQ(layouts[0].Delimitador, ';');
-    EXPECT_EQ(layouts[1].Arquivo, Dir.File("export.txt"));
-    EXPECT_FALSE(layouts[1].Cabecalho);
-    EXPECT_EQ(layouts[2].Arquivo, Dir.File("PRODUTOS.CSV"));
-    EXPECT_FALSE(layouts[2].TemSecao);
-
-    grava(Dir.File("Schema.INI"), "[contatos.csv]\r\n[faltando.csv]\r\nFormat=Delimited(;)\r\n");
+    grava(Dir.File("ruim.csv"), "a\n");
+    TPasta pasta(Dir.Path().string());
+    std::optional<TLayout> contatos = pasta.Layout("CONTATOS.csv");
+    ASSERT_TRUE(contatos);
+    EXPECT_EQ(contatos->Arquivo, Dir.File("Contatos.csv"));
+    EXPECT_TRUE(contatos->TemSecao);
+    EXPECT_EQ(contatos->Delimitador, ';');
+    std::optional<TLayout> exportacao = pasta.Layout("export.txt");
+    ASSERT_TRUE(exportacao);
+    EXPECT_FALSE(exportacao->Cabecalho);
+    std::optional<TLayout> produtos = pasta.Layout("produtos.csv");
+    ASSERT_TRUE(produtos);
+    EXPECT_EQ(produtos->Arquivo, Dir.File("PRODUTOS.CSV"));
+    EXPECT_FALSE(produtos->TemSecao);
+    EXPECT_FALSE(pasta.Layout("nenhum.csv"));
+    // A section for a file the folder does not hold, and a section that
+    // cannot be used, fail only the file they are about.
     try {
-        LayoutsDaPasta(Dir.Path().string());
+        pasta.Layout("faltando.csv");
         ADD_FAILURE() << "a section naming a missing file was taken";
     } catch (const EArquivoCSV& e) {
         EXPECT_NE(e.Message().find("[faltando.csv] nomeia um arquivo que não está na pasta"), std::string::npos)
             << e.Message();
         EXPECT_NE(e.Message().find("Schema.INI"), std::string::npos) << e.Message();
     }
-    EXPECT_THROW(LayoutsDaPasta(Dir.File("nenhuma")), EArquivoCSV);
+    EXPECT_THROW(pasta.Layout("ruim.csv"), EArquivoCSV);
+    EXPECT_THROW(TPasta(Dir.File("nenhuma")), EArquivoCSV);
 }
 
 TEST_F(LeitorCSVTest, AFailureOfTheReceiverPassesOnAndStopsTheReading) {

@@ -177,20 +177,34 @@ TEST_F(SourceTextTest, ABadFileFailsWithItsNameAndLineAndIsNotStagedHalf) {
     EXPECT_THROW(conexao.Open("SELECT * FROM nenhum.csv", Dados), ESourceDatabaseError);
 }
 
-TEST_F(SourceTextTest, ASchemaNamingAMissingFileOrAnUnknownTypeFailsTheConnection) {
-    const char* casos[] = {
-        "[faltando.csv]\r\nFormat=Delimited(;)\r\n",
-        "[Contatos.csv]\r\nCol1=ID Numero\r\n",
+TEST_F(SourceTextTest, ASchemaNamingAMissingFileOrAnUnknownTypeFailsTheQueriesOfThatFile) {
+    grava(Pasta / "schema.ini",
+          "[faltando.csv]\r\nFormat=Delimited(;)\r\n[SubGrupo.csv]\r\nCol1=IdGrupo Numero\r\n");
+    TSourceConnection conexao = Conexao(Bridge);
+    const std::pair<const char*, const char*> casos[] = {
+        {"SELECT * FROM faltando.csv", "[faltando.csv] nomeia um arquivo que não está na pasta"},
+        {"SELECT * FROM SubGrupo.csv", "Col1 com o tipo \"Numero\" desconhecido"},
     };
-    for (const char* schema : casos) {
-        grava(Pasta / "schema.ini", schema);
-        TSourceConnection conexao = Conexao(Bridge);
-        EXPECT_THROW(conexao.Connect(), ESourceDatabaseError) << schema;
-        EXPECT_FALSE(conexao.Connected());
+    for (const auto& [sql, trecho] : casos) {
+        try {
+            conexao.Open(sql, Dados);
+            ADD_FAILURE() << sql;
+        } catch (const ESourceDatabaseError& e) {
+            EXPECT_NE(e.Message().find(trecho), std::string::npos) << e.Message();
+        }
     }
+    // The other files of the folder read.
+    conexao.Open("SELECT COUNT(*) FROM contatos.csv", Dados);
+    EXPECT_EQ(Dados.Fields(0).AsInteger(), 3);
+
     OdbcIni::WriteUserDataSource("SemPasta", SourceText::DriverName, {{"Driver", std::string(SourceText::DriverName)}});
     TSourceConnection semPasta = Conexao("DSN=SemPasta");
     EXPECT_THROW(semPasta.Connect(), ESourceDatabaseError);
+    OdbcIni::WriteUserDataSource("Sumiu", SourceText::DriverName,
+                                 {{"Driver", std::string(SourceText::DriverName)}, {"DefaultDir", Dir.File("sumiu")}});
+    TSourceConnection sumiu = Conexao("DSN=Sumiu");
+    EXPECT_THROW(sumiu.Connect(), ESourceDatabaseError);
+    EXPECT_FALSE(sumiu.Connected());
 }
 
 TEST_F(SourceTextTest, TheStagingGoesWithTheConnection) {
