@@ -2,6 +2,7 @@
 
 #include "platform/SourceBackend.h"
 #include "platform/SourceFirebird.h"
+#include "platform/SourceJet.h"
 #include "platform/SourceMariaDb.h"
 #include "platform/SourceOdbc.h"
 #include "platform/SourcePostgres.h"
@@ -49,7 +50,8 @@ void TSourceConnection::Connect() {
     } else if (std::optional<std::string> pasta = SourceText::FolderOf(FSettings)) {
         FBackend = SourceText::Connect(*pasta);
     } else if (SysUtils::SameText(protocol, "ado")) {
-        FBackend = SourceOdbc::Connect(FSettings);
+        // The Jet provider's files are staged; every other string is ODBC's.
+        FBackend = SourceJet::IsJet(FSettings) ? SourceJet::Connect(FSettings) : SourceOdbc::Connect(FSettings);
     } else {
         throw ESourceDatabaseError("Protocolo de conexão desconhecido: \"" + protocol + "\"");
     }

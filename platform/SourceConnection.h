@@ -23,6 +23,8 @@
 // ~/.odbc.ini and of the system's odbc.ini. A driver named as Windows
 // installs it ("MariaDB ODBC 3.2 Driver", "SQL Server") and not installed
 // here is replaced by the Debian driver of the same database.
+// The Jet and ACE providers' strings (Access files, dBase folders) are
+// not ODBC's: their files are staged into SQLite (see SourceJet.h).
 //
 // Text arrives as UTF-8: the server is asked to convert where it can, and
 // Firebird text without a character set is read as Windows-1252. A query
