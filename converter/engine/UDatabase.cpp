@@ -6,8 +6,6 @@
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
 
-#include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -114,23 +112,14 @@ std::string StringConexaoDBF(std::string_view pasta) {
            "Extended Properties=dBase IV;";
 }
 
-TConexaoDBF::TConexaoDBF(std::string pasta) : FPasta(std::move(pasta)), FStringConexao(StringConexaoDBF(FPasta)) {
-    namespace fs = std::filesystem;
-    std::error_code erro;
-    if (!fs::is_directory(FPasta, erro)) {
-        throw ESourceDatabaseError("\"" + FPasta + "\" não é um caminho válido: a pasta não existe");
-    }
-    for (fs::directory_iterator it(FPasta, erro), fim; !erro && it != fim; it.increment(erro)) {
-        fs::path nome = it->path().filename();
-        if (SysUtils::SameText(nome.extension().string(), ".dbf") && it->is_regular_file(erro)) {
-            FTabelas.push_back(nome.stem().string());
-        }
-    }
-    if (erro) {
-        throw ESourceDatabaseError("A pasta \"" + FPasta + "\" não pôde ser lida: " + erro.message());
-    }
-    std::sort(FTabelas.begin(), FTabelas.end());
+TConexaoDBF::TConexaoDBF(std::string pasta) : FPasta(std::move(pasta)), FConexao(novaConexao("ado")) {
+    FConexao->Settings().Database = StringConexaoDBF(FPasta);
+    FConexao->Connect();
 }
+
+const std::string& TConexaoDBF::StringConexao() const { return FConexao->Settings().Database; }
+
+bool TConexaoDBF::Connected() const { return FConexao->Connected(); }
 
 TConexaoDBF::~TConexaoDBF() = default;
 

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class IDatabaseConfig;
 class TSourceConnection;
@@ -35,29 +34,25 @@ std::unique_ptr<TSourceConnection> ConexaoODBC(std::string_view dsn, const IData
 std::unique_ptr<TSourceConnection> ConexaoADO(std::string_view stringConexao);
 
 // A folder of dBase tables opened as one database (its ".dbf" files are
-// its tables). Of a kind of its own: it runs no query and is no source of
-// an import; it stands for the folder being readable.
+// its tables), through the dBase provider's connection string. Of a kind of
+// its own: it is no source of an import; it stands for the folder being
+// open as a database.
 class TConexaoDBF {
 public:
-    // Opens the folder; ESourceDatabaseError naming it when it cannot be
-    // read.
+    // Opens the folder; the provider's ESourceDatabaseError when it cannot.
     explicit TConexaoDBF(std::string pasta);
     ~TConexaoDBF();
     TConexaoDBF(const TConexaoDBF&) = delete;
     TConexaoDBF& operator=(const TConexaoDBF&) = delete;
 
     const std::string& Pasta() const { return FPasta; }
-    // The dBase connection string the drivers have always written for it.
-    const std::string& StringConexao() const { return FStringConexao; }
-    bool Connected() const { return true; }
-    // The tables: the names of the ".dbf" files (any case) without the
-    // extension, in name order.
-    const std::vector<std::string>& Tabelas() const { return FTabelas; }
+    // "Provider=Microsoft.JET.OLEDB.4.0;Data Source=<pasta>;Extended Properties=dBase IV;"
+    const std::string& StringConexao() const;
+    bool Connected() const;
 
 private:
     std::string FPasta;
-    std::string FStringConexao;
-    std::vector<std::string> FTabelas;
+    std::unique_ptr<TSourceConnection> FConexao;
 };
 
 // The dBase folder, opened at once (no login prompt).

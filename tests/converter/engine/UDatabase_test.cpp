@@ -124,18 +124,13 @@ TEST(UDatabaseTest, SqlServerWithNothingListeningFailsAtOpen) {
 
 namespace {
 
-TEST(UDatabaseTest, ADbaseFolderOpensAtOnceWithItsTables) {
+TEST(UDatabaseTest, ADbaseFolderOpensAtOnce) {
     TestSupport::TempDir dir;
     std::filesystem::create_directories(dir.Path() / "clipper");
-    for (const char* nome : {"PRODUTOS.DBF", "clientes.dbf", "leia-me.txt", "CLIENTES.NTX"}) {
-        std::ofstream(dir.Path() / "clipper" / nome).close();
-    }
-    std::filesystem::create_directories(dir.Path() / "clipper" / "velho.dbf");  // a folder, not a table
     std::string pasta = dir.File("clipper");
     std::unique_ptr<TConexaoDBF> conexao = ConexaoDBF(pasta);
     EXPECT_TRUE(conexao->Connected());
     EXPECT_EQ(conexao->Pasta(), pasta);
-    EXPECT_EQ(conexao->Tabelas(), (std::vector<std::string>{"PRODUTOS", "clientes"}));
     EXPECT_EQ(conexao->StringConexao(),
               "Provider=Microsoft.JET.OLEDB.4.0;Data Source=" + pasta + ";Extended Properties=dBase IV;");
     // A path that would end its pair early stays one value.
