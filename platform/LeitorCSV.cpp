@@ -528,12 +528,14 @@ void nomesUnicos(std::vector<TColuna>& colunas) {
 // ---------------------------------------------------------------------------
 // Parsing
 
-// libcsv's parser states (its csv_parser.pstate), for the quote left open.
+// libcsv's parser states (its csv_parser.pstate): between records, and in
+// a field (a quoted one left open at the end of the file).
+constexpr int kForaDeRegistro = 0;
 constexpr int kCampoIniciado = 2;
 
 class TLeitura {
 public:
-    // Scanning reads no more than the records it needs for the columns.
+    // destino may be nullptr for a reading that only examines the file.
     TLeitura(const TLayout& layout, IDestino* destino) : FLayout(layout), FDestino(destino) {
         if (csv_init(&FParser, CSV_EMPTY_IS_NULL) != 0) {
             throw EArquivoCSV("Sem memória para ler o arquivo \"" + layout.Arquivo + "\"", layout.Arquivo);
@@ -649,7 +651,7 @@ private:
             Repassa();
             if (quebra) {
                 ++FLinha;
-                if (FParser.pstate == 0) {
+                if (FParser.pstate == kForaDeRegistro) {
                     FInicioRegistro = FLinha;  // between records: the next one starts here
                 }
             }

@@ -21,15 +21,19 @@
 //                                   s ss; "mm" after an hour means minutes);
 //                                   without it "dd/mm/yyyy" or "yyyy-mm-dd",
 //                                   either with an optional time
-//   DecimalSymbol=c                 the decimal mark of the numbers; without
-//                                   it "," or ".", whichever comes last when
-//                                   both are written
-// Other keys are ignored. A file without a section: a header, "," between
-// fields, Windows-1252, every column text.
+//   DecimalSymbol=c                 the decimal mark of the numbers (the
+//                                   other of "," and "." groups thousands);
+//                                   without it the last of the two when both
+//                                   are written, else the one written once
+// Other keys are ignored; schema.ini itself is Windows-1252 text. A file
+// without a section: a header, "," between fields, Windows-1252, every
+// column text.
 //
 // Columns are named by ColN, else by the header (a "." in a header name
 // becomes "#", as the text driver names them; an empty one "Fn"), else
-// "F1".."Fn"; a name that repeats gets a number ("Telefone", "Telefone2").
+// "F1".."Fn"; header names go on past the last ColN. A name that repeats
+// gets a number ("Telefone", "Telefone2"). Whole numbers of every integer
+// type are read in 64 bits.
 // An empty field is NULL, and so is a typed field whose text is not of the
 // column's type. Fields past the last column are not read.
 //
