@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <string_view>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -49,28 +51,52 @@ void TDriverCSV::SelecionaArquivo(std::string& Arquivo) {
 
 void TDriverCSV::GravaSchema(const std::string& pasta) {
     fs::path destino = fs::path(pasta) / "schema.ini";
-    // Written beside the old file and renamed over it: a failure half-way
-    // leaves the old one whole.
-    fs::path novo = fs::path(pasta) / ("schema.ini." + std::to_string(::getpid()) + ".novo");
+    // Written into a new file of its own beside the old one (never through
+    // a name someone else may have put there) and renamed over it: a
+    // failure half-way leaves the old one whole.
+    std::string novo = (fs::path(pasta) / "schema.ini.XXXXXX").string();
+    int fd = ::mkstemp(novo.data());
     auto falha = [&](const std::string& oque) {
         int codigo = errno;
-        std::error_code ignorado;
-        fs::remove(novo, ignorado);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(novo.c_str());
+        }
         throw EInOutError("Não foi possível " + oque + " \"" + destino.string() + "\": " + std::strerror(codigo),
                           codigo);
     };
-    {
-        std::ofstream arquivo(novo, std::ios::binary | std::ios::trunc);
-        if (!arquivo) {
-            falha("criar");
-        }
-        arquivo << Schema;
-        arquivo.close();
-        if (!arquivo) {
+    if (fd < 0) {
+        falha("criar");
+    }
+    std::string_view texto = Schema;
+    while (!texto.empty()) {
+        ssize_t escritos = ::write(fd, texto.data(), texto.size());
+        if (escritos < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             falha("gravar");
         }
+        texto.remove_prefix(size_t(escritos));
     }
+    // The mode a file made here would have.
+    mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    if (::fchmod(fd, 0666 & ~mascara) != 0 || ::fsync(fd) != 0) {
+        falha("gravar");
+    }
+    if (::close(fd) != 0) {
+        int codigo = errno;
+        fd = -1;
+        ::unlink(novo.c_str());
+        errno = codigo;
+        falha("gravar");
+    }
+    fd = -1;
     if (std::rename(novo.c_str(), destino.c_str()) != 0) {
+        int codigo = errno;
+        ::unlink(novo.c_str());
+        errno = codigo;
         falha("substituir");
     }
 }
