@@ -480,3 +480,39 @@ TEST_F(LeitorCSVTest, AMissingFileIsRefused) {
         EXPECT_NE(e.Message().find("nada.csv\": não foi possível abrir"), std::string::npos) << e.Message();
     }
 }
+
+TEST_F(LeitorCSVTest, ScrambledFilesAreReadOrRefusedNeverMore) {
+    // Quotes, delimiters, line breaks, blanks and bytes of every code page
+    // in random order: each file reads, with every row as wide as the
+    // columns, or is refused with EArquivoCSV; nothing else happens.
+    const char alfabeto[] = "\"\";;,\r\n\n ab\t\xC3\xA7\x80\xFF";
+    const char* schemas[] = {
+        "[r.csv]\nFormat=Delimited(;)\nCharacterSet=UTF-8\n",
+        "[r.csv]\nFormat=Delimited(;)\nCharacterSet=OEM\nMaxScanRows=0\n",
+        "[r.csv]\nColNameHeader=False\nFormat=TabDelimited\nCol1=A Integer\nCol2=B Date\nCol3=C Char\n",
+    };
+    uint32_t semente = 12345;
+    auto proximo = [&semente] {
+        semente = semente * 1103515245u + 12345u;
+        return semente >> 16;
+    };
+    int lidos = 0, recusados = 0;
+    for (int vez = 0; vez < 300; ++vez) {
+        std::string conteudo;
+        size_t tamanho = proximo() % 400;
+        for (size_t i = 0; i < tamanho; ++i) {
+            conteudo += alfabeto[proximo() % (sizeof alfabeto - 1)];
+        }
+        try {
+            TColeta c = Le("r.csv", conteudo, schemas[vez % 3]);
+            for (const auto& linha : c.Linhas) {
+                ASSERT_EQ(linha.size(), c.Cols.size());
+            }
+            ++lidos;
+        } catch (const EArquivoCSV&) {
+            ++recusados;
+        }
+    }
+    EXPECT_GT(lidos, 0);
+    EXPECT_GT(recusados, 0);
+}
