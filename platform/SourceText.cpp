@@ -8,7 +8,9 @@
 #include "platform/SourceStaging.h"
 #include "platform/SysUtils.h"
 
+#include <cctype>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace SourceText {
