@@ -6,6 +6,7 @@
 #include <mdbtools.h>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,8 +17,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 namespace LeitorAccess {
@@ -61,7 +64,7 @@ enum TTag : unsigned char {
     tagBoolean,
 };
 
-enum TMessage : unsigned char { msgTable = 'T', msgRow = 'R', msgEnd = 'E', msgError = 'X' };
+enum TMessage : unsigned char { msgTable = 'T', msgRow = 'R', msgIndex = 'I', msgEnd = 'E', msgError = 'X' };
 
 class TWriter {
 public:
@@ -126,19 +129,56 @@ TStagingType columnType(const MdbColumn* col) {
     }
 }
 
+// The converters libmdb opens, loaded here once and kept: the reading
+// process then finds them loaded and does not have to load a module
+// while another thread of ours might have held the loader's lock when
+// the process was forked.
+void keepConverters(const std::string& charset) {
+    static std::mutex lock;
+    // Never destroyed: the handles are for the whole run.
+    static auto* kept = new std::vector<std::pair<std::string, std::vector<iconv_t>>>;
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& k : *kept) {
+        if (k.first == charset) return;
+    }
+    std::vector<iconv_t> handles;
+    for (const char* other : {"UCS-2LE", charset.c_str()}) {
+        handles.push_back(::iconv_open("UTF-8", other));
+        handles.push_back(::iconv_open(other, "UTF-8"));
+    }
+    kept->emplace_back(charset, std::move(handles));
+}
+
+std::string jet3Charset(const THeader& header) {
+    return "CP" + std::to_string(header.CodePage ? header.CodePage : 1252);
+}
+
 // The reading process: libmdb on the file, every user table streamed.
-[[noreturn]] void readInChild(int fd, const std::string& file, const THeader& header, uint64_t fileSize) {
-    TWriter out(fd);
+void readTables(TWriter& out, const std::string& file, const THeader& header, uint64_t fileSize) {
     int devnull = ::open("/dev/null", O_WRONLY);
-    if (devnull >= 0) ::dup2(devnull, STDERR_FILENO);  // libmdb's own complaints
+    if (devnull >= 0) {
+        // libmdb's own complaints and dumps of damaged pages.
+        ::dup2(devnull, STDOUT_FILENO);
+        ::dup2(devnull, STDERR_FILENO);
+    }
+    // A fall of libmdb leaves no core file behind (nor the time to write one).
+    rlimit core{};
+    ::setrlimit(RLIMIT_CORE, &core);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // A damaged catalogue can make libmdb grow without end.
+    // A damaged catalogue can make libmdb grow without end. A sound file
+    // needs its bound columns and the largest object it holds, beyond
+    // what the process had mapped when it was forked.
+    rlim_t mapped = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        unsigned long pages = 0;
+        if (std::fscanf(statm, "%lu", &pages) == 1) mapped = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+        std::fclose(statm);
+    }
     rlimit memory{};
-    memory.rlim_cur = memory.rlim_max = rlim_t(4) << 30;
+    memory.rlim_cur = memory.rlim_max = mapped + (rlim_t(512) << 20) + rlim_t(2) * fileSize;
     ::setrlimit(RLIMIT_AS, &memory);
 #endif
-    std::string charset = "CP" + std::to_string(header.CodePage ? header.CodePage : 1252);
-    ::setenv("MDB_JET3_CHARSET", charset.c_str(), 1);
+    ::setenv("MDB_JET3_CHARSET", jet3Charset(header).c_str(), 1);
     ::setenv("MDB_ICONV", "UTF-8", 1);
     MdbHandle* mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
     if (!mdb) childFail(out, "não é um banco de dados Access que se possa ler");
@@ -156,6 +196,21 @@ TStagingType columnType(const MdbColumn* col) {
         if (!table) childFail(out, std::string("a tabela \"") + entry->object_name + "\" está danificada");
         if (!mdb_read_columns(table) || table->num_cols == 0 || table->num_cols > MDB_MAX_COLS) {
             childFail(out, std::string("as colunas da tabela \"") + entry->object_name + "\" estão danificadas");
+        }
+        // The table's own indexes (not the references to other tables'),
+        // read while its definition is at hand.
+        std::vector<std::vector<std::string>> indexes;
+        mdb_read_indices(table);
+        for (unsigned k = 0; table->indices && k < table->indices->len; ++k) {
+            auto* index = static_cast<MdbIndex*>(g_ptr_array_index(table->indices, k));
+            if (index->index_type == 2 || index->num_keys == 0 || index->num_keys > MDB_MAX_IDX_COLS) continue;
+            std::vector<std::string> keys;
+            for (unsigned c = 0; c < index->num_keys; ++c) {
+                int number = index->key_col_num[c];
+                if (number < 1 || unsigned(number) > table->num_cols) break;
+                keys.push_back(static_cast<MdbColumn*>(g_ptr_array_index(table->columns, unsigned(number - 1)))->name);
+            }
+            if (keys.size() == index->num_keys) indexes.push_back(std::move(keys));
         }
         mdb_rewind_table(table);
         out.Byte(msgTable);
@@ -292,11 +347,29 @@ TStagingType columnType(const MdbColumn* col) {
                 }
             }
         }
+        for (const auto& keys : indexes) {
+            out.Byte(msgIndex);
+            out.U32(uint32_t(keys.size()));
+            for (const auto& k : keys) out.Text(k);
+        }
         mdb_free_tabledef(table);
     }
     out.Byte(msgEnd);
     out.Flush();
     mdb_close(mdb);
+}
+
+// Nothing of the child may go back into the parent's code: whatever ends
+// the reading ends the process.
+[[noreturn]] void readInChild(int fd, const std::string& file, const THeader& header, uint64_t fileSize) {
+    TWriter out(fd);
+    try {
+        readTables(out, file, header, fileSize);
+    } catch (const std::exception& e) {
+        childFail(out, std::string("o arquivo está danificado (") + e.what() + ")");
+    } catch (...) {
+        childFail(out, "o arquivo está danificado");
+    }
     _exit(0);
 }
 
@@ -417,6 +490,14 @@ void stream(TReader& in, TStagingFile& file, uint64_t& tables) {
             ++tables;
             continue;
         }
+        if (message == msgIndex) {
+            uint32_t count = in.U32();
+            if (count == 0 || count > MDB_MAX_IDX_COLS) file.Fail("índice ilegível");
+            std::vector<std::string> keys(count);
+            for (auto& k : keys) k = Utf8::Sanitize(in.Text());
+            file.AddIndex(keys);
+            continue;
+        }
         if (message != msgRow) file.Fail("leitura interrompida");
         file.BeginRow();
         for (size_t c = 0; c < file.Columns().size(); ++c) {
@@ -497,6 +578,7 @@ void Stage(TStagingDatabase& db, const std::string& file, const TOptions& option
     }
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw EStagingError(file, "não é um arquivo");
+    keepConverters(jet3Charset(header));
     TStagingFile staged(db, file, options.Schema);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) staged.Fail(std::string("pipe: ") + std::strerror(errno));

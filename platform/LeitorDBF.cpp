@@ -536,7 +536,7 @@ void Stage(TStagingDatabase& db, const std::string& path, const TOptions& option
                     }
                     case 'L': {
                         char c = raw.empty() ? ' ' : char(std::toupper(static_cast<unsigned char>(raw[0])));
-                        if (c == 'T' || c == 'Y' || c == 'S') {
+                        if (c == 'T' || c == 'Y') {
                             staged.SetBoolean(true);
                         } else if (c == 'F' || c == 'N') {
                             staged.SetBoolean(false);

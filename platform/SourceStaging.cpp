@@ -28,8 +28,10 @@ std::string declaredType(const TStagingColumn& c) {
     // The names are read back by SourceSQLite; each gives the affinity
     // that keeps the stored value as it was written.
     switch (c.Type) {
-        case TStagingType::Text: return c.Size > 0 ? "VARCHAR(" + std::to_string(c.Size) + ")" : "VARCHAR";
-        case TStagingType::Memo: return "CLOB";
+        // Texts compare as Jet compares them: without regard to case.
+        case TStagingType::Text:
+            return (c.Size > 0 ? "VARCHAR(" + std::to_string(c.Size) + ")" : std::string("VARCHAR")) + " COLLATE JET";
+        case TStagingType::Memo: return "CLOB COLLATE JET";
         case TStagingType::Smallint: return "SMALLINT";
         case TStagingType::Integer: return "INTEGER";
         case TStagingType::Largeint: return "BIGINT";
@@ -44,6 +46,29 @@ std::string declaredType(const TStagingColumn& c) {
         case TStagingType::Blob: return "BLOB";
     }
     return "VARCHAR";
+}
+
+// The "JET" collation: UTF-8 texts compared letter by letter in upper
+// case (accented letters too), plain ASCII without decoding.
+int jetCompare(void*, int n1, const void* p1, int n2, const void* p2) {
+    std::string_view a(static_cast<const char*>(p1), size_t(n1)), b(static_cast<const char*>(p2), size_t(n2));
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+        char32_t cx, cy;
+        if (x < 0x80 && y < 0x80) {
+            cx = char32_t(x >= 'a' && x <= 'z' ? x - 32 : x);
+            cy = char32_t(y >= 'a' && y <= 'z' ? y - 32 : y);
+            ++i, ++j;
+        } else {
+            cx = Utf8::ToUpper(Utf8::Next(a, i));
+            cy = Utf8::ToUpper(Utf8::Next(b, j));
+        }
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
 }
 
 std::string two(int v) { return std::string{char('0' + v / 10 % 10), char('0' + v % 10)}; }
@@ -94,6 +119,7 @@ TStagingDatabase::TStagingDatabase(const std::string& folder) {
         throw EStagingError(FPath, message);
     }
     sqlite3_extended_result_codes(FDb, 1);
+    sqlite3_create_collation_v2(FDb, "JET", SQLITE_UTF8, nullptr, jetCompare, nullptr);
     // A scratch copy: nothing to keep across a crash, so no journal on
     // disk and no waiting for the disk. Rollback still works (in memory).
     try {
@@ -170,12 +196,21 @@ void TStagingDatabase::Attach(const std::string& schema) {
 }
 
 bool TStagingDatabase::HasTable(std::string_view table, std::string_view schema) const {
+    return hasObject("table", table, schema);
+}
+
+bool TStagingDatabase::HasIndex(std::string_view index, std::string_view schema) const {
+    return hasObject("index", index, schema);
+}
+
+bool TStagingDatabase::hasObject(std::string_view type, std::string_view name, std::string_view schema) const {
     if (!HasSchema(schema)) return false;
-    std::string sql = "SELECT 1 FROM " + Quoted(schema) + ".sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE";
+    std::string sql = "SELECT 1 FROM " + Quoted(schema) + ".sqlite_master WHERE type = '" + std::string(type) +
+                      "' AND name = ? COLLATE NOCASE";
     sqlite3_stmt* stmt = nullptr;
     bool found = false;
     if (sqlite3_prepare_v2(FDb, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, table.data(), int(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
         found = sqlite3_step(stmt) == SQLITE_ROW;
     }
     sqlite3_finalize(stmt);
@@ -255,7 +290,40 @@ void TStagingFile::AddTable(std::string_view name, std::vector<TStagingColumn> c
     }
     check(sqlite3_prepare_v2(FDb.Handle(), insert.c_str(), -1, &FInsert, nullptr), "INSERT");
     FColumns = std::move(columns);
+    FTable = std::string(name);
+    FIndexes.clear();
     FRows = 0;
+}
+
+void TStagingFile::AddIndex(const std::vector<std::string>& columns) {
+    if (FColumns.empty() || columns.empty()) Fail("índice fora de uma tabela");
+    if (FNext >= 0) Fail("registro incompleto", {.Row = FRows + 1});
+    std::string key, list;
+    for (const auto& c : columns) {
+        bool known = false;
+        for (const auto& column : FColumns) known = known || Utf8::UpperCase(column.Name) == Utf8::UpperCase(c);
+        if (!known) Fail("o índice da tabela \"" + FTable + "\" cita a coluna \"" + c + "\", que ela não tem");
+        key += Utf8::UpperCase(c) + '\n';
+        list += (list.empty() ? "" : ", ") + TStagingDatabase::Quoted(c);
+    }
+    for (const auto& k : FIndexes) {
+        if (k == key) return;
+    }
+    // A name no table or index of the schema has.
+    std::string name;
+    for (size_t n = FIndexes.size() + 1;; ++n) {
+        name = FTable + " #" + std::to_string(n);
+        if (!FDb.HasTable(name, FSchema) && !FDb.HasIndex(name, FSchema)) break;
+    }
+    std::string sql = "CREATE INDEX " + TStagingDatabase::Quoted(FSchema) + "." + TStagingDatabase::Quoted(name) +
+                      " ON " + TStagingDatabase::Quoted(FTable) + " (" + list + ")";
+    char* error = nullptr;
+    if (sqlite3_exec(FDb.Handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "CREATE INDEX";
+        sqlite3_free(error);
+        Fail(message);
+    }
+    FIndexes.push_back(key);
 }
 
 void TStagingFile::BeginRow() {
@@ -339,15 +407,14 @@ void TStagingFile::SetDateTime(TDateTime value) {
 }
 
 void TStagingFile::SetValue(const Variant& value) {
-    if (FNext < 0 || FNext >= int(FColumns.size())) {
-        nextColumn();  // raises
-    }
+    if (FNext < 0 || FNext >= int(FColumns.size())) nextColumn();  // raises
+    const TStagingColumn& column = FColumns[size_t(FNext)];
     if (value.IsNullOrEmpty()) {
         SetNull();
         return;
     }
     try {
-        switch (FColumns[FNext].Type) {
+        switch (column.Type) {
             case TStagingType::Smallint:
             case TStagingType::Integer:
             case TStagingType::Largeint: SetInteger(value.AsInt64()); return;
@@ -362,7 +429,7 @@ void TStagingFile::SetValue(const Variant& value) {
             default: SetText(value.AsString()); return;
         }
     } catch (const EConvertError& e) {
-        Fail(e.Message(), {.Row = FRows + 1, .Field = FColumns[FNext].Name});
+        Fail(e.Message(), {.Row = FRows + 1, .Field = column.Name});
     }
 }
 

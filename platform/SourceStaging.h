@@ -26,7 +26,9 @@
 // store as the column keeps them: dates as "yyyy-mm-dd" (with
 // " hh:nn:ss[.zzz]" only when there is a time), times as "hh:nn:ss",
 // Booleans as -1 and 0 (the Jet values, so "= True", "= -1" and "<> 0" all
-// hold), money as a number with four decimals at most. A file's tables may
+// hold), money as a number with four decimals at most. Text columns
+// compare and sort without regard to case (accented letters too), as Jet
+// compares them. A file's tables may
 // go into an attached schema (Attach) when SQL names the file beside others.
 
 #include "platform/Currency.h"
@@ -102,6 +104,7 @@ public:
     void Attach(const std::string& schema);
     bool HasSchema(std::string_view schema) const;
     bool HasTable(std::string_view table, std::string_view schema = "main") const;
+    bool HasIndex(std::string_view index, std::string_view schema = "main") const;
 
     // Runs a statement of ours (no parameters); EStagingError on failure.
     void Exec(std::string_view sql);
@@ -114,6 +117,8 @@ private:
     std::string FPath;
     std::vector<std::pair<std::string, std::string>> FAttached;  // schema, file
     sqlite3* FDb = nullptr;
+
+    bool hasObject(std::string_view type, std::string_view name, std::string_view schema) const;
 };
 
 class TStagingFile {
@@ -129,6 +134,10 @@ public:
     // has already (of this file or of another) is refused.
     void AddTable(std::string_view name, std::vector<TStagingColumn> columns);
     const std::vector<TStagingColumn>& Columns() const { return FColumns; }
+    // An index of the current table over the named columns (a file's own
+    // indexes, so that lookups by key do not scan the table). Names not
+    // among the columns are refused; an index made already is not repeated.
+    void AddIndex(const std::vector<std::string>& columns);
     int64_t RowCount() const { return FRows; }  // of the current table
 
     void BeginRow();
@@ -156,6 +165,8 @@ private:
     std::string FFile;
     std::string FSchema;
     std::vector<TStagingColumn> FColumns;
+    std::string FTable;
+    std::vector<std::string> FIndexes;  // of the current table, columns in upper case
     sqlite3_stmt* FInsert = nullptr;
     int FNext = -1;  // next column of the row being set, -1 outside a row
     int64_t FRows = 0;

@@ -69,6 +69,14 @@ TEST(LeitorAccessTest, Jet3SampleHasEveryTableAndRowWithTypes) {
         TMemDataSet n = s.Open("SELECT COUNT(*) FROM [" + name + "]");
         EXPECT_EQ(n.Fields(0).AsInteger(), count) << name;
     }
+    // The file's indexes come along: a lookup by key does not scan.
+    TMemDataSet plan = s.Open("EXPLAIN QUERY PLAN SELECT * FROM Orders WHERE CustomerID = 'VINET'");
+    EXPECT_NE(plan.FieldByName("detail").AsString().find("USING INDEX"), std::string::npos)
+        << plan.FieldByName("detail").AsString();
+    EXPECT_EQ(s.Open("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Orders'")
+                  .Fields(0)
+                  .AsInteger(),
+              6);  // the key, CustomerID, EmployeeID, OrderDate, ShippedDate, ShipPostalCode
     TMemDataSet orders = s.Open("SELECT * FROM Orders WHERE OrderID = 10248");
     ASSERT_EQ(orders.RecordCount(), 1);
     EXPECT_EQ(orders.FieldByName("OrderID").DataType(), TFieldType::ftInteger);
@@ -161,6 +169,7 @@ TEST(LeitorAccessTest, DatabasePasswordMustMatch) {
     TestSupport::TempDir dir;
     std::string file = dir.File("senha.mdb");
     fs::copy_file(original, file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);  // the samples are read-only
     setPassword(file, u"Sécr3t");
     auto header = LeitorAccess::ReadHeader(file);
     EXPECT_TRUE(header.HasPassword);
@@ -190,7 +199,8 @@ TEST(LeitorAccessTest, BadFilesAreRefusedWhole) {
         std::vector<char> bytes;
         const char* message;
     };
-    std::vector<char> text(std::string("CODIGO;NOME\n1;Ana\n").begin(), std::string("CODIGO;NOME\n1;Ana\n").end());
+    const std::string csv = "CODIGO;NOME\n1;Ana\n";
+    std::vector<char> text(csv.begin(), csv.end());
     std::vector<char> cut(good.begin(), good.begin() + 2048 * 40);
     std::vector<char> scrambled = good;
     // The table of tables (page 2) overwritten.
@@ -216,6 +226,29 @@ TEST(LeitorAccessTest, BadFilesAreRefusedWhole) {
     }
     TStagingDatabase db(dir.File("s"));
     EXPECT_THROW(LeitorAccess::Stage(db, dir.File("nao-existe.mdb")), EStagingError);
+}
+
+// One byte of the catalogue that makes libmdb itself fall over: its
+// reading process ends, this one reports the file.
+TEST(LeitorAccessTest, AFileThatBreaksTheLibraryIsRefused) {
+    NEED_SAMPLE(original, "DateTestDatabase.mdb");
+    TestSupport::TempDir dir;
+    std::vector<char> bytes = bytesOf(original);
+    ASSERT_GT(bytes.size(), 148499u);
+    bytes[148499] = 75;
+    std::string file = dir.File("quebra.mdb");
+    write(file, bytes);
+    TStagingDatabase db(dir.File("s"));
+    try {
+        LeitorAccess::Stage(db, file);
+        FAIL() << "staged";
+    } catch (const EStagingError& e) {
+        EXPECT_EQ(e.Message(), "Arquivo \"" + file + "\": o arquivo está danificado (a leitura terminou no meio)");
+    }
+    EXPECT_FALSE(db.HasTable("DateTest"));
+    // The next file reads as ever.
+    LeitorAccess::Stage(db, original);
+    EXPECT_TRUE(db.HasTable("DateTest"));
 }
 
 }  // namespace

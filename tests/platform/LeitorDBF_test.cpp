@@ -322,6 +322,45 @@ TEST(LeitorDBFTest, BadFilesAreRefusedWithTheirPlace) {
     }
 }
 
+// Damage anywhere in a table or its memo file gives a refusal or a
+// reading, never a crash or another kind of failure.
+TEST(LeitorDBFTest, DamagedFilesNeverCrash) {
+    const std::vector<Field> fields = {{"ID", 'N', 3}, {"OBS", 'M', 10}, {"NOME", 'C', 5}, {"D", 'D', 8}};
+    std::string table = dbf(0x8B, 0x02, fields,
+                            {record(fields, {"1", "         1", "a", "20200101"}),
+                             record(fields, {"2", "         2", "b", "20200102"})});
+    std::string memo = dbt4({"um", "dois"});
+    Folder f;
+    int refused = 0, read = 0;
+    auto attempt = [&](const std::string& t, const std::string& m) {
+        f.Write("t.dbf", t);
+        f.Write("t.dbt", m);
+        try {
+            f.Stage("t.dbf");
+            ++read;
+            f.Db->Exec("DROP TABLE t");
+        } catch (const EStagingError&) {
+            ++refused;
+        }
+    };
+    for (size_t n = 0; n < table.size(); ++n) attempt(table.substr(0, n), memo);
+    for (size_t n = 0; n < memo.size(); n += 7) attempt(table, memo.substr(0, n));
+    for (size_t i = 0; i < table.size(); ++i) {
+        for (unsigned char v : {0x00, 0x0D, 0x20, 0x2A, 0x7F, 0xFF}) {
+            std::string damaged = table;
+            damaged[i] = char(v);
+            attempt(damaged, memo);
+        }
+    }
+    for (size_t i = 512; i < memo.size(); i += 3) {
+        std::string damaged = memo;
+        damaged[i] = char(0xFF);
+        attempt(table, damaged);
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(read, 0);
+}
+
 TEST(LeitorDBFTest, FilesAreFoundWithoutRegardToCase) {
     TestSupport::TempDir dir;
     write(dir.File("Clientes.DBF"), "x");

@@ -53,6 +53,10 @@ TEST(SourceSQLiteTest, JetQueriesGiveJetAnswers) {
         {"SELECT Codigo FROM Clientes WHERE Limite > 1.2 ORDER BY 1", "1,2"},
         {"SELECT Codigo FROM Clientes WHERE Year(Cadastro) = 2021", "3"},
         {"SELECT Codigo FROM Clientes WHERE Nome LIKE 'b%'", "2"},
+        // Texts compare without regard to case, as in Jet.
+        {"SELECT Codigo FROM Clientes WHERE Nome = 'BRUNO' OR Cidade = 'CUIABÁ' ORDER BY 1", "1,2"},
+        {"SELECT Codigo FROM Clientes WHERE Nome IN ('ana', 'd''ávila') ORDER BY 1", "1,3"},
+        {"SELECT Codigo FROM Clientes ORDER BY Cidade DESC, Codigo", "3,1,2"},
     };
     for (const Case& c : cases) {
         f.Open(c.sql);

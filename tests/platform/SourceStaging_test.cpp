@@ -54,6 +54,8 @@ TEST(SourceStagingTest, NothingOfAFileStaysAfterAFault) {
         TStagingFile file(db, "/dados/ruim.dbf");
         file.AddTable("ruim1", clientColumns());
         file.AppendRow({1, "a"});
+        file.AddIndex({"CODIGO"});
+        EXPECT_TRUE(db.HasIndex("ruim1 #1"));
         file.AddTable("ruim2", clientColumns());
         file.AppendRow({2, "b"});
         file.Fail("cabeçalho inválido", {.Row = 2, .Offset = 130});
@@ -76,6 +78,7 @@ TEST(SourceStagingTest, NothingOfAFileStaysAfterAFault) {
         file.AppendRow({1, "a"});
     }
     EXPECT_TRUE(db.HasTable("bom"));
+    EXPECT_FALSE(db.HasIndex("ruim1 #1"));
     for (const char* t : {"ruim1", "ruim2", "excecao", "abandonada"}) EXPECT_FALSE(db.HasTable(t)) << t;
     // The database goes on taking files.
     TStagingFile again(db, "z.csv");
@@ -113,6 +116,13 @@ TEST(SourceStagingTest, MisuseOfTheWriterIsRefusedWithTheFileNamed) {
          },
          "Arquivo \"f\": valores demais no registro (registro 1)"},
         {"no table", [](TStagingFile& f) { f.BeginRow(); }, "Arquivo \"f\": registro fora de uma tabela"},
+        {"index of a column the table lacks",
+         [](TStagingFile& f) {
+             f.AddTable("t", clientColumns());
+             f.AddIndex({"codigo"});
+             f.AddIndex({"CIDADE"});
+         },
+         "Arquivo \"f\": o índice da tabela \"t\" cita a coluna \"CIDADE\", que ela não tem"},
         {"bad value",
          [](TStagingFile& f) {
              f.AddTable("t", clientColumns());
