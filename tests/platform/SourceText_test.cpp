@@ -104,7 +104,8 @@ TEST(SourceTextSqlTest, FileNamesBecomeTablesAndPlusJoinsTexts) {
 
 TEST_F(SourceTextTest, TheBridgeToATextDataSourceReadsItsFolder) {
     TSourceConnection conexao = Conexao(Bridge);
-    conexao.Open("SELECT * FROM contatos.csv where TipoContato = 'Fornecedor' ORDER BY ID", Dados);
+    // Texts compare without regard to case, as the text driver compares them.
+    conexao.Open("SELECT * FROM contatos.csv where TipoContato = 'FORNECEDOR' ORDER BY ID", Dados);
     ASSERT_EQ(Dados.RecordCount(), 2);
     EXPECT_EQ(Dados.FieldByName("ID").DataType(), TFieldType::ftLargeint);
     EXPECT_EQ(Dados.FieldByName("Nome").DataType(), TFieldType::ftString);
