@@ -6,6 +6,7 @@
 #include "platform/SourceMariaDb.h"
 #include "platform/SourceOdbc.h"
 #include "platform/SourcePostgres.h"
+#include "platform/SourceText.h"
 #include "platform/SysUtils.h"
 
 void TSourceSettings::SetProperty(std::string_view name, std::string_view value) {
@@ -46,6 +47,8 @@ void TSourceConnection::Connect() {
         FBackend = SourceMariaDb::Connect(FSettings);
     } else if (startsWith(protocol, "firebird") || startsWith(protocol, "interbase")) {
         FBackend = SourceFirebird::Connect(FSettings);
+    } else if (std::optional<std::string> pasta = SourceText::FolderOf(FSettings)) {
+        FBackend = SourceText::Connect(*pasta);
     } else if (SysUtils::SameText(protocol, "ado")) {
         // The Jet provider's files are staged; every other string is ODBC's.
         FBackend = SourceJet::IsJet(FSettings) ? SourceJet::Connect(FSettings) : SourceOdbc::Connect(FSettings);

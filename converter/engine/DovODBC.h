@@ -6,9 +6,12 @@
 // password.
 //
 // Drivers, as Debian installs them: SQL Server is reached through FreeTDS
-// ("FreeTDS"); the text and Firebird sources keep the driver names the
-// drivers were written for, to be declared in odbcinst.ini where such a
-// driver is installed.
+// ("FreeTDS"); the Firebird source keeps the driver name it was written
+// for, to be declared in odbcinst.ini where such a driver is installed; a
+// text source names the text driver, and Veredor reads its folder itself
+// (SourceText).
+
+#include "platform/SourceText.h"
 
 #include <string_view>
 
@@ -16,7 +19,9 @@ class IDatabaseConfig;
 
 namespace DovODBC {
 
-constexpr std::string_view DriverTexto = "Microsoft Text Driver (*.txt; *.csv)";
+// A text data source is read by Veredor itself (SourceText), which knows it
+// by this driver.
+constexpr std::string_view DriverTexto = SourceText::DriverName;
 constexpr std::string_view DriverSQLServer = "FreeTDS";
 constexpr std::string_view DriverFirebird = "Firebird/InterBase(r) driver";
 

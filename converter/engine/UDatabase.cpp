@@ -6,6 +6,7 @@
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
 
+
 namespace {
 
 std::unique_ptr<TSourceConnection> novaConexao(std::string_view protocolo) {
@@ -104,6 +105,26 @@ std::unique_ptr<TSourceConnection> ConexaoADO(std::string_view stringConexao) {
     auto conexao = novaConexao("ado");
     conexao->Settings().Database = std::string(stringConexao);
     return conexao;
+}
+
+std::string StringConexaoDBF(std::string_view pasta) {
+    return "Provider=Microsoft.JET.OLEDB.4.0;" + ConnectionString::OleDbPair("Data Source", pasta) +
+           "Extended Properties=dBase IV;";
+}
+
+TConexaoDBF::TConexaoDBF(std::string pasta) : FPasta(std::move(pasta)), FConexao(novaConexao("ado")) {
+    FConexao->Settings().Database = StringConexaoDBF(FPasta);
+    FConexao->Connect();
+}
+
+const std::string& TConexaoDBF::StringConexao() const { return FConexao->Settings().Database; }
+
+bool TConexaoDBF::Connected() const { return FConexao->Connected(); }
+
+TConexaoDBF::~TConexaoDBF() = default;
+
+std::unique_ptr<TConexaoDBF> ConexaoDBF(std::string_view pasta) {
+    return std::make_unique<TConexaoDBF>(std::string(pasta));
 }
 
 void CopiaTabela(std::string_view tabela, TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino) {

@@ -33,11 +33,37 @@ std::unique_ptr<TSourceConnection> ConexaoODBC(std::string_view dsn, const IData
 // An "ado" connection on a connection string given whole.
 std::unique_ptr<TSourceConnection> ConexaoADO(std::string_view stringConexao);
 
+// A folder of dBase tables opened as one database (its ".dbf" files are
+// its tables), through the dBase provider's connection string. Of a kind of
+// its own: it is no source of an import; it stands for the folder being
+// open as a database.
+class TConexaoDBF {
+public:
+    // Opens the folder; the provider's ESourceDatabaseError when it cannot.
+    explicit TConexaoDBF(std::string pasta);
+    ~TConexaoDBF();
+    TConexaoDBF(const TConexaoDBF&) = delete;
+    TConexaoDBF& operator=(const TConexaoDBF&) = delete;
+
+    const std::string& Pasta() const { return FPasta; }
+    // "Provider=Microsoft.JET.OLEDB.4.0;Data Source=<pasta>;Extended Properties=dBase IV;"
+    const std::string& StringConexao() const;
+    bool Connected() const;
+
+private:
+    std::string FPasta;
+    std::unique_ptr<TSourceConnection> FConexao;
+};
+
+// The dBase folder, opened at once (no login prompt).
+std::unique_ptr<TConexaoDBF> ConexaoDBF(std::string_view pasta);
+
 // The connection strings the factories above write (for the dialogs and
 // the tests).
 std::string StringConexaoSQLServer(const IDatabaseConfig& config);
 std::string StringConexaoAccess(std::string_view arquivo, std::string_view usuario, std::string_view senha);
 std::string StringConexaoODBC(std::string_view dsn, std::string_view usuario, std::string_view senha);
+std::string StringConexaoDBF(std::string_view pasta);
 
 // Copies every row of the source table into the target table of the same
 // name ("SELECT * FROM " + tabela), one UPDATE OR INSERT per row.

@@ -2,9 +2,37 @@
 
 #include "converter/engine/UDriver.h"
 #include "converter/sources/files/UDriverSolution.h"
+#include "converter/sources/servers/UDriverAgiss.h"
+#include "converter/sources/servers/UDriverCSV.h"
+#include "converter/sources/servers/UDriverCompufour.h"
+#include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
+#include "converter/sources/servers/UDriverFarmaFacil.h"
+#include "converter/sources/servers/UDriverGenericoDBF.h"
+#include "converter/sources/servers/UDriverNex.h"
+#include "converter/sources/servers/UDriverObjetiva.h"
+#include "converter/sources/servers/UDriverSGF.h"
+#include "converter/sources/servers/UDriverSGVidros.h"
+#include "converter/sources/servers/UDriverVectorSolution.h"
+#include "converter/sources/servers/UDriverViasoft.h"
+#include "converter/sources/servers/UDriverZanthus.h"
 
 namespace URegistroDrivers {
 
-void RegistraDrivers(TDrivers& drivers) { drivers.Registra("Solution", ClasseDriver<TDriverSolution>()); }
+void RegistraDrivers(TDrivers& drivers) {
+    drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
+    drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
+    drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
+    drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
+    drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
+    drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
+    drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
+    drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
+    drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
+    drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
+    drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
+    drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
+    drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());
+    drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
+}
 
 }  // namespace URegistroDrivers

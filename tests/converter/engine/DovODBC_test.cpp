@@ -1,6 +1,9 @@
 #include "converter/engine/DovODBC.h"
 
+#include "converter/engine/UDatabase.h"
 #include "foundation/DovDatabaseConfig.h"
+#include "platform/DataSet.h"
+#include "platform/SourceConnection.h"
 #include "platform/OdbcIni.h"
 #include "tests/support/TestSupport.h"
 
@@ -79,6 +82,27 @@ TEST_F(DovODBCTest, LineBreaksCannotAddSectionsOrKeys) {
     EXPECT_THROW(CriaDSNTexto("CSV]\n[Outro", "/tmp/x"), EOdbcIniError);
     EXPECT_EQ(arquivo().find("Invasor"), std::string::npos);
     EXPECT_EQ(OdbcIni::UserDataSourceDriver("CSV"), "");
+}
+
+// What the CSV drivers do: a text data source over the folder, then the
+// bridge connection that names it, which reads the folder's files.
+TEST_F(DovODBCTest, ATextDataSourceIsReadThroughTheBridgeConnection) {
+    std::filesystem::create_directories(FDir.Path() / "lion");
+    std::ofstream(FDir.File("lion/schema.ini"))
+        << "[Produto.csv]\r\nColNameHeader=True\r\nFormat=Delimited(;)\r\nMaxScanRows=10\r\nCharacterSet=OEM\r\n"
+           "Col1=id Integer\r\nCol2=name Char Width 255\r\n";
+    std::ofstream(FDir.File("lion/Produto.csv")) << "id;name\r\n7;CAF\x90 PILAO\r\n8;\"A\x80\xE9" "CAR; 1KG\"\r\n";
+    CriaDSNTexto("ProdutoCSV", FDir.File("lion") + "/");
+    std::unique_ptr<TSourceConnection> conexao =
+        ConexaoADO("Provider=MSDASQL.1;Persist Security Info=False;Data Source=ProdutoCSV;");
+    TMemDataSet dados;
+    conexao->Open("SELECT * FROM Produto.csv ORDER BY id", dados);
+    ASSERT_EQ(dados.RecordCount(), 2);
+    EXPECT_EQ(dados.FieldByName("id").AsInteger(), 7);
+    EXPECT_EQ(dados.FieldByName("name").AsString(), "CAFÉ PILAO");
+    dados.Next();
+    EXPECT_EQ(dados.FieldByName("name").AsString(), "AÇÚCAR; 1KG");
+    conexao->Disconnect();
 }
 
 }  // namespace

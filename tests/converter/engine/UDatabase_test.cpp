@@ -4,10 +4,13 @@
 #include "platform/ConnectionString.h"
 #include "platform/DataSet.h"
 #include "platform/SourceConnection.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -114,6 +117,39 @@ TEST(UDatabaseTest, SqlServerWithNothingListeningFailsAtOpen) {
     } catch (const ESourceDatabaseError& e) {
         EXPECT_EQ(e.Message().find("p;w"), std::string::npos);
         EXPECT_EQ(e.Message().find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UDatabaseTest, ADbaseFolderOpensAtOnce) {
+    TestSupport::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "clipper");
+    std::string pasta = dir.File("clipper");
+    std::unique_ptr<TConexaoDBF> conexao = ConexaoDBF(pasta);
+    EXPECT_TRUE(conexao->Connected());
+    EXPECT_EQ(conexao->Pasta(), pasta);
+    EXPECT_EQ(conexao->StringConexao(),
+              "Provider=Microsoft.JET.OLEDB.4.0;Data Source=" + pasta + ";Extended Properties=dBase IV;");
+    // A path that would end its pair early stays one value.
+    EXPECT_EQ(Find(Parse(StringConexaoDBF("C:\\dados;Extended Properties=Excel")), "Data Source"),
+              "C:\\dados;Extended Properties=Excel");
+    EXPECT_EQ(Find(Parse(StringConexaoDBF("C:\\dados;Extended Properties=Excel")), "Extended Properties"),
+              "dBase IV");
+}
+
+TEST(UDatabaseTest, ADbaseFolderThatCannotBeOpenedFailsAtOnce) {
+    TestSupport::TempDir dir;
+    std::ofstream(dir.File("arquivo.dbf")).close();
+    for (const std::string& pasta : {dir.File("nenhuma"), dir.File("arquivo.dbf")}) {
+        try {
+            ConexaoDBF(pasta);
+            ADD_FAILURE() << pasta;
+        } catch (const ESourceDatabaseError& e) {
+            EXPECT_NE(e.Message().find(pasta), std::string::npos) << e.Message();
+        }
     }
 }
 

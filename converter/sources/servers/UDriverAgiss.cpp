@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverAgiss.h"
+
+void TDriverAgiss::Inicializar() {}

@@ -1,0 +1,11 @@
+#pragma once
+// Agiss Sistemas: a system the chooser lists without any import. Its start opens
+// no source and registers nothing: the main window opens with an empty
+// "Cadastros" tab.
+
+#include "converter/engine/UDriver.h"
+
+class TDriverAgiss : public TDriver {
+public:
+    void Inicializar() override;
+};

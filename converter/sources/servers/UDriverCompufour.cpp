@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverCompufour.h"
+
+TDriverCompufour::~TDriverCompufour() = default;

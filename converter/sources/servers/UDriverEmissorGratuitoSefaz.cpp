@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
+
+void TDriverEmissorGratuitoSefaz::Inicializar() {}

@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverFarmaFacil.h"
+
+void TDriverFarmaFacil::Inicializar() {}

@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverNex.h"
+
+void TDriverNex::Inicializar() {}

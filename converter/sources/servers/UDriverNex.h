@@ -1,0 +1,11 @@
+#pragma once
+// Nex: a system the chooser lists without any import. Its start opens
+// no source and registers nothing: the main window opens with an empty
+// "Cadastros" tab.
+
+#include "converter/engine/UDriver.h"
+
+class TDriverNex : public TDriver {
+public:
+    void Inicializar() override;
+};

@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverObjetiva.h"
+
+void TDriverObjetiva::Inicializar() {}

@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverSGF.h"
+
+TDriverSGF::~TDriverSGF() = default;

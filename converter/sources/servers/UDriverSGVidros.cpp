@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverSGVidros.h"
+
+TDriverSGVidros::~TDriverSGVidros() = default;

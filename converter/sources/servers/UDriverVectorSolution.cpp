@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverVectorSolution.h"
+
+TDriverVectorSolution::~TDriverVectorSolution() = default;

@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverViasoft.h"
+
+void TDriverViasoft::Inicializar() {}

@@ -1,0 +1,3 @@
+#include "converter/sources/servers/UDriverZanthus.h"
+
+TDriverZanthus::~TDriverZanthus() = default;
