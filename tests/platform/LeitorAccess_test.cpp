@@ -220,7 +220,9 @@ TEST(LeitorAccessTest, BadFilesAreRefusedWhole) {
             ADD_FAILURE() << c.name << " staged";
         } catch (const EStagingError& e) {
             EXPECT_EQ(e.Message().rfind("Arquivo \"" + file + "\": ", 0), 0u) << e.Message();
-            if (c.message) EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+            if (c.message) {
+                EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+            }
         }
         for (const char* t : {"Customers", "Orders", "Categories"}) EXPECT_FALSE(db.HasTable(t)) << c.name;
     }
