@@ -153,10 +153,14 @@ void TLancamentoCentroCusto::AdicionaCampos(TQueryBuilder& builder) {
     builder.AddField("VALORBASE", Lista->ValorBase);
     builder.AddField("CLIENTEFORNECEDOR", Lista->ClienteFornecedor);
     builder.AddField("OBSERVACAO", SysUtils::Copy(Lista->Observacao, 1, long(TamanhoObservacao)));
-    builder.AddField("IDREGISTRO", Lista->IdRegistro);
+    std::string coluna = ColunaVinculoCentroCusto(Lista->Vinculo.TipoVinculo);
+    // A financial record's link is its IdRegistro: the column is written
+    // once, with the link's id.
+    if (!SysUtils::SameText(coluna, "IdRegistro")) {
+        builder.AddField("IDREGISTRO", Lista->IdRegistro);
+    }
     builder.AddField("IDPERIODO", Lista->IdPeriodo);
     builder.AddField("ORIGEM", int(Lista->Vinculo.TipoVinculo));
-    std::string coluna = ColunaVinculoCentroCusto(Lista->Vinculo.TipoVinculo);
     if (!coluna.empty()) {
         builder.AddField(coluna, Lista->Vinculo.Id);
     }

@@ -80,7 +80,8 @@ public:
     // plus one), with the current company, the acting user's id and, from
     // its list, VALORBASE, CLIENTEFORNECEDOR, OBSERVACAO (its first 255
     // characters), IDREGISTRO, IDPERIODO, ORIGEM (the link kind) and the
-    // link's column (the link's id).
+    // link's column (the link's id; for a financial record's link that
+    // column is IDREGISTRO, which then holds the link's id).
     static const TRecordSchema<TLancamentoCentroCusto>& Schema();
 
     // A share of that cost centre, which it owns; none raises DovException

@@ -1,8 +1,13 @@
 // Every declared record's table and columns against the target schema
 // fixture: a misspelt column fails here, not at a customer's first row.
 
+#include "domain/finance/UCentroCusto.h"
+#include "domain/finance/UCentroCustoPredefinido.h"
+#include "domain/finance/ULancamentoCentroCusto.h"
+#include "domain/finance/UPatrimonio.h"
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URegistradora.h"
+#include "domain/finance/UTipoDespesa.h"
 #include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCFOP.h"
 #include "domain/masterdata/UCidade.h"
@@ -97,6 +102,11 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TMovimentoLote", &TMovimentoLote::Schema()},
         {"TLoteProduto", &TLoteProduto::Schema()},
         {"TEmbalagem", &TEmbalagem::Schema()},
+        {"TCentroCusto", &TCentroCusto::Schema()},
+        {"TCustoPreDefinido", &TCustoPreDefinido::Schema()},
+        {"TTipoDeDespesa", &TTipoDeDespesa::Schema()},
+        {"TLancamentoCentroCusto", &TLancamentoCentroCusto::Schema()},
+        {"TPatrimonio", &TPatrimonio::Schema()},
     };
 }
 
