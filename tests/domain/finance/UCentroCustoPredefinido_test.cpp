@@ -69,7 +69,8 @@ TEST_F(CustoPreDefinidoTest, SavingRewritesTheOwnersRowsOnly) {
     // Rows of this owner (to go), of another owner kind with the same id, of
     // another owner, and of another company.
     ExecSQL("INSERT INTO TCCUPredefinido (EMPRESA, IDPREDEFINIDO, IDCENTROCUSTO, IdCtaOperacao) VALUES (1, 1, 10, 5)");
-    ExecSQL("INSERT INTO TCCUPredefinido (EMPRESA, IDPREDEFINIDO, IDCENTROCUSTO, IdOrigemDocumento) VALUES (1, 2, 10, 5)");
+    ExecSQL("INSERT INTO TCCUPredefinido (EMPRESA, IDPREDEFINIDO, IDCENTROCUSTO, IdOrigemDocumento) "
+            "VALUES (1, 2, 10, 5)");
     ExecSQL("INSERT INTO TCCUPredefinido (EMPRESA, IDPREDEFINIDO, IDCENTROCUSTO, IdCtaOperacao) VALUES (1, 3, 10, 6)");
     ExecSQL("INSERT INTO TCCUPredefinido (EMPRESA, IDPREDEFINIDO, IDCENTROCUSTO, IdCtaOperacao) VALUES (2, 9, 10, 5)");
 
@@ -82,8 +83,8 @@ TEST_F(CustoPreDefinidoTest, SavingRewritesTheOwnersRowsOnly) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TCCUPredefinido WHERE IDPREDEFINIDO IN (2, 3) OR EMPRESA = 2"), 3);
     EXPECT_EQ(lista->GetItem(0).IdPreDefinido, 4);
     EXPECT_EQ(lista->GetItem(1).IdPreDefinido, 5);
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TCCUPredefinido WHERE EMPRESA = 1 AND IDPREDEFINIDO = 4 AND IdCtaOperacao = 5 "
-                    "AND IDCENTROCUSTO = 10 AND IDPLANOCONTA = 100 AND PERCENTUAL = 60.5 AND IDUSUARIO = 7 "
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TCCUPredefinido WHERE EMPRESA = 1 AND IDPREDEFINIDO = 4 "
+                    "AND IdCtaOperacao = 5 AND IDCENTROCUSTO = 10 AND IDPLANOCONTA = 100 AND PERCENTUAL = 60.5 AND IDUSUARIO = 7 "
                     "AND IdTipoDespesa IS NULL AND IdOrigemDocumento IS NULL"),
               1);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TCCUPredefinido WHERE IDPREDEFINIDO = 5 AND IDCENTROCUSTO = 11 "
@@ -106,8 +107,10 @@ TEST_F(CustoPreDefinidoTest, SavingRewritesTheOwnersRowsOnly) {
 TEST_F(CustoPreDefinidoTest, LoadingReadsTheOwnersSharesWithTheirCostCentres) {
     ExecSQL("INSERT INTO TCCUPredefinido (EMPRESA, IDPREDEFINIDO, IDCENTROCUSTO, IDPLANOCONTA, PERCENTUAL, "
             "IdOrigemDocumento) VALUES (1, 1, 10, 300, 33.333333, 4)");
-    ExecSQL("INSERT INTO TCCUPredefinido (EMPRESA, IDPREDEFINIDO, IDCENTROCUSTO, IdOrigemDocumento) VALUES (1, 2, 11, 3)");
-    ExecSQL("INSERT INTO TCCUPredefinido (EMPRESA, IDPREDEFINIDO, IDCENTROCUSTO, IdOrigemDocumento) VALUES (2, 3, 10, 4)");
+    ExecSQL("INSERT INTO TCCUPredefinido (EMPRESA, IDPREDEFINIDO, IDCENTROCUSTO, IdOrigemDocumento) "
+            "VALUES (1, 2, 11, 3)");
+    ExecSQL("INSERT INTO TCCUPredefinido (EMPRESA, IDPREDEFINIDO, IDCENTROCUSTO, IdOrigemDocumento) "
+            "VALUES (2, 3, 10, 4)");
 
     auto lista = TCustosPreDefinidos::Create(nullptr, "IdOrigemDocumento");
     lista->Load(4);
