@@ -9,10 +9,15 @@
 #include "domain/finance/UIndiceCotacao.h"
 #include "domain/finance/UOperacaoFinanceira.h"
 #include "domain/finance/UOrigemDocumento.h"
+#include "domain/finance/UCentroCusto.h"
+#include "domain/finance/UCentroCustoPredefinido.h"
+#include "domain/finance/ULancamentoCentroCusto.h"
+#include "domain/finance/UPatrimonio.h"
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URemessaBancaria.h"
 #include "domain/finance/UTipoDocumento.h"
 #include "domain/finance/URegistradora.h"
+#include "domain/finance/UTipoDespesa.h"
 #include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCFOP.h"
 #include "domain/masterdata/UCidade.h"
@@ -122,6 +127,11 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TIndiceCotacao", &TIndiceCotacao::Schema()},
         {"TCobrancaBancaria", &TCobrancaBancaria::Schema()},
         {"TOcorrenciaRemessa", &TOcorrenciaRemessa::Schema()},
+        {"TCentroCusto", &TCentroCusto::Schema()},
+        {"TCustoPreDefinido", &TCustoPreDefinido::Schema()},
+        {"TTipoDeDespesa", &TTipoDeDespesa::Schema()},
+        {"TLancamentoCentroCusto", &TLancamentoCentroCusto::Schema()},
+        {"TPatrimonio", &TPatrimonio::Schema()},
     };
 }
 
