@@ -2,6 +2,8 @@
 // fixture: a misspelt column fails here, not at a customer's first row.
 
 #include "domain/finance/UPeriodoFinanceiro.h"
+#include "domain/finance/UPixPSP.h"
+#include "domain/finance/UTransacaoPix.h"
 #include "domain/finance/URegistradora.h"
 #include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCFOP.h"
@@ -73,6 +75,9 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TUsuario", &TUsuario::Schema()},
         {"TRegistradora", &TRegistradora::Schema()},
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
+        {"TPSP", &TPSP::Schema()},
+        {"TTransacaoPix", &TTransacaoPix::Schema()},
+        {"TRecebimentoPix", &TRecebimentoPix::Schema()},
         {"TPrecoDiferenciado", &TPrecoDiferenciado::Schema()},
         {"TPromocaoProduto", &TPromocaoProduto::Schema()},
         {"TTributacaoItem", &TTributacaoItem::Schema()},
