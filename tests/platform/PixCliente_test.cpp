@@ -69,7 +69,7 @@ protected:
 
 TEST_F(PixClienteTest, AuthenticatesAndRevisesAChargeOverMutualTls) {
     TServidorTLS servidor(PKI.Servidor, PKI.CA);
-    servidor.Responder = PSP;
+    servidor.DefineResposta(PSP);
     Configura(servidor, PKI.Cliente);
     std::string tokenGravado;
     Cliente.OnDepoisAutenticar = [&](const std::string& token, TDateTime validade) {
@@ -93,7 +93,7 @@ TEST_F(PixClienteTest, AuthenticatesAndRevisesAChargeOverMutualTls) {
 
 TEST_F(PixClienteTest, ACachedTokenStillValidSkipsAuthentication) {
     TServidorTLS servidor(PKI.Servidor, PKI.CA);
-    servidor.Responder = PSP;
+    servidor.DefineResposta(PSP);
     Configura(servidor, PKI.Cliente);
     Cliente.OnAntesAutenticar = [](std::string& token, TDateTime& validade) {
         token = kToken;
@@ -107,7 +107,7 @@ TEST_F(PixClienteTest, ACachedTokenStillValidSkipsAuthentication) {
 
 TEST_F(PixClienteTest, ThePspsRefusalComesBackWithItsCodeAndText) {
     TServidorTLS servidor(PKI.Servidor, PKI.CA);
-    servidor.Responder = PSP;
+    servidor.DefineResposta(PSP);
     Configura(servidor, PKI.Cliente);
     EXPECT_FALSE(Cliente.RevisarCobrancaImediata("NAOEXISTE", "REMOVIDA_PELO_USUARIO_RECEBEDOR").has_value());
     EXPECT_EQ(Cliente.Erro().Falha, TFalha::Resposta);
@@ -115,11 +115,11 @@ TEST_F(PixClienteTest, ThePspsRefusalComesBackWithItsCodeAndText) {
     EXPECT_EQ(Cliente.Erro().Mensagem, "Cobrança não encontrada - Não há cobrança com o txid informado.");
 
     // A token endpoint that refuses the credentials.
-    servidor.Responder = [](const TPedido&) { return TRespostaServidor{401, R"({"error":"invalid_client"})"}; };
+    servidor.DefineResposta([](const TPedido&) { return TRespostaServidor{401, R"({"error":"invalid_client"})"}; });
     EXPECT_FALSE(Cliente.Autenticar());
     EXPECT_EQ(Cliente.Erro().Codigo, 401);
     // Not JSON at all.
-    servidor.Responder = [](const TPedido&) { return TRespostaServidor{200, "<html>"}; };
+    servidor.DefineResposta([](const TPedido&) { return TRespostaServidor{200, "<html>"}; });
     EXPECT_FALSE(Cliente.Autenticar());
     EXPECT_EQ(Cliente.Erro().Falha, TFalha::Resposta);
 }
@@ -142,7 +142,7 @@ TEST_F(PixClienteTest, NoRequestGoesThroughAHandshakeThatFails) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Nome);
         TServidorTLS servidor(PKI.*caso.Servidor, PKI.CA);
-        servidor.Responder = PSP;
+        servidor.DefineResposta(PSP);
         Configura(servidor, PKI.*caso.Cliente);
         if (caso.SemCertificadoCliente) {
             Cliente.Certificado.clear();
@@ -165,7 +165,7 @@ TEST_F(PixClienteTest, AServerThatNeverAnswersTimesOut) {
 
 TEST_F(PixClienteTest, RefusesWhatItWouldNotSendSafely) {
     TServidorTLS servidor(PKI.Servidor, PKI.CA);
-    servidor.Responder = PSP;
+    servidor.DefineResposta(PSP);
     Configura(servidor, PKI.Cliente);
     const struct {
         const char* Nome;
@@ -191,7 +191,7 @@ TEST_F(PixClienteTest, RefusesWhatItWouldNotSendSafely) {
 
 TEST_F(PixClienteTest, TheMostDetailedLogHoldsNoSecret) {
     TServidorTLS servidor(PKI.Servidor, PKI.CA);
-    servidor.Responder = PSP;
+    servidor.DefineResposta(PSP);
     Configura(servidor, PKI.Cliente);
     Cliente.ParametrosURL = {{"gw-dev-app-key", kChaveDev}};
     ASSERT_TRUE(Cliente.RevisarCobrancaImediata("TX1", "REMOVIDA_PELO_USUARIO_RECEBEDOR").has_value());

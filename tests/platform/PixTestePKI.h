@@ -159,9 +159,11 @@ public:
     }
 
     std::string URL() const { return "https://127.0.0.1:" + std::to_string(FPorta); }
-    std::function<TRespostaServidor(const TPedido&)> Responder = [](const TPedido&) {
-        return TRespostaServidor{404, R"({"title":"Não encontrado"})"};
-    };
+    // How the server answers from now on (the server's thread reads it).
+    void DefineResposta(std::function<TRespostaServidor(const TPedido&)> responder) {
+        std::lock_guard<std::mutex> lock(FLock);
+        FResponder = std::move(responder);
+    }
     std::vector<TPedido> Pedidos() {
         std::lock_guard<std::mutex> lock(FLock);
         return FPedidos;
@@ -197,11 +199,13 @@ private:
             } else {
                 TPedido pedido;
                 if (Le(ssl, pedido)) {
+                    std::function<TRespostaServidor(const TPedido&)> responder;
                     {
                         std::lock_guard<std::mutex> lock(FLock);
                         FPedidos.push_back(pedido);
+                        responder = FResponder;
                     }
-                    TRespostaServidor r = Responder(pedido);
+                    TRespostaServidor r = responder(pedido);
                     std::string resposta = "HTTP/1.1 " + std::to_string(r.Status) +
                                            " X\r\nContent-Type: application/json\r\nConnection: close\r\n"
                                            "Content-Length: " +
@@ -254,6 +258,9 @@ private:
     std::atomic<int> FHandshakes{0};
     std::mutex FLock;
     std::vector<TPedido> FPedidos;
+    std::function<TRespostaServidor(const TPedido&)> FResponder = [](const TPedido&) {
+        return TRespostaServidor{404, R"({"title":"Não encontrado"})"};
+    };
     std::thread FThread;
 };
 

@@ -204,7 +204,7 @@ public:
 
 TEST_F(GerenciadorPixTest, CancelsAnImmediateChargeAtThePspAndKeepsItsToken) {
     PixTeste::TServidorTLS servidor(PKI.Servidor, PKI.CA);
-    servidor.Responder = PSP;
+    servidor.DefineResposta(PSP);
     Aponta(servidor, PSPSicoob);
     TGerenciadorPix gerenciador(Provedor(PSPSicoob, &PKI.Cliente));
     Monitor monitor;
@@ -228,7 +228,7 @@ TEST_F(GerenciadorPixTest, CancelsAnImmediateChargeAtThePspAndKeepsItsToken) {
 
 TEST_F(GerenciadorPixTest, ARefusalLeavesThePspsAnswerAndChangesNothing) {
     PixTeste::TServidorTLS servidor(PKI.Servidor, PKI.CA);
-    servidor.Responder = PSP;
+    servidor.DefineResposta(PSP);
     Aponta(servidor, PSPSicoob);
     TGerenciadorPix gerenciador(Provedor(PSPSicoob, &PKI.Cliente));
     Monitor monitor;
@@ -256,7 +256,7 @@ TEST_F(GerenciadorPixTest, ARefusalLeavesThePspsAnswerAndChangesNothing) {
 
 TEST_F(GerenciadorPixTest, TheLogsAtTheirMostDetailedLevelHoldNoSecret) {
     PixTeste::TServidorTLS servidor(PKI.Servidor, PKI.CA);
-    servidor.Responder = PSP;
+    servidor.DefineResposta(PSP);
     Aponta(servidor, PSPSicoob);
     const std::string senhaPFX = "senha-pfx-c0ffee";
     {
