@@ -86,7 +86,13 @@ TGerenciadorPix::TGerenciadorPix(std::unique_ptr<TPSP> psp) : FPSP(std::move(psp
     } catch (const Exception&) {
         // A log that cannot be opened does not stop the charges.
     }
-    criaCliente();
+    try {
+        criaCliente();
+    } catch (...) {
+        // No destructor runs for a manager that was not made.
+        FLogger->RemoveAppender(kAppender);
+        throw;
+    }
 }
 
 TGerenciadorPix::~TGerenciadorPix() {

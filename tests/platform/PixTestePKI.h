@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -133,6 +134,9 @@ public:
 
     TServidorTLS(const TCertificado& servidor, const TCertificado& clientCA, TModo modo = Responde)
         : FModo(modo) {
+        // A client that hangs up before the answer is written must not end
+        // the test process.
+        signal(SIGPIPE, SIG_IGN);
         FCtx = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(FCtx, servidor.Cert.get());
         SSL_CTX_use_PrivateKey(FCtx, servidor.Chave.Key.get());
