@@ -16,6 +16,8 @@
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URemessaBancaria.h"
 #include "domain/finance/UTipoDocumento.h"
+#include "domain/finance/UPixPSP.h"
+#include "domain/finance/UTransacaoPix.h"
 #include "domain/finance/URegistradora.h"
 #include "domain/finance/UTipoDespesa.h"
 #include "domain/masterdata/UCEST.h"
@@ -90,6 +92,9 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TUsuario", &TUsuario::Schema()},
         {"TRegistradora", &TRegistradora::Schema()},
         {"TPeriodoFinanceiro", &TPeriodoFinanceiro::Schema()},
+        {"TPSP", &TPSP::Schema()},
+        {"TTransacaoPix", &TTransacaoPix::Schema()},
+        {"TRecebimentoPix", &TRecebimentoPix::Schema()},
         {"TPrecoDiferenciado", &TPrecoDiferenciado::Schema()},
         {"TPromocaoProduto", &TPromocaoProduto::Schema()},
         {"TTributacaoItem", &TTributacaoItem::Schema()},
