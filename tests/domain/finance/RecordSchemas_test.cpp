@@ -3,7 +3,14 @@
 
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URegistradora.h"
+#include "domain/masterdata/UAtributoGrade.h"
 #include "domain/masterdata/UCEST.h"
+#include "domain/masterdata/UClasseProduto.h"
+#include "domain/masterdata/UFotos.h"
+#include "domain/masterdata/UGradeDeComissao.h"
+#include "domain/masterdata/UInfoNutricionais.h"
+#include "domain/masterdata/UPISCOFINS.h"
+#include "domain/masterdata/USubGrupoProduto.h"
 #include "domain/masterdata/UCFOP.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UCliente.h"
@@ -97,6 +104,15 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TMovimentoLote", &TMovimentoLote::Schema()},
         {"TLoteProduto", &TLoteProduto::Schema()},
         {"TEmbalagem", &TEmbalagem::Schema()},
+        {"TClasseProduto", &TClasseProduto::Schema()},
+        {"TSubGrupoProduto", &TSubGrupoProduto::Schema()},
+        {"TLinhaGradeComissao por classe", &TLinhaGradeComissao::SchemaPorClasse()},
+        {"TLinhaGradeComissao por produto", &TLinhaGradeComissao::SchemaPorProduto()},
+        {"TLinhaFoto", &TLinhaFoto::Schema()},
+        {"TInfoNutricionais", &TInfoNutricionais::Schema()},
+        {"TGrupoPisCofins", &TGrupoPisCofins::Schema()},
+        {"TAtributoGrade", &TAtributoGrade::Schema()},
+        {"TAtributoValor", &TAtributoValor::Schema()},
     };
 }
 

@@ -1,0 +1,126 @@
+#include "domain/masterdata/UClasseProduto.h"
+
+#include "foundation/DovFirebird.h"
+#include "foundation/DovQueryBuilder.h"
+#include "foundation/DovStrUtils.h"
+#include "foundation/UUsuario.h"
+#include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
+
+// Read as money: four decimals.
+double comoMoeda(double valor) { return Currency(valor).ToDouble(); }
+
+}  // namespace
+
+TClasseProduto::~TClasseProduto() = default;
+
+const TRecordSchema<TClasseProduto>& TClasseProduto::Schema() {
+    using C = TClasseProduto;
+    static const TRecordSchema<C> schema{
+        "TEstClasse",
+        {Col("IdClasse", &C::IdClasse, Key), Col("Descricao", &C::Descricao), Col("Monitorado", &C::Monitorado),
+         Col("Mobile", &C::Mobile), Col("Ajuste", &C::Ajuste), Col("AjustePercentual", &C::AjustePercentual),
+         Col("Desconto", &C::Desconto), Col("DescontoPercentual", &C::DescontoPercentual),
+         Col("ComissaoEspecial", &C::ComissaoEspecial), Col("ComissaoVista", &C::ComissaoVista, Same, comoMoeda),
+         Col("ComissaoPrazo", &C::ComissaoPrazo, Same, comoMoeda),
+         Col("MargemLucro", &C::MargemLucro, Same, comoMoeda), Col("Imagem", &C::Imagem),
+         // 0 is written as NULL: a root class.
+         Col("IdClassePai", &C::IdClassePai),
+         Col("IdsComplementos", &C::IdsComplementos, ReadOnly | NotCopied),
+         ColFn<C>("Usuario", [](C&) { return nomeUsuarioAtual(); })}};
+    return schema;
+}
+
+void TClasseProduto::Initialize() {
+    inherited::Initialize();
+    Imagem = -1;
+}
+
+void TClasseProduto::Limpa() {
+    IdClassePai = 0;
+    Imagem = -1;
+    Mobile = true;
+    FGrade.reset();
+}
+
+void TClasseProduto::Load(int id) {
+    if (id == IdClasse) {
+        return;
+    }
+    if (id == 0) {
+        Limpa();
+        return;
+    }
+    if (!LoadByKey({id})) {
+        ReleaseQuery();
+        throw ERecordNotFound(SysUtils::Format("Classe não encontrada! (ID: %d)", {id}));
+    }
+    ReleaseQuery();
+}
+
+bool TClasseProduto::Save() {
+    bool valido = TActiveRecord::Save();
+    TQueryKind kind = qkUpdate;
+    if (State == rsInserting) {
+        IdClasse = NextId(GetTableName(), "IdClasse", 0);
+        kind = qkInsert;
+    }
+    DovTableRecord::Write(Builder(), Schema(), kind, this, [this](TQueryBuilder& b) { AdicionaCampos(b); });
+    if (FGrade) {
+        FGrade->IdDono = IdClasse;
+        FGrade->GravaPorClasse();
+    }
+    return valido;
+}
+
+void TClasseProduto::AdicionaCampos(TQueryBuilder& builder) {
+    if (FComplementos) {
+        builder.AddField("IdsComplementos", FComplementos->IdsTexto());
+    }
+}
+
+void TClasseProduto::AssignTo(TActiveRecord& dest) const {
+    inherited::AssignTo(dest);
+    auto* outra = dynamic_cast<TClasseProduto*>(&dest);
+    if (outra == nullptr) {
+        return;
+    }
+    if (FGrade) {
+        outra->GradeDeComissao().Assign(FGrade.get());
+    }
+    if (FComplementos) {
+        outra->Complementos().Assign(FComplementos.get());
+    }
+}
+
+std::string TClasseProduto::ToString() const { return StrZero(IdClasse, 3) + "-" + Descricao; }
+
+TGradeDeComissaoPorClasse& TClasseProduto::GradeDeComissao() {
+    if (!FGrade) {
+        FGrade = TGradeDeComissaoPorClasse::Create();
+        FGrade->CarregaPorClasse(IdClasse);
+    }
+    return *FGrade;
+}
+
+TComplementosProduto& TClasseProduto::Complementos() {
+    if (!FComplementos) {
+        FComplementos = TComplementosProduto::Create(IdsComplementos);
+    }
+    return *FComplementos;
+}
+
+int IdClassePorDescricao(const std::string& descricao) {
+    IQueryPtr query = NewQuery();
+    query->SQL().SetText("SELECT IDCLASSE FROM TESTCLASSE WHERE DESCRICAO = :Descricao");
+    query->ParamByName("Descricao").SetAsString(SysUtils::AnsiUpperCase(descricao));
+    if (!OpenQuery(query)) {
+        return 1;
+    }
+    return query->FieldByName("IDCLASSE").AsInteger();
+}
