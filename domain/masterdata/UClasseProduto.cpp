@@ -29,8 +29,8 @@ const TRecordSchema<TClasseProduto>& TClasseProduto::Schema() {
          Col("ComissaoEspecial", &C::ComissaoEspecial), Col("ComissaoVista", &C::ComissaoVista, Same, comoMoeda),
          Col("ComissaoPrazo", &C::ComissaoPrazo, Same, comoMoeda),
          Col("MargemLucro", &C::MargemLucro, Same, comoMoeda), Col("Imagem", &C::Imagem),
-         // 0 is written as NULL: a root class.
-         Col("IdClassePai", &C::IdClassePai),
+         // Below 1 a root class: 0, which the builder writes as NULL.
+         Col("IdClassePai", &C::IdClassePai, [](int32_t pai) { return pai < 1 ? 0 : pai; }, Same),
          Col("IdsComplementos", &C::IdsComplementos, ReadOnly | NotCopied),
          ColFn<C>("Usuario", [](C&) { return nomeUsuarioAtual(); })}};
     return schema;
