@@ -70,6 +70,14 @@ void TGrupoPisCofins::Load(int id) {
     ReleaseQuery();
 }
 
+void TGrupoPisCofins::AssignTo(TActiveRecord& dest) const {
+    inherited::AssignTo(dest);
+    if (auto* outro = dynamic_cast<TGrupoPisCofins*>(&dest)) {
+        outro->Entrada = Entrada;
+        outro->Saida = Saida;
+    }
+}
+
 void TGrupoPisCofins::AssignNewKey() { IdGrupoPisCofins = NextId(GetTableName(), "IdGrupoPisCofins", Empresa); }
 
 // ---------------------------------------------------------------------------

@@ -42,6 +42,8 @@ public:
     // Nothing for the id held; else the group of that id in Empresa, or
     // ERecordNotFound "Grupo de PIS/COFINS <id> não foi encontrado !!!".
     void Load(int id) override;
+    // Id, description, Entrada and Saida; not Empresa.
+    void AssignTo(TActiveRecord& dest) const override;
 
 protected:
     void AssignNewKey() override;
