@@ -5,6 +5,10 @@
 #include "domain/finance/URegistradora.h"
 #include "domain/masterdata/UAtributoGrade.h"
 #include "domain/masterdata/UCEST.h"
+#include "domain/masterdata/UCargaOperacional.h"
+#include "domain/masterdata/UComissaoProduto.h"
+#include "domain/masterdata/UNumerosSerieProduto.h"
+#include "domain/masterdata/USaborProduto.h"
 #include "domain/masterdata/UClasseProduto.h"
 #include "domain/masterdata/UFotos.h"
 #include "domain/masterdata/UGradeDeComissao.h"
@@ -113,6 +117,13 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TGrupoPisCofins", &TGrupoPisCofins::Schema()},
         {"TAtributoGrade", &TAtributoGrade::Schema()},
         {"TAtributoValor", &TAtributoValor::Schema()},
+        {"TCargaOperacional", &TCargaOperacional::Schema()},
+        {"TDespesaOperacional", &TDespesaOperacional::Schema()},
+        {"TLinhaCargaDespesa", &TLinhaCargaDespesa::Schema()},
+        {"TComissaoProduto", &TComissaoProduto::Schema()},
+        {"TSabor", &TSabor::Schema()},
+        {"TLinhaProdutoSabor", &TLinhaProdutoSabor::Schema()},
+        {"TLinhaNumeroSerie", &TLinhaNumeroSerie::Schema()},
     };
 }
 
