@@ -1,7 +1,7 @@
 #pragma once
 // The commission settings of a product: whether it pays commission, whether
-// its commission is special, its cash and term rates (four columns of its
-// TEstProduto rows), and its commission grid per seller.
+// its rates are its own (ComissaoEspecial), its cash and term rates (four
+// columns of its TEstProduto rows), and its commission grid per seller.
 
 #include "domain/masterdata/UGradeDeComissao.h"
 #include "foundation/DovTableRecord.h"
