@@ -10,6 +10,24 @@
 
 namespace {
 
+// A key drawn as the highest plus one may be taken by another writer before
+// the INSERT runs: the collision makes the next drawing read the table
+// again, and the row is written once more.
+template <class Grava>
+auto gravaComNovaChave(bool inserindo, Grava grava) {
+    if (!inserindo) {
+        return grava();
+    }
+    try {
+        return grava();
+    } catch (const EDatabaseError& e) {
+        if (!e.IsKeyCollision()) {
+            throw;
+        }
+        return grava();
+    }
+}
+
 int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
 }  // namespace
@@ -23,6 +41,10 @@ const TRecordSchema<TAtributoValor>& TAtributoValor::Schema() {
                                          {Col("IdAtributoValor", &V::IdAtributoValor, Key),
                                           Col("IdAtributo", &V::IdAtributo), Col("Descricao", &V::Descricao)}};
     return schema;
+}
+
+bool TAtributoValor::Save() {
+    return gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
 }
 
 void TAtributoValor::AssignNewKey() { IdAtributoValor = NextId(GetTableName(), "IdAtributoValor", 0); }
@@ -84,12 +106,14 @@ bool TAtributoGrade::Save() {
             }
         }
     }
-    TQueryKind kind = qkUpdate;
-    if (State == rsInserting) {
-        IdAtributo = NextId(GetTableName(), "IdAtributo", 0);
-        kind = qkInsert;
-    }
-    DovTableRecord::Write(Builder(), Schema(), kind, this);
+    bool inserindo = State == rsInserting;
+    gravaComNovaChave(inserindo, [&] {
+        if (inserindo) {
+            IdAtributo = NextId(GetTableName(), "IdAtributo", 0);
+        }
+        DovTableRecord::Write(Builder(), Schema(), inserindo ? qkInsert : qkUpdate, this);
+        return true;
+    });
     for (int i = 0; i < FValores->Count(); ++i) {
         TAtributoValor& valor = *FValores->Item(i);
         valor.IdAtributo = IdAtributo;

@@ -22,6 +22,10 @@ public:
     // Key IdAtributoValor (highest plus one for a new value), by state.
     static const TRecordSchema<TAtributoValor>& Schema();
 
+    // The row by state; a new id taken meanwhile by another writer is drawn
+    // again once.
+    bool Save() override;
+
 protected:
     void AssignNewKey() override;
 };

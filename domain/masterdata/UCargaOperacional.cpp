@@ -11,6 +11,24 @@
 
 namespace {
 
+// A key drawn as the highest plus one may be taken by another writer before
+// the INSERT runs: the collision makes the next drawing read the table
+// again, and the row is written once more.
+template <class Grava>
+auto gravaComNovaChave(bool inserindo, Grava grava) {
+    if (!inserindo) {
+        return grava();
+    }
+    try {
+        return grava();
+    } catch (const EDatabaseError& e) {
+        if (!e.IsKeyCollision()) {
+            throw;
+        }
+        return grava();
+    }
+}
+
 int32_t empresaAtual() {
     if (EmpresaAtual == nullptr) {
         throw DovException("Empresa atual não definida");
@@ -68,7 +86,7 @@ bool TDespesaOperacional::Save() {
                 {query->FieldByName("IdCarga").AsInteger(), query->FieldByName("Descricao").AsString()}));
         }
     }
-    return inherited::Save();
+    return gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
 }
 
 void TDespesaOperacional::AssignNewKey() { IdDespesa = NextId(GetTableName(), "IdDespesa", empresaAtual()); }
@@ -187,7 +205,7 @@ bool TCargaOperacional::Save() {
         gravaDespesas();
         return inherited::Save();
     }
-    bool valido = inherited::Save();
+    bool valido = gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
     gravaDespesas();
     return valido;
 }
@@ -215,13 +233,15 @@ void TCargaOperacional::gravaDespesas() {
         if (despesa.Identificador != 0 && !despesa.Alterado) {
             continue;
         }
-        TQueryKind kind = qkUpdate;
-        if (despesa.Identificador == 0) {
-            despesa.Identificador = NextId("TEstCargaDespesas", "Identificador", empresa);
-            kind = qkInsert;
-        }
-        TLinhaCargaDespesa linha{empresa, despesa.Identificador, IdCarga, despesa.IdDespesa, idUsuarioAtual()};
-        DovTableRecord::Write(builder, TLinhaCargaDespesa::Schema(), kind, &linha);
+        bool nova = despesa.Identificador == 0;
+        gravaComNovaChave(nova, [&] {
+            if (nova) {
+                despesa.Identificador = NextId("TEstCargaDespesas", "Identificador", empresa);
+            }
+            TLinhaCargaDespesa linha{empresa, despesa.Identificador, IdCarga, despesa.IdDespesa, idUsuarioAtual()};
+            DovTableRecord::Write(builder, TLinhaCargaDespesa::Schema(), nova ? qkInsert : qkUpdate, &linha);
+            return true;
+        });
     }
 }
 

@@ -85,7 +85,9 @@ public:
     // The columns, then the load's expenses appended (each with its link's
     // Identificador and its position).
     void LoadFromDataSet(TMemDataSet& dataSet) override;
-    // Inserting (a new IdCarga of the company) and editing write the row
+    // Inserting (a new IdCarga of the company; a new id, of the load or of a
+    // link, taken meanwhile by another writer is drawn again once) and
+    // editing write the row
     // and then the expense links; deleting first refuses a load a product
     // names (DovException "Não foi possível excluir !!!\r\nMotivo..: Existe
     // produto vinculado à esta Carga Operacional\r\nProduto.: <id in six

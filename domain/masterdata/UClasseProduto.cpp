@@ -10,6 +10,24 @@
 
 namespace {
 
+// A key drawn as the highest plus one may be taken by another writer before
+// the INSERT runs: the collision makes the next drawing read the table
+// again, and the row is written once more.
+template <class Grava>
+auto gravaComNovaChave(bool inserindo, Grava grava) {
+    if (!inserindo) {
+        return grava();
+    }
+    try {
+        return grava();
+    } catch (const EDatabaseError& e) {
+        if (!e.IsKeyCollision()) {
+            throw;
+        }
+        return grava();
+    }
+}
+
 std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
 
 // Read as money: four decimals.
@@ -65,12 +83,15 @@ void TClasseProduto::Load(int id) {
 
 bool TClasseProduto::Save() {
     bool valido = TActiveRecord::Save();
-    TQueryKind kind = qkUpdate;
-    if (State == rsInserting) {
-        IdClasse = NextId(GetTableName(), "IdClasse", 0);
-        kind = qkInsert;
-    }
-    DovTableRecord::Write(Builder(), Schema(), kind, this, [this](TQueryBuilder& b) { AdicionaCampos(b); });
+    bool inserindo = State == rsInserting;
+    gravaComNovaChave(inserindo, [&] {
+        if (inserindo) {
+            IdClasse = NextId(GetTableName(), "IdClasse", 0);
+        }
+        DovTableRecord::Write(Builder(), Schema(), inserindo ? qkInsert : qkUpdate, this,
+                              [this](TQueryBuilder& b) { AdicionaCampos(b); });
+        return true;
+    });
     if (FGrade) {
         FGrade->IdDono = IdClasse;
         FGrade->GravaPorClasse();

@@ -45,7 +45,8 @@ public:
     // not change.
     void Load(int id) override;
     // Validation (its answer not used); inserting: a new IdClasse (highest
-    // plus one) and an INSERT; any other state: an UPDATE by IdClasse. Then
+    // plus one, drawn again once when another writer took it meanwhile) and
+    // an INSERT; any other state: an UPDATE by IdClasse. Then
     // the commission grid, when it was made, replaces the class's rows of
     // the current company.
     bool Save() override;

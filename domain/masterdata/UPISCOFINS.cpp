@@ -8,6 +8,24 @@
 
 namespace {
 
+// A key drawn as the highest plus one may be taken by another writer before
+// the INSERT runs: the collision makes the next drawing read the table
+// again, and the row is written once more.
+template <class Grava>
+auto gravaComNovaChave(bool inserindo, Grava grava) {
+    if (!inserindo) {
+        return grava();
+    }
+    try {
+        return grava();
+    } catch (const EDatabaseError& e) {
+        if (!e.IsKeyCollision()) {
+            throw;
+        }
+        return grava();
+    }
+}
+
 int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
 using G = TGrupoPisCofins;
@@ -76,6 +94,10 @@ void TGrupoPisCofins::AssignTo(TActiveRecord& dest) const {
         outro->Entrada = Entrada;
         outro->Saida = Saida;
     }
+}
+
+bool TGrupoPisCofins::Save() {
+    return gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
 }
 
 void TGrupoPisCofins::AssignNewKey() { IdGrupoPisCofins = NextId(GetTableName(), "IdGrupoPisCofins", Empresa); }

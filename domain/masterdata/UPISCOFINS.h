@@ -44,6 +44,9 @@ public:
     void Load(int id) override;
     // Id, description, Entrada and Saida; not Empresa.
     void AssignTo(TActiveRecord& dest) const override;
+    // The row by state; a new id taken meanwhile by another writer is drawn
+    // again once.
+    bool Save() override;
 
 protected:
     void AssignNewKey() override;

@@ -28,6 +28,9 @@ public:
     virtual void Recarrega();
     // IdSabor 0, no description.
     virtual void Limpa();
+    // The row by state; a new id taken meanwhile by another writer is drawn
+    // again once.
+    bool Save() override;
 
 protected:
     void AssignNewKey() override;

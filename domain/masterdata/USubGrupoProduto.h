@@ -51,7 +51,8 @@ public:
     // The aliased columns of the joined query; a printer list with a part
     // that is not a number raises EConvertError.
     void LoadFromDataSet(TMemDataSet& dataSet) override;
-    // Inserting (a new IdSubGrupo, highest plus one) and editing write the
+    // Inserting (a new IdSubGrupo, highest plus one, drawn again once when
+    // another writer took it meanwhile) and editing write the
     // row, deleting deletes it, viewing writes nothing; then the change
     // event in every state. A delete the database refuses (products still
     // use the sub-group) raises DovException "Não é possível excluir este

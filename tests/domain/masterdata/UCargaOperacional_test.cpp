@@ -166,3 +166,36 @@ TEST_F(CargaOperacionalTest, AssignCopiesTheLoadsOwnFields) {
     EXPECT_DOUBLE_EQ(copia->Percentual, 10.0);
     EXPECT_EQ(copia->Despesas().Count(), 0);
 }
+
+namespace {
+
+// Another writer takes the link id the save has just read (see the trigger).
+const char* const IdTomadoUmaVez = R"(
+CREATE SEQUENCE GTomaIdLink;
+SET TERM ^ ;
+CREATE TRIGGER TEstCargaDespesas_TomaId FOR TEstCargaDespesas BEFORE INSERT AS
+BEGIN
+  IF (GEN_ID(GTomaIdLink, 1) = 1) THEN
+    INSERT INTO TEstCargaDespesas (Empresa, Identificador, IdCarga, IdDespesa)
+    VALUES (NEW.Empresa, NEW.Identificador, 99, 99);
+END^
+SET TERM ; ^
+)";
+
+}  // namespace
+
+TEST(CargaOperacionalColisaoTest, ALinkIdTakenMeanwhileIsDrawnAgainOnce) {
+    TestSupport::TargetDatabase db(IdTomadoUmaVez);
+    TestSupport::StartupServices servicos;
+    ExecSQL("INSERT INTO TEstDespesa (Empresa, IdDespesa, Descricao, Percentual) VALUES (1, 1, 'FRETE', 3)");
+    auto despesa = TDespesaOperacional::Create();
+    despesa->Load(1);
+    auto carga = TCargaOperacional::Create();
+    carga->Descricao = "X";
+    TDespesaOperacional& link = carga->Despesas().Adiciona(std::move(despesa));
+    EXPECT_NO_THROW(carga->Save());
+    EXPECT_EQ(SelectValueParams("SELECT COUNT(*) FROM TEstCargaDespesas", {}).AsInteger(), 1);
+    EXPECT_EQ(SelectValueParams("SELECT IdCarga FROM TEstCargaDespesas WHERE Identificador = ?", {link.Identificador})
+                  .AsInteger(),
+              carga->IdCarga);
+}

@@ -243,3 +243,34 @@ TEST_F(ClasseProdutoTest, AssignCopiesTheFieldsAndTheGridButNotTheAddOnText) {
     EXPECT_EQ(copia->GradeDeComissao().Item(0)->IdComissionado, 10);
     EXPECT_NE(copia->GradeDeComissao().Item(0), origem->GradeDeComissao().Item(0));
 }
+
+namespace {
+
+// Another writer takes the id the save has just read: the trigger, once,
+// writes a row of that id first, so the save's own INSERT collides.
+const char* const IdTomadoUmaVez = R"(
+CREATE SEQUENCE GTomaIdClasse;
+SET TERM ^ ;
+CREATE TRIGGER TEstClasse_TomaId FOR TEstClasse BEFORE INSERT AS
+BEGIN
+  /* A sequence counts outside the transaction: only the first INSERT is met. */
+  IF (GEN_ID(GTomaIdClasse, 1) = 1) THEN
+    INSERT INTO TEstClasse (IdClasse, Descricao) VALUES (NEW.IdClasse, 'OUTRO ESCRITOR');
+END^
+SET TERM ; ^
+)";
+
+}  // namespace
+
+TEST(ClasseProdutoColisaoTest, AnIdTakenMeanwhileIsDrawnAgainOnce) {
+    TestSupport::TargetDatabase db(IdTomadoUmaVez);
+    TestSupport::StartupServices servicos;
+    auto classe = TClasseProduto::Create();
+    classe->Descricao = "MINHA";
+    EXPECT_NO_THROW(classe->Save());
+    // The failed INSERT took the other writer's row with it: the id read
+    // again is free.
+    EXPECT_EQ(SelectValueParams("SELECT COUNT(*) FROM TEstClasse", {}).AsInteger(), 1);
+    EXPECT_EQ(SelectValueParams("SELECT Descricao FROM TEstClasse WHERE IdClasse = ?", {classe->IdClasse}).AsString(),
+              "MINHA");
+}

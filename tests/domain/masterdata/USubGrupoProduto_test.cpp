@@ -250,3 +250,31 @@ TEST_F(SubGrupoProdutoTest, AGroupItsSubGroupsUseCannotBeDeleted) {
     EXPECT_THROW(grupo->Save(), DovException);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstGrupo WHERE IdGrupo = 2").AsInteger(), 1);
 }
+
+namespace {
+
+// Another writer takes the id the save has just read (see the trigger).
+const char* const IdTomadoUmaVez = R"(
+CREATE SEQUENCE GTomaIdSubGrupo;
+SET TERM ^ ;
+CREATE TRIGGER TEstSubGrupo_TomaId FOR TEstSubGrupo BEFORE INSERT AS
+BEGIN
+  IF (GEN_ID(GTomaIdSubGrupo, 1) = 1) THEN
+    INSERT INTO TEstSubGrupo (IdSubGrupo, Descricao) VALUES (NEW.IdSubGrupo, 'OUTRO ESCRITOR');
+END^
+SET TERM ; ^
+)";
+
+}  // namespace
+
+TEST(SubGrupoProdutoColisaoTest, AnIdTakenMeanwhileIsDrawnAgainOnce) {
+    TestSupport::TargetDatabase db(IdTomadoUmaVez);
+    TestSupport::StartupServices servicos;
+    auto sub = TSubGrupoProduto::Create();
+    sub->Descricao = "MEU";
+    EXPECT_NO_THROW(sub->Save());
+    EXPECT_EQ(SelectValueParams("SELECT COUNT(*) FROM TEstSubGrupo", {}).AsInteger(), 1);
+    EXPECT_EQ(SelectValueParams("SELECT Descricao FROM TEstSubGrupo WHERE IdSubGrupo = ?", {sub->IdSubGrupo})
+                  .AsString(),
+              "MEU");
+}
