@@ -20,7 +20,18 @@
 #include "domain/finance/UTransacaoPix.h"
 #include "domain/finance/URegistradora.h"
 #include "domain/finance/UTipoDespesa.h"
+#include "domain/masterdata/UAtributoGrade.h"
 #include "domain/masterdata/UCEST.h"
+#include "domain/masterdata/UCargaOperacional.h"
+#include "domain/masterdata/UComissaoProduto.h"
+#include "domain/masterdata/UNumerosSerieProduto.h"
+#include "domain/masterdata/USaborProduto.h"
+#include "domain/masterdata/UClasseProduto.h"
+#include "domain/masterdata/UFotos.h"
+#include "domain/masterdata/UGradeDeComissao.h"
+#include "domain/masterdata/UInfoNutricionais.h"
+#include "domain/masterdata/UPISCOFINS.h"
+#include "domain/masterdata/USubGrupoProduto.h"
 #include "domain/masterdata/UCFOP.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UCliente.h"
@@ -137,6 +148,22 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TTipoDeDespesa", &TTipoDeDespesa::Schema()},
         {"TLancamentoCentroCusto", &TLancamentoCentroCusto::Schema()},
         {"TPatrimonio", &TPatrimonio::Schema()},
+        {"TClasseProduto", &TClasseProduto::Schema()},
+        {"TSubGrupoProduto", &TSubGrupoProduto::Schema()},
+        {"TLinhaGradeComissao por classe", &TLinhaGradeComissao::SchemaPorClasse()},
+        {"TLinhaGradeComissao por produto", &TLinhaGradeComissao::SchemaPorProduto()},
+        {"TLinhaFoto", &TLinhaFoto::Schema()},
+        {"TInfoNutricionais", &TInfoNutricionais::Schema()},
+        {"TGrupoPisCofins", &TGrupoPisCofins::Schema()},
+        {"TAtributoGrade", &TAtributoGrade::Schema()},
+        {"TAtributoValor", &TAtributoValor::Schema()},
+        {"TCargaOperacional", &TCargaOperacional::Schema()},
+        {"TDespesaOperacional", &TDespesaOperacional::Schema()},
+        {"TLinhaCargaDespesa", &TLinhaCargaDespesa::Schema()},
+        {"TComissaoProduto", &TComissaoProduto::Schema()},
+        {"TSabor", &TSabor::Schema()},
+        {"TLinhaProdutoSabor", &TLinhaProdutoSabor::Schema()},
+        {"TLinhaNumeroSerie", &TLinhaNumeroSerie::Schema()},
     };
 }
 

@@ -1,0 +1,123 @@
+#include "domain/masterdata/UAtributoGrade.h"
+
+#include "foundation/DovExceptions.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/DovGlobals.h"
+#include "foundation/DovQueryBuilder.h"
+#include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+// A key drawn as the highest plus one may be taken by another writer before
+// the INSERT runs: the collision makes the next drawing read the table
+// again, and the row is written once more.
+template <class Grava>
+auto gravaComNovaChave(bool inserindo, Grava grava) {
+    if (!inserindo) {
+        return grava();
+    }
+    try {
+        return grava();
+    } catch (const EDatabaseError& e) {
+        if (!e.IsKeyCollision()) {
+            throw;
+        }
+        return grava();
+    }
+}
+
+int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TAtributoValor
+
+const TRecordSchema<TAtributoValor>& TAtributoValor::Schema() {
+    using V = TAtributoValor;
+    static const TRecordSchema<V> schema{"TEstAtributoGradeValor",
+                                         {Col("IdAtributoValor", &V::IdAtributoValor, Key),
+                                          Col("IdAtributo", &V::IdAtributo), Col("Descricao", &V::Descricao)}};
+    return schema;
+}
+
+bool TAtributoValor::Save() {
+    return gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
+}
+
+void TAtributoValor::AssignNewKey() { IdAtributoValor = NextId(GetTableName(), "IdAtributoValor", 0); }
+
+void TAtributoValores::Initialize() {
+    inherited::Initialize();
+    ItemClass = TAtributoValor::ClassInfo();
+}
+
+// ---------------------------------------------------------------------------
+// TAtributoGrade
+
+TAtributoGrade::~TAtributoGrade() = default;
+
+const TRecordSchema<TAtributoGrade>& TAtributoGrade::Schema() {
+    using A = TAtributoGrade;
+    static const TRecordSchema<A> schema{"TEstAtributoGrade",
+                                         {Col("IdAtributo", &A::IdAtributo, Key),
+                                          Col("IdEmpresa", &A::IdEmpresa, InsertOnly),
+                                          Col("Descricao", &A::Descricao), Col("Ativo", &A::Ativo)}};
+    return schema;
+}
+
+void TAtributoGrade::Initialize() {
+    inherited::Initialize();
+    Ativo = true;
+    IdEmpresa = empresaAtual();
+    FValores = TAtributoValores::Create();
+}
+
+std::string TAtributoGrade::ProdutosVinculados() {
+    IQueryPtr query = NewQuery(Connection());
+    query->SQL().SetText(
+        "SELECT DISTINCT p.IdProduto, p.Descricao FROM TEstProdutoGrade g JOIN TEstProduto p ON p.IdProduto = "
+        "g.IdProdutoVariacao WHERE g.IdAtributo = :IdAtributo ORDER BY p.Descricao");
+    query->ParamByName("IdAtributo").SetAsInteger(IdAtributo);
+    std::string texto;
+    if (OpenQuery(query)) {
+        for (; !query->Eof(); query->Next()) {
+            texto += SysUtils::Format("%d - %s", {query->FieldByName("IdProduto").AsInteger(),
+                                                  query->FieldByName("Descricao").AsString()}) +
+                     "\r\n";
+        }
+    }
+    return SysUtils::Trim(texto);
+}
+
+bool TAtributoGrade::Save() {
+    bool valido = TActiveRecord::Save();
+    if (State != rsInserting && IdAtributo > 0) {
+        std::string produtos = ProdutosVinculados();
+        if (!produtos.empty()) {
+            Variant guardada = SelectValueParams("SELECT Descricao FROM TEstAtributoGrade WHERE IdAtributo = ?",
+                                                 {IdAtributo});
+            if (!SysUtils::AnsiSameText(SysUtils::Trim(VarToStr(guardada)), SysUtils::Trim(Descricao))) {
+                throw DovException(
+                    "Não é permitido renomear este atributo porque ele já está vinculado a produtos de grade.\r\n\r\n" +
+                    produtos);
+            }
+        }
+    }
+    bool inserindo = State == rsInserting;
+    gravaComNovaChave(inserindo, [&] {
+        if (inserindo) {
+            IdAtributo = NextId(GetTableName(), "IdAtributo", 0);
+        }
+        DovTableRecord::Write(Builder(), Schema(), inserindo ? qkInsert : qkUpdate, this);
+        return true;
+    });
+    for (int i = 0; i < FValores->Count(); ++i) {
+        TAtributoValor& valor = *FValores->Item(i);
+        valor.IdAtributo = IdAtributo;
+        valor.Save();
+    }
+    return valido;
+}
