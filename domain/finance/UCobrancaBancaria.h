@@ -127,7 +127,8 @@ public:
     void ConfigurarBoleto(TACBrBoleto& boleto) const;
     // The beneficiary's PIX key of a hybrid boleto: the receiving account's
     // key and the kind of that key; an empty key of kind none when the
-    // boleto is not hybrid.
+    // boleto is not hybrid. (The component's beneficiary holds no PIX key of
+    // its own: the hybrid boleto's key is taken from here.)
     TChavePixCedente ChavePixCedente() const;
 
 private:
