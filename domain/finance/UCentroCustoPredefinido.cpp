@@ -159,10 +159,13 @@ int TCustosPreDefinidos::IdDonoParaGravar() const {
     return posicao < chave.size() ? int(chave[posicao].AsInteger()) : 0;
 }
 
-bool TCustosPreDefinidos::Save() {
-    int idDono = IdDonoParaGravar();
+void TCustosPreDefinidos::Exclui() {
     Builder().DeleteFmt("TCCUPredefinido", "Empresa=%d AND " + FColunaChave + "=%d",
-                        {UCentroCusto::EmpresaAtualCodigo(), idDono});
+                        {UCentroCusto::EmpresaAtualCodigo(), IdDonoParaGravar()});
+}
+
+bool TCustosPreDefinidos::Save() {
+    Exclui();
     for (const auto& item : FItens) {
         item->Save();
     }

@@ -84,6 +84,9 @@ public:
     // key when it has two or more columns, else its only value (without an
     // owner, the owner id held).
     bool Save() override;
+    // Deletes every row of the owner (the id Save writes under) in the
+    // current company; the shares stay in memory.
+    void Exclui();
 
     // Clears the shares and forgets the owner id held, so that the next
     // Load reads again.

@@ -178,6 +178,15 @@ TACBrTipoCobranca TCobrancaBancaria::TipoCobrancaDoBanco(const std::string& nume
 
 TACBrTipoCobranca TCobrancaBancaria::TipoCobranca() const { return TipoCobrancaDoBanco(Conta().Banco); }
 
+TChavePixCedente TCobrancaBancaria::ChavePixCedente() const {
+    TChavePixCedente pix;
+    if (BoletoHibrido) {
+        pix.Chave = Conta().GetChavePix();
+        pix.Tipo = TipoChavePix(pix.Chave);
+    }
+    return pix;
+}
+
 void TCobrancaBancaria::ConfigurarBoleto(TACBrBoleto& boleto) const {
     const TContaFinanceira& conta = Conta();
     boleto.DirArqRemessa = BoletoDirArqRemessa;

@@ -6,6 +6,7 @@
 // folders, the last "nosso número" handed out and how settlements and bank
 // fees are posted.
 
+#include "domain/finance/UGerenciadorPix.h"
 #include "foundation/DovTableRecord.h"
 #include "platform/BoletoBancario.h"
 
@@ -24,6 +25,12 @@ struct TTarifa {
 
 // The CNAB layout of remittance files, stored as "400" or "240".
 enum class TLayoutRemessa : uint8_t { CNAB400 = 0, CNAB240 = 1 };
+
+// The beneficiary's PIX key printed on a hybrid boleto, and its kind.
+struct TChavePixCedente {
+    std::string Chave;
+    UGerenciadorPix::TTipoChavePix Tipo = UGerenciadorPix::tchNenhuma;
+};
 
 namespace UCobrancaBancaria {
 // "240" (blanks around it trimmed) is CNAB 240; any other text CNAB 400.
@@ -118,6 +125,11 @@ public:
     // account, its holder and the current company's address) from these
     // settings.
     void ConfigurarBoleto(TACBrBoleto& boleto) const;
+    // The beneficiary's PIX key of a hybrid boleto: the receiving account's
+    // key and the kind of that key; an empty key of kind none when the
+    // boleto is not hybrid. (The component's beneficiary holds no PIX key of
+    // its own: the hybrid boleto's key is taken from here.)
+    TChavePixCedente ChavePixCedente() const;
 
 private:
     std::unique_ptr<TContaFinanceira> FConta;

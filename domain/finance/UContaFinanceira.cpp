@@ -63,6 +63,29 @@ void TContaFinanceira::AssignTo(TActiveRecord& dest) const {
         other->GetBanco();  // the destination's own bank object
         FBanco->AssignTo(*other->FBanco);
     }
+    if (AceitaPix) {
+        other->FPSPs->AdicionaCopias(*FPSPs);
+    }
+}
+
+void TContaFinanceira::LoadFromDataSet(TMemDataSet& dataSet) {
+    inherited::LoadFromDataSet(dataSet);
+    FPSPs->Limpa();
+    if (AceitaPix) {
+        try {
+            FPSPs->CarregaDaConta(IdConta);
+        } catch (const ERecordNotFound&) {
+            // A PIX account not configured yet: no providers.
+        }
+    }
+}
+
+std::string TContaFinanceira::GetChavePix() const {
+    TPSP* psp = FPSPs->PrimeiroComTipo();
+    if (psp == nullptr) {
+        psp = FPSPs->PrimeiroSemTipo();
+    }
+    return psp != nullptr ? psp->ChavePix : std::string();
 }
 
 void TContaFinanceira::Load(int idConta) {
@@ -126,16 +149,27 @@ std::string TContaFinanceira::ToString() const {
 }
 
 bool TContaFinanceira::Save() {
+    bool valido = false;
     try {
-        return inherited::Save();
+        valido = inherited::Save();
     } catch (const EDatabaseError& e) {
         if (State != rsInserting || !e.IsKeyCollision()) {
             throw;
         }
         // Another connection took the id between the reading and the
         // INSERT: the next id is read again and the row written once more.
-        return inherited::Save();
+        valido = inherited::Save();
     }
+    if (State == rsInserting || State == rsEditing) {
+        if (AceitaPix) {
+            FPSPs->Grava(IdConta);
+        } else {
+            FPSPs->ExcluiTodos();
+        }
+    } else if (State == rsDeleting) {
+        FPSPs->ExcluiTodos();
+    }
+    return valido;
 }
 
 void TContaFinanceira::AssignNewKey() {

@@ -23,7 +23,10 @@ const TRecordSchema<TOperacaoFinanceira>& TOperacaoFinanceira::Schema() {
     static const TRecordSchema<T> schema{
         "TCtaOperacao",
         {ColFn<T>("Empresa", [](T&) { return empresaAtual(); }, uint32_t(Key)),
-         Col("IdOperacao", &T::IdOperacao, Key), Col("Descricao", &T::Descricao),
+         ColFn<T>(
+             "IdOperacao", [](T& o) { return o.IdOperacao; },
+             [](T& o, const Variant& v) { o.SetIdOperacao(DovTableRecord::Traits<int32_t>::FromVariant(v)); },
+             uint32_t(Key)), Col("Descricao", &T::Descricao),
          Col("DebitoCredito", &T::DebitoCredito, Same, primeiraLetra), Col("TipoOperacao", &T::TipoOperacao),
          Col("Registradora", &T::Registradora), Col("Colaborador", &T::Colaborador),
          Col("PossuiConciliacao", &T::PossuiConciliacao), Col("PossuiVencimento", &T::PossuiVencimento),
@@ -32,6 +35,23 @@ const TRecordSchema<TOperacaoFinanceira>& TOperacaoFinanceira::Schema() {
          Col("Ativa", &T::Ativa),
          ColFn<T>("Usuario", [](T&) { return UsuarioAtual ? UsuarioAtual->Nome : std::string(); })}};
     return schema;
+}
+
+TOperacaoFinanceira::~TOperacaoFinanceira() = default;
+
+void TOperacaoFinanceira::SetIdOperacao(int32_t id) {
+    IdOperacao = id;
+    if (FCustosPreDefinidos) {
+        FCustosPreDefinidos->Load(id);
+    }
+}
+
+TCustosPreDefinidos& TOperacaoFinanceira::CustosPreDefinidos() {
+    if (!FCustosPreDefinidos) {
+        FCustosPreDefinidos = TCustosPreDefinidos::Create(this, "IdCtaOperacao");
+        FCustosPreDefinidos->Load(IdOperacao);
+    }
+    return *FCustosPreDefinidos;
 }
 
 void TOperacaoFinanceira::AssignTo(TActiveRecord& dest) const {
@@ -64,6 +84,9 @@ void TOperacaoFinanceira::Limpa() {
     PossuiConciliacao = false;
     PossuiVencimento = false;
     Ativa = true;
+    if (FCustosPreDefinidos) {
+        FCustosPreDefinidos->Limpa();
+    }
 }
 
 void TOperacaoFinanceira::Load(int idOperacao) {
@@ -87,16 +110,26 @@ void TOperacaoFinanceira::Load(int idOperacao) {
 }
 
 bool TOperacaoFinanceira::Save() {
-    try {
+    if (State == rsDeleting) {
+        // The split's rows go first, whether or not the split was read.
+        CustosPreDefinidos().Exclui();
         return inherited::Save();
+    }
+    bool valido = false;
+    try {
+        valido = inherited::Save();
     } catch (const EDatabaseError& e) {
         if (State != rsInserting || !e.IsKeyCollision()) {
             throw;
         }
         // Another connection took the id between the reading and the
         // INSERT: the next id is read again and the row written once more.
-        return inherited::Save();
+        valido = inherited::Save();
     }
+    if ((State == rsInserting || State == rsEditing) && FCustosPreDefinidos) {
+        FCustosPreDefinidos->Save();
+    }
+    return valido;
 }
 
 std::string TOperacaoFinanceira::ToString() const { return StrZero(IdOperacao, 3) + "-" + Descricao; }

@@ -23,6 +23,34 @@ const TRecordSchema<TOrigemDocumento>& TOrigemDocumento::Schema() {
     return schema;
 }
 
+TOrigemDocumento::~TOrigemDocumento() = default;
+
+TCustosPreDefinidos& TOrigemDocumento::Custos() const {
+    if (!FCustosPreDefinidos) {
+        FCustosPreDefinidos =
+            TCustosPreDefinidos::Create(const_cast<TOrigemDocumento*>(this), "IdOrigemDocumento");
+    }
+    return *FCustosPreDefinidos;
+}
+
+TCustosPreDefinidos& TOrigemDocumento::CustosPreDefinidos() {
+    TCustosPreDefinidos& custos = Custos();
+    custos.Load(IdOrigem);  // nothing when read for this id already
+    return custos;
+}
+
+void TOrigemDocumento::AssignTo(TActiveRecord& dest) const {
+    inherited::AssignTo(dest);
+    auto* outra = dynamic_cast<TOrigemDocumento*>(&dest);
+    if (outra == nullptr) {
+        return;
+    }
+    outra->PermiteAlterarConta = PermiteAlterarConta;
+    outra->PermiteAlterarCusto = PermiteAlterarCusto;
+    outra->PContaPredefinido = PContaPredefinido;
+    outra->Custos().Assign(const_cast<TOrigemDocumento*>(this)->CustosPreDefinidos());
+}
+
 void TOrigemDocumento::Limpa() { IdOrigem = 0; }
 
 void TOrigemDocumento::Load(int idOrigem) {
@@ -66,6 +94,7 @@ bool TOrigemDocumento::Save() {
     auto campos = [this](TQueryBuilder& b) { AdicionaCampos(b); };
     if (State != rsInserting) {
         DovTableRecord::Write(builder, Schema(), qkUpdate, this, campos);
+        GravaCustos();
         return true;
     }
     Limpa();
@@ -81,5 +110,14 @@ bool TOrigemDocumento::Save() {
         IdOrigem = NextId("TRecDocumentoOrigem", "IdOrigem", 0);
         DovTableRecord::Write(builder, Schema(), qkInsert, this, campos);
     }
+    GravaCustos();
     return true;
+}
+
+void TOrigemDocumento::GravaCustos() {
+    // Under the origin's id as it now stands: the shares in memory are the
+    // ones to keep, not read again.
+    if (FCustosPreDefinidos) {
+        FCustosPreDefinidos->Save();
+    }
 }

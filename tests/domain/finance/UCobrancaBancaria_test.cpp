@@ -194,3 +194,36 @@ TEST_F(CobrancaBancariaTest, OnlyASantanderAccountGetsATransmissionCode) {
     EXPECT_EQ(boleto.Cedente.CaracTitulo, TACBrCaracTitulo::tcSimples);
     EXPECT_EQ(boleto.Cedente.TipoCarteira, TACBrTipoCarteira::tctSimples);
 }
+
+TEST_F(CobrancaBancariaTest, AHybridBoletoTakesTheAccountsPixKeyAndItsKind) {
+    Exec("INSERT INTO TCtaConta (Empresa, IdConta, Tipo, Descricao, Banco, AceitaPix) "
+         "VALUES (1, 3, 1, 'BB PIX', '001', 'S')");
+    Exec("INSERT INTO TCtaContaCobranca (Empresa, IdTipoDocumento, IdConta, BoletoHibrido) VALUES (1, 2, 3, 'S')");
+    struct Caso {
+        const char* Chave;
+        UGerenciadorPix::TTipoChavePix Tipo;
+    } casos[] = {
+        {"loja@example.com", UGerenciadorPix::tchEmail},
+        {"11.222.333/0001-81", UGerenciadorPix::tchCNPJ},
+        {"123e4567-e89b-12d3-a456-426614174000", UGerenciadorPix::tchAleatoria},
+    };
+    for (const Caso& caso : casos) {
+        Exec("DELETE FROM TPixPSP");
+        // A provider without a kind comes after one with a kind.
+        Exec("INSERT INTO TPixPSP (IdEmpresa, IdPSP, IdContaFinanceira, TipoPSP, ChavePix) "
+             "VALUES (1, 1, 3, 0, 'sem-tipo@example.com')");
+        Exec("INSERT INTO TPixPSP (IdEmpresa, IdPSP, IdContaFinanceira, TipoPSP, ChavePix) VALUES (1, 2, 3, 5, '" +
+             std::string(caso.Chave) + "')");
+        auto cobranca = TCobrancaBancaria::Create();
+        cobranca->Load(3);
+        ASSERT_TRUE(cobranca->BoletoHibrido);
+        TChavePixCedente pix = cobranca->ChavePixCedente();
+        EXPECT_EQ(pix.Chave, caso.Chave);
+        EXPECT_EQ(pix.Tipo, caso.Tipo) << caso.Chave;
+
+        cobranca->BoletoHibrido = false;
+        pix = cobranca->ChavePixCedente();
+        EXPECT_EQ(pix.Chave, "");
+        EXPECT_EQ(pix.Tipo, UGerenciadorPix::tchNenhuma);
+    }
+}

@@ -2,8 +2,12 @@
 #include "domain/finance/UContaFinanceira.h"
 
 #include "domain/finance/UBanco.h"
+#include "domain/finance/UPixPSP.h"
 #include "foundation/DovFirebird.h"
 #include "tests/domain/finance/BancosFixture.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -169,4 +173,137 @@ TEST_F(ContaFinanceiraTest, ACopyCarriesTheHolderAndTheLoadedBank) {
     EXPECT_EQ(copia->Banco, "104");
     EXPECT_EQ(copia->GetBanco().Nome, "CAIXA ECONOMICA FEDERAL");
     EXPECT_NE(&copia->GetBanco(), &conta->GetBanco());
+}
+
+namespace {
+
+// A provider of the kind that passes validation for the account.
+std::unique_ptr<TPSP> provedor(uint8_t tipo, const std::string& chave, int idConta = 0) {
+    auto psp = TPSP::Create(tipo);
+    psp->ChavePix = chave;
+    psp->IdOperacaoFinanceira = 1;
+    psp->IdContaFinanceira = idConta;
+    psp->ClientId = "cliente";
+    psp->DevAppKey = "chave-dev";
+    return psp;
+}
+
+// A new bank account of bank 001 that accepts PIX through the providers.
+std::unique_ptr<TContaFinanceira> contaPix(std::vector<std::unique_ptr<TPSP>> provedores) {
+    auto conta = contaBancaria("001");
+    conta->AceitaPix = true;
+    conta->PSPs().Limpa();
+    for (auto& psp : provedores) {
+        conta->PSPs().Add(std::move(psp));
+    }
+    return conta;
+}
+
+std::vector<std::unique_ptr<TPSP>> lista(std::unique_ptr<TPSP> a, std::unique_ptr<TPSP> b = nullptr) {
+    std::vector<std::unique_ptr<TPSP>> itens;
+    itens.push_back(std::move(a));
+    if (b) {
+        itens.push_back(std::move(b));
+    }
+    return itens;
+}
+
+}  // namespace
+
+TEST_F(ContaFinanceiraTest, APixAccountWritesItsProvidersUnderItsIdAndReadsThemBack) {
+    auto conta = contaPix(lista(provedor(UPixPSP::PSPBancoDoBrasil, "loja@example.com"),
+                                provedor(UPixPSP::PSPTEF, "")));
+    conta->Save();
+    ASSERT_EQ(conta->IdConta, 2);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TPixPSP WHERE IdEmpresa = 1 AND IdContaFinanceira = 2"), 2);
+    EXPECT_EQ(Text("SELECT ChavePix FROM TPixPSP WHERE IdContaFinanceira = 2 AND TipoPSP = 3"), "loja@example.com");
+
+    auto lida = TContaFinanceira::Create();
+    lida->Load(2);
+    ASSERT_EQ(lida->PSPs().Count(), 2);
+    EXPECT_EQ(lida->GetChavePix(), "loja@example.com");
+    EXPECT_EQ(lida->PSPs().GetItem(0).IdContaFinanceira, 2);
+
+    // Loading another account leaves none of these providers behind.
+    lida->Load(1);
+    EXPECT_EQ(lida->PSPs().Count(), 0);
+    EXPECT_EQ(lida->GetChavePix(), "");
+}
+
+TEST_F(ContaFinanceiraTest, ThePixKeyIsThatOfTheFirstProviderOfAKindElseOfTheFirstWithout) {
+    struct Caso {
+        const char* Nome;
+        std::vector<std::pair<uint8_t, const char*>> Provedores;
+        const char* Chave;
+    } casos[] = {
+        {"a kind after none", {{0, "sem-tipo"}, {2, "com-tipo"}, {3, "outro"}}, "com-tipo"},
+        {"only without kind", {{0, "primeira"}, {0, "segunda"}}, "primeira"},
+        {"no provider", {}, ""},
+    };
+    for (const Caso& caso : casos) {
+        auto conta = contaBancaria("001");
+        conta->PSPs().Limpa();
+        for (const auto& [tipo, chave] : caso.Provedores) {
+            conta->PSPs().Add(provedor(tipo, chave));
+        }
+        EXPECT_EQ(conta->GetChavePix(), caso.Chave) << caso.Nome;
+    }
+}
+
+TEST_F(ContaFinanceiraTest, APixAccountWithoutProvidersLoadsWithNoneAndOnlyPixAccountsReadThem) {
+    Exec("INSERT INTO TCtaConta (Empresa, IdConta, Tipo, Descricao, Banco, AceitaPix) "
+         "VALUES (1, 3, 1, 'PIX SEM PSP', '001', 'S')");
+    Exec("INSERT INTO TCtaConta (Empresa, IdConta, Tipo, Descricao, Banco, AceitaPix) "
+         "VALUES (1, 4, 1, 'SEM PIX', '001', 'N')");
+    Exec("INSERT INTO TPixPSP (IdEmpresa, IdPSP, IdContaFinanceira, TipoPSP, ChavePix) VALUES (1, 1, 4, 0, 'k')");
+    // Another company's provider of the same account number is not this one's.
+    Exec("INSERT INTO TPixPSP (IdEmpresa, IdPSP, IdContaFinanceira, TipoPSP, ChavePix) VALUES (2, 2, 3, 0, 'k')");
+    auto conta = TContaFinanceira::Create();
+    ASSERT_NO_THROW(conta->Load(3));
+    EXPECT_TRUE(conta->AceitaPix);
+    EXPECT_EQ(conta->PSPs().Count(), 0);
+    conta->Load(4);
+    EXPECT_EQ(conta->PSPs().Count(), 0);
+}
+
+TEST_F(ContaFinanceiraTest, AnAccountNoLongerAcceptingPixDeletesItsProviders) {
+    auto conta = contaPix(lista(provedor(UPixPSP::PSPBancoDoBrasil, "loja@example.com")));
+    conta->Save();
+    Exec("INSERT INTO TPixPSP (IdEmpresa, IdPSP, IdContaFinanceira, TipoPSP, ChavePix) VALUES (1, 50, 9, 5, 'x')");
+
+    auto lida = TContaFinanceira::Create();
+    lida->Load(conta->IdConta);
+    lida->AceitaPix = false;
+    lida->Save();
+    EXPECT_EQ(Text("SELECT AceitaPix FROM TCtaConta WHERE Empresa = 1 AND IdConta = 2"), "N");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TPixPSP WHERE IdContaFinanceira = 2"), 0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TPixPSP WHERE IdPSP = 50"), 1);  // another account's
+}
+
+TEST_F(ContaFinanceiraTest, ADeletedPixAccountTakesItsProvidersWithIt) {
+    auto conta = contaPix(lista(provedor(UPixPSP::PSPBancoDoBrasil, "a@example.com"),
+                                provedor(UPixPSP::PSPTEF, "")));
+    conta->Save();
+    auto lida = TContaFinanceira::Create();
+    lida->Load(conta->IdConta);
+    lida->State = rsDeleting;
+    lida->Save();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TCtaConta WHERE IdConta = 2"), 0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TPixPSP"), 0);
+}
+
+TEST_F(ContaFinanceiraTest, ACopyOfAPixAccountHasCopiesOfItsProviders) {
+    auto conta = contaPix(lista(provedor(UPixPSP::PSPSicoob, "loja@example.com")));
+    auto copia = TContaFinanceira::Create();
+    copia->PSPs().Limpa();
+    copia->Assign(*conta);
+    ASSERT_EQ(copia->PSPs().Count(), 1);
+    EXPECT_NE(&copia->PSPs().GetItem(0), &conta->PSPs().GetItem(0));
+    EXPECT_EQ(copia->GetChavePix(), "loja@example.com");
+
+    conta->AceitaPix = false;
+    auto semPix = TContaFinanceira::Create();
+    semPix->PSPs().Limpa();
+    semPix->Assign(*conta);
+    EXPECT_EQ(semPix->PSPs().Count(), 0);
 }

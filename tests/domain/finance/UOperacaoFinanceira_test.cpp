@@ -90,3 +90,67 @@ TEST_F(OperacaoFinanceiraTest, ACopyLeavesOutTheActiveFlag) {
     EXPECT_TRUE(copia->ImprimeRecibo);
     EXPECT_TRUE(copia->Ativa);
 }
+
+TEST_F(OperacaoFinanceiraTest, TheSplitIsWrittenUnderTheOperationAndReadBackWithIt) {
+    CentrosDeCusto();
+    // Rows of other owners that share the number: an origin's, another
+    // company's.
+    Exec("INSERT INTO TCCUPredefinido (Empresa, IdPreDefinido, IdCentroCusto, Percentual, IdOrigemDocumento) "
+         "VALUES (1, 1, 10, 100, 11)");
+    Exec("INSERT INTO TCCUPredefinido (Empresa, IdPreDefinido, IdCentroCusto, Percentual, IdCtaOperacao) "
+         "VALUES (2, 1, 10, 100, 11)");
+    auto operacao = TOperacaoFinanceira::Create();
+    operacao->Descricao = "TARIFA";
+    operacao->CustosPreDefinidos().Adiciona(Parte(10, 3, 60));
+    operacao->CustosPreDefinidos().Adiciona(Parte(11, 4, 40));
+    operacao->Save();
+    ASSERT_EQ(operacao->IdOperacao, 11);
+    EXPECT_EQ(Partes("IdCtaOperacao", 11), "10:3:60 11:4:40");
+
+    auto lida = TOperacaoFinanceira::Create();
+    lida->CustosPreDefinidos();  // made before the load: the load reads it again
+    lida->Load(11);
+    ASSERT_EQ(lida->CustosPreDefinidos().Count(), 2);
+    EXPECT_EQ(lida->CustosPreDefinidos().GetItem(0).CentroCusto().Descricao, "FROTA");
+
+    // Editing rewrites the operation's rows from what is in memory.
+    lida->State = rsEditing;
+    lida->CustosPreDefinidos().GetItem(0).Percentual = 75;
+    lida->Save();
+    EXPECT_EQ(Partes("IdCtaOperacao", 11), "10:3:75 11:4:40");
+    EXPECT_EQ(Partes("IdOrigemDocumento", 11), "10:0:100");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TCCUPredefinido WHERE Empresa = 2"), 1);
+}
+
+TEST_F(OperacaoFinanceiraTest, ASplitNeverReadIsLeftAsItIsByASaveAndDeletedWithTheOperation) {
+    CentrosDeCusto();
+    Exec("INSERT INTO TCCUPredefinido (Empresa, IdPreDefinido, IdCentroCusto, Percentual, IdCtaOperacao) "
+         "VALUES (1, 1, 10, 100, 9)");
+    Exec("INSERT INTO TCCUPredefinido (Empresa, IdPreDefinido, IdCentroCusto, Percentual, IdCtaOperacao) "
+         "VALUES (1, 2, 11, 100, 10)");
+    auto operacao = TOperacaoFinanceira::Create();
+    operacao->Load(9);
+    operacao->State = rsEditing;
+    operacao->Descricao = "SANGRIA DE CAIXA";
+    operacao->Save();
+    EXPECT_EQ(Value("SELECT IdPreDefinido FROM TCCUPredefinido WHERE IdCtaOperacao = 9"), 1);
+
+    operacao->State = rsDeleting;
+    operacao->Save();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TCtaOperacao WHERE Empresa = 1 AND IdOperacao = 9"), 0);
+    EXPECT_EQ(Partes("IdCtaOperacao", 9), "");
+    EXPECT_EQ(Partes("IdCtaOperacao", 10), "11:0:100");
+}
+
+TEST_F(OperacaoFinanceiraTest, LoadingIdZeroEmptiesTheSplit) {
+    CentrosDeCusto();
+    Exec("INSERT INTO TCCUPredefinido (Empresa, IdPreDefinido, IdCentroCusto, Percentual, IdCtaOperacao) "
+         "VALUES (1, 1, 10, 100, 9)");
+    auto operacao = TOperacaoFinanceira::Create();
+    operacao->Load(9);
+    ASSERT_EQ(operacao->CustosPreDefinidos().Count(), 1);
+    operacao->Load(0);
+    EXPECT_EQ(operacao->CustosPreDefinidos().Count(), 0);
+    operacao->Load(9);
+    EXPECT_EQ(operacao->CustosPreDefinidos().Count(), 1);
+}
