@@ -77,7 +77,7 @@ void TOperacaoFinanceira::AssignTo(TActiveRecord& dest) const {
 void TOperacaoFinanceira::Limpa() {
     IdOperacao = 0;
     Descricao.clear();
-    DebitoCredito = "C";
+    DebitoCredito.assign(1, 'C');
     TipoOperacao = 0;
     Registradora = false;
     Colaborador = false;
