@@ -99,8 +99,7 @@ public:
     void Initialize() override;
     // Appends; the item's Sequencia is the new count.
     void Adiciona(std::unique_ptr<TItemInventario> item);
-    // The item at index (another class raises the platform's invalid-cast
-    // error).
+    // The item at index (an item of another class raises std::bad_cast).
     TItemInventario* GetItem(int index) const;
 };
 
