@@ -408,6 +408,8 @@ void TProduto::carregaDadosEmpresa() {
 
 void TProduto::carregaLotes() {
     if (!ControlaLote && !NCMDeMedicamento(FNCM->Codigo)) {
+        // The batches of a product read before must not stay with this one.
+        FLotes->Clear();
         return;
     }
     FLotes->Carrega(IdProdutoPrincipal, empresaAtual());
