@@ -2,9 +2,10 @@
 // of the same rows, in the same run. Each product has two packagings (the
 // unit and a box of 12, two TEstProduto rows) and its company row; both
 // paths write to a fresh embedded target made from the schema fixture and
-// commit every 1000 products.
+// commit every 1000 products. The record path runs inside an import's key
+// allocator, as the import runner sets it up.
 //
-//   build/bench/ProdutoSave_bench [--manter] [N ...]   (default: 50000 100000)
+//   build/bench/ProdutoSave_bench [--manter] [--escrita-forcada] [N ...]   (default: 50000 100000)
 //
 // It prints both rates, their ratio, and each N's time against the first.
 
@@ -15,6 +16,7 @@
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
+#include "foundation/DovQueryBuilder.h"
 #include "foundation/DovSqlScript.h"
 #include "foundation/UParametros.h"
 #include "foundation/UUsuario.h"
@@ -63,9 +65,16 @@ void Configura(TSQLConnection& conexao, const std::string& caminho) {
     conexao.Params().SetValue("Password", "masterkey");
 }
 
+// Forced writes are off unless asked for: with them every page write
+// waits for the disk, which on a shared machine measures the disk.
+bool EscritaForcada = false;
+
 void CriaDestino(const std::string& caminho) {
     TSQLConnection conexao;
     Configura(conexao, caminho);
+    if (!EscritaForcada) {
+        conexao.Params().SetValue("ForcedWrites", "False");
+    }
     DovSqlScript::CreateDatabaseFromScript(conexao, caminho, (RepoDir() / "tests/fixtures/vorn_schema.sql").string());
     conexao.StartTransaction();
     conexao.ExecuteDirect("INSERT INTO TEstGrupo (IdGrupo, Descricao, tipo_produto) VALUES (1, 'GERAL', 0)");
@@ -126,6 +135,9 @@ TTempo PeloRegistro(const std::string& destino, int n) {
     Configura(conexao, destino);
     conexao.Open();
     TServicos servicos(conexao);
+    // As the import runner does around each import: keys counted from the
+    // highest read once.
+    DovKeys::TImportacao importacao(conexao);
     const double inicio = Agora();
     const double cpu = Processador();
     conexao.StartTransaction();
@@ -213,6 +225,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--manter") {
             manter = true;
+        } else if (a == "--escrita-forcada") {
+            EscritaForcada = true;
         } else {
             tamanhos.push_back(std::atoi(a.c_str()));
         }
