@@ -834,9 +834,13 @@ void TProduto::GravaHistoricoPreco(int32_t idProduto, const TCustos* custos, dou
 bool TProduto::Validate() {
     TErrorList& erros = ErrorList();
     erros.Clear();
-    const uint8_t tipo = TipoProduto();
-    if (tipo != 1 && tipo != 8 && FNCM->GetCodigoNCM().empty()) {
-        erros.Add("NCM é obrigatório para este tipo de produto");
+    // The type is read only when it matters: a product with an NCM passes
+    // whatever its type.
+    if (FNCM->GetCodigoNCM().empty()) {
+        const uint8_t tipo = TipoProduto();
+        if (tipo != 1 && tipo != 8) {
+            erros.Add("NCM é obrigatório para este tipo de produto");
+        }
     }
     if (ControlaNumSerie && GetNumerosSerie().Count() != int(FEstoque->EstDisponivel)) {
         erros.Add("A quantidade de itens no estoque é diferente da quantidade de Números de Série informados.");
@@ -845,10 +849,11 @@ bool TProduto::Validate() {
 }
 
 bool TProduto::Save() {
-    TActiveRecord::Save();
+    // The base save answers the validation.
+    const bool valido = TActiveRecord::Save();
     const TRecordState inicial = State;
     if (State == rsInserting || State == rsEditing) {
-        if (!Validate()) {
+        if (!valido) {
             throw EValidationError(ErrorList());
         }
         if (FComplementos) {

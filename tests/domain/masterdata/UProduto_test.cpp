@@ -201,13 +201,18 @@ TEST_F(ProdutoTest, ASecondSaveUpdatesAndLeavesPriceHistory) {
     p->Custos().Reposicao.Atual = 2;
     ASSERT_TRUE(p->Save());
     const int id = p->IdProduto;
+    // Each row's costs are the product's times its packaging quantity.
+    EXPECT_DOUBLE_EQ(Valor("SELECT Reposicao_Atual FROM TEstProduto WHERE IdProduto = ?", {id}).AsDouble(), 2);
     EXPECT_DOUBLE_EQ(Valor("SELECT Reposicao_Atual FROM TEstProduto WHERE IdProduto = ?", {id + 1}).AsDouble(), 24);
 
     auto lido = TProduto::Create();
     lido->Load(id);
     ASSERT_EQ(lido->Embalagens().Count(), 2);
     lido->DefinePrecoVenda(11);
+    lido->Custos().Reposicao.Atual = 3;
     ASSERT_TRUE(lido->Save());
+    EXPECT_DOUBLE_EQ(Valor("SELECT Reposicao_Atual FROM TEstProduto WHERE IdProduto = ?", {id}).AsDouble(), 3);
+    EXPECT_DOUBLE_EQ(Valor("SELECT Reposicao_Atual FROM TEstProduto WHERE IdProduto = ?", {id + 1}).AsDouble(), 36);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 2);
     EXPECT_DOUBLE_EQ(Valor("SELECT VarejoPreco FROM TEstProduto WHERE IdProduto = ?", {id}).AsDouble(), 11);
     EXPECT_DOUBLE_EQ(Valor("SELECT PrecoVendaAnterior FROM TEstProduto WHERE IdProduto = ?", {id}).AsDouble(), 10);
