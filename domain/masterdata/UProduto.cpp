@@ -310,7 +310,13 @@ std::unique_ptr<TProduto> TProduto::Localiza(int32_t idProduto) {
 TPrimaryKey TProduto::GetPrimaryKey() const { return MakePrimaryKey({"idproduto", IdProduto}); }
 
 void TProduto::Load(int idProduto) {
-    if (!CarregaPorSQL(SysUtils::Format("SELECT * FROM TEstProduto WHERE IdProduto=%d", {idProduto}))) {
+    LimpaSatelites();
+    IdProduto = 0;
+    TSQLQuery& q = Query();
+    q.Close();
+    q.SQL().SetText("SELECT * FROM TEstProduto WHERE IdProduto = :IdProduto");
+    q.ParamByName("IdProduto").SetAsInteger(idProduto);
+    if (!carregaDaQuery()) {
         throw ERecordNotFound::CreateWithId(SysUtils::Format("Produto Nº %d não encontrado !!!", {idProduto}),
                                             idProduto);
     }
@@ -324,6 +330,11 @@ bool TProduto::CarregaPorSQL(const std::string& sql) {
     TSQLQuery& q = Query();
     q.Close();
     q.SQL().SetText(sql);
+    return carregaDaQuery();
+}
+
+bool TProduto::carregaDaQuery() {
+    TSQLQuery& q = Query();
     if (!OpenDataSet(q)) {
         return false;
     }

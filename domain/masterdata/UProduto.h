@@ -325,6 +325,7 @@ protected:
 private:
     enum class TGravacao : uint8_t { Insert, Update, Delete };
 
+    bool carregaDaQuery();
     void carregaDadosEmpresa();
     void carregaLotes();
     void carregaCategorias();
