@@ -52,6 +52,7 @@
 #include "domain/masterdata/UNaturezaTributacao.h"
 #include "domain/masterdata/UCustos.h"
 #include "domain/masterdata/UEmbalagem.h"
+#include "domain/masterdata/UProduto.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/ULoteProduto.h"
@@ -132,6 +133,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TMovimentoLote", &TMovimentoLote::Schema()},
         {"TLoteProduto", &TLoteProduto::Schema()},
         {"TEmbalagem", &TEmbalagem::Schema()},
+        {"TProduto", &TProduto::Schema()},
         {"TEstoque", &TEstoque::Schema()},
         {"TMovimentoProduto", &TMovimentoProduto::Schema()},
         {"TBandeiraCartao", &TBandeiraCartao::Schema()},
