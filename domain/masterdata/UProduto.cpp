@@ -532,7 +532,7 @@ TComplementosProduto& TProduto::GetComplementos() {
 TComposicaoProduto& TProduto::GetComposicao() {
 #ifdef VEREDOR_TEM_COMPOSICAO
     if (!FComposicao) {
-        FComposicao.reset(new TComposicaoProduto(IdProduto));
+        FComposicao.reset(TComposicaoProduto::Create(IdProduto).release());
         FComposicao->Carrega();
     }
     return *FComposicao;
