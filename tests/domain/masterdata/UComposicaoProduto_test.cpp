@@ -133,3 +133,48 @@ TEST_F(ComposicaoProdutoTest, AssignCopiesTheComponentsAndTheHeader) {
     EXPECT_EQ(copia->GetComponente(2)->IdProduto, 22);
     EXPECT_DOUBLE_EQ(copia->GetComponente(2)->Qtde, 3);
 }
+
+// ---------------------------------------------------------------------------
+// Components and their products
+
+TEST_F(ComposicaoProdutoTest, TheTotalAddsEachTermInTenThousandths) {
+    ExecSQL("UPDATE TEstProduto SET VarejoPreco = 1.005 WHERE IdProduto = 20");
+    ExecSQL("UPDATE TEstProduto SET VarejoPreco = 3.333 WHERE IdProduto = 21");
+    auto composicao = TComposicaoProduto::Create(10);
+    composicao->Carrega();
+    composicao->Delete(2);
+    composicao->GetComponente(0)->Qtde = 2;
+    composicao->GetComponente(1)->Qtde = 1;
+    EXPECT_EQ(composicao->ValorTotal(), Currency::FromScaled(53430));
+    EXPECT_DOUBLE_EQ(composicao->GetComponente(1)->GetPreco(), 3.333);
+}
+
+TEST_F(ComposicaoProdutoTest, AComponentWithoutAProductRowIsNotFound) {
+    auto composicao = TComposicaoProduto::Create(10);
+    composicao->Carrega();
+    composicao->GetComponente(0)->IdProduto = 99;
+    try {
+        composicao->ValorTotal();
+        FAIL() << "a total without the product";
+    } catch (const ERecordNotFound& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Produto Nº 99 não encontrado !!!", 0), 0u) << e.what();
+    }
+}
+
+TEST_F(ComposicaoProdutoTest, ACopiedComponentCopiesTheProductItLoaded) {
+    ExecSQL("UPDATE TEstProduto SET VarejoPreco = 7.5 WHERE IdProduto = 20");
+    auto composicao = TComposicaoProduto::Create(10);
+    composicao->Carrega();
+    TProdutoComponente& origem = *composicao->GetComponente(0);
+    auto semProduto = TProdutoComponente::Create();
+    origem.AssignTo(*semProduto);
+    EXPECT_FALSE(semProduto->ProdutoCarregado());
+    EXPECT_EQ(semProduto->IdProduto, 20);
+    origem.GetProduto();
+    // The copy's product comes from the source, not from its own row.
+    ExecSQL("UPDATE TEstProduto SET VarejoPreco = 9 WHERE IdProduto = 20");
+    auto copia = TProdutoComponente::Create();
+    origem.AssignTo(*copia);
+    ASSERT_TRUE(copia->ProdutoCarregado());
+    EXPECT_DOUBLE_EQ(copia->GetPreco(), 7.5);
+}

@@ -1,5 +1,8 @@
 #include "domain/masterdata/UInventario.h"
 
+#include "domain/masterdata/ULoteProduto.h"
+#include "foundation/DovEventBus.h"
+
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/UCatalogoParametros.h"
@@ -13,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,4 +160,155 @@ TEST_F(InventarioTest, ANewCountTakesTheCurrentUserAndTheServerClock) {
     EXPECT_EQ(inventario->Situacao, siAberto);
     EXPECT_EQ(inventario->Tipo, tiAjuste);
     EXPECT_EQ(inventario->Itens().Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Saving a count
+
+namespace {
+
+int Conta(const std::string& sql, const std::vector<Variant>& valores = {}) {
+    return SelectValueParams(sql, valores).AsInteger();
+}
+Variant Valor(const std::string& sql, const std::vector<Variant>& valores = {}) {
+    return SelectValueParams(sql, valores);
+}
+
+class Ouvinte : public IEventSubscriber {
+public:
+    Ouvinte() { EventBus().Subscribe(this, {TProdutoAtualizado::ClassInfo()}); }
+    ~Ouvinte() override { EventBus().Unsubscribe(this); }
+    void Handle(TEvent& event) override { Ids.push_back(static_cast<TProdutoAtualizado&>(event).IdProduto); }
+    std::vector<int32_t> Ids;
+};
+
+class InventarioProdutoTest : public InventarioTest {
+protected:
+    void SetUp() override {
+        ExecSQL("INSERT INTO TEstGrupo (IdGrupo, Descricao, tipo_produto, IdTipo, Tipo) VALUES (1, 'GERAL', 0, 1, 'REV')");
+        ExecSQL("INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL')");
+        ExecSQL("INSERT INTO TEstTributacao (IdTributacao, Tipo, Descricao) VALUES (600, 0, 'TRIBUTADO')");
+    }
+    int32_t NovoProduto(const std::string& descricao, bool controlaLote = false) {
+        auto produto = TProduto::CreateCompleto(descricao, "", "22030000", 8.5);
+        produto->ControlaLote = controlaLote;
+        produto->Save();
+        return produto->IdProduto;
+    }
+    std::unique_ptr<TItemInventario> ItemDe(int32_t idProduto, double quantidade) {
+        auto item = TItemInventario::Create();
+        item->Load(idProduto);
+        item->Quantidade = quantidade;
+        return item;
+    }
+};
+
+}  // namespace
+
+TEST_F(InventarioProdutoTest, EachItemBecomesAStockMovementOfTheCount) {
+    int32_t cerveja = NovoProduto("CERVEJA");
+    int32_t vinho = NovoProduto("VINHO");
+    Ouvinte ouvinte;
+    auto inventario = TInventario::Create(1, tmInventario);
+    inventario->Obs = "CONTAGEM";
+    inventario->Itens().Adiciona(ItemDe(cerveja, 4));
+    inventario->Itens().Adiciona(ItemDe(vinho, -1.5));
+    ASSERT_TRUE(inventario->Save());
+
+    EXPECT_EQ(inventario->IdInventario, 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstInventario WHERE Empresa = 1 AND IdInventario = 1 AND IdAlmox = 1 "
+                    "AND Tipo = 'AJU' AND Usuario = 'IMPORTACAO' AND Obs = 'CONTAGEM' AND BloqueiaProduto = 'N'"),
+              1);
+    TItemInventario& primeiro = *inventario->Itens().GetItem(0);
+    TItemInventario& segundo = *inventario->Itens().GetItem(1);
+    EXPECT_EQ(primeiro.Sequencia, 1);
+    EXPECT_EQ(segundo.Sequencia, 2);
+    EXPECT_EQ(primeiro.Inventario, inventario.get());
+    ASSERT_GT(primeiro.IdMovimento, 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdMovimento = ? AND IdInventario = 1 "
+                    "AND IdAlmox = 1 AND IdProduto = ? AND IdTipoMovimento = ? AND Qtde = 4 AND PrVenda = 8.5 "
+                    "AND Descricao = 'CERVEJA'",
+                    {primeiro.IdMovimento, cerveja, int(tmInventario)}),
+              1);
+    auto disponivel = [](int32_t id) {
+        return Valor("SELECT EstDisponivel FROM TEstProdutoEstoque WHERE Empresa = 1 AND IdProduto = ? AND IdAlmox = 1",
+                     {id})
+            .AsDouble();
+    };
+    EXPECT_DOUBLE_EQ(disponivel(cerveja), 4);
+    EXPECT_DOUBLE_EQ(disponivel(vinho), -1.5);
+    EXPECT_EQ(ouvinte.Ids, (std::vector<int32_t>{cerveja, vinho}));
+
+    // Every save inserts a new count.
+    inventario->Save();
+    EXPECT_EQ(inventario->IdInventario, 2);
+    EXPECT_DOUBLE_EQ(disponivel(cerveja), 8);
+}
+
+TEST_F(InventarioProdutoTest, ItemsWhoseBatchesDoNotAddUpWriteNothing) {
+    int32_t cerveja = NovoProduto("CERVEJA");
+    int32_t remedio = NovoProduto("REMEDIO", true);
+    auto inventario = TInventario::Create(1, tmInventario);
+    inventario->Itens().Adiciona(ItemDe(cerveja, 4));  // no batch control: not checked
+    inventario->Itens().Adiciona(ItemDe(remedio, 5));
+    try {
+        inventario->Save();
+        FAIL() << "the count was saved";
+    } catch (const EErroInventario& e) {
+        EXPECT_STREQ(e.what(), "Informe o lote de validade do item 002");
+    }
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstInventario"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdInventario IS NOT NULL"), 0);
+}
+
+TEST_F(InventarioProdutoTest, ABatchItemWritesItsBatchesAndTheirMovements) {
+    int32_t remedio = NovoProduto("REMEDIO", true);
+    auto item = ItemDe(remedio, 5);
+    auto lote = ULoteProduto::NovoLoteProduto();
+    lote->Numero = "L01";
+    lote->Quantidade = 5;
+    item->Lotes().Add(std::move(lote));
+    item->NumerosSerieNovos.Add("NS-1");
+    item->NumerosSerieNovos.Add("NS-2");
+    auto inventario = TInventario::Create(1, tmInventario);
+    inventario->Itens().Adiciona(std::move(item));
+    inventario->Save();
+    int32_t idMovimento = inventario->Itens().GetItem(0)->IdMovimento;
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimentoLote WHERE Empresa = 1 AND Lote = 'L01' AND Qtde = 5 "
+                    "AND IdProduto = ? AND IdMovimento = ? AND IdInventario = ? AND TipoMovimento = ?",
+                    {remedio, idMovimento, inventario->IdInventario, int(tmInventario)}),
+              1);
+    EXPECT_DOUBLE_EQ(Valor("SELECT Saldo FROM TEstProdutoLote WHERE Empresa = 1 AND IdProdutoPrincipal = ? "
+                           "AND Lote = 'L01'",
+                           {remedio})
+                         .AsDouble(),
+                     5);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoNumSerie WHERE IdProduto = ?", {remedio}), 2);
+}
+
+TEST_F(InventarioProdutoTest, TheStockOfAWholeUnitProductCountsWholeSaleUnits) {
+    int32_t cerveja = NovoProduto("CERVEJA");
+    ExecSQLFmt("UPDATE TEstProduto SET Embalagem = 'CX', QtdeEmbalagem = 2 WHERE IdProduto = %d", {cerveja});
+    ExecSQLFmt("INSERT INTO TEstProdutoEstoque (Empresa, IdProdutoPrincipal, IdProduto, IdAlmox, EstDisponivel) "
+               "VALUES (1, %d, %d, 1, 7)",
+               {cerveja, cerveja});
+    auto item = ItemDe(cerveja, 2);
+    ASSERT_DOUBLE_EQ(item->UnidadeMedida.Fator, 2);
+    EXPECT_DOUBLE_EQ(item->EstoqueAtual(), 3);
+    EXPECT_DOUBLE_EQ(item->QuantidadeTotal(), 5);
+    item->Fracionado = true;
+    EXPECT_DOUBLE_EQ(item->EstoqueAtual(), 3.5);
+    item->UnidadeMedida.Fator = 0;
+    EXPECT_DOUBLE_EQ(item->EstoqueAtual(), 0);
+}
+
+TEST_F(InventarioProdutoTest, ANewProductCountsItsInitialStockIn) {
+    auto produto = TProduto::CreateCompleto("CERVEJA", "", "22030000", 8.5);
+    produto->EstoqueInicial = 12;
+    produto->Save();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstInventario WHERE IdAlmox = 1"), 1);
+    EXPECT_DOUBLE_EQ(Valor("SELECT EstDisponivel FROM TEstProdutoEstoque WHERE IdProduto = ? AND IdAlmox = 1",
+                           {produto->IdProduto})
+                         .AsDouble(),
+                     12);
 }
