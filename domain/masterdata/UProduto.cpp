@@ -86,6 +86,7 @@ void UProduto::TLibera::operator()(TComposicaoProduto*) const {}
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -408,6 +409,8 @@ void TProduto::carregaDadosEmpresa() {
 
 void TProduto::carregaLotes() {
     if (!ControlaLote && !NCMDeMedicamento(FNCM->Codigo)) {
+        // The batches of a product read before must not stay with this one.
+        FLotes->Clear();
         return;
     }
     FLotes->Carrega(IdProdutoPrincipal, empresaAtual());
@@ -719,6 +722,13 @@ bool TProduto::EVariacaoGrade(int32_t idProduto) {
 // Pricing
 
 double TProduto::PercentualCargaTributaria() {
+    const double isento = parametroFloat(TParametroEnum::TriImpostosPrecoVendaIsento);
+    const double substituicao = parametroFloat(TParametroEnum::TriImpostosPrecoVendaSubstituicao);
+    const double tributado = parametroFloat(TParametroEnum::TriImpostosPrecoVendaTributado);
+    // The same burden for every kind: the group need not be read.
+    if (isento == substituicao && substituicao == tributado) {
+        return tributado;
+    }
     switch (GetGrupoICMS().Tipo) {
         case 1:
             return parametroFloat(TParametroEnum::TriImpostosPrecoVendaIsento);
@@ -824,9 +834,13 @@ void TProduto::GravaHistoricoPreco(int32_t idProduto, const TCustos* custos, dou
 bool TProduto::Validate() {
     TErrorList& erros = ErrorList();
     erros.Clear();
-    const uint8_t tipo = TipoProduto();
-    if (tipo != 1 && tipo != 8 && FNCM->GetCodigoNCM().empty()) {
-        erros.Add("NCM é obrigatório para este tipo de produto");
+    // The type is read only when it matters: a product with an NCM passes
+    // whatever its type.
+    if (FNCM->GetCodigoNCM().empty()) {
+        const uint8_t tipo = TipoProduto();
+        if (tipo != 1 && tipo != 8) {
+            erros.Add("NCM é obrigatório para este tipo de produto");
+        }
     }
     if (ControlaNumSerie && GetNumerosSerie().Count() != int(FEstoque->EstDisponivel)) {
         erros.Add("A quantidade de itens no estoque é diferente da quantidade de Números de Série informados.");
@@ -835,18 +849,25 @@ bool TProduto::Validate() {
 }
 
 bool TProduto::Save() {
-    TActiveRecord::Save();
+    // The base save answers the validation.
+    const bool valido = TActiveRecord::Save();
     const TRecordState inicial = State;
     if (State == rsInserting || State == rsEditing) {
-        if (!Validate()) {
+        if (!valido) {
             throw EValidationError(ErrorList());
         }
         if (FComplementos) {
             FComplementos->GravaNovos();
         }
+        FEhVariacao = IdProduto > 0 && EVariacaoGrade(IdProduto);
+        FInseridas.clear();
         gravaEmbalagens();
         gravaEstoqueInicial();
-        FComissao->GravaGrade();
+        // A product written for the first time has no grid rows stored
+        // under its new id: an empty grid has nothing to replace.
+        if (inicial == rsEditing || FComissao->Grade().Count() > 0) {
+            FComissao->GravaGrade();
+        }
 #ifdef VEREDOR_TEM_GRADE
         if (FGrade && FGrade->Count() > 0) {
             FGrade->GeraGrade(*this);
@@ -890,7 +911,7 @@ bool TProduto::Save() {
 }
 
 void TProduto::gravaEmbalagens() {
-    if (IdProduto > 0 && EVariacaoGrade(IdProduto)) {
+    if (FEhVariacao) {
         if (TEmbalagem* principal = FEmbalagens->GetPrincipal()) {
             gravaEmbalagem(*principal, principal->IdProduto > 0 ? TGravacao::Update : TGravacao::Insert, false);
         }
@@ -1075,6 +1096,21 @@ void TProduto::gravaLinhaEmbalagem(TEmbalagem& embalagem, TGravacao kind, bool p
     }
     if (kind == TGravacao::Insert) {
         b.AddField("DataCadastro", SysUtils::Date());
+        if (!FEhVariacao) {
+            // The costs the packaging row gets from the product's (see
+            // gravaCustos), written with the row.
+            const double q = embalagem.QtdeEmbalagem;
+            auto custo = [&b, q](const char* grupo, const TCusto& c) {
+                const std::string g = grupo;
+                b.AddField(g + "_Atual", c.Atual * q);
+                b.AddField(g + "_Anterior", c.Anterior * q);
+                b.AddField(g + "_MedioAtual", c.MedioAtual * q);
+                b.AddField(g + "_MedioAnterior", c.MedioAnterior * q);
+            };
+            custo("Reposicao", FCustos->Reposicao);
+            custo("Nota", FCustos->Nota);
+            custo("Fabrica", FCustos->Fabrica);
+        }
     } else {
         b.AddWhere("IdProduto", embalagem.IdProduto);
     }
@@ -1087,6 +1123,9 @@ void TProduto::gravaLinhaEmbalagem(TEmbalagem& embalagem, TGravacao kind, bool p
         part->AdicionaCampos(b);
     }
     b.Execute();
+    if (kind == TGravacao::Insert && !FEhVariacao) {
+        FInseridas.push_back(embalagem.IdProduto);
+    }
     if (part != nullptr) {
         part->Grava();
     }
@@ -1141,15 +1180,23 @@ void TProduto::lancaInventarioLotes() {
 }
 
 void TProduto::gravaCustos() {
+    auto inserida = [this](int32_t id) {
+        return std::find(FInseridas.begin(), FInseridas.end(), id) != FInseridas.end();
+    };
     FCustos->IdProduto = IdProduto;
     FCustos->Fator = UnidadeMedida.Fator;
-    FCustos->Save();
-    if (EVariacaoGrade(IdProduto)) {
+    // A row inserted by this save holds its final costs already: the
+    // product's times its packaging quantity, which the packagings' costs
+    // below would write over the product's own anyway.
+    if (FEhVariacao || !inserida(IdProduto)) {
+        FCustos->Save();
+    }
+    if (FEhVariacao) {
         return;
     }
     for (int i = 0; i < FEmbalagens->Count(); ++i) {
         TEmbalagem* embalagem = FEmbalagens->GetItem(i);
-        if (embalagem->Excluido) {
+        if (embalagem->Excluido || inserida(embalagem->IdProduto)) {
             continue;
         }
         auto custos = TCustos::Create();

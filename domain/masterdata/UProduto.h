@@ -366,4 +366,9 @@ private:
     UProduto::TSatelite<TClasseProduto> FClasse;
     UProduto::TSatelite<TSubGrupoProduto> FSubGrupo;
     UProduto::TSatelite<TGrupoPisCofins> FGrupoPisCofins;
+
+    // During a save: whether the product is a grid variant, and the rows
+    // the save inserted (their costs went with the INSERT).
+    bool FEhVariacao = false;
+    std::vector<int32_t> FInseridas;
 };

@@ -4,6 +4,7 @@
 #include "domain/masterdata/UCustos.h"
 #include "domain/masterdata/UEmbalagem.h"
 #include "domain/masterdata/UEstoque.h"
+#include "domain/masterdata/ULoteProduto.h"
 #include "domain/masterdata/UNCM.h"
 #include "foundation/DovClasses.h"
 #include "foundation/DovEventBus.h"
@@ -200,13 +201,18 @@ TEST_F(ProdutoTest, ASecondSaveUpdatesAndLeavesPriceHistory) {
     p->Custos().Reposicao.Atual = 2;
     ASSERT_TRUE(p->Save());
     const int id = p->IdProduto;
+    // Each row's costs are the product's times its packaging quantity.
+    EXPECT_DOUBLE_EQ(Valor("SELECT Reposicao_Atual FROM TEstProduto WHERE IdProduto = ?", {id}).AsDouble(), 2);
     EXPECT_DOUBLE_EQ(Valor("SELECT Reposicao_Atual FROM TEstProduto WHERE IdProduto = ?", {id + 1}).AsDouble(), 24);
 
     auto lido = TProduto::Create();
     lido->Load(id);
     ASSERT_EQ(lido->Embalagens().Count(), 2);
     lido->DefinePrecoVenda(11);
+    lido->Custos().Reposicao.Atual = 3;
     ASSERT_TRUE(lido->Save());
+    EXPECT_DOUBLE_EQ(Valor("SELECT Reposicao_Atual FROM TEstProduto WHERE IdProduto = ?", {id}).AsDouble(), 3);
+    EXPECT_DOUBLE_EQ(Valor("SELECT Reposicao_Atual FROM TEstProduto WHERE IdProduto = ?", {id + 1}).AsDouble(), 36);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 2);
     EXPECT_DOUBLE_EQ(Valor("SELECT VarejoPreco FROM TEstProduto WHERE IdProduto = ?", {id}).AsDouble(), 11);
     EXPECT_DOUBLE_EQ(Valor("SELECT PrecoVendaAnterior FROM TEstProduto WHERE IdProduto = ?", {id}).AsDouble(), 10);
@@ -381,4 +387,55 @@ TEST_F(ProdutoColisaoTest, AnotherErrorFailsAtOnce) {
         EXPECT_NE(std::string(e.what()).find("disk on fire"), std::string::npos);
     }
     EXPECT_EQ(p->Embalagens().GetItem(0)->IdProduto, 0);
+}
+
+TEST_F(ProdutoTest, TheFirstPackagingKeepsItsIdOnlyWhenTheParameterSaysSo) {
+    for (bool ligado : {false, true}) {
+        GravaParametro(TParametroEnum::EstProdutoComIdAEscolha, ligado ? 1 : 0);
+        auto p = TProduto::CreateCompleto(ligado ? "ESCOLHIDO" : "SEQUENCIAL", "", "22030000", 1);
+        p->Embalagens().GetItem(0)->IdProduto = 500;
+        p->Save();
+        EXPECT_EQ(p->IdProduto == 500, ligado) << ligado;
+    }
+}
+
+TEST_F(ProdutoTest, AGridVariantWritesOnlyItsMainPackaging) {
+    Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, DescComum, CodNCM, IdSubGrupo, "
+            "VarejoPreco) VALUES (20, 20, 'CAMISA', 'CAMISA', '61091000', 1, 50)");
+    Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, DescComum, CodNCM, IdSubGrupo, "
+            "VarejoPreco) VALUES (21, 20, 'CAMISA - P', 'CAMISA - P', '61091000', 1, 50)");
+    Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, DescComum, CodNCM, IdSubGrupo, "
+            "Embalagem, QtdeEmbalagem, VarejoPreco) VALUES (22, 20, 'CAMISA CX', 'CAMISA', '61091000', 1, 'CX', 10, 400)");
+    Executa("INSERT INTO TEstProdutoGrade (IdProdutoGrade, IdProdutoPrincipal, IdProdutoVariacao) VALUES (1, 20, 21)");
+
+    auto principal = TProduto::Create();
+    principal->Load(20);
+    ASSERT_EQ(principal->Embalagens().Count(), 2);  // the variant is no packaging
+    EXPECT_TRUE(principal->Embalagens().GetItem(0)->Principal);
+    EXPECT_FALSE(principal->Embalagens().GetItem(1)->Principal);
+
+    auto variante = TProduto::Create();
+    variante->Load(21);
+    ASSERT_EQ(variante->Embalagens().Count(), 1);
+    auto extra = TEmbalagem::Create();
+    extra->Embalagem = "PC";
+    variante->Embalagens().Adiciona(std::move(extra));
+    variante->DefinePrecoVenda(55);
+    variante->Save();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 3);
+    EXPECT_DOUBLE_EQ(Valor("SELECT VarejoPreco FROM TEstProduto WHERE IdProduto = 21").AsDouble(), 55);
+}
+
+TEST_F(ProdutoTest, BatchesLoadForAMedicineWithoutBatchControl) {
+    Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, CodNCM) VALUES (7, 7, 'REMEDIO', "
+            "'30049099')");
+    Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, CodNCM) VALUES (8, 8, 'OUTRO', "
+            "'22030000')");
+    Executa("INSERT INTO TEstProdutoLote (Empresa, IdProdutoPrincipal, Lote, Saldo) VALUES (1, 7, 'L1', 4)");
+    Executa("INSERT INTO TEstProdutoLote (Empresa, IdProdutoPrincipal, Lote, Saldo) VALUES (1, 8, 'L2', 4)");
+    auto p = TProduto::Create();
+    p->Load(7);
+    EXPECT_EQ(p->Lotes().Count(), 1);
+    p->Load(8);
+    EXPECT_EQ(p->Lotes().Count(), 0);
 }
