@@ -21,6 +21,8 @@
 #include "domain/finance/URegistradora.h"
 #include "domain/finance/UTipoDespesa.h"
 #include "domain/masterdata/UAtributoGrade.h"
+#include "domain/masterdata/UComposicaoProduto.h"
+#include "domain/masterdata/UInventario.h"
 #include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCargaOperacional.h"
 #include "domain/masterdata/UComissaoProduto.h"
@@ -166,6 +168,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TSabor", &TSabor::Schema()},
         {"TLinhaProdutoSabor", &TLinhaProdutoSabor::Schema()},
         {"TLinhaNumeroSerie", &TLinhaNumeroSerie::Schema()},
+        {"TProdutoComponente", &TProdutoComponente::Schema()},
+        {"TInventario", &TInventario::Schema()},
     };
 }
 
