@@ -439,3 +439,14 @@ TEST_F(ProdutoTest, BatchesLoadForAMedicineWithoutBatchControl) {
     p->Load(8);
     EXPECT_EQ(p->Lotes().Count(), 0);
 }
+
+TEST_F(ProdutoTest, AnOpeningCountIsWrittenForANewProductOnly) {
+    auto p = TProduto::CreateCompleto("CONTADO", "", "22030000", 1);
+    p->EstoqueInicial = 5;
+    p->Save();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstInventario WHERE IdAlmox = 1"), 1);
+    EXPECT_DOUBLE_EQ(Valor("SELECT SUM(Qtde) FROM TEstProdutoMovimento WHERE IdProduto = ?", {p->IdProduto}).AsDouble(),
+                     5);
+    p->Save();  // editing: no new count
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstInventario"), 1);
+}
