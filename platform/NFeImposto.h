@@ -369,6 +369,14 @@ struct TProd {
     double qCom = 0;    // commercial quantity
     double vUnCom = 0;  // commercial unit value (up to ten decimals)
     Currency vOutro;    // other charges
+    std::string cProd;  // the supplier's product code
+    std::string cEAN;   // barcode
+    std::string xProd;  // description
+    std::string NCM;
+    std::string CEST;
+    std::string uCom;   // commercial unit
+    std::string uTrib;  // taxable unit
+    double qTrib = 0;   // taxable quantity
 
     friend bool operator==(const TProd&, const TProd&) = default;
 };

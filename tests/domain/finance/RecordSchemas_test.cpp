@@ -21,6 +21,8 @@
 #include "domain/finance/URegistradora.h"
 #include "domain/finance/UTipoDespesa.h"
 #include "domain/masterdata/UAtributoGrade.h"
+#include "domain/masterdata/UComposicaoProduto.h"
+#include "domain/masterdata/UInventario.h"
 #include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCargaOperacional.h"
 #include "domain/masterdata/UComissaoProduto.h"
@@ -50,6 +52,7 @@
 #include "domain/masterdata/UNaturezaTributacao.h"
 #include "domain/masterdata/UCustos.h"
 #include "domain/masterdata/UEmbalagem.h"
+#include "domain/masterdata/UProduto.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/ULoteProduto.h"
@@ -130,6 +133,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TMovimentoLote", &TMovimentoLote::Schema()},
         {"TLoteProduto", &TLoteProduto::Schema()},
         {"TEmbalagem", &TEmbalagem::Schema()},
+        {"TProduto", &TProduto::Schema()},
         {"TEstoque", &TEstoque::Schema()},
         {"TMovimentoProduto", &TMovimentoProduto::Schema()},
         {"TBandeiraCartao", &TBandeiraCartao::Schema()},
@@ -164,6 +168,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TSabor", &TSabor::Schema()},
         {"TLinhaProdutoSabor", &TLinhaProdutoSabor::Schema()},
         {"TLinhaNumeroSerie", &TLinhaNumeroSerie::Schema()},
+        {"TProdutoComponente", &TProdutoComponente::Schema()},
+        {"TInventario", &TInventario::Schema()},
     };
 }
 
