@@ -8,6 +8,7 @@
 // apportionment.
 
 #include "foundation/DovActiveRecord.h"
+#include "foundation/DovDateUtils.h"
 #include "platform/DateTime.h"
 
 #include <array>
@@ -50,7 +51,7 @@ public:
     TDateTime DATA;
     TDateTime DATACREDITO;
     double VALOR = 0;
-    TDateTime COMPETENCIA;  // month and year ("mm/yyyy"); 0 when none
+    TMonthYear COMPETENCIA;  // written as "mm/yyyy"
     std::string COMPLEMENTO;  // only the first 60 characters are written
     std::string Observacao;   // written as COMPLEMENTO when empty
     int IdRecibo = 0;
