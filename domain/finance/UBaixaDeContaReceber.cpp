@@ -1,5 +1,8 @@
 #include "domain/finance/UBaixaDeContaReceber.h"
 
+#include "domain/finance/URegistradoraAtiva.h"
+#include "domain/finance/URegistroFinanceiro.h"
+#include "domain/finance/UTransacaoFinanceira.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
@@ -125,6 +128,7 @@ void TBaixaDeContaReceber::Initialize() {
     Origem = "BAIXA";
     FCliente = TCliente::Create();
     FParcelas = TParcelasBaixadas::Create();
+    FRecebimento = TRecebimentoBaixa::Create();
     if (ModuloAtivo(TModulo::Registradora)) {
         PelaRegistradora = ValorParametro(TParametroEnum::RecPelaRegistradora).AsInteger() != 0;
     }
@@ -362,4 +366,96 @@ void TBaixaDeContaReceber::Estorna(int idBaixa, int idRegistro) {
         }
         q->ExecSQL();
     }
+}
+
+TRegistroFinanceiro& TBaixaDeContaReceber::RegistroFinanceiro() {
+    if (!FRegistro) {
+        FRegistro = TRegistroFinanceiro::Create(URegistroFinanceiro::trBaixaContaReceber);
+    }
+    return *FRegistro;
+}
+
+bool TBaixaDeContaReceber::CarregaPelaRegistradora() {
+    try {
+        auto registro = TRegistroFinanceiro::Create(URegistroFinanceiro::trBaixaContaReceber);
+        registro->Load(IdRegistro);
+        bool pela = registro->PelaRegistradora;
+        FRegistro = std::move(registro);
+        return pela;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TBaixaDeContaReceber::GravaRegistroFinanceiro() {
+    // Always a new financial record: the earlier one was deleted with the
+    // earlier version of the settlement.
+    FRegistro = TRegistroFinanceiro::Create(URegistroFinanceiro::trBaixaContaReceber);
+    TRegistroFinanceiro& registro = *FRegistro;
+    registro.PelaRegistradora = PelaRegistradora;
+    registro.IdPeriodo = PelaRegistradora && RegistradoraAtiva ? RegistradoraAtiva->GetIdPeriodo() : 0;
+    registro.Valor = Totais.ValorRecebido;
+    registro.TipoRegistro = URegistroFinanceiro::trBaixaContaReceber;
+    registro.Descricao = Observacao;
+    registro.Save();
+    IdRegistro = registro.IdRegistro;
+}
+
+bool TBaixaDeContaReceber::Save() {
+    bool valido = TActiveRecord::Save();
+    ExcluiAnterior();
+    GravaRegistroFinanceiro();
+    GravaBaixa();
+    GravaParcelasBaixadas();
+    GravaFinanceiro();
+    if (Origem != "BAIXA CONCILIACAO CARTAO") {
+        IQueryPtr q = NewQuery(Connection());
+        q->SQL().SetText("EXECUTE PROCEDURE Distribui_Descontos_Por_Baixa01 (:Empresa, :IdBaixa)");
+        q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+        q->ParamByName("IdBaixa").SetAsInteger(IdBaixa);
+        q->ExecSQL();
+    }
+    EventBus().Publish(std::make_unique<TEventoBaixaRecebimento>(*this));
+    return valido;
+}
+
+TRecebimentoBaixa& TBaixaDeContaReceber::Recebimento() { return *FRecebimento; }
+
+void TBaixaDeContaReceber::GravaFinanceiro() {
+    TRecebimentoBaixa& recebimento = *FRecebimento;
+    recebimento.IdBaixa = IdBaixa;
+    recebimento.IdPeriodo = RegistroFinanceiro().IdPeriodo;
+    recebimento.IdRegistro = RegistroFinanceiro().IdRegistro;
+    TClienteRec cliente;
+    FCliente->ToClienteRec(cliente);
+    recebimento.SetCliente(cliente);
+    recebimento.PelaRegistradora = PelaRegistradora;
+    recebimento.SetDataMovimento(DataMovimento);
+    recebimento.Save();
+}
+
+// ---------------------------------------------------------------------------
+// TRecebimentoBaixa
+
+void TRecebimentoBaixa::Initialize() {
+    inherited::Initialize();
+    Tipo = 3;
+    TipoCredito = 3;
+    FormasPermitidas.erase(4);
+}
+
+std::string TRecebimentoBaixa::GetHistorico() {
+    return SysUtils::Format("Recebimento Nr: %.6d [%s]", {IdBaixa, Cliente.Nome});
+}
+
+std::string TRecebimentoBaixa::GetDocumento() { return "BXR" + SysUtils::Format("%.6d", {IdBaixa}); }
+
+uint8_t TRecebimentoBaixa::GetTipoMovimentoCheque() { return PelaRegistradora ? 1 : 38; }
+
+void TRecebimentoBaixa::PreparaLancamento(TTransacaoFinanceira& lancamento) { lancamento.IdRecBaixa = IdBaixa; }
+
+void TRecebimentoBaixa::PreparaLancamentoTroco(TTransacaoFinanceira& lancamento) {
+    lancamento.IdRecBaixa = IdBaixa;
+    lancamento.SetComplemento(SysUtils::AnsiUpperCase(SysUtils::Format(
+        "TROCO CONCEDIDO AO CLIENTE: [%s] CONF. BAIXA Nr: %.6d", {Cliente.Nome, IdBaixa})));
 }
