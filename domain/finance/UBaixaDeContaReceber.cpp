@@ -1,5 +1,7 @@
 #include "domain/finance/UBaixaDeContaReceber.h"
 
+#include "domain/finance/URegistradoraAtiva.h"
+#include "domain/finance/URegistroFinanceiro.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
@@ -363,3 +365,56 @@ void TBaixaDeContaReceber::Estorna(int idBaixa, int idRegistro) {
         q->ExecSQL();
     }
 }
+
+TRegistroFinanceiro& TBaixaDeContaReceber::RegistroFinanceiro() {
+    if (!FRegistro) {
+        FRegistro = TRegistroFinanceiro::Create(URegistroFinanceiro::trBaixaContaReceber);
+    }
+    return *FRegistro;
+}
+
+bool TBaixaDeContaReceber::CarregaPelaRegistradora() {
+    try {
+        auto registro = TRegistroFinanceiro::Create(URegistroFinanceiro::trBaixaContaReceber);
+        registro->Load(IdRegistro);
+        bool pela = registro->PelaRegistradora;
+        FRegistro = std::move(registro);
+        return pela;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TBaixaDeContaReceber::GravaRegistroFinanceiro() {
+    // Always a new financial record: the earlier one was deleted with the
+    // earlier version of the settlement.
+    FRegistro = TRegistroFinanceiro::Create(URegistroFinanceiro::trBaixaContaReceber);
+    TRegistroFinanceiro& registro = *FRegistro;
+    registro.PelaRegistradora = PelaRegistradora;
+    registro.IdPeriodo = PelaRegistradora && RegistradoraAtiva ? RegistradoraAtiva->GetIdPeriodo() : 0;
+    registro.Valor = Totais.ValorRecebido;
+    registro.TipoRegistro = URegistroFinanceiro::trBaixaContaReceber;
+    registro.Descricao = Observacao;
+    registro.Save();
+    IdRegistro = registro.IdRegistro;
+}
+
+bool TBaixaDeContaReceber::Save() {
+    bool valido = TActiveRecord::Save();
+    ExcluiAnterior();
+    GravaRegistroFinanceiro();
+    GravaBaixa();
+    GravaParcelasBaixadas();
+    GravaFinanceiro();
+    if (Origem != "BAIXA CONCILIACAO CARTAO") {
+        IQueryPtr q = NewQuery(Connection());
+        q->SQL().SetText("EXECUTE PROCEDURE Distribui_Descontos_Por_Baixa01 (:Empresa, :IdBaixa)");
+        q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+        q->ParamByName("IdBaixa").SetAsInteger(IdBaixa);
+        q->ExecSQL();
+    }
+    EventBus().Publish(std::make_unique<TEventoBaixaRecebimento>(*this));
+    return valido;
+}
+
+void TBaixaDeContaReceber::GravaFinanceiro() {}  // PENDING-RECEIPT

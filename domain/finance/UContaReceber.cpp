@@ -1,6 +1,7 @@
 #include "domain/finance/UContaReceber.h"
 
 #include "domain/finance/UBaixaDeContaReceber.h"
+#include "domain/finance/UFormaRegistro.h"
 #include "domain/finance/UIndiceCotacao.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "foundation/DovExceptions.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace ULancamentoCentroCusto;
 
 namespace {
 
@@ -240,6 +243,7 @@ void TParcelaReceber::LoadFromDataSet(TMemDataSet& ds) {
     }
     MarkLoaded();
 }
+
 
 namespace {
 const char* const ConsultaParcela =
@@ -1014,4 +1018,18 @@ void TCrediario::GravaParcelas() {
         parcela.Save();
         GravaForma(parcela, i, n);
     }
+}
+
+void TCrediario::GravaForma(const TParcelaReceber& parcela, int i, int n) {
+    auto forma = TFormaRegistro::Create();
+    forma->Descricao = SysUtils::Format("Parcela (%.3d/%.3d)", {i, n});
+    forma->TipoForma = 4;
+    forma->TipoValor = 2;
+    forma->IdPedido = IdPedido;
+    forma->IdParcela = parcela.IdParcela;
+    forma->QtdeParcela = n;
+    forma->Vencimento = parcela.Vencimento;
+    forma->Valor = parcela.Valor;
+    forma->IdRegistro = IdRegistro;
+    forma->Save();
 }
