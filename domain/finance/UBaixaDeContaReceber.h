@@ -154,6 +154,9 @@ private:
     void GravaBaixa();
     void GravaParcelasBaixadas();
     void GravaFinanceiro();
+    // The cash-register flag of the loaded financial record (false when it
+    // cannot be loaded).
+    bool CarregaPelaRegistradora();
 
     std::unique_ptr<TCliente> FCliente;
     std::unique_ptr<TParcelasBaixadas> FParcelas;

@@ -253,6 +253,9 @@ private:
     int32_t FIdOrigem = 1;
     std::unique_ptr<TParcelasReceber> FParcelas;
     std::unique_ptr<TParcelasReceber> FParcelasGravadas;
+    // The stored instalments read for comparison, which the stored list
+    // holds without owning.
+    std::vector<std::unique_ptr<TParcelaReceber>> FGravadas;
     std::unique_ptr<TTipoDocumento> FTipoDocumento;
     std::unique_ptr<TOrigemDocumento> FOrigemDocumento;
     bool FOrigemCarregada = false;
@@ -290,6 +293,10 @@ public:
     void Grava();
     void GravaDocumento();
     void GravaParcelas();
+
+private:
+    // The payment form of instalment i of n.
+    void GravaForma(const TParcelaReceber& parcela, int i, int n);
 };
 
 // ---------------------------------------------------------------------------
