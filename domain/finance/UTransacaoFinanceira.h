@@ -25,15 +25,45 @@
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UFornecedor.h"
 
-class TChequesDoLancamento;
+#include "domain/finance/UCheque.h"
+
 class TMemDataSet;
 
-namespace UTransacaoFinanceira {
-// Frees the cheques of a posting where their class is complete.
-struct TLiberaCheques {
-    void operator()(TChequesDoLancamento* cheques) const;
+// A cheque of a posting, with the cheque movement that tied it to the
+// posting.
+class TChequeDoLancamento : public TCheque {
+    DOV_ACTIVE_RECORD(TChequeDoLancamento, TCheque)
+public:
+    int IdMovimento = 0;
+
+    void AssignTo(TActiveRecord& dest) const override;
+    // True when the cheque has not moved since that movement; otherwise
+    // false, or with levanta a DovException describing the cheque.
+    bool ValidaMovimento(bool levanta) const;
 };
-}  // namespace UTransacaoFinanceira
+
+// The cheques of one posting.
+class TChequesDoLancamento : public TCheques {
+    DOV_ACTIVE_COLLECTION(TChequesDoLancamento, TCheques)
+public:
+    int IdLancamento = 0;
+    uint8_t IdMovimentoTipo = 0;
+    int IdConta = 0;
+    int IdDeposito = 0;
+    std::string Historico;
+
+    void Initialize() override;
+    // The cheques moved by the posting (current company).
+    void Carrega(int idLancamento);
+    // Cleared; one cheque per row, loaded by its IdCheque.
+    void LoadFromDataSet(TMemDataSet& dataSet) override;
+    // One new movement of IdMovimentoTipo per cheque.
+    void Grava();
+    void ExcluiMovimentos();
+    // False at the first cheque that moved on (which raises with levanta).
+    bool ValidaMovimentos(bool levanta) const;
+    TChequeDoLancamento& GetChequeDoLancamento(int index) const { return *Item<TChequeDoLancamento>(index); }
+};
 
 class TTransacaoFinanceira : public TActiveRecord {
     DOV_ACTIVE_RECORD(TTransacaoFinanceira, TActiveRecord)
@@ -170,7 +200,7 @@ private:
     std::unique_ptr<TCliente> FCliente;
     std::unique_ptr<TLancamentosCentroCusto> FRateioPatrimonio;
     std::unique_ptr<TLancamentosCentroCusto> FRateioCentroCusto;
-    std::unique_ptr<TChequesDoLancamento, UTransacaoFinanceira::TLiberaCheques> FCheques;
+    std::unique_ptr<TChequesDoLancamento> FCheques;
 };
 
 // The postings of one operation, with separate totals of the PIX postings
