@@ -2,6 +2,7 @@
 
 #include "domain/finance/URegistradoraAtiva.h"
 #include "domain/finance/URegistroFinanceiro.h"
+#include "domain/finance/UTransacaoFinanceira.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
@@ -127,6 +128,7 @@ void TBaixaDeContaReceber::Initialize() {
     Origem = "BAIXA";
     FCliente = TCliente::Create();
     FParcelas = TParcelasBaixadas::Create();
+    FRecebimento = TRecebimentoBaixa::Create();
     if (ModuloAtivo(TModulo::Registradora)) {
         PelaRegistradora = ValorParametro(TParametroEnum::RecPelaRegistradora).AsInteger() != 0;
     }
@@ -417,4 +419,43 @@ bool TBaixaDeContaReceber::Save() {
     return valido;
 }
 
-void TBaixaDeContaReceber::GravaFinanceiro() {}  // PENDING-RECEIPT
+TRecebimentoBaixa& TBaixaDeContaReceber::Recebimento() { return *FRecebimento; }
+
+void TBaixaDeContaReceber::GravaFinanceiro() {
+    TRecebimentoBaixa& recebimento = *FRecebimento;
+    recebimento.IdBaixa = IdBaixa;
+    recebimento.IdPeriodo = RegistroFinanceiro().IdPeriodo;
+    recebimento.IdRegistro = RegistroFinanceiro().IdRegistro;
+    TClienteRec cliente;
+    FCliente->ToClienteRec(cliente);
+    recebimento.SetCliente(cliente);
+    recebimento.PelaRegistradora = PelaRegistradora;
+    recebimento.SetDataMovimento(DataMovimento);
+    recebimento.Save();
+}
+
+// ---------------------------------------------------------------------------
+// TRecebimentoBaixa
+
+void TRecebimentoBaixa::Initialize() {
+    inherited::Initialize();
+    Tipo = 3;
+    TipoCredito = 3;
+    FormasPermitidas.erase(4);
+}
+
+std::string TRecebimentoBaixa::GetHistorico() {
+    return SysUtils::Format("Recebimento Nr: %.6d [%s]", {IdBaixa, Cliente.Nome});
+}
+
+std::string TRecebimentoBaixa::GetDocumento() { return "BXR" + SysUtils::Format("%.6d", {IdBaixa}); }
+
+uint8_t TRecebimentoBaixa::GetTipoMovimentoCheque() { return PelaRegistradora ? 1 : 38; }
+
+void TRecebimentoBaixa::PreparaLancamento(TTransacaoFinanceira& lancamento) { lancamento.IdRecBaixa = IdBaixa; }
+
+void TRecebimentoBaixa::PreparaLancamentoTroco(TTransacaoFinanceira& lancamento) {
+    lancamento.IdRecBaixa = IdBaixa;
+    lancamento.SetComplemento(SysUtils::AnsiUpperCase(SysUtils::Format(
+        "TROCO CONCEDIDO AO CLIENTE: [%s] CONF. BAIXA Nr: %.6d", {Cliente.Nome, IdBaixa})));
+}

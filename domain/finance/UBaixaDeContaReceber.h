@@ -7,6 +7,7 @@
 // marks the settlement and its financial record invalid.
 
 #include "domain/finance/UContaReceber.h"
+#include "domain/finance/URecebimento.h"
 #include "domain/masterdata/UCliente.h"
 #include "foundation/DovEventBus.h"
 #include "foundation/DovTableRecord.h"
@@ -22,7 +23,7 @@
 class TBaixaDeContaReceber;
 class TCliente;
 class TRegistroFinanceiro;
-class TRecebimentoBaixa;
+class TTransacaoFinanceira;
 
 // The totals of the instalments that take part in a settlement.
 struct TTotaisDaBaixa {
@@ -95,6 +96,26 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// The receipt that books the money of a settlement: kind 3 ("BXR"), its
+// postings marked with the settlement, crediário not accepted.
+
+class TRecebimentoBaixa : public TRecebimento {
+    DOV_ACTIVE_RECORD(TRecebimentoBaixa, TRecebimento)
+public:
+    // Kind 3; credit movements of kind 3; no crediário (form 4).
+    void Initialize() override;
+
+    // "Recebimento Nr: <IdBaixa:6> [<client>]".
+    std::string GetHistorico() override;
+    // "BXR" and IdBaixa in six digits.
+    std::string GetDocumento() override;
+    // 1 through the cash register, else 38.
+    uint8_t GetTipoMovimentoCheque() override;
+    void PreparaLancamento(TTransacaoFinanceira& lancamento) override;
+    void PreparaLancamentoTroco(TTransacaoFinanceira& lancamento) override;
+};
+
+// ---------------------------------------------------------------------------
 // A settlement
 
 class TBaixaDeContaReceber : public TTableRecord<TBaixaDeContaReceber> {
@@ -160,9 +181,9 @@ private:
 
     std::unique_ptr<TCliente> FCliente;
     std::unique_ptr<TParcelasBaixadas> FParcelas;
-    // Shared so that this header needs neither class whole.
+    // Shared so that this header needs no financial record whole.
     std::shared_ptr<TRegistroFinanceiro> FRegistro;
-    std::shared_ptr<TRecebimentoBaixa> FRecebimento;
+    std::unique_ptr<TRecebimentoBaixa> FRecebimento;
 };
 
 class TEventoBaixaRecebimento : public TEvent {

@@ -7,6 +7,9 @@
 // (payment, apportionments, collaborator entries, financial record) and
 // writing it all again; its instalments are matched by position.
 
+#include "domain/finance/ULancamentoCentroCusto.h"
+#include "domain/finance/UTipoDespesa.h"
+#include "domain/masterdata/UFornecedor.h"
 #include "foundation/DovActiveCollection.h"
 #include "foundation/DovActiveRecord.h"
 #include "foundation/DovExceptions.h"
@@ -20,12 +23,10 @@
 #include <string_view>
 
 class TContaPagar;
+class TQueryBuilder;
 class TParcelasAPagar;
-class TFornecedor;
-class TTipoDeDespesa;
 class TRegistroFinanceiro;
 class TPagamento;
-class TLancamentosCentroCusto;
 
 class EErroContaPagar : public DovException {
 public:
@@ -224,6 +225,10 @@ public:
     bool GeraFinanceiro() const;
 
 private:
+    void CamposDocumento(TQueryBuilder& builder, const std::string& completa);
+    void CarregaPagamento();
+    bool PagamentoPelaRegistradora() const;
+    int PeriodoDaRegistradora() const;
     void DesfazPagamento();
     void GeraPagamento();
     void GravaDocumento();

@@ -38,7 +38,7 @@ constexpr uint8_t MovimentoChequeDespesa = 18;
 constexpr uint8_t MovimentoChequeDeposito = 19;
 
 // Payable origin of an expense posted on an account.
-constexpr uint8_t OrigemPagarLancamento = 7;
+constexpr auto OrigemPagarLancamento = UContaPagar::TOrigemContaPagar::LancamentoConta;
 
 // Deletes the rows of table whose column holds id, in the current company.
 void excluiOnde(TQueryBuilder& b, const char* table, const char* coluna, int id) {

@@ -66,6 +66,8 @@
 #include "platform/SysUtils.h"
 #include "tests/support/TargetDatabase.h"
 
+#include "domain/finance/UCheque.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,6 +166,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TSabor", &TSabor::Schema()},
         {"TLinhaProdutoSabor", &TLinhaProdutoSabor::Schema()},
         {"TLinhaNumeroSerie", &TLinhaNumeroSerie::Schema()},
+        {"TCheque", &TCheque::Schema()},
+        {"TChqMovimentoTipo", &TChqMovimentoTipo::Schema()},
     };
 }
 
