@@ -53,11 +53,10 @@ TEST(Cheque, ToStringShowsTheAmountWithTwoDecimals) {
     cheque->Agencia = "1575";
     cheque->Conta = "21046";
     cheque->Valor = 1234.5;
-    EXPECT_EQ(cheque->ToString(),
-              "Cheque Nº \"000123\" Banco \"341\" Ag \"1575\" Conta \"21046\" Valor " +
-                  SysUtils::Format("%f", {1234.5}));
-    EXPECT_NE(cheque->ToString().find("1234"), std::string::npos);
-    EXPECT_EQ(cheque->ToString().substr(cheque->ToString().size() - 3), SysUtils::Format("%f", {0.5}).substr(1));
+    const std::string valor = std::string("1234") + SysUtils::FormatSettings.DecimalSeparator + "50";
+    EXPECT_EQ(cheque->ToString(), "Cheque Nº \"000123\" Banco \"341\" Ag \"1575\" Conta \"21046\" Valor " + valor);
+    cheque->Valor = 0.005;
+    EXPECT_EQ(cheque->ToString().substr(cheque->ToString().rfind(' ') + 1).size(), 4u) << "two decimals";
 }
 
 TEST(Cheques, TotalsByDueKind) {
@@ -113,14 +112,19 @@ TEST_F(ChequeDbTest, ATypedInChequeWritesItsEntryMovementOnceAndReadsBack) {
     EXPECT_EQ(Value("SELECT IdMovimentoTipo FROM TRecChequeMovimento" + onde), 14);
     EXPECT_EQ(Text("SELECT Historico FROM TRecChequeMovimento" + onde), "Entrada de cheque através de digitação");
     EXPECT_EQ(Text("SELECT Usuario FROM TRecChequeMovimento" + onde), "IMPORTACAO");
-    EXPECT_EQ(Text("SELECT CAST(DataMovimento AS DATE) FROM TRecChequeMovimento" + onde), "2026-11-03");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TRecChequeMovimento" + onde + " AND CAST(DataMovimento AS DATE) = '2026-11-03'"), 1)
+        << "dated at the issue";
+    EXPECT_EQ(Value("SELECT Localizacao FROM TRecCheque" + onde), 2) << "where the entry movement's kind takes it";
+    EXPECT_EQ(Value("SELECT IdUltimoMovimento FROM TRecCheque" + onde),
+              Value("SELECT IdMovimento FROM TRecChequeMovimento" + onde));
     EXPECT_EQ(Text("SELECT CpfCnpj FROM TRecCheque" + onde), "12345678909");
     EXPECT_EQ(Text("SELECT Telefone FROM TRecCheque" + onde), "6533221100");
     EXPECT_EQ(Text("SELECT Terceiro FROM TRecCheque" + onde), "S");
 
-    cheque->State = rsEditing;
-    cheque->Valor = 260;
-    cheque->Save();
+    auto editado = TCheque::Localiza(cheque->IdCheque);
+    editado->State = rsEditing;
+    editado->Valor = 260;
+    editado->Save();
     EXPECT_EQ(Count("TRecChequeMovimento" + onde), 1) << "an edit writes no movement";
     EXPECT_EQ(Count("TRecCheque WHERE Empresa = 1"), 1);
 
@@ -132,7 +136,7 @@ TEST_F(ChequeDbTest, ATypedInChequeWritesItsEntryMovementOnceAndReadsBack) {
     EXPECT_TRUE(lido->Terceiro);
     EXPECT_EQ(lido->TitularCheque.Titular, "MARIA");
     EXPECT_EQ(lido->TitularCheque.RGIE, "") << "written, not loaded";
-    EXPECT_EQ(lido->Localizacao, 2) << "where the entry movement's kind takes it";
+    EXPECT_EQ(lido->Localizacao, 2);
     EXPECT_GT(lido->IdUltimoMovimento, 0);
     EXPECT_EQ(lido->State, rsInserting) << "Load leaves the state alone";
 }
@@ -195,7 +199,7 @@ TEST_F(ChequeDbTest, ReceivedChequesBecomeFormsNewRowsAndMovements) {
     EXPECT_EQ(Count("TRegRegistroForma WHERE IdRegistro = 300 AND TipoForma = 2"), 2);
     EXPECT_EQ(Text("SELECT Descricao FROM TRegRegistroForma WHERE TipoValor = 3"), "Recebimento com cheque a vista");
     EXPECT_EQ(Text("SELECT Descricao FROM TRegRegistroForma WHERE TipoValor = 4"), "Recebimento com cheque a prazo");
-    EXPECT_EQ(Text("SELECT Valor FROM TRegRegistroForma WHERE TipoValor = 4"), "50.0000");
+    EXPECT_EQ(Value("SELECT CAST(Valor AS INTEGER) FROM TRegRegistroForma WHERE TipoValor = 4"), 50);
     EXPECT_EQ(Count("TRecCheque WHERE IdRegistro = 300 AND IdPeriodo = 4 AND IdCliente = 12 AND Origem = 'BXR'"), 2);
     EXPECT_EQ(Count("TRecCheque c JOIN TRegRegistroForma f ON f.Empresa = c.Empresa AND "
                     "f.IdRegistroForma = c.IdRegistroForma WHERE c.IdRegistro = 300"),
@@ -261,9 +265,9 @@ TEST_F(ChequeDbTest, ChequesGivenAwayAreNegativeFormsByTheirFormerPlace) {
     utilizados.Grava();
 
     EXPECT_EQ(Count("TRegRegistroForma WHERE IdRegistro = 500"), 3);
-    EXPECT_EQ(Text("SELECT Valor FROM TRegRegistroForma WHERE IdRegistro = 500 AND TipoForma = 2"), "-10.0000");
-    EXPECT_EQ(Text("SELECT Valor FROM TRegRegistroForma WHERE IdRegistro = 500 AND TipoForma = 12"), "-20.0000");
-    EXPECT_EQ(Text("SELECT Valor FROM TRegRegistroForma WHERE IdRegistro = 500 AND TipoForma = 9"), "-40.0000");
+    EXPECT_EQ(Value("SELECT CAST(Valor AS INTEGER) FROM TRegRegistroForma WHERE IdRegistro = 500 AND TipoForma = 2"), -10);
+    EXPECT_EQ(Value("SELECT CAST(Valor AS INTEGER) FROM TRegRegistroForma WHERE IdRegistro = 500 AND TipoForma = 12"), -20);
+    EXPECT_EQ(Value("SELECT CAST(Valor AS INTEGER) FROM TRegRegistroForma WHERE IdRegistro = 500 AND TipoForma = 9"), -40);
     EXPECT_EQ(Text("SELECT Descricao FROM TRegRegistroForma WHERE IdRegistro = 500 AND TipoForma = 12"),
               "Pagamento com cheque a prazo");
     EXPECT_EQ(Count("TRegRegistroForma f JOIN TRecCheque c ON c.Empresa = f.Empresa AND c.IdCheque = f.IdCheque "

@@ -123,7 +123,8 @@ TEST_F(FinanceiroDbTest, AFormIsWrittenAtOnceAndStaysAfterLimpa) {
     operacao->Valor = Currency(10);
     operacao->AdicionaForma(UFormaRegistro::tfDinheiro, UFormaRegistro::tvDinheiro, 12.34565, "Dinheiro");
     EXPECT_EQ(Forms(40), 1);
-    EXPECT_EQ(Text("SELECT Valor FROM TRegRegistroForma WHERE IdRegistro = 40"), "12.3456") << "half to even";
+    EXPECT_EQ(Value("SELECT CAST(Valor * 10000 AS INTEGER) FROM TRegRegistroForma WHERE IdRegistro = 40"), 123456)
+        << "half to even";
     EXPECT_EQ(Value("SELECT IdPedido FROM TRegRegistroForma WHERE IdRegistro = 40"), 55) << "PreparaForma ran";
     operacao->Limpa();
     EXPECT_EQ(operacao->Valor, Currency());
