@@ -39,7 +39,8 @@ TEST(PlanoDeParcelasTest, CreditCardsSpreadTheAmountMonthByMonthOnBusinessDays) 
     };
     const Caso casos[] = {
         {90.00, 3, {Currency(30), Currency(30), Currency(30)}},
-        {100.00, 3, {Currency(33.33), Currency(33.33), Currency(33.34)}},
+        // 66.67 over two is an exact half at the cent: 33.34, the even one.
+        {100.00, 3, {Currency(33.33), Currency(33.34), Currency(33.33)}},
         // 0.125 is an exact half at the cent: to the even neighbour.
         {0.25, 2, {Currency(0.12), Currency(0.13)}},
         {0.35, 2, {Currency(0.18), Currency(0.17)}},
