@@ -113,7 +113,7 @@ const TRecordSchema<TBaixaDeContaReceber>& TBaixaDeContaReceber::Schema() {
     using T = TBaixaDeContaReceber;
     static const TRecordSchema<T> schema{
         "TRecBaixa",
-        {Col("IdBaixa", &T::IdBaixa, Key), Col("IdRegistro", &T::IdRegistro),
+        {Col("Empresa", &T::Empresa, Key), Col("IdBaixa", &T::IdBaixa, Key), Col("IdRegistro", &T::IdRegistro),
          Col("DataMovimento", &T::DataMovimento), Col("Origem", &T::Origem),
          Col(
              "Valido", &T::Invalida, [](bool invalida) { return std::string(invalida ? "N" : "S"); },
@@ -124,6 +124,7 @@ const TRecordSchema<TBaixaDeContaReceber>& TBaixaDeContaReceber::Schema() {
 TBaixaDeContaReceber::~TBaixaDeContaReceber() = default;
 
 void TBaixaDeContaReceber::Initialize() {
+    Empresa = empresaAtual();
     DataMovimento = SysUtils::Date();
     Origem = "BAIXA";
     FCliente = TCliente::Create();

@@ -123,6 +123,7 @@ class TBaixaDeContaReceber : public TTableRecord<TBaixaDeContaReceber> {
 public:
     ~TBaixaDeContaReceber() override;
 
+    int32_t Empresa = 0;  // the current company
     int32_t IdBaixa = 0;
     int32_t IdRegistro = 0;
     TDateTime DataMovimento = 0;

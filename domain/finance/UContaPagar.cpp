@@ -1,6 +1,8 @@
 #include "domain/finance/UContaPagar.h"
 
 #include "domain/finance/UCentroCusto.h"
+#include "domain/finance/UPagamento.h"
+#include "domain/finance/URegistradoraAtiva.h"
 #include "domain/finance/ULancamentoCentroCusto.h"
 #include "domain/finance/ULancamentoColaborador.h"
 #include "domain/finance/URegistroFinanceiro.h"
@@ -317,6 +319,7 @@ void TContaPagar::Initialize() {
     FTipoDespesa = TTipoDeDespesa::Create();
     FFornecedor = TFornecedor::Create();
     FRegistroFinanceiro = TRegistroFinanceiro::Create(URegistroFinanceiro::trContaPagar);
+    FPagamento = TPagamento::Create(UFinanceiro::tfiDespesa);
 }
 
 void TContaPagar::AssignTo(TActiveRecord& dest) const {
@@ -744,8 +747,39 @@ void TContaPagar::ValidaCreditoFornecedor() {
 
 // ---------------------------------------------------------------- payment
 
-void TContaPagar::CarregaPagamento() {}
-bool TContaPagar::PagamentoPelaRegistradora() const { return false; }
-int TContaPagar::PeriodoDaRegistradora() const { return 0; }
-void TContaPagar::DesfazPagamento() { IdCtaLancamento = 0; }
-void TContaPagar::GravaPagamento() {}
+void TContaPagar::CarregaPagamento() {
+    FPagamento->IdPeriodo = IdPeriodo;
+    FPagamento->IdRegistro = IdRegistro;
+    if (IdRegistro > 0) {
+        FPagamento->Carrega();
+    }
+}
+
+bool TContaPagar::PagamentoPelaRegistradora() const { return FPagamento->PelaRegistradora; }
+
+int TContaPagar::PeriodoDaRegistradora() const { return RegistradoraAtiva ? RegistradoraAtiva->GetIdPeriodo() : 0; }
+
+void TContaPagar::DesfazPagamento() {
+    FPagamento->IdRegistro = IdRegistro;
+    if (IdRegistro > 0) {
+        FPagamento->Desfaz();
+    }
+    IdCtaLancamento = 0;
+}
+
+void TContaPagar::GravaPagamento() {
+    if (!GeraFinanceiro()) {
+        return;
+    }
+    TPagamento& pagamento = *FPagamento;
+    pagamento.IdDocumento = IdDocumento;
+    pagamento.IdPeriodo = FRegistroFinanceiro->IdPeriodo;
+    pagamento.IdRegistro = FRegistroFinanceiro->IdRegistro;
+    TFornecedor& fornecedor = GetFornecedor();
+    pagamento.IdFornecedor = fornecedor.IdFornecedor;
+    pagamento.NomeFornecedor = fornecedor.Nome;
+    pagamento.IdTipoDespesa = FIdTipoDespesa;
+    pagamento.IdFilial = IdFilial;
+    pagamento.Data = dtMovimento;
+    pagamento.Save();
+}

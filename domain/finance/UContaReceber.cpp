@@ -728,6 +728,14 @@ bool TContaReceber::Save() {
     } else {
         ExcluiCentrosCusto();
         ExcluiMovimentoContabil();
+        // The single instalment of a document without any is added before
+        // the row is written, so that the row counts it too.
+        if (State == rsInserting || State == rsEditing) {
+            GaranteParcelas();
+            if (FParcelas->Count() == 0) {
+                AdicionaParcela(TParcelaReceber::CreateVencimentoValor(Emissao, Valor));
+            }
+        }
         GravaDocumento();
         GravaEntrada();
         GravaParcelas();

@@ -774,9 +774,16 @@ void TTransacaoFinanceira::excluiContaPagar() {
     b.AddWhere("IdLancamento", IdLancamento);
     b.AddField("PagDocumento", Variant::Null());
     b.Execute();
-    PagDocumento = 0;
     excluiOnde(b, "TPagParcela", "IdCtaLancamento", IdLancamento);
     excluiOnde(b, "TPagDocumento", "IdCtaLancamento", IdLancamento);
+    // An expense's payable rewritten since loses its IdCtaLancamento; the
+    // posting's own link still names it, so it is not left behind as paid.
+    // (Other postings name in PagDocumento the payable they settle.)
+    if (PagDocumento != 0 && SysUtils::SameText(Origem, "CTA")) {
+        excluiOnde(b, "TPagParcela", "IdDocumento", PagDocumento);
+        excluiOnde(b, "TPagDocumento", "IdDocumento", PagDocumento);
+        PagDocumento = 0;
+    }
 }
 
 void TTransacaoFinanceira::gravaRateios() {

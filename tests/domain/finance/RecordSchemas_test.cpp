@@ -67,6 +67,8 @@
 #include "tests/support/TargetDatabase.h"
 
 #include "domain/finance/UCheque.h"
+#include "domain/finance/UBaixaDeContaReceber.h"
+#include "domain/finance/UContaReceber.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,9 @@ struct TDeclaredSchema {
 std::vector<TDeclaredSchema> AllSchemas() {
     return {
         {"TPais", &TPais::Schema()},
+        {"TContaReceber", &TContaReceber::Schema()},
+        {"TParcelaReceber", &TParcelaReceber::Schema()},
+        {"TBaixaDeContaReceber", &TBaixaDeContaReceber::Schema()},
         {"TEndereco", &TEndereco::Schema(), nullptr, {"TGerEmpresa", "VCliente", "TRecClienteEndereco"}},
         {"TUnidadeFederativa", &TUnidadeFederativa::Schema()},
         {"TCidade", &TCidade::Schema()},

@@ -53,11 +53,10 @@ TEST(Cheque, ToStringShowsTheAmountWithTwoDecimals) {
     cheque->Agencia = "1575";
     cheque->Conta = "21046";
     cheque->Valor = 1234.5;
-    EXPECT_EQ(cheque->ToString(),
-              "Cheque Nº \"000123\" Banco \"341\" Ag \"1575\" Conta \"21046\" Valor " +
-                  SysUtils::Format("%f", {1234.5}));
-    EXPECT_NE(cheque->ToString().find("1234"), std::string::npos);
-    EXPECT_EQ(cheque->ToString().substr(cheque->ToString().size() - 3), SysUtils::Format("%f", {0.5}).substr(1));
+    const std::string valor = std::string("1234") + SysUtils::FormatSettings.DecimalSeparator + "50";
+    EXPECT_EQ(cheque->ToString(), "Cheque Nº \"000123\" Banco \"341\" Ag \"1575\" Conta \"21046\" Valor " + valor);
+    cheque->Valor = 0.005;
+    EXPECT_EQ(cheque->ToString().substr(cheque->ToString().rfind(' ') + 1).size(), 4u) << "two decimals";
 }
 
 TEST(Cheques, TotalsByDueKind) {

@@ -133,6 +133,39 @@ TEST_F(ContaPagarTest, PagamentoAVistaGravaAParcelaZeroQuitada) {
     EXPECT_FALSE(sem->GeraFinanceiro());
 }
 
+TEST_F(ContaPagarTest, PagamentoAVistaImportadoGravaRegistroFinanceiroEPagamento) {
+    auto conta = NovaConta(TOrigem::Importacao, 2);
+    conta->Pago = Currency(100);
+    conta->Save();
+    ASSERT_GT(conta->IdRegistro, 0);
+    EXPECT_EQ(Inteiro("SELECT IdRegistro FROM TPagDocumento WHERE IdDocumento = ?", {conta->IdDocumento}),
+              conta->IdRegistro);
+    EXPECT_EQ(Valor("SELECT TipoRegistro || ' ' || CAST(Valor AS INTEGER) FROM TRegRegistro WHERE IdRegistro = ?",
+                    {conta->IdRegistro})
+                  .AsString(),
+              "2 100");
+    // The reader left dtMovimento at 0: instalment 0 has no date (the
+    // query builder writes a zero date as NULL).
+    EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TPagParcela WHERE IdDocumento = ? AND Parcela = 0 AND Vencimento IS NULL "
+                      "AND DataBaixa IS NULL AND ValorBaixado = 100",
+                      {conta->IdDocumento}),
+              1);
+
+    // Saved again after a load, the document keeps its id and gets a new
+    // financial record; the old one is gone.
+    int registroAntigo = conta->IdRegistro;
+    auto lida = TContaPagar::Create(TOrigem::Nenhuma);
+    lida->Load(conta->IdDocumento);
+    EXPECT_EQ(lida->IdRegistro, registroAntigo);
+    lida->Save();
+    EXPECT_EQ(lida->IdDocumento, conta->IdDocumento);
+    EXPECT_NE(lida->IdRegistro, registroAntigo);
+    EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TRegRegistro WHERE IdRegistro = ?", {registroAntigo}), 0);
+    EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TRegRegistro"), 1);
+    EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM TPagParcela WHERE IdDocumento = ? AND Parcela = 0", {conta->IdDocumento}),
+              1);
+}
+
 TEST_F(ContaPagarTest, TextoDeBuscaCortadoEm200Caracteres) {
     auto conta = NovaConta();
     conta->IdRequisicao = 12;

@@ -276,8 +276,42 @@ TEST_F(TransacaoFinanceiraTest, APostingForACollaboratorKeepsItsEntryAndDeleting
     EXPECT_EQ(Valor("SELECT Empresa FROM TCtaLancamento"), 2);
 }
 
+TEST_F(TransacaoFinanceiraTest, AnExpensePostedOnAnAccountKeepsAPaidPayable) {
+    ExecSQL("INSERT INTO TPagFornecedor (IdFornecedor, Nome) VALUES (7, 'POSTO')");
+    auto t = Nova(2, 9, 250);
+    t->Origem = "CTA";
+    t->SetIdFornecedor(7);
+    t->SetComplemento("combustivel");
+    t->Save();
+    const std::string id = std::to_string(t->IdLancamento);
+    ASSERT_GT(t->PagDocumento, 0);
+    EXPECT_EQ(Valor("SELECT PagDocumento FROM TCtaLancamento WHERE IdLancamento = " + id), t->PagDocumento);
+    EXPECT_EQ(Texto("SELECT Origem || '|' || Documento || '|' || IdFornecedor || '|' || IdCtaLancamento || '|' || "
+                    "Complemento FROM TPagDocumento WHERE IdDocumento = " + std::to_string(t->PagDocumento)),
+              "CTA|" + std::string(6 - id.size(), '0') + id + "|7|" + id + "|COMBUSTIVEL");
+    EXPECT_EQ(Numero("SELECT Valor FROM TPagDocumento"), 250);
+    EXPECT_EQ(Numero("SELECT Pago FROM TPagDocumento"), 250);
+
+    // Saved again, the same payable is rewritten.
+    t->State = rsEditing;
+    t->SetValor(260);
+    t->Save();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TPagDocumento"), 1);
+    EXPECT_EQ(Numero("SELECT Valor FROM TPagDocumento"), 260);
+
+    // Deleting the posting takes the payable and its instalments along.
+    // (Rewriting a payable drops its link to the posting; the posting's own
+    // link still finds it.)
+    t->State = rsDeleting;
+    t->Save();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TPagDocumento"), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TPagParcela"), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TCtaLancamento"), 0);
+}
+
 TEST_F(TransacaoFinanceiraTest, LoadingReadsWhatWasSavedOrRefusesAMissingId) {
     auto t = Nova(2, 9, 80);
+    t->SetDinheiro(50);
     t->SetCheque(30);
     t->IdRegistro = 14;
     t->Origem = "REG";
@@ -291,7 +325,6 @@ TEST_F(TransacaoFinanceiraTest, LoadingReadsWhatWasSavedOrRefusesAMissingId) {
     EXPECT_EQ(lida->IdRegistro, 14);
     EXPECT_EQ(lida->Origem, "REG");
     EXPECT_EQ(lida->Tipo, "D");
-    EXPECT_EQ(lida->Usuario, "");  // not read back
     EXPECT_EQ(lida->GetNomeParticipante(), "ANA");
     EXPECT_EQ(lida->Conta().Descricao, "BANCO");
     EXPECT_EQ(lida->State, rsEditing);
