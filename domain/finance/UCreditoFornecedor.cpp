@@ -111,8 +111,26 @@ void TCreditoFornecedorMovimento::desfazFinanceiro() {
     if (State == rsInserting) {
         return;
     }
-    FPagamento->IdRegistro = IdRegistro;
-    FPagamento->Desfaz();
+    // Undoing the record deletes the supplier credit movements written under
+    // it, this one among them; this movement is kept (and rewritten or
+    // marked invalid afterwards), so it leaves the record while that runs.
+    auto ligaRegistro = [this](int idRegistro) {
+        TQueryBuilder& b = Builder();
+        b.Start(qkUpdate, "TPagCreditoMovimento");
+        b.AddField("IdRegistro", idRegistro);
+        b.AddWhere("Empresa", empresaAtual());
+        b.AddWhere("IdMovimento", IdMovimento);
+        b.Execute();
+    };
+    ligaRegistro(0);
+    try {
+        FPagamento->IdRegistro = IdRegistro;
+        FPagamento->Desfaz();
+    } catch (...) {
+        ligaRegistro(IdRegistro);
+        throw;
+    }
+    ligaRegistro(IdRegistro);
 }
 
 void TCreditoFornecedorMovimento::excluiRegistro() {

@@ -346,6 +346,35 @@ TEST_F(ContaPagarTest, TipoDeDespesaEValorPendente) {
     EXPECT_EQ(conta->GetValorPendente(), Currency::FromScaled(600100));
 }
 
+TEST_F(ContaPagarTest, LancamentosDoColaborador) {
+    ExecSQL("INSERT INTO TPagFornecedor (IdFornecedor, Nome, IdCidade) VALUES (8, 'JOÃO FUNCIONÁRIO', 3998)");
+    struct Caso {
+        TOrigem Origem;
+        bool Unico;
+        std::string Esperado;  // VALOR:COMPLEMENTO of each entry
+    } casos[] = {
+        {TOrigem::Pagar, false,
+         "50:Valor pago a vista / VALE|100:Parcela 01/02 VALE|100:Parcela 02/02 VALE"},
+        {TOrigem::Registro, true, "300:VALE"},
+        {TOrigem::Importacao, false, ""},  // not an origin of collaborator entries
+    };
+    for (const Caso& caso : casos) {
+        GravaParametro(TParametroEnum::PagLancamentoUnicoColaborador, caso.Unico);
+        auto conta = NovaConta(caso.Origem, 2);
+        conta->Valor = Currency(300);
+        conta->Pago = Currency(50);
+        conta->IdColaborador = 8;
+        conta->Complemento = "VALE";
+        conta->Save();
+        EXPECT_EQ(Valor("SELECT LIST(CAST(VALOR AS INTEGER) || ':' || COMPLEMENTO, '|') FROM (SELECT * FROM "
+                        "TColLancamento WHERE IdPagDocumento = ? ORDER BY IdLancamento)",
+                        {conta->IdDocumento})
+                      .AsString(),
+                  caso.Esperado)
+            << UContaPagar::TextoDeOrigem(caso.Origem);
+    }
+}
+
 TEST(ParcelaAPagar, ToStringForaDeUmaLista) {
     auto parcela = TParcelaAPagar::Create();
     parcela->Parcela = 2;

@@ -309,6 +309,50 @@ TEST_F(TransacaoFinanceiraTest, AnExpensePostedOnAnAccountKeepsAPaidPayable) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TCtaLancamento"), 0);
 }
 
+TEST_F(TransacaoFinanceiraTest, ChequesUsedInAnExpenseAreMovedAndGuardTheirPosting) {
+    ExecSQL("INSERT INTO TRecChequeMovimentoTipo (IdMovimentoTipo, Descricao, Localizacao) "
+            "VALUES (18, 'Cheque utilizado', 3)");
+    ExecSQL("INSERT INTO TRecCheque (Empresa, IdCheque, Banco, Numero, Valor) VALUES (1, 1, '237', '000045', 100)");
+    auto t = Nova(2, 9, 100);
+    t->Origem = "CTA";
+    auto cheque = TChequeDoLancamento::Create();
+    cheque->Load(1);
+    t->GetCheques().Adiciona(std::move(cheque));
+    t->Save();
+    const std::string id = std::to_string(t->IdLancamento);
+    EXPECT_EQ(Texto("SELECT IdMovimentoTipo || '|' || IdCheque || '|' || IdConta || '|' || Historico "
+                    "FROM TRecChequeMovimento WHERE IdLancamento = " + id),
+              "18|1|2|Cheque utilizado no lançamento de despesas");
+
+    auto lida = TTransacaoFinanceira::Create();
+    lida->Load(t->IdLancamento);
+    ASSERT_EQ(lida->GetCheques().Count(), 1);
+    EXPECT_EQ(lida->GetCheques().GetChequeDoLancamento(0).IdMovimento,
+              Valor("SELECT IdMovimento FROM TRecChequeMovimento"));
+    EXPECT_TRUE(lida->GetCheques().ValidaMovimentos(false));
+
+    // Saved again, its movement is replaced, not doubled.
+    lida->Save();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TRecChequeMovimento"), 1);
+
+    // Once the cheque moved on, the posting can be neither changed nor
+    // deleted, and nothing is touched.
+    ExecSQL("INSERT INTO TRecChequeMovimento (Empresa, IdMovimento, IdCheque, IdMovimentoTipo) VALUES (1, 50, 1, 18)");
+    for (TRecordState estado : {rsEditing, rsDeleting}) {
+        auto outra = TTransacaoFinanceira::Create();
+        outra->Load(t->IdLancamento);
+        outra->State = estado;
+        try {
+            outra->Save();
+            FAIL() << estado;
+        } catch (const DovException& e) {
+            EXPECT_EQ(e.Message().rfind("Não foi possível realizar a operação !!!\r\nHouve movimentação", 0), 0u);
+        }
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM TRecChequeMovimento"), 2);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM TCtaLancamento"), 1);
+    }
+}
+
 TEST_F(TransacaoFinanceiraTest, LoadingReadsWhatWasSavedOrRefusesAMissingId) {
     auto t = Nova(2, 9, 80);
     t->SetDinheiro(50);
