@@ -69,6 +69,10 @@
 #include "platform/SysUtils.h"
 #include "tests/support/TargetDatabase.h"
 
+#include "domain/finance/UCheque.h"
+#include "domain/finance/UBaixaDeContaReceber.h"
+#include "domain/finance/UContaReceber.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +97,9 @@ struct TDeclaredSchema {
 std::vector<TDeclaredSchema> AllSchemas() {
     return {
         {"TPais", &TPais::Schema()},
+        {"TContaReceber", &TContaReceber::Schema()},
+        {"TParcelaReceber", &TParcelaReceber::Schema()},
+        {"TBaixaDeContaReceber", &TBaixaDeContaReceber::Schema()},
         {"TEndereco", &TEndereco::Schema(), nullptr, {"TGerEmpresa", "VCliente", "TRecClienteEndereco"}},
         {"TUnidadeFederativa", &TUnidadeFederativa::Schema()},
         {"TCidade", &TCidade::Schema()},
@@ -170,6 +177,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TLinhaNumeroSerie", &TLinhaNumeroSerie::Schema()},
         {"TProdutoComponente", &TProdutoComponente::Schema()},
         {"TInventario", &TInventario::Schema()},
+        {"TCheque", &TCheque::Schema()},
+        {"TChqMovimentoTipo", &TChqMovimentoTipo::Schema()},
     };
 }
 

@@ -179,7 +179,7 @@ TEST_F(FornecedorTest, ASupplierStillReferredToIsNotDeleted) {
         {"INSERT INTO TNFNNota (Empresa, IdNota, IdFornecedor) VALUES (1, 1, 3)", "Notas de Entrada"},
         {"INSERT INTO TVdaPedido (Empresa, IdPedido, IdFornecedor) VALUES (1, 1, 3)", "Pedidos"},
         {"INSERT INTO TCtaLancamento (Empresa, IdLancamento, IdFornecedor) VALUES (1, 1, 3)", "Lançamentos"},
-        {"INSERT INTO TPagDespesaTipo (Empresa, IdDespesaTipo, IdFornecedor) VALUES (1, 1, 3)", "Tipo de Despesa"},
+        {"INSERT INTO TPagDespesaTipo (Empresa, IdDespesaTipo, IdFornecedor) VALUES (1, 2, 3)", "Tipo de Despesa"},
         {"INSERT INTO TPagBaixa (Empresa, IdBaixa, IdFornecedor) VALUES (1, 1, 3)", "Baixas"},
     };
     Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, IdCidade) VALUES (3, 'ATACADÃO', 3998)");

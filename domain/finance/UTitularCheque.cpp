@@ -1,0 +1,3 @@
+#include "domain/finance/UTitularCheque.h"
+
+// The holder is plain data: it has no operations of its own.
