@@ -443,11 +443,7 @@ void TContaPagar::CarregaDependentes() {
     GetRateioPatrimonio().Carrega(VinculoCentroCusto(ULancamentoCentroCusto::VinculoPagar, IdDocumento));
     // The cost-centre split is read only with the cost-centre module, which
     // this program never has.
-    int quantidade = QtdeParcela;
     FParcelas->Carrega(IdDocumento);
-    if (FParcelas->Count() == 0) {
-        QtdeParcela = quantidade;
-    }
     CarregaPagamento();
 }
 

@@ -529,8 +529,9 @@ void TContaReceber::Assign(const TActiveRecord& source) {
     // the instalments, so it is rebuilt from them below.
     GetRateioCentroCusto().Assign(outro.GetRateioCentroCusto());
     GetRateioPatrimonio().Assign(outro.GetRateioPatrimonio());
-    FParcelas->Clear();
+    outro.GaranteParcelas();
     FParcelasGravadas->Clear();
+    FParcelas->Clear();
     for (const auto& item : *outro.FParcelas) {
         auto copia = TParcelaReceber::CreateCopia(static_cast<const TParcelaReceber&>(*item));
         copia->SetDocumento(this);
@@ -643,7 +644,9 @@ TParcelasReceber& TContaReceber::GetParcelasGravadas() {
 }
 
 void TContaReceber::GaranteParcelas() {
-    if (IdDocumento > 0 && FParcelas->Count() == 0) {
+    // A new document holds no stored instalments, even when a reader's row
+    // gave it the id the document had in its source.
+    if (IdDocumento > 0 && State != rsInserting && FParcelas->Count() == 0) {
         CarregaParcelas();
     }
 }
@@ -726,8 +729,12 @@ bool TContaReceber::Save() {
     if (State == rsEditing && Bloqueado) {
         AtualizaCabecalho();
     } else {
-        ExcluiCentrosCusto();
-        ExcluiMovimentoContabil();
+        // Only a stored document has rows of its own to delete: the id a new
+        // one holds may be its source's, which names another document here.
+        if (State != rsInserting) {
+            ExcluiCentrosCusto();
+            ExcluiMovimentoContabil();
+        }
         // The single instalment of a document without any is added before
         // the row is written, so that the row counts it too.
         if (State == rsInserting || State == rsEditing) {

@@ -43,7 +43,13 @@ protected:
                 }
                 const TFieldType type = field.DataType();
                 if (!field.IsNull() && (type == TFieldType::ftFloat || type == TFieldType::ftCurrency || type == TFieldType::ftBCD)) {
-                    row += SysUtils::FormatFloat("0.00", field.AsFloat());
+                    std::string valor = SysUtils::FormatFloat("0.00", field.AsFloat());
+                    for (char& c : valor) {
+                        if (c == ',') {
+                            c = '.';  // whatever the process separator
+                        }
+                    }
+                    row += valor;
                 } else {
                     row += field.AsString();
                 }

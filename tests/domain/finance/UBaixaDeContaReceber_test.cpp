@@ -180,6 +180,9 @@ TEST_F(BaixaTest, ASaveWritesTheSettlementItsRecordAndItsInstalmentsAndAReversal
     segunda->Save();
     // Rows the settlement's money would have left: commissions, postings.
     for (const auto& b : {baixa.get(), segunda.get()}) {
+        std::string r = std::to_string(b->IdRegistro);
+        Exec("INSERT INTO TRecCheque (Empresa, IdCheque, IdRegistro) VALUES (1, " + r + ", " + r + ")");
+        Exec("INSERT INTO TRecChequeMovimento (Empresa, IdMovimento, IdRegistro) VALUES (1, " + r + ", " + r + ")");
         Exec("INSERT INTO TVdaComissaoLiberada (Empresa, IdBaixa, Valor) VALUES (1, " + std::to_string(b->IdBaixa) +
              ", 1)");
         Exec("INSERT INTO TCtaLancamento (Empresa, IdLancamento, IdRecBaixa) VALUES (1, " +
@@ -191,6 +194,8 @@ TEST_F(BaixaTest, ASaveWritesTheSettlementItsRecordAndItsInstalmentsAndAReversal
     EXPECT_EQ(Text("SELECT Valido FROM TRegRegistro WHERE IdRegistro = " + idRegistro), "0");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TVdaComissaoLiberada WHERE IdBaixa = " + idBaixa), 0);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TCtaLancamento WHERE IdRecBaixa = " + idBaixa), 0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TRecCheque WHERE IdRegistro = " + idRegistro), 0);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TRecChequeMovimento WHERE IdRegistro = " + idRegistro), 0);
     // The settlement's rows stay, invalid; the instalment owes again.
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TRecBaixaParcela WHERE IdBaixa = " + idBaixa), 1);
     EXPECT_EQ(Text("SELECT ValorPendente FROM TRecParcela WHERE IdParcela = " + std::to_string(id)), "100");
@@ -202,6 +207,9 @@ TEST_F(BaixaTest, ASaveWritesTheSettlementItsRecordAndItsInstalmentsAndAReversal
               "1");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TVdaComissaoLiberada WHERE IdBaixa = " + idSegunda), 1);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM TCtaLancamento WHERE IdRecBaixa = " + idSegunda), 1);
+    std::string registroSegunda = std::to_string(segunda->IdRegistro);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TRecCheque WHERE IdRegistro = " + registroSegunda), 1);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TRecChequeMovimento WHERE IdRegistro = " + registroSegunda), 1);
     EXPECT_EQ(Text("SELECT ValorPendente FROM TRecParcela WHERE IdParcela = " + std::to_string(outra)), "50");
 
     // Loaded back, the settlement reads invalid with its instalment.

@@ -8,6 +8,7 @@
 #include "foundation/DovFirebird.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/UParametros.h"
+#include "platform/DataSet.h"
 #include "platform/SysUtils.h"
 #include "tests/domain/finance/BancosFixture.h"
 
@@ -427,4 +428,42 @@ TEST_F(ContaReceberTest, ACreditPlanWritesItsDocumentInstalmentsAndOneFormEach) 
                        "WHERE TipoForma = 4 AND TipoValor = 2 AND IdRegistro = 9 ORDER BY Descricao)"),
                   caso.Valores.size() == 2 ? "Parcela (001/002);Parcela (002/002)" : "Parcela (001/001)");
     }
+}
+
+TEST_F(ContaReceberTest, ANewDocumentCarryingItsSourcesIdLeavesTheStoredDocumentOfThatIdAlone) {
+    auto guardada = Documento(Currency(100), {{Dia(2026, 4, 10), Currency(100)}});
+    guardada->Save();
+    std::string id = std::to_string(guardada->IdDocumento);
+    Exec("INSERT INTO TPlcMovimento (Empresa, IdMovimento, IdRecDocumento) VALUES (1, 1, " + id + ")");
+
+    // A reader's row that holds the source's id, equal to the stored one.
+    TMemDataSet linha;
+    linha.SetFieldDefs({{"IdDocumento", TFieldType::ftInteger}, {"Valor", TFieldType::ftCurrency}, {"IdCliente", TFieldType::ftInteger}});
+    linha.AppendRow({Variant(guardada->IdDocumento), Variant(Currency(40)), Variant(10)});
+    linha.Open();
+    auto nova = TContaReceber::Create();
+    nova->LoadFromDataSet(linha);
+    EXPECT_EQ(nova->GetParcelas().Count(), 0);
+    nova->Save();
+    EXPECT_NE(nova->IdDocumento, guardada->IdDocumento);
+    EXPECT_EQ(Parcelas(guardada->IdDocumento), "1:100/0@10/04/2026 ");
+    EXPECT_EQ(Parcelas(nova->IdDocumento).substr(0, 5), "1:40/");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TPlcMovimento WHERE IdRecDocumento = " + id), 1);
+}
+
+TEST_F(ContaReceberTest, ACopyTakesTheHeaderAndInstalmentsButNotTheCompanyOrDownPayment) {
+    auto conta = Documento(Currency(100), {{Dia(2026, 4, 10), Currency(60)}, {Dia(2026, 5, 10), Currency(40)}});
+    conta->ValorEntrada = Currency(5);
+    conta->Save();
+    auto lida = TContaReceber::Localiza(conta->IdDocumento);
+    auto copia = TContaReceber::Create();
+    copia->Empresa = 2;
+    copia->Assign(*lida);
+    EXPECT_EQ(copia->Empresa, 2);
+    EXPECT_EQ(copia->IdDocumento, conta->IdDocumento);
+    EXPECT_EQ(copia->Documento, "NF 123");
+    EXPECT_EQ(copia->ValorEntrada, Currency());
+    ASSERT_EQ(copia->GetParcelas().Count(), 2);
+    EXPECT_EQ(copia->GetParcelas().GetParcela(1)->Valor, Currency(40));
+    EXPECT_EQ(copia->GetParcelas().GetParcela(1)->GetDocumento(), copia.get());
 }

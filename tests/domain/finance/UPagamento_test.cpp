@@ -2,7 +2,9 @@
 // supplier credit movements, and the payment rebuilt from its record.
 #include "domain/finance/UPagamento.h"
 
+#include "domain/finance/UCheque.h"
 #include "domain/finance/URecebimento.h"
+#include "domain/finance/UTransacaoPix.h"
 #include "domain/finance/UTrocoPagamento.h"
 #include "tests/domain/finance/FinanceiroFixture.h"
 
@@ -186,4 +188,64 @@ TEST_F(PagamentoTest, TheChangeOfAPaymentBelongsToAPaymentOnly) {
     EXPECT_EQ(pagamento->Troco().Tipo, 2);
     EXPECT_EQ(&pagamento->Troco().GetPagamento(), pagamento.get());
     EXPECT_EQ(pagamento->Troco().GetTipoMovimentoCheque(), 25);
+}
+
+TEST_F(PagamentoTest, ChequesFromTheDefaultCashGoIntoTheDebitPostingAndPixPostingsWriteTheirForm) {
+    auto cheque = TCheque::Create();
+    cheque->Numero = "000301";
+    cheque->Banco = "001";
+    cheque->Agencia = "1234";
+    cheque->Conta = "56789";
+    cheque->Comp = "018";
+    cheque->Valor = 25;
+    cheque->Save();
+    auto pagamento = Despesa();
+    pagamento->ChequesUtilizados().ChequesLocalizacao1->Adiciona(TCheque::Localiza(cheque->IdCheque));
+    auto transacao = TTransacaoPix::Create();
+    transacao->Valor = Currency(12);
+    transacao->IdConta = 1;
+    auto pix = TTransacaoFinanceira::Create();
+    pix->SetIdOperacao(1);
+    pix->SetTransacaoPix(std::move(transacao));
+    pagamento->Transacoes().Adiciona(std::move(pix));
+    EXPECT_EQ(pagamento->GetTotalInformado(), Currency(37));
+    pagamento->Save();
+    const std::string id = std::to_string(pagamento->IdRegistro);
+    EXPECT_EQ(Rows("SELECT TipoForma, TipoValor, Valor, Descricao FROM TRegRegistroForma WHERE TipoForma = 15 AND "
+                   "IdRegistro = " + id),
+              (Linhas{"15|21|-12.00|Lançamento de despesa conforme documento Nr: 000507 [SUL DISTRIBUIDORA] "
+                      "transferência com PIX"}));
+    EXPECT_EQ(Rows("SELECT Tipo, Dinheiro, Cheque FROM TCtaLancamento WHERE Cheque > 0 AND IdRegistro = " + id),
+              (Linhas{"D|0.00|25.00"}));
+    EXPECT_EQ(Rows("SELECT PagDocumento, IdFornecedor, Origem FROM TCtaLancamento WHERE Valor = 12 AND IdRegistro = " + id),
+              (Linhas{"507|8|PAG"}));
+    EXPECT_EQ(Rows("SELECT IdMovimentoTipo, Historico FROM TRecChequeMovimento WHERE IdRegistro = " + id),
+              (Linhas{"22|Cheque utilizado, Lançamento de despesa conforme documento Nr: 000507 [SUL DISTRIBUIDORA]"}));
+}
+
+TEST_F(PagamentoTest, ChequesGivenAsChangeAreReceivedIntoThePaymentsRecordAndReloaded) {
+    auto pagamento = Despesa();
+    pagamento->IdPeriodo = 4;
+    auto cheque = TCheque::Create();
+    cheque->Numero = "000302";
+    cheque->Banco = "001";
+    cheque->Agencia = "1234";
+    cheque->Conta = "56789";
+    cheque->Comp = "018";
+    cheque->Valor = 18;
+    pagamento->Troco().ChequesRecebidos().Adiciona(std::move(cheque));
+    EXPECT_EQ(pagamento->Troco().GetValorTotal(), Currency(18));
+    pagamento->Save();
+    const std::string id = std::to_string(pagamento->IdRegistro);
+    EXPECT_EQ(Rows("SELECT Origem, Valor FROM TRecCheque WHERE IdRegistro = " + id), (Linhas{"PAG|18.00"}));
+    EXPECT_EQ(Rows("SELECT M.IdMovimentoTipo, M.Historico FROM TRecChequeMovimento M JOIN TRecCheque C ON "
+                   "C.Empresa = M.Empresa AND C.IdCheque = M.IdCheque WHERE C.IdRegistro = " + id),
+              (Linhas{"25|Cheque(s) recebido(s) como troco, Lançamento de despesa conforme documento Nr: 000507 "
+                      "[SUL DISTRIBUIDORA] [SUL DISTRIBUIDORA]"}));
+
+    auto lido = TPagamento::Create(7);
+    lido->IdRegistro = pagamento->IdRegistro;
+    lido->IdPeriodo = 4;
+    lido->Carrega();
+    EXPECT_EQ(lido->Troco().ChequesRecebidos().Count(), 1);
 }

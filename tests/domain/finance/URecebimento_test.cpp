@@ -3,7 +3,9 @@
 // receipt rebuilt from its forms.
 #include "domain/finance/URecebimento.h"
 
+#include "domain/finance/UCheque.h"
 #include "domain/finance/UContaReceber.h"
+#include "domain/finance/UFormaRegistro.h"
 #include "domain/finance/UTransacaoFinanceira.h"
 #include "domain/finance/UTransacaoPix.h"
 #include "tests/domain/finance/FinanceiroFixture.h"
@@ -35,6 +37,25 @@ public:
     void LancaContaFinanceira() override {}
     void LancaCredito() override {}
 };
+
+// A receipt that takes cheques, with the movement kind of cheques typed in
+// at the cash.
+class TRecebimentoComCheque : public TRecebimento {
+    DOV_ACTIVE_RECORD(TRecebimentoComCheque, TRecebimento)
+public:
+    uint8_t GetTipoMovimentoCheque() override { return 15; }
+};
+
+std::unique_ptr<TCheque> ChequeNovo(const std::string& numero, double valor) {
+    auto cheque = TCheque::Create();
+    cheque->Numero = numero;
+    cheque->Banco = "001";
+    cheque->Agencia = "1234";
+    cheque->Conta = "56789";
+    cheque->Comp = "018";
+    cheque->Valor = valor;
+    return cheque;
+}
 
 }  // namespace
 
@@ -254,4 +275,90 @@ TEST_F(RecebimentoTest, APurchaseReturnGrantingCreditWritesTheSupplierMovement) 
     EXPECT_EQ(Rows("SELECT IdFornecedor, TipoMovimento, Descricao FROM TPagCreditoMovimento WHERE IdRegistro = " +
                    std::to_string(devolucao->IdRegistro)),
               (Linhas{"8|5|Devolução de compra nr: 000012 da Nota de entrada nr: 000345 [SUL DISTRIBUIDORA]"}));
+}
+
+TEST_F(RecebimentoTest, ReceivedChequesAreWrittenWithTheReceiptsKindOriginAndHistory) {
+    auto recebimento = TRecebimentoComCheque::Create();
+    recebimento->Tipo = 1;
+    recebimento->IdRegistro = NovoRegistro();
+    recebimento->IdPeriodo = 4;
+    recebimento->SetCliente(ClienteRec(42, "PADARIA CENTRAL", ""));
+    recebimento->ChequesRecebidos().Adiciona(ChequeNovo("000201", 50));
+    EXPECT_EQ(recebimento->GetTotalInformado(), Currency(50));
+    recebimento->Save();
+    const std::string id = std::to_string(recebimento->IdRegistro);
+    EXPECT_EQ(Rows("SELECT TipoForma, Valor FROM TRegRegistroForma WHERE IdRegistro = " + id), (Linhas{"2|50.00"}));
+    EXPECT_EQ(Rows("SELECT Origem, IdPeriodo, Valor FROM TRecCheque WHERE IdRegistro = " + id), (Linhas{"VDA|4|50.00"}));
+    EXPECT_EQ(Rows("SELECT M.IdMovimentoTipo, M.Historico FROM TRecChequeMovimento M JOIN TRecCheque C ON "
+                   "C.Empresa = M.Empresa AND C.IdCheque = M.IdCheque WHERE C.IdRegistro = " + id),
+              (Linhas{"15|Cheque recebido, Registro de pedido CLIENTE: 00042-PADARIA CENTRAL"}));
+}
+
+TEST_F(RecebimentoTest, ACreditPlanBecomesTheClientsReceivableWithTheReceiptsHistory) {
+    auto recebimento = Recebimento();
+    recebimento->IdPedido = 55;
+    recebimento->Crediario().Adiciona(TParcelaReceber::CreateVencimentoValor(SysUtils::EncodeDate(2026, 4, 11), Currency(30)));
+    recebimento->Crediario().Adiciona(TParcelaReceber::CreateVencimentoValor(SysUtils::EncodeDate(2026, 5, 11), Currency(30)));
+    recebimento->Save();
+    const std::string id = std::to_string(recebimento->IdRegistro);
+    EXPECT_EQ(Rows("SELECT IdCliente, Valor, Origem, Complemento, IdPedido FROM TRecDocumento WHERE IdRegistro = " + id),
+              (Linhas{"42|60.00|VDA|Registro de pedido CLIENTE: 00042-PADARIA CENTRAL|55"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TRegRegistroForma WHERE TipoForma = 4 AND IdRegistro = " + id), (Linhas{"2"}));
+}
+
+TEST_F(RecebimentoTest, ChangeInChequesAndThroughAnAccountIsWrittenUnderTheReceiptsRecord) {
+    auto cheque = ChequeNovo("000202", 15);
+    cheque->Save();
+    const int idCheque = cheque->IdCheque;
+    auto recebimento = Recebimento(3);
+    recebimento->IdPeriodo = 4;
+    recebimento->IdBaixa = 9;
+    recebimento->ValorDinheiroCaixa = Currency(100);
+    recebimento->Troco().ChequesUtilizados().ChequesLocalizacao2->Adiciona(TCheque::Localiza(idCheque));
+    auto conta = TTransacaoFinanceira::Create();
+    conta->SetIdConta(1);
+    conta->SetIdOperacao(1);
+    conta->SetValor(5);
+    recebimento->Troco().Transacoes().Adiciona(std::move(conta));
+    EXPECT_EQ(recebimento->Troco().GetValorTotal(), Currency(20));
+    EXPECT_EQ(recebimento->GetTotalInformado(), Currency(80));
+    recebimento->Save();
+    const std::string id = std::to_string(recebimento->IdRegistro);
+    EXPECT_EQ(Rows("SELECT Valor, Descricao FROM TRegRegistroForma WHERE TipoForma = 12 AND IdRegistro = " + id),
+              (Linhas{"-5.00|Troco do cliente com conta financeira"}));
+    EXPECT_EQ(Rows("SELECT IdMovimentoTipo, IdPeriodo, Historico FROM TRecChequeMovimento WHERE IdRegistro = " + id),
+              (Linhas{"2|4|Cheque(s) utilizado(s) como troco, Recebimento CLIENTE: 00042-PADARIA CENTRAL"}));
+    EXPECT_EQ(Rows("SELECT Origem, IdRecBaixa, Valor FROM TCtaLancamento WHERE IdRegistro = " + id + " AND Valor = 5"),
+              (Linhas{"BXR|9|5.00"}));
+}
+
+TEST_F(RecebimentoTest, CarregaFormasRebuildsCardsChequesAndCreditPlanOrFailsOnAMissingCheque) {
+    auto recebimento = Recebimento();
+    recebimento->Cartoes().Adiciona(TTransacaoCartao::Create(1, bcVisa, 30, RAdquirente{"REDE", "01425787000104", 0}));
+    recebimento->Crediario().Adiciona(TParcelaReceber::CreateVencimentoValor(SysUtils::EncodeDate(2026, 4, 11), Currency(20)));
+    recebimento->Save();
+    const int id = recebimento->IdRegistro;
+    // A cheque form naming its cheque.
+    auto cheque = ChequeNovo("000203", 40);
+    cheque->Save();
+    auto forma = TFormaRegistro::Create();
+    forma->IdRegistro = id;
+    forma->TipoForma = 2;
+    forma->TipoValor = 3;
+    forma->IdCheque = cheque->IdCheque;
+    forma->Valor = Currency(40);
+    forma->Save();
+
+    auto lido = TRecebimento::Create(1);
+    lido->CarregaFormas(id);
+    ASSERT_EQ(lido->ChequesRecebidos().Count(), 1);
+    EXPECT_EQ(lido->ChequesRecebidos().Total, Currency(40));
+    ASSERT_EQ(lido->Cartoes().Count(), 1);
+    EXPECT_EQ(lido->Cartoes().TotalCredito, Currency(30));
+    EXPECT_EQ(lido->Crediario().GetTotal(), 20.0);
+    EXPECT_EQ(lido->GetTotalInformado(), Currency(90));
+
+    Db.Connection().ExecuteDirect("DELETE FROM TRecChequeMovimento WHERE IdCheque = " + std::to_string(cheque->IdCheque));
+    Db.Connection().ExecuteDirect("DELETE FROM TRecCheque WHERE IdCheque = " + std::to_string(cheque->IdCheque));
+    EXPECT_THROW(lido->CarregaFormas(id), ERecordNotFound);
 }

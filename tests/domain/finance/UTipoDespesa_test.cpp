@@ -109,7 +109,8 @@ TEST_F(TipoDeDespesaTest, SavingALoadedTypeUpdatesItAndRewritesItsWholeSplit) {
     tipo->IdFornecedor = 0;
     tipo->Save();
 
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TPagDespesaTipo"), 1);
+    // Besides the seeded type 1 "DESPESAS".
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TPagDespesaTipo WHERE IdDespesaTipo <> 1"), 1);
     EXPECT_EQ(Texto("SELECT Descricao FROM TPagDespesaTipo WHERE IdDespesaTipo = 3"), "DIESEL");
     EXPECT_EQ(Texto("SELECT Ativo FROM TPagDespesaTipo WHERE IdDespesaTipo = 3"), "S");
     EXPECT_EQ(Valor("SELECT COALESCE(IdFornecedor, -1) FROM TPagDespesaTipo WHERE IdDespesaTipo = 3"), -1);
