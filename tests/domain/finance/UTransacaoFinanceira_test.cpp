@@ -310,8 +310,8 @@ TEST_F(TransacaoFinanceiraTest, AnExpensePostedOnAnAccountKeepsAPaidPayable) {
 }
 
 TEST_F(TransacaoFinanceiraTest, ChequesUsedInAnExpenseAreMovedAndGuardTheirPosting) {
-    ExecSQL("INSERT INTO TRecChequeMovimentoTipo (IdMovimentoTipo, Descricao, Localizacao) "
-            "VALUES (18, 'Cheque utilizado', 3)");
+    ExecSQL("UPDATE OR INSERT INTO TRecChequeMovimentoTipo (IdMovimentoTipo, Descricao, Localizacao) "
+            "VALUES (18, 'Cheque utilizado no lançamento de despesas', 3) MATCHING (IdMovimentoTipo)");
     ExecSQL("INSERT INTO TRecCheque (Empresa, IdCheque, Banco, Numero, Valor) VALUES (1, 1, '237', '000045', 100)");
     auto t = Nova(2, 9, 100);
     t->Origem = "CTA";
