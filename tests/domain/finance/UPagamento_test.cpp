@@ -222,3 +222,30 @@ TEST_F(PagamentoTest, ChequesFromTheDefaultCashGoIntoTheDebitPostingAndPixPostin
     EXPECT_EQ(Rows("SELECT IdMovimentoTipo, Historico FROM TRecChequeMovimento WHERE IdRegistro = " + id),
               (Linhas{"22|Cheque utilizado, Lançamento de despesa conforme documento Nr: 000507 [SUL DISTRIBUIDORA]"}));
 }
+
+TEST_F(PagamentoTest, ChequesGivenAsChangeAreReceivedIntoThePaymentsRecordAndReloaded) {
+    auto pagamento = Despesa();
+    pagamento->IdPeriodo = 4;
+    auto cheque = TCheque::Create();
+    cheque->Numero = "000302";
+    cheque->Banco = "001";
+    cheque->Agencia = "1234";
+    cheque->Conta = "56789";
+    cheque->Comp = "018";
+    cheque->Valor = 18;
+    pagamento->Troco().ChequesRecebidos().Adiciona(std::move(cheque));
+    EXPECT_EQ(pagamento->Troco().GetValorTotal(), Currency(18));
+    pagamento->Save();
+    const std::string id = std::to_string(pagamento->IdRegistro);
+    EXPECT_EQ(Rows("SELECT Origem, Valor FROM TRecCheque WHERE IdRegistro = " + id), (Linhas{"PAG|18.00"}));
+    EXPECT_EQ(Rows("SELECT M.IdMovimentoTipo, M.Historico FROM TRecChequeMovimento M JOIN TRecCheque C ON "
+                   "C.Empresa = M.Empresa AND C.IdCheque = M.IdCheque WHERE C.IdRegistro = " + id),
+              (Linhas{"25|Cheque(s) recebido(s) como troco, Lançamento de despesa conforme documento Nr: 000507 "
+                      "[SUL DISTRIBUIDORA] [SUL DISTRIBUIDORA]"}));
+
+    auto lido = TPagamento::Create(7);
+    lido->IdRegistro = pagamento->IdRegistro;
+    lido->IdPeriodo = 4;
+    lido->Carrega();
+    EXPECT_EQ(lido->Troco().ChequesRecebidos().Count(), 1);
+}

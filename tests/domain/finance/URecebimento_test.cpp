@@ -5,6 +5,7 @@
 
 #include "domain/finance/UCheque.h"
 #include "domain/finance/UContaReceber.h"
+#include "domain/finance/UFormaRegistro.h"
 #include "domain/finance/UTransacaoFinanceira.h"
 #include "domain/finance/UTransacaoPix.h"
 #include "tests/domain/finance/FinanceiroFixture.h"
@@ -329,4 +330,35 @@ TEST_F(RecebimentoTest, ChangeInChequesAndThroughAnAccountIsWrittenUnderTheRecei
               (Linhas{"2|4|Cheque(s) utilizado(s) como troco, Recebimento CLIENTE: 00042-PADARIA CENTRAL"}));
     EXPECT_EQ(Rows("SELECT Origem, IdRecBaixa, Valor FROM TCtaLancamento WHERE IdRegistro = " + id + " AND Valor = 5"),
               (Linhas{"BXR|9|5.00"}));
+}
+
+TEST_F(RecebimentoTest, CarregaFormasRebuildsCardsChequesAndCreditPlanOrFailsOnAMissingCheque) {
+    auto recebimento = Recebimento();
+    recebimento->Cartoes().Adiciona(TTransacaoCartao::Create(1, bcVisa, 30, RAdquirente{"REDE", "01425787000104", 0}));
+    recebimento->Crediario().Adiciona(TParcelaReceber::CreateVencimentoValor(SysUtils::EncodeDate(2026, 4, 11), Currency(20)));
+    recebimento->Save();
+    const int id = recebimento->IdRegistro;
+    // A cheque form naming its cheque.
+    auto cheque = ChequeNovo("000203", 40);
+    cheque->Save();
+    auto forma = TFormaRegistro::Create();
+    forma->IdRegistro = id;
+    forma->TipoForma = 2;
+    forma->TipoValor = 3;
+    forma->IdCheque = cheque->IdCheque;
+    forma->Valor = Currency(40);
+    forma->Save();
+
+    auto lido = TRecebimento::Create(1);
+    lido->CarregaFormas(id);
+    ASSERT_EQ(lido->ChequesRecebidos().Count(), 1);
+    EXPECT_EQ(lido->ChequesRecebidos().Total, Currency(40));
+    ASSERT_EQ(lido->Cartoes().Count(), 1);
+    EXPECT_EQ(lido->Cartoes().TotalCredito, Currency(30));
+    EXPECT_EQ(lido->Crediario().GetTotal(), 20.0);
+    EXPECT_EQ(lido->GetTotalInformado(), Currency(90));
+
+    Db.Connection().ExecuteDirect("DELETE FROM TRecChequeMovimento WHERE IdCheque = " + std::to_string(cheque->IdCheque));
+    Db.Connection().ExecuteDirect("DELETE FROM TRecCheque WHERE IdCheque = " + std::to_string(cheque->IdCheque));
+    EXPECT_THROW(lido->CarregaFormas(id), ERecordNotFound);
 }
