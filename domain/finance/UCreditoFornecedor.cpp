@@ -148,8 +148,7 @@ void TCreditoFornecedorMovimento::gravaRegistro() {
     const bool pelaRegistradora = TipoMovimento == UCreditoFornecedor::tmAdiantamento
                                       ? FPagamento->PelaRegistradora
                                       : FRecebimento->PelaRegistradora;
-    // A fresh record each time: the old one was deleted above.
-    FRegistro.reset(TRegistroFinanceiro::Create(URegistroFinanceiro::trCreditoFornecedor).release());
+    // Each save writes a new record row (the old one was deleted above).
     FRegistro->PelaRegistradora = pelaRegistradora;
     FRegistro->IdPeriodo = pelaRegistradora && RegistradoraAtiva != nullptr ? RegistradoraAtiva->GetIdPeriodo() : 0;
     FRegistro->Valor = Currency(Valor);

@@ -6,7 +6,6 @@
 #include "domain/finance/UTransacaoFinanceira.h"
 #include "domain/finance/UTrocoPagamento.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovMath.h"
 #include "foundation/UParametros.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
@@ -127,7 +126,7 @@ void TPagamento::LancaDinheiro() {
     if (ValorDinheiroCaixa > Currency(0)) {
         AdicionaForma(12, 18, -ValorDinheiroCaixa.ToDouble(), GetNomeTipo() + " em dinheiro (caixa padrao)");
     }
-    const Currency liquido(RoundDecimals((ValorDinheiroCaixa - FTroco->ValorDinheiroCaixa).ToDouble(), 2));
+    const Currency liquido = ValorDinheiroCaixa - FTroco->ValorDinheiroCaixa;
     const Currency chequesDoCaixa = FChequesUtilizados->ChequesLocalizacao1->Total;
     auto preenche = [&](TTransacaoFinanceira& lancamento, int operacao) {
         lancamento.SetIdConta(ParametroInteiro(TParametroEnum::GerCaixaPadrao));

@@ -35,10 +35,13 @@ public:
 class TRegistradoraAtiva : public TRegistradora, public IEventSubscriber {
     DOV_ACTIVE_RECORD(TRegistradoraAtiva, TRegistradora)
 public:
+    // Unsubscribes and leaves the listener it registered with.
     ~TRegistradoraAtiva() override;
 
-    // The register's defaults, the period made and linked, and the
-    // subscription to closed periods. Reads nothing.
+    // The register's defaults, the period made and linked, the handler of
+    // "EVT_PERIODO_ATUALIZADO" registered with the host's listener when there
+    // is one, and the subscriptions to the start of the main interface,
+    // closed periods and cancelled financial records. Reads nothing.
     void Initialize() override;
 
     // The current period's id (0 while none was opened or loaded).

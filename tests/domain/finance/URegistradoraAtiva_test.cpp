@@ -283,3 +283,43 @@ TEST_F(RegistradoraAtivaTest, AWithdrawalsRecordEventIsHeardOnAnotherConnectionO
     Db.Connection().Commit();
     EXPECT_EQ(espera.Received(std::chrono::seconds(10)), 1u);
 }
+
+TEST_F(RegistradoraAtivaTest, OpeningTheDefaultRegisterFollowsTheParameters) {
+    UsuarioAtual->Save();  // the period's opening user is read back with it
+    auto ativa = TRegistradoraAtiva::Create();
+    // A centralised register (the default) opens nothing.
+    ativa->AbreRegistradoraPadrao();
+    EXPECT_EQ(ativa->IdRegistradora, 0);
+
+    GravaParametro(TParametroEnum::RegCentralizada, false);
+    struct Caso {
+        int Registradora;
+        std::string Erro;
+    };
+    const Caso casos[] = {
+        {0, "Registradora padrão não definida nos parâmetros"},
+        {77, "Registradora não localizada ou sem usuário exclusivo no cadastro"},
+    };
+    for (const Caso& caso : casos) {
+        GravaParametro(TParametroEnum::RegRegistradoraPadrao, caso.Registradora);
+        try {
+            ativa->AbreRegistradoraPadrao();
+            ADD_FAILURE() << "opened " << caso.Registradora;
+        } catch (const ErroRegistradora& erro) {
+            EXPECT_EQ(erro.what(), caso.Erro);
+        }
+    }
+
+    GravaParametro(TParametroEnum::RegRegistradoraPadrao, 1);
+    GravaParametro(TParametroEnum::RegPeriodoAbre, true);
+    ativa->AbreRegistradoraPadrao();
+    EXPECT_EQ(ativa->IdRegistradora, 1);
+    ASSERT_GT(ativa->GetIdPeriodo(), 0) << "a period opened for today";
+    const int periodo = ativa->GetIdPeriodo();
+    // Today's period is found again rather than a second one opened.
+    ativa->Reinicia();
+    EXPECT_EQ(ativa->GetIdPeriodo(), 0);
+    ativa->AbreRegistradoraPadrao();
+    EXPECT_EQ(ativa->GetIdPeriodo(), periodo);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TRegPeriodo WHERE IdRegistradora = 1"), (Linhas{"1"}));
+}

@@ -310,8 +310,8 @@ TEST_F(TransacaoFinanceiraTest, AnExpensePostedOnAnAccountKeepsAPaidPayable) {
 }
 
 TEST_F(TransacaoFinanceiraTest, ChequesUsedInAnExpenseAreMovedAndGuardTheirPosting) {
-    ExecSQL("INSERT INTO TRecChequeMovimentoTipo (IdMovimentoTipo, Descricao, Localizacao) "
-            "VALUES (18, 'Cheque utilizado', 3)");
+    ExecSQL("UPDATE OR INSERT INTO TRecChequeMovimentoTipo (IdMovimentoTipo, Descricao, Localizacao) "
+            "VALUES (18, 'Cheque utilizado no lançamento de despesas', 3) MATCHING (IdMovimentoTipo)");
     ExecSQL("INSERT INTO TRecCheque (Empresa, IdCheque, Banco, Numero, Valor) VALUES (1, 1, '237', '000045', 100)");
     auto t = Nova(2, 9, 100);
     t->Origem = "CTA";
@@ -392,6 +392,29 @@ TEST_F(TransacaoFinanceiraTest, LoadingReadsWhatWasSavedOrRefusesAMissingId) {
         ++quantas;
     }
     EXPECT_EQ(quantas, 2);
+}
+
+TEST_F(TransacaoFinanceiraTest, ADisplayRowShowsAccountAndOperationByCode) {
+    TMemDataSet dados;
+    dados.SetFieldDefs({{"Empresa", TFieldType::ftInteger}, {"IdConta", TFieldType::ftInteger},
+                        {"Conta", TFieldType::ftString, 60}, {"IdOperacao", TFieldType::ftInteger},
+                        {"Operacao", TFieldType::ftString, 60}, {"Data", TFieldType::ftDateTime},
+                        {"Valor", TFieldType::ftFloat}, {"Complemento", TFieldType::ftString, 60},
+                        {"IdCheque", TFieldType::ftInteger}, {"Cheque", TFieldType::ftString, 10},
+                        {"Vencimento", TFieldType::ftDateTime}});
+    dados.Open();
+    auto t = Nova(2, 9, 15);
+    t->SaveToDataSet(dados);
+    t->IdCheque = 7;
+    t->SaveToDataSet(dados);
+    ASSERT_EQ(dados.RecordCount(), 2);
+    dados.First();
+    EXPECT_EQ(dados.FieldByName("Conta").AsString(), "002-BANCO");
+    EXPECT_EQ(dados.FieldByName("Operacao").AsString(), "009-SANGRIA");
+    EXPECT_EQ(dados.FieldByName("Cheque").AsString(), "");
+    EXPECT_EQ(dados.FieldByName("Valor").AsFloat(), 15);
+    dados.Next();
+    EXPECT_EQ(dados.FieldByName("Cheque").AsString(), "007");
 }
 
 TEST_F(TransacaoFinanceiraTest, TheListKeepsPixAndOtherTotalsApart) {
