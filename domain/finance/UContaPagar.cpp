@@ -551,9 +551,8 @@ bool TContaPagar::Save() {
             throw EErroContaPagar(std::string("Não foi possível gravar a Conta a Pagar!!! \r\n") + erro.what());
         }
     }
-    if (State != rsDeleting) {
-        ValidaCreditoFornecedor();
-    }
+    // In every state, deleting among them (which writes nothing).
+    ValidaCreditoFornecedor();
     return valido;
 }
 

@@ -4,6 +4,7 @@
 #include "domain/finance/UBaixaDeContaReceber.h"
 
 #include "domain/finance/URegistroFinanceiro.h"
+#include "domain/finance/UTransacaoFinanceira.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/UParametros.h"
 #include "platform/SysUtils.h"
@@ -275,4 +276,13 @@ TEST_F(BaixaTest, TheReceiptNamesTheSettlement) {
     EXPECT_EQ(recebimento.GetTipoMovimentoCheque(), 1);
     recebimento.PelaRegistradora = false;
     EXPECT_EQ(recebimento.GetTipoMovimentoCheque(), 38);
+
+    recebimento.Cliente.Nome = "José da Silva";
+    auto troco = TTransacaoFinanceira::Create();
+    recebimento.PreparaLancamentoTroco(*troco);
+    EXPECT_EQ(troco->IdRecBaixa, 57);
+    EXPECT_EQ(troco->Complemento(), "TROCO CONCEDIDO AO CLIENTE: [JOSÉ DA SILVA] CONF. BAIXA NR: 000057");
+    auto lancamento = TTransacaoFinanceira::Create();
+    recebimento.PreparaLancamento(*lancamento);
+    EXPECT_EQ(lancamento->IdRecBaixa, 57);
 }

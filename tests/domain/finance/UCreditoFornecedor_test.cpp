@@ -3,6 +3,7 @@
 #include "domain/finance/UCreditoFornecedor.h"
 
 #include "domain/finance/UPagamento.h"
+#include "domain/finance/URecebimento.h"
 #include "domain/finance/URegistroFinanceiro.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
@@ -119,6 +120,20 @@ TEST_F(CreditoFornecedorTest, AnAdvanceKeepsItsOwnRecordAndPayment) {
     m->Save();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TRegRegistro"), 0);
     EXPECT_EQ(Texto("SELECT Valido FROM TPagCreditoMovimento"), "N");
+}
+
+TEST_F(CreditoFornecedorTest, MoneyReceivedBackFromTheSupplierIsAReceiptUnderItsOwnRecord) {
+    auto m = Adiantamento(60);
+    m->TipoMovimento = CF::tmRecebimentoFornecedor;
+    m->Entrada = true;
+    m->Save();
+    EXPECT_EQ(Numero("SELECT Valor FROM TPagCreditoMovimento"), -60);
+    EXPECT_EQ(Texto("SELECT TipoRegistro || '|' || CAST(Valor AS INTEGER) FROM TRegRegistro"), "15|60");
+    EXPECT_EQ(m->Recebimento().IdRegistro, m->IdRegistro);
+    EXPECT_EQ(m->Recebimento().Cliente.Id, 3);
+    EXPECT_EQ(m->Recebimento().Cliente.Nome, "ATACADO");
+    EXPECT_EQ(m->Recebimento().Cliente.CPFCNPJ, "");
+    EXPECT_EQ(m->Pagamento().IdRegistro, 0);  // the payment is not used
 }
 
 TEST_F(CreditoFornecedorTest, AnAdvanceWhoseChequeMovedOnCannotBeDeleted) {

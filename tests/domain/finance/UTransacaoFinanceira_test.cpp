@@ -3,7 +3,9 @@
 // entries kept in step, deleting, the posting list and its PIX charges.
 #include "domain/finance/UTransacaoFinanceira.h"
 
+#include "domain/finance/UCentroCusto.h"
 #include "domain/finance/UGerenciadorPix.h"
+#include "domain/finance/UPatrimonio.h"
 #include "domain/finance/UPixPSP.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
@@ -350,6 +352,39 @@ TEST_F(TransacaoFinanceiraTest, ChequesUsedInAnExpenseAreMovedAndGuardTheirPosti
         }
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM TRecChequeMovimento"), 2);
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM TCtaLancamento"), 1);
+    }
+}
+
+TEST_F(TransacaoFinanceiraTest, TheAssetSplitFollowsThePostingExceptForCollaboratorEntries) {
+    ExecSQL("INSERT INTO TCCUPatrimonio (IDPATRIMONIO, DESCRICAO, TIPO, ATIVO) VALUES (20, 'CAMINHÃO', 1, 'S')");
+    ExecSQL("INSERT INTO TCCUCENTROCUSTO (EMPRESA, IDCENTROCUSTO, DESCRICAO, ATIVO) VALUES (1, 10, 'FROTA', 'S')");
+    const char* contagem = "SELECT COUNT(*) FROM TCCUMOVIMENTO WHERE IdCtaLancamento IS NOT NULL";
+    struct Caso {
+        const char* Origem;
+        int Operacao;
+        int Partes;  // shares written: asset, then cost centre
+    } casos[] = {
+        {"CTA", 9, 2},
+        {"COL", 9, 0},  // the collaborator entry keeps its own split
+        {"DEP", 9, 1},  // deposits split no cost centre
+        {"CTA", 20, 1},  // nor do transfers
+    };
+    for (const Caso& caso : casos) {
+        auto t = Nova(1, caso.Operacao, 90);
+        t->Origem = caso.Origem;
+        t->SetIdFornecedor(5);
+        t->GetRateioPatrimonio().Adiciona(TLancamentoCentroCusto::CreatePatrimonio(TPatrimonio::Localiza(20), 90, 0));
+        t->GetRateioCentroCusto().Adiciona(TLancamentoCentroCusto::CreateCentroCusto(TCentroCusto::Localiza(10), 90, 0));
+        t->Save();
+        EXPECT_EQ(Valor(contagem), caso.Partes) << caso.Origem << caso.Operacao;
+        if (caso.Partes > 0) {
+            EXPECT_EQ(Texto("SELECT FIRST 1 CLIENTEFORNECEDOR FROM TCCUMOVIMENTO WHERE IdCtaLancamento = " +
+                            std::to_string(t->IdLancamento)),
+                      "ANA");
+        }
+        t->State = rsDeleting;
+        t->Save();
+        EXPECT_EQ(Valor(contagem), 0);
     }
 }
 
