@@ -54,6 +54,15 @@ struct TACBrBanco {
     int LayoutVersaoLote = 0;
 };
 
+// The kind of the PIX key a hybrid boleto prints with its QR code.
+enum class TACBrTipoChavePIX : uint8_t { tchNenhuma = 0, tchEmail, tchCPF, tchCNPJ, tchCelular, tchAleatoria };
+
+// The beneficiary's PIX key of a hybrid boleto.
+struct TACBrCedentePIX {
+    std::string Chave;
+    TACBrTipoChavePIX TipoChavePIX = TACBrTipoChavePIX::tchNenhuma;
+};
+
 struct TACBrCedente {
     std::string Nome;
     TACBrPessoaCedente TipoInscricao = TACBrPessoaCedente::pJuridica;
@@ -76,6 +85,7 @@ struct TACBrCedente {
     std::string UF;
     std::string CEP;
     std::string Telefone;
+    TACBrCedentePIX PIX;
 };
 
 // A rule of the bank the title breaks (a nosso número too long for it, a

@@ -187,6 +187,10 @@ TChavePixCedente TCobrancaBancaria::ChavePixCedente() const {
     return pix;
 }
 
+// The boleto's key kinds are the PIX manager's, in the same order.
+static_assert(static_cast<int>(TACBrTipoChavePIX::tchAleatoria) == UGerenciadorPix::tchAleatoria &&
+              static_cast<int>(TACBrTipoChavePIX::tchEmail) == UGerenciadorPix::tchEmail);
+
 void TCobrancaBancaria::ConfigurarBoleto(TACBrBoleto& boleto) const {
     const TContaFinanceira& conta = Conta();
     boleto.DirArqRemessa = BoletoDirArqRemessa;
@@ -217,6 +221,12 @@ void TCobrancaBancaria::ConfigurarBoleto(TACBrBoleto& boleto) const {
         cedente.CaracTitulo = TACBrCaracTitulo::tcVinculada;
         cedente.TipoCarteira =
             BoletoCedenteModalidade == 1 ? TACBrTipoCarteira::tctRegistrada : TACBrTipoCarteira::tctSimples;
+    }
+
+    if (BoletoHibrido) {
+        const TChavePixCedente pix = ChavePixCedente();
+        cedente.PIX.Chave = pix.Chave;
+        cedente.PIX.TipoChavePIX = static_cast<TACBrTipoChavePIX>(pix.Tipo);
     }
 
     IEndereco* endereco = EmpresaAtual ? EmpresaAtual->GetEndereco() : nullptr;

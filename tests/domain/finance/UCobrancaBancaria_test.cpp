@@ -220,10 +220,18 @@ TEST_F(CobrancaBancariaTest, AHybridBoletoTakesTheAccountsPixKeyAndItsKind) {
         TChavePixCedente pix = cobranca->ChavePixCedente();
         EXPECT_EQ(pix.Chave, caso.Chave);
         EXPECT_EQ(pix.Tipo, caso.Tipo) << caso.Chave;
+        TACBrBoleto boleto;
+        cobranca->ConfigurarBoleto(boleto);
+        EXPECT_EQ(boleto.Cedente.PIX.Chave, caso.Chave);
+        EXPECT_EQ(static_cast<int>(boleto.Cedente.PIX.TipoChavePIX), static_cast<int>(caso.Tipo)) << caso.Chave;
 
         cobranca->BoletoHibrido = false;
         pix = cobranca->ChavePixCedente();
         EXPECT_EQ(pix.Chave, "");
         EXPECT_EQ(pix.Tipo, UGerenciadorPix::tchNenhuma);
+        TACBrBoleto semPix;
+        cobranca->ConfigurarBoleto(semPix);
+        EXPECT_EQ(semPix.Cedente.PIX.Chave, "");
+        EXPECT_EQ(semPix.Cedente.PIX.TipoChavePIX, TACBrTipoChavePIX::tchNenhuma);
     }
 }
