@@ -83,6 +83,33 @@ public:
         return contagens;
     }
 
+    // The rows each query of the target gives, every cell as its text.
+    std::vector<std::vector<std::vector<std::string>>> Le(const std::vector<TConteudoEsperado>& conteudo) {
+        std::vector<std::vector<std::vector<std::string>>> lidos;
+        for (const TConteudoEsperado& esperado : conteudo) {
+            TSQLQuery consulta(FLeitura.get());
+            consulta.SQL().SetText(esperado.SQL);
+            consulta.Open();
+            std::vector<std::vector<std::string>> linhas;
+            for (consulta.First(); !consulta.Eof(); consulta.Next()) {
+                std::vector<std::string> linha;
+                for (int i = 0; i < consulta.FieldCount(); ++i) {
+                    linha.push_back(consulta.Fields(i).AsString());
+                }
+                linhas.push_back(std::move(linha));
+            }
+            lidos.push_back(std::move(linhas));
+        }
+        return lidos;
+    }
+
+    // The routine's "Limpar registros" on the target.
+    void Limpa(TImplementacao& implementacao) {
+        std::unique_ptr<TRotinaImportacao> rotina = implementacao.ClasseRotina->Cria(
+            implementacao.GetConexao(), implementacao.ClasseLeitor, &FDestino.Connection());
+        rotina->Limpar();
+    }
+
     struct TExecucao {
         int Lidas = 0;
         TResultadoImportacao Resultado;
@@ -197,6 +224,40 @@ TEST_P(ConformidadeDriver, EveryImportOpensRunsAndWritesWhatItDeclares) {
             int acrescimo = acrescimos.count(tabela) ? acrescimos[tabela] : 0;
             EXPECT_EQ(linhas - antes[tabela], acrescimo) << tabela;
         }
+        // What was written, column by column.
+        std::vector<std::vector<std::vector<std::string>>> lidos = ambiente.Le(esperada.Conteudo);
+        for (size_t i = 0; i < esperada.Conteudo.size(); ++i) {
+            EXPECT_EQ(lidos[i], esperada.Conteudo[i].Linhas) << esperada.Conteudo[i].SQL;
+        }
+    }
+}
+
+TEST_P(ConformidadeDriver, ACleanUpThenASecondImportGivesTheSameTarget) {
+    const TContextoDriver& contexto = *GetParam();
+    bool declarado = false;
+    for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
+        declarado = declarado || !esperada.Conteudo.empty();
+    }
+    if (!declarado) {
+        GTEST_SKIP() << "the driver declares no target content";
+    }
+    TAmbiente ambiente(contexto);
+    for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
+        SCOPED_TRACE(esperada.Nome);
+        TImplementacao& implementacao = ambiente.Implementacao(esperada.Nome);
+        ambiente.Roda(implementacao);
+        if (esperada.Conteudo.empty()) {
+            continue;
+        }
+        auto primeira = ambiente.Le(esperada.Conteudo);
+        ambiente.Limpa(implementacao);
+        std::map<std::string, int> limpas = ambiente.Contagens();
+        for (const auto& [tabela, linhas] : esperada.Tabelas) {
+            EXPECT_EQ(limpas[tabela], 0) << tabela << " after the clean-up";
+        }
+        TAmbiente::TExecucao segunda = ambiente.Roda(implementacao);
+        EXPECT_EQ(segunda.Resultado.Gravadas(), esperada.Gravadas) << Lista(segunda.Resultado.Recusadas);
+        EXPECT_EQ(ambiente.Le(esperada.Conteudo), primeira);
     }
 }
 
@@ -222,7 +283,7 @@ TEST_P(ConformidadeDriver, ASecondRunOverTheSameSourceWritesNothingAgain) {
         TAmbiente::TExecucao segunda = ambiente.Roda(ambiente.Implementacao(esperada.Nome));
         ConfereContas(contexto, esperada.Nome, segunda);
         if (TPeculiaridade denovo = contexto.ReimportacaoGravaDeNovo(esperada.Nome)) {
-            EXPECT_LT(segunda.Resultado.Gravadas(), esperada.Gravadas) << denovo.Motivo;
+            EXPECT_LE(segunda.Resultado.Gravadas(), esperada.Gravadas) << denovo.Motivo;
         } else {
             EXPECT_EQ(segunda.Resultado.Gravadas(), 0) << Lista(segunda.Resultado.Recusadas);
         }

@@ -29,6 +29,15 @@ struct TPeculiaridade {
     explicit operator bool() const { return Tem; }
 };
 
+// Rows an import leaves in the target, as a query of the target reads
+// them: each cell as its text ("" for NULL), rows in the query's order. The
+// query leaves out what differs from run to run, above all keys drawn from
+// generators that the routine's clean-up does not reset.
+struct TConteudoEsperado {
+    std::string SQL;
+    std::vector<std::vector<std::string>> Linhas;
+};
+
 // What one import of the driver does with the driver's fixture on a fresh
 // target.
 struct TImportacaoEsperada {
@@ -40,6 +49,10 @@ struct TImportacaoEsperada {
     // Rows the import adds to each target table it writes; every other
     // table is left as it was.
     std::vector<std::pair<std::string, int>> Tabelas;
+    // What the written rows hold, column by column (checked after the
+    // import, and again after the routine's clean-up and a second import,
+    // which must give the same target); none: not checked.
+    std::vector<TConteudoEsperado> Conteudo = {};
 };
 
 class TContextoDriver {

@@ -1,0 +1,86 @@
+#include "converter/engine/UGrupoProdutoVorn.h"
+
+#include "converter/engine/ULimpeza.h"
+#include "converter/engine/UProdutoVorn.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/DovQueryBuilder.h"
+#include "platform/SysUtils.h"
+
+namespace UGrupoProdutoVorn {
+
+int IndiceTipoGrupo(std::string_view tipo) {
+    for (size_t i = 0; i < TiposGrupo.size(); ++i) {
+        if (SysUtils::SameText(TiposGrupo[i], tipo)) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void TGrupo::Initialize() {
+    Usuario = "IMPLANTACAO";
+    IdTipo = 1;
+    Tipo = "REV";
+}
+
+bool TGrupo::Save() {
+    if (IdGrupo == 0) {
+        IdGrupo = NextId("TEstGrupo", "IdGrupo", 0);
+    }
+    TQueryBuilder& b = Builder();
+    b.Start(qkInsert, "TEstGrupo");
+    b.AddField("IdGrupo", IdGrupo);
+    b.AddField("IdTipo", IdTipo);
+    b.AddField("Tipo", Tipo);
+    b.AddField("Descricao", Descricao);
+    b.AddField("Usuario", Usuario);
+    b.Execute();
+    return true;
+}
+
+void TSubGrupo::Initialize() {
+    Usuario = "IMPLANTACAO";
+    Ativo = true;
+}
+
+bool TSubGrupo::Save() {
+    if (IdSubGrupo == 0) {
+        IdSubGrupo = NextId("TEstSubGrupo", "IdSubGrupo", 0);
+    }
+    TQueryBuilder& b = Builder();
+    b.Start(qkInsert, "TEstSubGrupo");
+    b.AddField("IdSubGrupo", IdSubGrupo);
+    b.AddField("IdGrupo", IdGrupo);
+    b.AddField("Descricao", Descricao);
+    b.AddField("Usuario", Usuario);
+    b.AddField("Ativo", Ativo);
+    b.Execute();
+    return true;
+}
+
+int TSubGrupo::IdGrupoPorDescricao(const std::string& descricao) {
+    return SelectValueParams("SELECT IdGrupo FROM TEstGrupo WHERE Descricao = ?", {descricao}).AsInteger();
+}
+
+int IdSubGrupoPorDescricao(const std::string& descricao) {
+    return SelectValueParams("SELECT IdSubGrupo FROM TEstSubGrupo WHERE Descricao = ?", {descricao}).AsInteger();
+}
+
+std::vector<std::string> ComandosLimpaGrupos() {
+    std::vector<std::string> comandos = UProdutoVorn::ComandosLimpaProdutos();
+    comandos.push_back("DELETE FROM TEstSubGrupo");
+    comandos.push_back("DELETE FROM TEstGrupo");
+    return comandos;
+}
+
+void LimpaGrupos(TSQLConnection& conexao) { ULimpeza::Executa(conexao, ComandosLimpaGrupos()); }
+
+std::vector<std::string> ComandosLimpaSubGrupos() {
+    std::vector<std::string> comandos = UProdutoVorn::ComandosLimpaProdutos();
+    comandos.push_back("DELETE FROM TEstSubGrupo");
+    return comandos;
+}
+
+void LimpaSubGrupos(TSQLConnection& conexao) { ULimpeza::Executa(conexao, ComandosLimpaSubGrupos()); }
+
+}  // namespace UGrupoProdutoVorn

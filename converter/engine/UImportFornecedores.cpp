@@ -1,0 +1,33 @@
+#include "converter/engine/UImportFornecedores.h"
+
+#include "converter/engine/UFornecedorVorn.h"
+#include "converter/engine/ULeitorImportacao.h"
+#include "converter/engine/ULimpeza.h"
+
+#include <memory>
+
+void TImportFornecedores::Limpar() { UFornecedorVorn::LimpaFornecedores(*ConexaoDestino); }
+
+void TImportFornecedores::ImportarRegistro(TMemDataSet& dataSet) {
+    auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);
+    std::unique_ptr<UFornecedorVorn::TFornecedor> fornecedor =
+        UFornecedorVorn::TFornecedor::CreateOrigem(classe, ConexaoOrigem);
+    fornecedor->CarregaOrigem(dataSet);
+    try {
+        fornecedor->Save();
+    } catch (const std::exception& e) {
+        RecusaRegistro("Fornecedor: ", std::to_string(fornecedor->IdFornecedor), e);
+    }
+}
+
+void TImportProdutoFornecedor::Limpar() { ULimpeza::Executa(*ConexaoDestino, {"DELETE FROM TEstProdutoFornecedor"}); }
+
+void TImportProdutoFornecedor::ImportarRegistro(TMemDataSet& dataSet) {
+    auto vinculo = ULeitorImportacao::Cria<UFornecedorVorn::TProdutoFornecedor>(ClasseLeitor, "produtos do fornecedor");
+    vinculo->LoadFromDataSet(dataSet);
+    try {
+        vinculo->Save();
+    } catch (const std::exception& e) {
+        RecusaRegistro("Produto: ", std::to_string(vinculo->IdProduto), e);
+    }
+}

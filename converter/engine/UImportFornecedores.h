@@ -1,0 +1,31 @@
+#pragma once
+// The suppliers import and the import of the suppliers' product codes.
+// Each source row becomes one record through the implementation's reader;
+// a row whose save fails is reported as "Fornecedor: <id> Mensagem: ..."
+// resp. "Produto: <id> Mensagem: ...".
+
+#include "converter/engine/URotinaImportacao.h"
+
+#include <string>
+
+class TImportFornecedores : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TImportFornecedores)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+
+    static std::string Descricao() { return "Fornecedores"; }
+    // The suppliers' clean-up, with the payables and postings that hang on them.
+    void Limpar() override;
+    void ImportarRegistro(TMemDataSet& dataSet) override;
+};
+
+class TImportProdutoFornecedor : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TImportProdutoFornecedor)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+
+    static std::string Descricao() { return "Histósrico Produtos Fornecedor"; }
+    // "DELETE FROM TEstProdutoFornecedor".
+    void Limpar() override;
+    void ImportarRegistro(TMemDataSet& dataSet) override;
+};

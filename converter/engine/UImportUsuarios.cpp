@@ -1,0 +1,23 @@
+#include "converter/engine/UImportUsuarios.h"
+
+#include "converter/engine/ULeitorImportacao.h"
+#include "converter/engine/ULimpeza.h"
+#include "foundation/UUsuario.h"
+
+#include <memory>
+
+void TImportUsuarios::Limpar() {
+    ULimpeza::Executa(*ConexaoDestino, {"DELETE FROM TGerAcesso", "DELETE FROM TGerAutonomias", "DELETE FROM TGerUsuario",
+                                        "DELETE FROM TPDVFuncoesUsuario", "DELETE FROM TPDVFinalizadora",
+                                        "DELETE FROM TPdvTeclas", "DELETE FROM TGERMODULOLIBERADO"});
+}
+
+void TImportUsuarios::ImportarRegistro(TMemDataSet& dataSet) {
+    auto usuario = ULeitorImportacao::Cria<TUsuario>(ClasseLeitor, "usuários");
+    usuario->LoadFromDataSet(dataSet);
+    try {
+        usuario->Save();
+    } catch (const std::exception& e) {
+        RecusaRegistro("Usuário: ", std::to_string(usuario->IdUsuario), e);
+    }
+}
