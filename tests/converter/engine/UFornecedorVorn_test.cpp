@@ -185,7 +185,7 @@ TEST_F(FornecedorVornTest, AProductCodeOfTheSameProductSupplierAndCodeIsUpdated)
 TEST_F(FornecedorVornTest, TheCleanUpRunsInItsOrderOverEveryTableItNames) {
     Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome) VALUES (1, 'A')");
     Executa("INSERT INTO TPagDocumento (Empresa, IdDocumento, IdFornecedor) VALUES (1, 1, 1)");
-    Executa("INSERT INTO TPagParcela (Empresa, IdDocumento, Parcela) VALUES (1, 1, 1)");
+    Executa("INSERT INTO TPagParcela (Empresa, IdParcela, IdDocumento, Parcela) VALUES (1, 1, 1, 1)");
     Executa("INSERT INTO TPagBaixa (Empresa, IdBaixa, IdFornecedor) VALUES (1, 1, 1)");
     Executa("INSERT INTO TPagBaixaParcela (Empresa, IdBaixa, IdDocumento, Parcela) VALUES (1, 1, 1, 1)");
     Executa("INSERT INTO TCtaLancamento (Empresa, IdLancamento, IdFornecedor, PagDocumento) VALUES (1, 1, 1, 1)");
