@@ -74,10 +74,15 @@ TSqlValue integerValue(int64_t n) {
 
 // The day of value, the time of day or both, in whole seconds: what the
 // literals "dd.mm.yyyy", "hh:nn:ss" and "dd.mm.yyyy hh:nn:ss" hold.
-TSqlValue dateTimeValue(TSqlValue::TBind bind, TDateTime value) {
+TSqlValue dateTimeValue(TSqlValue::TBind bind, TDateTime value, const TFieldDefinition* def = nullptr) {
     auto p = partsOf(value);
     TDateTime day = 0.0, time = 0.0;
-    SysUtils::TryEncodeDate(p.Year, p.Month, p.Day, day);
+    // A day the database cannot hold (past 31.12.9999) is refused: written
+    // as day 0 it would be stored as 30.12.1899 without a word.
+    if (!SysUtils::TryEncodeDate(p.Year, p.Month, p.Day, day) && bind != TSqlValue::bTime) {
+        throw EConvertError("Valor inválido para o campo " + (def ? def->Name : std::string("?")) +
+                            ": data fora do intervalo aceito");
+    }
     SysUtils::TryEncodeTime(p.Hour, p.Minute, p.Second, 0, time);
     TSqlValue v;
     v.Bind = bind;
@@ -351,7 +356,7 @@ TSqlValue formatDate(const TFieldDefinition& def, const Variant& value) {
                 d = read;
             }
         }
-        return dateTimeValue(bind, d);
+        return dateTimeValue(bind, d, &def);
     }
     double x = 0.0;
     if (value.VarType() == varDouble || value.VarType() == varDate) {
@@ -370,7 +375,7 @@ TSqlValue formatDate(const TFieldDefinition& def, const Variant& value) {
     if (!(x > 0.0)) {
         return TSqlValue::Null();
     }
-    return dateTimeValue(bind, x);
+    return dateTimeValue(bind, x, &def);
 }
 
 TSqlValue formatTime(const TFieldDefinition& def, const Variant& value) {

@@ -400,6 +400,17 @@ TEST_F(QueryBuilderTest, ANumberThatCannotBeWrittenRaisesInsteadOfBindingNothing
     EXPECT_EQ(rows(), 0);
 }
 
+TEST_F(QueryBuilderTest, ADateTheDatabaseCannotHoldRaisesInsteadOfBecoming1899) {
+    TQueryBuilder b;
+    b.Start(qkInsert, "TstValores");
+    b.AddField("Id", 1);
+    const TDateTime past9999 = TDateTime(SysUtils::EncodeDate(9999, 12, 31).Value() + 1.0);
+    EXPECT_THROW(b.AddField("Emissao", past9999), EConvertError);
+    EXPECT_THROW(b.AddField("EmissaoNN", TDateTime(past9999.Value() + 1e6)), EConvertError);
+    b.AddField("Emissao", SysUtils::EncodeDate(9999, 12, 31));
+    EXPECT_NE(b.GetSQL().find("'31.12.9999'"), std::string::npos) << b.GetSQL();
+}
+
 TEST_F(QueryBuilderTest, ForeignKeyAndDeadlockBecomeFrameworkExceptions) {
     TQueryBuilder b;
     b.Start(qkInsert, "TstFilho");
