@@ -1,0 +1,19 @@
+#include "converter/engine/UContaPagarVorn.h"
+
+#include "foundation/DovExceptions.h"
+
+std::unique_ptr<TContaPagarVorn> TContaPagarVorn::CreateOrigem(TActiveRecordClass classe,
+                                                               TSourceConnection* conexaoOrigem) {
+    std::unique_ptr<TActiveRecord> registro;
+    if (classe != nullptr && classe->InheritsFrom(TContaPagarVorn::ClassInfo())) {
+        registro = classe->Create();
+    }
+    if (!registro) {
+        throw DovException("A classe " + (classe ? classe->ClassName() : std::string("(nenhuma)")) +
+                           " não é um leitor de contas a pagar");
+    }
+    std::unique_ptr<TContaPagarVorn> conta(static_cast<TContaPagarVorn*>(registro.release()));
+    conta->Origem = TContaPagar::TOrigem::Pagar;
+    conta->ConexaoOrigem = conexaoOrigem;
+    return conta;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Veredor's target payable: the ERP payable with the source connection at
+// hand. Payable readers derive from it and fill it in LoadFromDataSet,
+// either after the ERP's own column reading or in its place; the ERP record
+// writes it. Its instalments are the ERP's own.
+
+#include "domain/finance/UContaPagar.h"
+#include "foundation/DovActiveRecord.h"
+
+#include <memory>
+
+class TSourceConnection;
+
+class TContaPagarVorn : public TContaPagar {
+    DOV_ACTIVE_RECORD(TContaPagarVorn, TContaPagar)
+public:
+    // A new reader of the class (which must be a TContaPagarVorn): a payable
+    // of origin "PAG" that keeps the source connection.
+    static std::unique_ptr<TContaPagarVorn> CreateOrigem(TActiveRecordClass classe, TSourceConnection* conexaoOrigem);
+
+    TSourceConnection* ConexaoOrigem = nullptr;  // not owned
+};
+
+namespace UContaPagarVorn {
+
+using TParcelaAPagar = ::TParcelaAPagar;
+
+}  // namespace UContaPagarVorn

@@ -1,0 +1,41 @@
+#include "converter/engine/UContaReceberVorn.h"
+
+#include "converter/engine/ULimpeza.h"
+#include "foundation/DovExceptions.h"
+
+namespace UContaReceberVorn {
+
+std::unique_ptr<TContaReceber> TContaReceber::Cria(TActiveRecordClass classe, TSourceConnection* conexaoOrigem) {
+    std::unique_ptr<TActiveRecord> registro;
+    if (classe != nullptr && classe->InheritsFrom(TContaReceber::ClassInfo())) {
+        registro = classe->Create();
+    }
+    if (!registro) {
+        throw DovException("A classe " + (classe ? classe->ClassName() : std::string("(nenhuma)")) +
+                           " não é um leitor de contas a receber");
+    }
+    std::unique_ptr<TContaReceber> conta(static_cast<TContaReceber*>(registro.release()));
+    conta->CreateOrigem(conexaoOrigem);
+    return conta;
+}
+
+void TContaReceber::CreateOrigem(TSourceConnection* conexaoOrigem) { ConexaoOrigem = conexaoOrigem; }
+
+const std::vector<std::string>& ComandosLimpaContasReceber() {
+    static const std::vector<std::string> comandos = {
+        "DELETE FROM TRECDEBITOCLIENTE",
+        "Delete from TRecBaixaParcela",
+        "Delete from TRecBaixa",
+        "Delete from TRecParcela",
+        "Delete from TRecDocumento",
+        "SET GENERATOR TRecDocumento_Gen TO 0",
+        "SET GENERATOR TRecParcela_Gen TO 0",
+        "DELETE FROM TFINADQUIRENTE",
+        "DELETE FROM TFINBANDEIRA_ADQUIRENTE",
+    };
+    return comandos;
+}
+
+void LimpaContasReceber(TSQLConnection& conexao) { ULimpeza::Executa(conexao, ComandosLimpaContasReceber()); }
+
+}  // namespace UContaReceberVorn

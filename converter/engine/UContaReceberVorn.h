@@ -1,0 +1,41 @@
+#pragma once
+// Veredor's target receivable: the ERP receivable (document and
+// instalments), with the source connection at hand. Receivable readers
+// derive from it and fill it in LoadFromDataSet, either after the ERP's own
+// column reading or in its place; the ERP record writes it. The receivables'
+// clean-up lives here too.
+
+#include "domain/finance/UContaReceber.h"
+#include "foundation/DovActiveRecord.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSourceConnection;
+class TSQLConnection;
+
+namespace UContaReceberVorn {
+
+class TContaReceber : public ::TContaReceber {
+    DOV_ACTIVE_RECORD(TContaReceber, ::TContaReceber)
+public:
+    // A new reader of the class (which must be a TContaReceber), made by the
+    // ERP receivable's construction and then finished by its CreateOrigem.
+    static std::unique_ptr<TContaReceber> Cria(TActiveRecordClass classe, TSourceConnection* conexaoOrigem);
+
+    TSourceConnection* ConexaoOrigem = nullptr;  // not owned
+
+    // The construction step a reader may replace: keeps the source
+    // connection. An override calls this one first.
+    virtual void CreateOrigem(TSourceConnection* conexaoOrigem);
+};
+
+// What the receivables' "Limpar registros" runs, in order: the debits,
+// settlements, instalments and documents, both generators back to 0 (the
+// next document and instalment start at 1 again), the acquirers and their
+// brands.
+const std::vector<std::string>& ComandosLimpaContasReceber();
+void LimpaContasReceber(TSQLConnection& conexao);
+
+}  // namespace UContaReceberVorn

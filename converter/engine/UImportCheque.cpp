@@ -1,0 +1,18 @@
+#include "converter/engine/UImportCheque.h"
+
+#include "converter/engine/UChequeVorn.h"
+
+#include <memory>
+
+void TImportCheque::Limpar() { UChequeVorn::LimpaCheques(*ConexaoDestino); }
+
+void TImportCheque::ImportarRegistro(TMemDataSet& dataSet) {
+    auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);
+    std::unique_ptr<UChequeVorn::TCheque> cheque = UChequeVorn::TCheque::Cria(classe, ConexaoOrigem);
+    cheque->LoadFromDataSet(dataSet);
+    try {
+        cheque->Save();
+    } catch (const std::exception& e) {
+        RecusaRegistro("Cheque: ", cheque->TitularCheque.Titular, e);
+    }
+}

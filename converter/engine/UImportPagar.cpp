@@ -1,0 +1,36 @@
+#include "converter/engine/UImportPagar.h"
+
+#include "converter/engine/UContaPagarVorn.h"
+#include "converter/engine/ULimpeza.h"
+
+#include <memory>
+
+const std::vector<std::string>& ComandosLimpaContasPagar() {
+    static const std::vector<std::string> comandos = {
+        "DELETE FROM TRECDEBITOCLIENTE",
+        "Delete from TPagBaixaParcela",
+        "Delete from TPagBaixa",
+        "Delete from TPagParcela",
+        "Delete from TPagDocumento",
+        "Delete from TCTACONTA",
+        "Delete from TEstNaturezaTipoOperacao",
+        "Delete from TEstNaturezaTributacao",
+        "Delete from TESTTIPOOPERACAO",
+    };
+    return comandos;
+}
+
+void LimpaContasPagar(TSQLConnection& conexao) { ULimpeza::Executa(conexao, ComandosLimpaContasPagar()); }
+
+void TImportPagar::Limpar() { LimpaContasPagar(*ConexaoDestino); }
+
+void TImportPagar::ImportarRegistro(TMemDataSet& dataSet) {
+    auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);
+    std::unique_ptr<TContaPagarVorn> conta = TContaPagarVorn::CreateOrigem(classe, ConexaoOrigem);
+    conta->LoadFromDataSet(dataSet);
+    try {
+        conta->Save();
+    } catch (const std::exception& e) {
+        RecusaRegistro("Lancamento: ", std::to_string(conta->IdDocumento), e);
+    }
+}

@@ -1,0 +1,19 @@
+#include "converter/engine/UImportReceber.h"
+
+#include "converter/engine/UContaReceberVorn.h"
+
+#include <memory>
+
+void TImportReceber::Limpar() { UContaReceberVorn::LimpaContasReceber(*ConexaoDestino); }
+
+void TImportReceber::ImportarRegistro(TMemDataSet& dataSet) {
+    auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);
+    std::unique_ptr<UContaReceberVorn::TContaReceber> conta =
+        UContaReceberVorn::TContaReceber::Cria(classe, ConexaoOrigem);
+    conta->LoadFromDataSet(dataSet);
+    try {
+        conta->Save();
+    } catch (const std::exception& e) {
+        RecusaRegistro("Cliente: ", std::to_string(conta->IdCliente), e);
+    }
+}

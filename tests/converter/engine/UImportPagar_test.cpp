@@ -1,0 +1,45 @@
+#include "converter/engine/UImportPagar.h"
+
+#include "converter/engine/UContaPagarVorn.h"
+#include "foundation/DovFirebird.h"
+#include "platform/SqlExpr.h"
+#include "tests/support/StartupServices.h"
+#include "tests/support/TargetDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ImportPagarTest : public ::testing::Test {
+protected:
+    int Conta(const std::string& tabela) { return SelectValueParams("SELECT COUNT(*) FROM " + tabela, {}).AsInteger(); }
+    void Executa(const std::string& sql) { Db.Connection().ExecuteDirect(sql); }
+
+    TestSupport::TargetDatabase Db;
+    TestSupport::StartupServices Servicos;
+};
+
+}  // namespace
+
+// With a row in every table it empties, the seeded accounts among them.
+TEST_F(ImportPagarTest, TheCleanUpEmptiesEveryTableInItsOrder) {
+    Executa("INSERT INTO TRecDebitoCliente (Empresa, IdDebito, Valor) VALUES (1, 1, 4)");
+    Executa("INSERT INTO TPagDocumento (Empresa, IdDocumento) VALUES (1, 8)");
+    Executa("INSERT INTO TPagParcela (Empresa, IdParcela, IdDocumento, Parcela) VALUES (1, 3, 8, 1)");
+    Executa("INSERT INTO TPagBaixa (Empresa, IdBaixa) VALUES (1, 2)");
+    Executa("INSERT INTO TPagBaixaParcela (Empresa, IdBaixa, IdDocumento, Parcela) VALUES (1, 2, 8, 1)");
+    Executa("INSERT INTO TEstTipoOperacao (IdOperacao) VALUES (77)");
+    Executa("INSERT INTO TEstNaturezaTipoOperacao (IdNatureza) VALUES (77)");
+    Executa("INSERT INTO TEstNaturezaTributacao (Empresa, IdNatureza) VALUES (1, 77)");
+    ASSERT_GT(Conta("TCtaConta"), 0);
+
+    auto rotina = TImportPagar::ClassInfo()->Cria(nullptr, TContaPagarVorn::ClassInfo(), &Db.Connection());
+    rotina->Limpar();
+
+    for (const char* tabela : {"TRecDebitoCliente", "TPagBaixaParcela", "TPagBaixa", "TPagParcela", "TPagDocumento",
+                               "TCtaConta", "TEstNaturezaTipoOperacao", "TEstNaturezaTributacao", "TEstTipoOperacao"}) {
+        EXPECT_EQ(Conta(tabela), 0) << tabela;
+    }
+}

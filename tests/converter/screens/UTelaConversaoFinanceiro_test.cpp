@@ -1,0 +1,214 @@
+// The receivables, payables and cheques routines through the conversion
+// screen: rows in, a refused row that leaves nothing and is listed, and
+// "Limpar registros", after which the ids a clean-up resets start again.
+#include "converter/engine/UChequeVorn.h"
+#include "converter/engine/UContaPagarVorn.h"
+#include "converter/engine/UContaReceberVorn.h"
+#include "converter/engine/UDataModule.h"
+#include "converter/engine/UDriver.h"
+#include "converter/engine/UImportCheque.h"
+#include "converter/engine/UImportPagar.h"
+#include "converter/engine/UImportReceber.h"
+#include "converter/engine/UParametrosVdr.h"
+#include "converter/screens/UTelaConversao.h"
+#include "domain/finance/UCentroCusto.h"
+#include "domain/finance/ULancamentoCentroCusto.h"
+#include "platform/DataSet.h"
+#include "platform/SourceConnection.h"
+#include "platform/SqlExpr.h"
+#include "tests/converter/screens/ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <functional>
+#include <ostream>
+
+using namespace EngineTest;
+
+namespace {
+
+std::string CaminhoOrigem;
+
+// Three instalments of 30 each for client ID. The row named FALHA is split
+// to a cost centre, and writing the share names its client, who is not in
+// the target: refused after the document and its instalments were written.
+class TContaReceberTela : public UContaReceberVorn::TContaReceber {
+    DOV_ACTIVE_RECORD(TContaReceberTela, UContaReceberVorn::TContaReceber)
+public:
+    void LoadFromDataSet(TMemDataSet& ds) override {
+        IdCliente = ds.FieldByName("ID").AsInteger();
+        Documento = ds.FieldByName("NOME").AsString();
+        Valor = 90;
+        for (int i = 1; i <= 3; ++i) {
+            AdicionaParcela(TParcelaReceber::CreateVencimentoValor(Emissao + 30.0 * i, 30));
+        }
+        if (Documento == "FALHA") {
+            auto centro = TCentroCusto::Create();
+            centro->IdCentroCusto = 1;
+            GetRateioCentroCusto().Adiciona(TLancamentoCentroCusto::CreateCentroCusto(std::move(centro), 90, 0));
+        }
+    }
+};
+
+// Two instalments; the row named FALHA names a supplier the target lacks.
+class TContaPagarTela : public TContaPagarVorn {
+    DOV_ACTIVE_RECORD(TContaPagarTela, TContaPagarVorn)
+public:
+    void LoadFromDataSet(TMemDataSet& ds) override {
+        Documento = ds.FieldByName("NOME").AsString();
+        IdFornecedor = Documento == "FALHA" ? 424242 : 0;
+        Valor = 50;
+        AdicionaParcela(TParcelaAPagar::CreateVencimentoValor(Emissao + 30, 25));
+        AdicionaParcela(TParcelaAPagar::CreateVencimentoValor(Emissao + 60, 25));
+    }
+};
+
+// The holder is the row's name; this source's FALHA cheque has no holder's
+// document and its reader does not take it.
+class TChequeTela : public UChequeVorn::TCheque {
+    DOV_ACTIVE_RECORD(TChequeTela, UChequeVorn::TCheque)
+public:
+    void LoadFromDataSet(TMemDataSet& ds) override {
+        Numero = std::to_string(ds.FieldByName("ID").AsInteger());
+        Valor = 10;
+        Origem = "IMP";
+        TitularCheque.Titular = ds.FieldByName("NOME").AsString();
+        TitularCheque.CpfCnpj = TitularCheque.Titular == "FALHA" ? "" : "52998224725";
+    }
+    bool Save() override {
+        if (TitularCheque.CpfCnpj.empty()) {
+            throw EValidationError("Titular sem CPF/CNPJ");
+        }
+        return inherited::Save();
+    }
+};
+
+class TDriverFinanceiro : public TDriver {
+public:
+    ~TDriverFinanceiro() override {
+        Implementacoes.clear();
+        Conexao = nullptr;
+    }
+    void Inicializar() override {
+        TSourceSettings settings;
+        settings.Protocol = "firebird-2.5";
+        settings.Database = CaminhoOrigem;
+        settings.User = "SYSDBA";
+        settings.Password = "masterkey";
+        FConexao = std::make_unique<TSourceConnection>(settings);
+        Conexao = FConexao.get();
+        const char* sql = "SELECT ID, NOME FROM ORIGEM ORDER BY ID";
+        AdicionaImplementacao(TImportReceber::ClassInfo(), TContaReceberTela::ClassInfo(), nullptr, sql);
+        AdicionaImplementacao(TImportPagar::ClassInfo(), TContaPagarTela::ClassInfo(), nullptr, sql);
+        AdicionaImplementacao(TImportCheque::ClassInfo(), TChequeTela::ClassInfo(), nullptr, sql);
+    }
+
+private:
+    std::unique_ptr<TSourceConnection> FConexao;
+};
+
+struct TCaso {
+    size_t Implementacao;
+    const char* Nome;
+    // Rows each written table holds after five rows, one refused.
+    std::vector<std::pair<std::string, int>> Tabelas;
+    const char* Recusa;
+    // The smallest key after the clean-up and a second import; none: the
+    // clean-up resets no key.
+    const char* ConsultaChave;
+};
+
+const TCaso Casos[] = {
+    {0, "Contas a Receber", {{"TRecDocumento", 4}, {"TRecParcela", 12}},
+     "Cliente: 3 Mensagem: Cliente 3 não encontrado!",
+     "SELECT MIN(D.IdDocumento) + MIN(P.IdParcela) FROM TRecDocumento D, TRecParcela P"},
+    {1, "Contas a Pagar", {{"TPagDocumento", 4}, {"TPagParcela", 8}},
+     "Lancamento: 3 Mensagem: Não foi possível gravar a Conta a Pagar!!!",
+     "SELECT MIN(D.IdDocumento) + MIN(P.IdParcela) FROM TPagDocumento D, TPagParcela P"},
+    {2, "Cheque", {{"TRecCheque", 4}}, "Cheque: FALHA Mensagem: Titular sem CPF/CNPJ", nullptr},
+};
+
+void PrintTo(const TCaso& caso, std::ostream* os) { *os << caso.Nome; }
+
+class TelaConversaoFinanceiroTest : public ::testing::TestWithParam<TCaso> {
+protected:
+    void SetUp() override {
+        App();
+        Watcher.Ignore = {"FTelaConversao"};
+        UParametrosVdr::Reinicia();
+        Target = Tmp.Dir.File("vorn.fdb");
+        CaminhoOrigem = Tmp.Dir.File("origem.fdb");
+        CreateTarget(Target, "");
+        CreateSource(CaminhoOrigem, 5, {3});
+        WriteIni(Tmp.Dir.File("veredor.ini"), Target);
+        DM = std::make_unique<TMainDM>(Tmp.Dir.File("veredor"), Tmp.Dir.File("nenhum.ini"));
+        ASSERT_TRUE(DM->DstConnection()->Connected()) << Watcher.All();
+        Drivers().Registra("Financeiro", ClasseDriver<TDriverFinanceiro>());
+        Drivers().Ativa(Drivers().GetClasse(0));
+        Second = OpenConnection(Target);
+    }
+    void TearDown() override {
+        Drivers().Limpa();
+        DM.reset();
+    }
+    void Run(const std::function<void(TFTelaConversao&)>& body) {
+        TFTelaConversao tela;
+        QTimer::singleShot(0, &tela, [&] {
+            body(tela);
+            if (tela.isVisible()) {
+                static_cast<QDialog&>(tela).done(QDialog::Rejected);
+            }
+        });
+        tela.Executar(DriverAtual->Implementacoes.at(GetParam().Implementacao).get());
+    }
+    std::string Importa() {
+        std::string memo;
+        Run([&](TFTelaConversao& tela) {
+            tela.BTAbrirClick();
+            tela.BTImportarClick();
+            memo = tela.MError->toPlainText().toStdString();
+        });
+        return memo;
+    }
+    int Rows(const std::string& sql) { return Count(*Second, sql); }
+
+    InTempDir Tmp;
+    ModalWatcher Watcher;
+    std::string Target;
+    std::unique_ptr<TMainDM> DM;
+    std::unique_ptr<TSQLConnection> Second;
+};
+
+}  // namespace
+
+TEST_P(TelaConversaoFinanceiroTest, ImportsListsTheRefusedRowAndCleansUp) {
+    const TCaso& caso = GetParam();
+    std::string memo = Importa();
+    for (const auto& [tabela, linhas] : caso.Tabelas) {
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + tabela), linhas) << tabela;
+    }
+    EXPECT_NE(memo.find(caso.Recusa), std::string::npos) << memo;
+
+    Watcher.Accept = {std::string("Deseja remover todos os registros de ") + caso.Nome + " do banco de destino ?"};
+    Run([&](TFTelaConversao& tela) { tela.BLimparClick(); });
+    for (const auto& [tabela, linhas] : caso.Tabelas) {
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + tabela), 0) << tabela;
+    }
+    EXPECT_TRUE(Watcher.Saw("Registros removidos com sucesso!")) << Watcher.All();
+
+    if (caso.ConsultaChave) {
+        Importa();
+        EXPECT_EQ(Rows(caso.ConsultaChave), 2) << "the first document and instalment get id 1 again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotinas, TelaConversaoFinanceiroTest, ::testing::ValuesIn(Casos),
+                         [](const ::testing::TestParamInfo<TCaso>& info) {
+                             return std::string(info.param.Implementacao == 0   ? "Receber"
+                                                : info.param.Implementacao == 1 ? "Pagar"
+                                                                                : "Cheque");
+                         });
