@@ -220,5 +220,5 @@ void TCreditoFornecedorMovimento::invalida() {
     b.AddWhere("Empresa", empresaAtual());
     b.AddWhere("IdMovimento", IdMovimento);
     b.Execute();
-    Valido = "N";
+    Valido.assign(1, 'N');
 }
