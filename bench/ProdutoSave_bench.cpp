@@ -7,7 +7,8 @@
 //
 //   build/bench/ProdutoSave_bench [--manter] [--escrita-forcada] [N ...]   (default: 50000 100000)
 //
-// It prints both rates, their ratio, and each N's time against the first.
+// It prints both rates, their ratio, each N's time against the first, and
+// how many statements the record path had prepared.
 
 #include "domain/masterdata/UCodigoEAN.h"
 #include "domain/masterdata/UEmbalagem.h"
@@ -128,6 +129,7 @@ private:
 struct TTempo {
     double Parede = 0;
     double Cpu = 0;
+    uint64_t Preparos = 0;  // statements the connection prepared
 };
 
 TTempo PeloRegistro(const std::string& destino, int n) {
@@ -158,6 +160,7 @@ TTempo PeloRegistro(const std::string& destino, int n) {
     }
     conexao.Commit();
     TTempo t{Agora() - inicio, Processador() - cpu};
+    t.Preparos = conexao.PrepareCount();
     if (Conta(conexao, "TEstProduto") != 2 * n || Conta(conexao, "TEstProdutoEmpresa") != n) {
         std::fprintf(stderr, "the record wrote %d product rows and %d company rows\n", Conta(conexao, "TEstProduto"),
                      Conta(conexao, "TEstProdutoEmpresa"));
@@ -249,7 +252,8 @@ int main(int argc, char** argv) {
             const TTempo b = Bruto(bruto, n);
             std::printf("%8d %10.0f %10.0f %7.3f %9.2f %9.2f", n, n / r.Parede, n / b.Parede,
                         (n / r.Parede) / (n / b.Parede), r.Parede, b.Parede);
-            std::printf("  (processor: record %.2f s, raw %.2f s)", r.Cpu, b.Cpu);
+            std::printf("  (processor: record %.2f s, raw %.2f s; record prepared %llu statements)", r.Cpu, b.Cpu,
+                        static_cast<unsigned long long>(r.Preparos));
             if (primeiro == 0) {
                 primeiro = r.Parede;
                 n0 = n;

@@ -9,9 +9,13 @@
 #include "domain/masterdata/UCustos.h"
 #include "domain/masterdata/UEmbalagem.h"
 #include "domain/masterdata/UEstoque.h"
+#include "domain/masterdata/UComposicaoProduto.h"
 #include "domain/masterdata/UFotos.h"
+#include "domain/masterdata/UGradeProduto.h"
+#include "domain/masterdata/UGrupoProduto.h"
 #include "domain/masterdata/UICMS.h"
 #include "domain/masterdata/UInfoNutricionais.h"
+#include "domain/masterdata/UInventario.h"
 #include "domain/masterdata/ULoteProduto.h"
 #include "domain/masterdata/UNCM.h"
 #include "domain/masterdata/UNumerosSerieProduto.h"
@@ -20,16 +24,22 @@
 #include "domain/masterdata/USubGrupoProduto.h"
 #include "foundation/DovClasses.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovGlobals.h"
+#include "foundation/DovMath.h"
+#include "foundation/DovQueryBuilder.h"
+#include "foundation/DovStrUtils.h"
+#include "foundation/DovSystem.h"
+#include "foundation/UParametros.h"
+#include "foundation/UUsuario.h"
+#include "platform/DataSet.h"
+#include "platform/NFeImposto.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
 
-
-#if __has_include("domain/masterdata/UGradeProduto.h")
-#include "domain/masterdata/UGradeProduto.h"
-#define VEREDOR_TEM_GRADE 1
-#endif
-#if __has_include("domain/masterdata/UComposicaoProduto.h")
-#include "domain/masterdata/UComposicaoProduto.h"
-#define VEREDOR_TEM_COMPOSICAO 1
-#endif
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 template <class T>
 void UProduto::TLibera::operator()(T* objeto) const {
@@ -55,41 +65,8 @@ template void UProduto::TLibera::operator()(TCargaOperacional*) const;
 template void UProduto::TLibera::operator()(TClasseProduto*) const;
 template void UProduto::TLibera::operator()(TSubGrupoProduto*) const;
 template void UProduto::TLibera::operator()(TGrupoPisCofins*) const;
-#ifdef VEREDOR_TEM_GRADE
 template void UProduto::TLibera::operator()(TGradeProduto*) const;
-#else
-template <>
-void UProduto::TLibera::operator()(TGradeProduto*) const {}
-#endif
-#ifdef VEREDOR_TEM_COMPOSICAO
 template void UProduto::TLibera::operator()(TComposicaoProduto*) const;
-#else
-template <>
-void UProduto::TLibera::operator()(TComposicaoProduto*) const {}
-#endif
-
-#if __has_include("domain/masterdata/UInventario.h")
-#include "domain/masterdata/UInventario.h"
-#define VEREDOR_TEM_INVENTARIO 1
-#endif
-
-#include "domain/masterdata/UGrupoProduto.h"
-#include "foundation/DovGlobals.h"
-#include "foundation/DovMath.h"
-#include "foundation/DovQueryBuilder.h"
-#include "foundation/DovStrUtils.h"
-#include "foundation/DovSystem.h"
-#include "foundation/UParametros.h"
-#include "foundation/UUsuario.h"
-#include "platform/DataSet.h"
-#include "platform/NFeImposto.h"
-#include "platform/SqlExpr.h"
-#include "platform/SysUtils.h"
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <thread>
 
 UProduto::TProdutoFactory UProduto::ClasseProduto = [] { return TProduto::Create(); };
 
@@ -379,11 +356,9 @@ void TProduto::LoadFromDataSet(TMemDataSet& dataSet) {
                 embalagem->Principal = embalagem->IdProduto == IdProduto;
             }
         }
-#ifdef VEREDOR_TEM_GRADE
         if (IdGradeModelo > 0) {
             GetGrade().CarregaItens(IdProduto);
         }
-#endif
         carregaLotes();
         carregaCategorias();
         FEstoque->IdProduto = IdProduto;
@@ -479,9 +454,7 @@ void TProduto::AssignTo(TActiveRecord& dest) const {
     outro->FComissao->ComissaoVista = FComissao->ComissaoVista;
     outro->FComissao->ComissaoPrazo = FComissao->ComissaoPrazo;
     auto* self = const_cast<TProduto*>(this);
-#ifdef VEREDOR_TEM_COMPOSICAO
     outro->GetComposicao().Assign(&self->GetComposicao());
-#endif
     outro->GetComplementos().Assign(&self->GetComplementos());
     if (FFotos) {
         FFotos->AssignTo(outro->GetFotos());
@@ -544,15 +517,11 @@ TComplementosProduto& TProduto::GetComplementos() {
 }
 
 TComposicaoProduto& TProduto::GetComposicao() {
-#ifdef VEREDOR_TEM_COMPOSICAO
     if (!FComposicao) {
         FComposicao.reset(TComposicaoProduto::Create(IdProduto).release());
         FComposicao->Carrega();
     }
     return *FComposicao;
-#else
-    throw DovException("Composição de produtos indisponível");
-#endif
 }
 
 TNumerosSerieProduto& TProduto::GetNumerosSerie() {
@@ -570,6 +539,15 @@ TInfoNutricionais& TProduto::GetInfoNutricionais() {
     return *FInfoNutricionais;
 }
 
+void TProduto::criaSemCarregar() {
+    if (!FSabores) {
+        FSabores.reset(TSaboresDoProduto::Create().release());
+    }
+    if (!FFotos) {
+        FFotos.reset(TFotos::Create("IdProduto", IdProduto).release());
+    }
+}
+
 TFotos& TProduto::GetFotos() {
     if (!FFotos) {
         FFotos.reset(TFotos::Create("IdProduto", IdProduto).release());
@@ -579,14 +557,10 @@ TFotos& TProduto::GetFotos() {
 }
 
 TGradeProduto& TProduto::GetGrade() {
-#ifdef VEREDOR_TEM_GRADE
     if (!FGrade) {
         FGrade.reset(TGradeProduto::Create().release());
     }
     return *FGrade;
-#else
-    throw DovException("Grade de produtos indisponível");
-#endif
 }
 
 TCargaOperacional* TProduto::GetCargaOperacional() {
@@ -874,37 +848,28 @@ bool TProduto::Save() {
         FInseridas.clear();
         gravaEmbalagens();
         gravaEstoqueInicial();
-        // A product written for the first time has no grid rows stored
-        // under its new id: an empty grid has nothing to replace.
-        if (inicial == rsEditing || FComissao->Grade().Count() > 0) {
-            FComissao->GravaGrade();
-        }
-#ifdef VEREDOR_TEM_GRADE
+        FComissao->GravaGrade();
         if (FGrade && FGrade->Count() > 0) {
             FGrade->GeraGrade(*this);
         }
-#endif
         gravaLotes();
         gravaCustos();
         if (parametroLigado(TParametroEnum::EstLocalProduto)) {
             GetEstoques().Grava();
         }
         gravaInfoNutricionais();
-        // A product written for the first time has no flavours or photos
-        // stored under its new id: reading and rewriting them is needed
-        // only once they were made or the product stood before.
-        if (FSabores || inicial == rsEditing) {
-            GetSabores().Grava();
+        // A product written for the first time owns no flavours or photos
+        // but those given to it: rows stored under the id it drew were left
+        // by a deleted product that had it, and are replaced, not read.
+        if (inicial == rsInserting) {
+            criaSemCarregar();
         }
-#ifdef VEREDOR_TEM_COMPOSICAO
+        GetSabores().Grava();
         if (FComposicao) {
             FComposicao->IdProdutoPrincipal = IdProdutoPrincipal;
             FComposicao->Grava();
         }
-#endif
-        if (FFotos || inicial == rsEditing) {
-            GetFotos().Save();
-        }
+        GetFotos().Save();
         if (FNumerosSerie) {
             FNumerosSerie->Grava();
         }
@@ -1149,7 +1114,6 @@ void TProduto::gravaEstoqueInicial() {
     if (EstoqueInicial <= 0 || State != rsInserting || ControlaLote) {
         return;
     }
-#ifdef VEREDOR_TEM_INVENTARIO
     auto inventario = TInventario::Create(1, TipoMovimentoInicial);
     auto item = TItemInventario::Create();
     item->IdProduto = IdProduto;
@@ -1158,7 +1122,6 @@ void TProduto::gravaEstoqueInicial() {
     item->Quantidade = EstoqueInicial;
     inventario->Itens().Adiciona(std::move(item));
     inventario->Save();
-#endif
 }
 
 void TProduto::gravaLotes() {
@@ -1178,7 +1141,6 @@ void TProduto::gravaLotes() {
 }
 
 void TProduto::lancaInventarioLotes() {
-#ifdef VEREDOR_TEM_INVENTARIO
     auto inventario = TInventario::Create(1, TipoMovimentoInicial);
     auto item = TItemInventario::Create();
     item->IdProduto = IdProduto;
@@ -1187,7 +1149,6 @@ void TProduto::lancaInventarioLotes() {
     item->Quantidade = State == rsInserting ? EstoqueInicial : 0;
     inventario->Itens().Adiciona(std::move(item));
     inventario->Save();
-#endif
 }
 
 void TProduto::gravaCustos() {
@@ -1259,7 +1220,6 @@ void TProduto::GravaDadosEmpresa() {
 
 void TProduto::gravaCategorias() {
     const int32_t empresa = empresaAtual();
-    const bool novo = State == rsInserting;
     std::vector<int32_t> ids;
     for (const std::string& parte : Split(Categorias, U',')) {
         const int32_t id = SysUtils::StrToIntDef(SysUtils::Trim(parte), 0);
@@ -1267,8 +1227,7 @@ void TProduto::gravaCategorias() {
             ids.push_back(id);
         }
     }
-    // A product written for the first time has no categories to clear.
-    if (!novo) {
+    {
         TQueryBuilder& b = Builder();
         b.Start(qkDelete, "TEstProdutoCategoria");
         b.AddWhere("Empresa", empresa);

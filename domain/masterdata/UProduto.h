@@ -208,7 +208,8 @@ public:
     TSubGrupoProduto& GetSubGrupo();
     TGrupoPisCofins& GetGrupoPisCofins();
     TGrupoICMS& GetGrupoICMS();
-    // Whether each was made already (a save writes only those).
+    // Whether each was made already (a save writes the composition, the
+    // grid, the add-ons and the serial numbers only once made).
     bool TemComposicao() const { return FComposicao != nullptr; }
     bool TemGrade() const { return FGrade != nullptr; }
     bool TemComplementos() const { return FComplementos != nullptr; }
@@ -221,8 +222,8 @@ public:
     // Create; description and price; AtacadoPreco the price, sub-group 1,
     // ICMS group 600.
     static std::unique_ptr<TProduto> CreateComDescricao(std::string_view descricao, double preco);
-    // CreateComDescricao; barcode and NCM code; the main packaging's unit
-    // text the description.
+    // CreateComDescricao; barcode and NCM code, the barcode also the main
+    // packaging's (whose unit text stays "UN").
     static std::unique_ptr<TProduto> CreateCompleto(std::string_view descricao, std::string_view codBarras,
                                                     std::string_view ncm, double preco);
     // A product of the unit's class loaded by id; none when there is no row.
@@ -342,6 +343,8 @@ private:
     void gravaInfoNutricionais();
     void gravaCodigoFornecedor();
     void gravaCategorias();
+    // The flavours and photos, when not made yet, made empty (not read).
+    void criaSemCarregar();
 
     UProduto::TSatelite<TNCM> FNCM;
     UProduto::TSatelite<TCEST> FCEST;

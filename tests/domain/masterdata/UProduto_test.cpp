@@ -196,6 +196,31 @@ TEST_F(ProdutoTest, ANewProductWithTwoPackagingsWritesTwoRows) {
     EXPECT_EQ(ouvinte.Recebidos[0].Estado, rsEditing);
 }
 
+// Ids are the highest plus one: a product deleted with its rows of
+// TEstProduto only leaves its flavours, photos, categories and commission
+// grid under an id the next new product draws again.
+TEST_F(ProdutoTest, ANewProductOnTheIdOfADeletedOneKeepsNoneOfItsRows) {
+    auto antigo = Novo("ANTIGO");
+    ASSERT_TRUE(antigo->Save());
+    const int id = antigo->IdProduto;
+    Executa("INSERT INTO TEstProdutoSabor (IdProduto, IdSabor) VALUES (?, 4)", {id});
+    Executa("INSERT INTO TFotos (Empresa, IdFoto, IdProduto, ImgPrincipal) VALUES (1, 0, ?, 'S')", {id});
+    Executa("INSERT INTO TEstProdutoCategoria (Empresa, IdProduto, IdCategoria) VALUES (1, ?, 9)", {id});
+    Executa("INSERT INTO TEstProdutoGradeComissao (Empresa, IdProdutoPrincipal, IdComissionado, AVista) "
+            "VALUES (1, ?, 3, 2.5)",
+            {id});
+    Executa("DELETE FROM TEstProduto WHERE IdProdutoPrincipal = ?", {id});
+
+    auto novo = Novo("NOVO");
+    novo->Categorias = "7";
+    ASSERT_TRUE(novo->Save());
+    ASSERT_EQ(novo->IdProduto, id);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoSabor WHERE IdProduto = ?", {id}), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TFotos WHERE IdProduto = ?", {id}), 0);
+    EXPECT_EQ(Valor("SELECT LIST(IdCategoria) FROM TEstProdutoCategoria WHERE IdProduto = ?", {id}).AsString(), "7");
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoGradeComissao WHERE IdProdutoPrincipal = ?", {id}), 0);
+}
+
 TEST_F(ProdutoTest, ASecondSaveUpdatesAndLeavesPriceHistory) {
     auto p = Novo("CERVEJA");
     p->Custos().Reposicao.Atual = 2;
