@@ -157,10 +157,13 @@ void TProduto::gravaEmbalagem(TEmbalagem& embalagem, TGravacao kind, bool princi
         if (embalagem.CodBarras.empty() || embalagem.CodBarras.rfind("11001", 0) == 0) {
             embalagem.CodBarras = CodigoBarrasInterno(SysUtils::Format("%.6d", {embalagem.IdProduto}));
         }
+        // Only the main packaging names the product: a further packaging
+        // taking over the product's id would move the company row and the
+        // main packaging's id onto itself.
         if (principal) {
             IdProdutoPrincipal = embalagem.IdProduto;
+            SetIdProduto(embalagem.IdProduto);
         }
-        SetIdProduto(embalagem.IdProduto);
         b.Start(qkInsert, "TEstProduto");
         b.AddField("IdProduto", embalagem.IdProduto);
     }
