@@ -41,6 +41,13 @@ public:
     }
 };
 
+// The target's reference of a product to its supplier, under the name the
+// import looks for (other records' tests write products of suppliers the
+// fixture does not hold, so the fixture leaves it out).
+const char* const kDdl =
+    "ALTER TABLE TEstProduto ADD CONSTRAINT TESTPRODUTO_PK12 FOREIGN KEY (IdFornecedor) "
+    "REFERENCES TPagFornecedor (IdFornecedor);";
+
 class ImportProdutosTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,7 +68,7 @@ protected:
     }
     int Conta(const std::string& sql) { return SelectValueParams(sql, {}).AsInteger(); }
 
-    TestSupport::TargetDatabase Db;
+    TestSupport::TargetDatabase Db{kDdl};
     TestSupport::StartupServices Servicos;
     TMemDataSet Linha;
 };

@@ -69,7 +69,7 @@ const std::string SQLProdutos = Linhas(
     {{"0", "'CERVEJA'", "'7891234567895'", "5.5", "0", "0", "10", "2", "'2203.00.00'"},
      {"0", "'SABÃO'", "''", "3", "0", "0", "0", "0", "''"},
      {"0", "'DUPLICADO'", "' 7891234567895 '", "1", "0", "0", "1", "0", "''"},
-     {"0", "'SEM FORNECEDOR'", "''", "2", "0", "999", "1", "0", "''"},
+     {"0", "'SEM FORNECEDOR'", "''", "2", "0", "0", "1", "0", "''"},
      {"0", "'SUBGRUPO RUIM'", "''", "2", "777", "0", "1", "0", "''"},
      {"50", "'FIXO'", "'12345'", "10000000", "0", "0", "0", "0.5", "''"}});
 
@@ -120,7 +120,7 @@ public:
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // The duplicate barcode (blanks around it) is passed over, the
-            // missing supplier dropped, the missing sub-group refused.
+            // missing sub-group refused.
             {"Produtos", 6, 5, {"Produto: 4 Mensagem: "},
              {{"TESTPRODUTO", 4}, {"TESTPRODUTOEMPRESA", 4}, {"TESTPRODUTOMOVIMENTO", 4}, {"TESTPRODUTOESTOQUE", 4}},
              {{"SELECT IdProduto, IdProdutoPrincipal, Descricao, DescComum, CodBarras, COALESCE(IdFornecedor, -1), "
