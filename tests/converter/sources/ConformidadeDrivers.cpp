@@ -253,7 +253,9 @@ TEST_P(ConformidadeDriver, ACleanUpThenASecondImportGivesTheSameTarget) {
         ambiente.Limpa(implementacao);
         std::map<std::string, int> limpas = ambiente.Contagens();
         for (const auto& [tabela, linhas] : esperada.Tabelas) {
-            EXPECT_EQ(limpas[tabela], 0) << tabela << " after the clean-up";
+            if (!contexto.LimpezaMantem(esperada.Nome, tabela)) {
+                EXPECT_EQ(limpas[tabela], 0) << tabela << " after the clean-up";
+            }
         }
         TAmbiente::TExecucao segunda = ambiente.Roda(implementacao);
         EXPECT_EQ(segunda.Resultado.Gravadas(), esperada.Gravadas) << Lista(segunda.Resultado.Recusadas);

@@ -73,6 +73,11 @@ public:
     virtual TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const { return {}; }
     // Run again over the same source, the import writes some rows again.
     virtual TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const { return {}; }
+    // The import's clean-up leaves rows of a table it writes (rows that
+    // hang on the deleted ones, or balances a trigger keeps).
+    virtual TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const {
+        return {};
+    }
 };
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};

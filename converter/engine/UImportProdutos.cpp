@@ -1,0 +1,128 @@
+#include "converter/engine/UImportProdutos.h"
+
+#include "converter/engine/ULeitorImportacao.h"
+#include "converter/engine/ULimpeza.h"
+#include "converter/engine/UMovimentoProdutoVorn.h"
+#include "converter/engine/UParametrosVdr.h"
+#include "converter/engine/UProdutoVorn.h"
+#include "domain/masterdata/UComposicaoProduto.h"
+#include "domain/masterdata/UProduto.h"
+#include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
+
+#include <memory>
+
+using TProdutoVorn = UProdutoVorn::TProduto;
+
+namespace {
+// The savepoint around the marking of a composed product, whose failure is
+// passed over: what it wrote before failing goes with it.
+constexpr const char* kSavepointComposto = "VEREDOR_COMPOSTO";
+}  // namespace
+
+void TImportProdutos::Iniciar() {
+    TRotinaImportacao::Iniciar();
+    IdInventario = 0;
+    IdInventarioFiscal = 0;
+}
+
+void TImportProdutos::Limpar() { UProdutoVorn::LimpaProdutos(*ConexaoDestino); }
+
+void TImportProdutos::gravaProduto(TProdutoVorn& produto, TMemDataSet& dataSet) {
+    produto.Grava();
+    GravaEstoque(produto);
+    GravaEstoqueFiscal(produto);
+    DepoisDeGravar(produto, dataSet);
+}
+
+void TImportProdutos::ImportarRegistro(TMemDataSet& dataSet) {
+    std::unique_ptr<TProdutoVorn> produto =
+        TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);
+    produto->CarregaOrigem(dataSet);
+    if (produto->Existe(produto->CodBarras)) {
+        return;
+    }
+    try {
+        try {
+            gravaProduto(*produto, dataSet);
+        } catch (const std::exception& e) {
+            // The supplier the product names is not in the target: the
+            // product goes in without it.
+            if (std::string(e.what()).find("TESTPRODUTO_PK12") == std::string::npos) {
+                throw;
+            }
+            produto->IdFornecedor = 0;
+            gravaProduto(*produto, dataSet);
+        }
+    } catch (const std::exception& e) {
+        RecusaRegistro("Produto: ", std::to_string(produto->IdProduto), e);
+    }
+}
+
+void TImportProdutos::gravaEstoqueInicial(TProdutoVorn& produto, double quantidade, int idInventario, int idAlmox) {
+    auto movimento = UMovimentoProdutoVorn::TMovimentoProduto::Create(nullptr);
+    movimento->IdInventario = idInventario;
+    movimento->IdProduto = produto.IdProdutoPrincipal;
+    movimento->IdProdutoPrincipal = produto.IdProdutoPrincipal;
+    movimento->IdAlmox = idAlmox;
+    movimento->Descricao = produto.Descricao;
+    movimento->IdTipoMovimento = tmInventario;
+    movimento->Qtde = quantidade;
+    movimento->QtdeEmbalagem = 1;
+    movimento->PrVenda = produto.PrecoVenda;
+    movimento->Valor = produto.PrecoVenda;
+    movimento->Grava();
+}
+
+void TImportProdutos::GravaEstoque(TProdutoVorn& produto) {
+    if (!GravarEstoque) {
+        return;
+    }
+    const Currency estoque = produto.GetEstoque();
+    if (estoque > Currency(0)) {
+        gravaEstoqueInicial(produto, estoque.ToDouble(), IdInventario, 1);
+    }
+}
+
+void TImportProdutos::GravaEstoqueFiscal(TProdutoVorn& produto) {
+    if (!GravarEstoque) {
+        return;
+    }
+    const Currency estoque = produto.GetEstoqueFiscal();
+    if (estoque > Currency(0)) {
+        gravaEstoqueInicial(produto, estoque.ToDouble(), IdInventarioFiscal, 99);
+    }
+}
+
+void TImportComposicaoProdutos::Limpar() {
+    ULimpeza::Executa(*ConexaoDestino, {"Delete From TEstProdutoComposicao"});
+}
+
+void TImportComposicaoProdutos::ImportarRegistro(TMemDataSet& dataSet) {
+    const int idComposto = dataSet.FieldByName("CodigoProdutoEngenharia").AsInteger();
+    const bool protegido = ConexaoDestino != nullptr && ConexaoDestino->InTransaction();
+    if (protegido) {
+        ConexaoDestino->StartSavepoint(kSavepointComposto);
+    }
+    try {
+        auto composto = ::TProduto::Create();
+        composto->Load(idComposto);
+        TComposicaoProduto& composicao = composto->GetComposicao();
+        if (composicao.TipoComposicao != 1) {
+            composicao.TipoComposicao = 1;
+            composto->State = rsEditing;
+            composto->Save();
+        }
+        if (protegido) {
+            ConexaoDestino->ReleaseSavepoint(kSavepointComposto);
+        }
+    } catch (const std::exception&) {
+        if (protegido) {
+            ConexaoDestino->RollbackToSavepoint(kSavepointComposto);
+            ConexaoDestino->ReleaseSavepoint(kSavepointComposto);
+        }
+    }
+    auto componente = ULeitorImportacao::Cria<TProdutoComponente>(ClasseLeitor, "componentes de produtos");
+    componente->LoadFromDataSet(dataSet);
+    componente->Save();
+}

@@ -1,0 +1,113 @@
+#include "converter/engine/UImportProdutos.h"
+
+#include "converter/engine/UParametrosVdr.h"
+#include "converter/engine/UProdutoVorn.h"
+#include "foundation/DovFirebird.h"
+#include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
+#include "tests/support/StartupServices.h"
+#include "tests/support/TargetDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A product named after the row's ID, without a sub-group; it overrides no
+// stock hook.
+class TProdutoSimples : public UProdutoVorn::TProduto {
+    DOV_ACTIVE_RECORD(TProdutoSimples, UProdutoVorn::TProduto)
+public:
+    void CarregaOrigem(TMemDataSet& ds) override {
+        UProdutoVorn::TProduto::CarregaOrigem(ds);
+        SetDescricao("PRODUTO " + std::to_string(ds.FieldByName("ID").AsInteger()));
+        IdSubGrupo = 0;
+    }
+};
+
+// Names a supplier the target lacks, and a sub-group the target lacks when
+// the row's ID is 2.
+class TProdutoSemFornecedor : public TProdutoSimples {
+    DOV_ACTIVE_RECORD(TProdutoSemFornecedor, TProdutoSimples)
+public:
+    void CarregaOrigem(TMemDataSet& ds) override {
+        TProdutoSimples::CarregaOrigem(ds);
+        IdFornecedor = 999;
+        if (ds.FieldByName("ID").AsInteger() == 2) {
+            IdSubGrupo = 777;
+        }
+    }
+};
+
+// The target's reference of a product to its supplier, under the name the
+// import looks for (other records' tests write products of suppliers the
+// fixture does not hold, so the fixture leaves it out).
+const char* const kDdl =
+    "ALTER TABLE TEstProduto ADD CONSTRAINT TESTPRODUTO_PK12 FOREIGN KEY (IdFornecedor) "
+    "REFERENCES TPagFornecedor (IdFornecedor);";
+
+class ImportProdutosTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<TFieldDef> defs(1);
+        defs[0].Name = "ID";
+        defs[0].DataType = TFieldType::ftInteger;
+        Linha.SetFieldDefs(defs);
+        UParametrosVdr::Reinicia();
+    }
+    void TearDown() override { UParametrosVdr::Reinicia(); }
+    void Importa(TClasseLeitor leitor, int id) {
+        Linha.EmptyDataSet();
+        Linha.AppendRow({Variant(id)});
+        Linha.Open();
+        auto r = TImportProdutos::ClassInfo()->Cria(nullptr, leitor, &Db.Connection());
+        r->Iniciar();
+        r->ImportarRegistro(Linha);
+    }
+    int Conta(const std::string& sql) { return SelectValueParams(sql, {}).AsInteger(); }
+
+    TestSupport::TargetDatabase Db{kDdl};
+    TestSupport::StartupServices Servicos;
+    TMemDataSet Linha;
+};
+
+}  // namespace
+
+TEST(ImportProdutos, DescriptionsAsTheButtonsShowThem) {
+    EXPECT_EQ(TImportProdutos::Descricao(), "Produtos");
+    EXPECT_EQ(TImportComposicaoProdutos::Descricao(), "Composição de Produtos");
+}
+
+TEST_F(ImportProdutosTest, WithGravarEstoqueAReaderWithoutAStockHookGivesOneInPlaceOneOnly) {
+    for (bool gravar : {false, true}) {
+        GravarEstoque = gravar;
+        Importa(TProdutoSimples::ClassInfo(), gravar ? 2 : 1);
+    }
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 2);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento"), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdProduto = 2 AND IdAlmox = 1 AND Qtde = 1 "
+                    "AND IdTipoMovimento = 6 AND EstDisponivel = 1 AND Descricao = 'PRODUTO 2'"),
+              1);
+}
+
+TEST_F(ImportProdutosTest, AMissingSupplierIsDroppedAndASecondFailureIsReportedWithTheProductsId) {
+    Importa(TProdutoSemFornecedor::ClassInfo(), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto WHERE IdProduto = 1 AND IdFornecedor IS NULL"), 1);
+    try {
+        Importa(TProdutoSemFornecedor::ClassInfo(), 2);
+        FAIL() << "no failure";
+    } catch (const ERegistroRecusado& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Produto: 2 Mensagem: ", 0), 0u) << e.what();
+    }
+}
+
+TEST_F(ImportProdutosTest, ReimportingSkipsAProductWhoseBarcodeExistsAndWritesOneWithoutAgain) {
+    GravarEstoque = false;
+    Importa(TProdutoSimples::ClassInfo(), 1);
+    // The first product's internal barcode now exists; a reader giving no
+    // barcode writes a new product.
+    Importa(TProdutoSimples::ClassInfo(), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 2);
+}
