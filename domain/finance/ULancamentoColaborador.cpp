@@ -276,14 +276,7 @@ void TLancamentoColaborador::gravaLancamento() {
         b.AddField("USUARIO", UsuarioAtual ? UsuarioAtual->Nome : std::string());
         escreve();
     };
-    try {
-        insere();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        insere();  // another writer took the id meanwhile: read again, once
-    }
+    DovKeys::ComNovaChave(insere);
 }
 
 void TLancamentoColaborador::gravaTransacao() {

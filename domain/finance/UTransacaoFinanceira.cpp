@@ -642,14 +642,7 @@ void TTransacaoFinanceira::gravaLancamento() {
         b.AddField("IdRecBaixa", IdRecBaixa);
         escreve(b);
     };
-    try {
-        insere();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        insere();  // another writer took the id meanwhile: read again, once
-    }
+    DovKeys::ComNovaChave(insere);
 }
 
 void TTransacaoFinanceira::gravaTransferencia() {
@@ -719,14 +712,7 @@ void TTransacaoFinanceira::gravaContrapartida(int id) {
         b.AddField("Usuario", Usuario);
         escreve(b);
     };
-    try {
-        insere();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        insere();
-    }
+    DovKeys::ComNovaChave(insere);
 }
 
 void TTransacaoFinanceira::gravaContaPagar() {
