@@ -15,6 +15,7 @@
 
 #include "foundation/DovTableDefinitions.h"
 #include "platform/DateTime.h"
+#include "platform/SqlExpr.h"
 #include "platform/Variant.h"
 
 #include <cstdint>
@@ -302,6 +303,31 @@ void Forget(const TTable* table);
 // Drops every note of every table (a key collision: the next key of each
 // table is read again).
 void ForgetAll();
+
+// Runs grava, and on a key collision runs it once more. A key drawn as the
+// highest plus one may be taken by another writer before the INSERT runs:
+// the collision makes the next drawing read the table again, and the row is
+// written once more. Any other error, or a second collision, goes on up.
+template <class Grava>
+auto ComNovaChave(Grava&& grava) {
+    try {
+        return grava();
+    } catch (const EDatabaseError& e) {
+        if (!e.IsKeyCollision()) {
+            throw;
+        }
+        return grava();
+    }
+}
+
+// As above, only while inserting: an update draws no key and runs once.
+template <class Grava>
+auto ComNovaChave(bool inserindo, Grava&& grava) {
+    if (!inserindo) {
+        return grava();
+    }
+    return ComNovaChave(grava);
+}
 
 // While an object of this class lives, the keys handed out as "highest plus
 // one" on that connection come from a per-import allocator: the highest key

@@ -102,17 +102,10 @@ bool TBandeiraAdquirente::Save() {
     if (State != rsInserting) {
         return true;
     }
-    IdBandeiraAdquirente = NextId("TFinBandeira_Adquirente", "IdBandeiraAdquirente", 0);
-    try {
-        DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        // Another connection took the id meanwhile: read again, once.
+    DovKeys::ComNovaChave([&] {
         IdBandeiraAdquirente = NextId("TFinBandeira_Adquirente", "IdBandeiraAdquirente", 0);
         DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
-    }
+    });
     State = rsEditing;
     return true;
 }

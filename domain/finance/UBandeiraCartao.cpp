@@ -103,19 +103,10 @@ bool TBandeiraCartao::Save() {
         DovTableRecord::Write(Builder(), Schema(), qkUpdate, this);
         return true;
     }
-    IdBandeira = NextId("TFinBandeira", "IdBandeira", 0);
-    try {
-        DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        // Another connection took the id between the reading and the
-        // INSERT: the id is read again (the collision dropped the table's
-        // notes) and the row written once more.
+    DovKeys::ComNovaChave([&] {
         IdBandeira = NextId("TFinBandeira", "IdBandeira", 0);
         DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
-    }
+    });
     // Saved: a second save updates the row instead of inserting a copy.
     State = rsEditing;
     return true;

@@ -328,7 +328,7 @@ bool TBoleto::Save() {
 
 void TBoleto::GravaBoleto() {
     Empresa = EmpresaAtual();
-    UCentroCusto::GravaComChaveNova([&] {
+    DovKeys::ComNovaChave([&] {
         IdBoleto = NextId("TCobBoleto", "IdBoleto", Empresa);
         TQueryBuilder& b = Builder();
         b.Start(qkInsert, "TCobBoleto");

@@ -2,6 +2,7 @@
 
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
+#include "foundation/DovQueryBuilder.h"
 #include "foundation/UUsuario.h"
 #include "platform/SqlExpr.h"
 
@@ -10,19 +11,6 @@ namespace UCentroCusto {
 int EmpresaAtualCodigo() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
 
 int IdUsuarioAtual() { return UsuarioAtual ? UsuarioAtual->IdUsuario : 0; }
-
-void GravaComChaveNova(const std::function<void()>& grava) {
-    try {
-        grava();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        // The collision dropped what was known of the table's keys: the
-        // next drawing reads the highest key again.
-        grava();
-    }
-}
 
 }  // namespace UCentroCusto
 
@@ -77,7 +65,7 @@ void TCentroCusto::AssignNewKey() {
 
 void TCentroCusto::Grava() {
     if (State == rsInserting) {
-        UCentroCusto::GravaComChaveNova([this] { inherited::Save(); });
+        DovKeys::ComNovaChave([this] { inherited::Save(); });
         return;
     }
     inherited::Save();

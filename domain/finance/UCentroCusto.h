@@ -22,10 +22,6 @@ inline constexpr std::array<std::string_view, 4> TiposCentroCusto{"Outros", "Ve√
 int EmpresaAtualCodigo();
 // The id of the acting user (0 when there is none).
 int IdUsuarioAtual();
-// Runs grava, which inserts a row under a key drawn as "highest plus one";
-// when another writer took that key in between, grava runs once more (it
-// draws the key again).
-void GravaComChaveNova(const std::function<void()>& grava);
 
 }  // namespace UCentroCusto
 

@@ -75,7 +75,7 @@ void TCustoPreDefinido::AdicionaCampos(TQueryBuilder& builder) {
 bool TCustoPreDefinido::Save() {
     if (State == rsInserting) {
         bool valido = true;
-        UCentroCusto::GravaComChaveNova([&] { valido = inherited::Save(); });
+        DovKeys::ComNovaChave([&] { valido = inherited::Save(); });
         return valido;
     }
     return inherited::Save();

@@ -4,6 +4,7 @@
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
+#include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
@@ -150,16 +151,7 @@ std::string TContaFinanceira::ToString() const {
 
 bool TContaFinanceira::Save() {
     bool valido = false;
-    try {
-        valido = inherited::Save();
-    } catch (const EDatabaseError& e) {
-        if (State != rsInserting || !e.IsKeyCollision()) {
-            throw;
-        }
-        // Another connection took the id between the reading and the
-        // INSERT: the next id is read again and the row written once more.
-        valido = inherited::Save();
-    }
+    valido = DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
     if (State == rsInserting || State == rsEditing) {
         if (AceitaPix) {
             FPSPs->Grava(IdConta);

@@ -85,7 +85,7 @@ std::string CampoTexto(TMemDataSet& ds, const char* nome) {
 // The highest IdParcela of the current company plus one; an insert that
 // meets a key another writer took meanwhile draws it again once.
 void InsereComNovaParcela(TActiveRecord& registro, int& idParcela, const std::function<void()>& grava) {
-    UCentroCusto::GravaComChaveNova([&] {
+    DovKeys::ComNovaChave([&] {
         idParcela = registro.NextId("TPagParcela", "IdParcela", EmpresaAtual());
         grava();
     });
@@ -577,7 +577,7 @@ void TContaPagar::GravaDocumento() {
             ExisteDocumento(IdFornecedor, Documento)) {
             throw EErroContaPagar("Já existe Conta a Pagar gravada para o Documento \"" + Documento + "\"");
         }
-        UCentroCusto::GravaComChaveNova([&] {
+        DovKeys::ComNovaChave([&] {
             IdDocumento = NextId("TPagDocumento", "IdDocumento", EmpresaAtual());
             std::string completa = TextoCompleta();
             b.Start(qkInsert, "TPagDocumento");

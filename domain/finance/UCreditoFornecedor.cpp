@@ -186,14 +186,7 @@ void TCreditoFornecedorMovimento::gravaMovimento() {
         b.AddField("Usuario", UsuarioAtual ? UsuarioAtual->Nome : std::string());
         escreve();
     };
-    try {
-        insere();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        insere();  // another writer took the id meanwhile: read again, once
-    }
+    DovKeys::ComNovaChave(insere);
 }
 
 void TCreditoFornecedorMovimento::gravaFinanceiro() {

@@ -168,7 +168,7 @@ void TLancamentoCentroCusto::AdicionaCampos(TQueryBuilder& builder) {
 
 bool TLancamentoCentroCusto::Save() {
     bool valido = true;
-    UCentroCusto::GravaComChaveNova([&] { valido = inherited::Save(); });
+    DovKeys::ComNovaChave([&] { valido = inherited::Save(); });
     return valido;
 }
 

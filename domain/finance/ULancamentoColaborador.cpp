@@ -184,26 +184,30 @@ TTransacaoFinanceira& TLancamentoColaborador::GetTransacao() {
     return *FTransacao;
 }
 
-TLancamentosCentroCusto& TLancamentoColaborador::GetRateioPatrimonio() {
-    if (!FRateioPatrimonio) {
-        FRateioPatrimonio = TLancamentosCentroCusto::Create(LancamentoPatrimonio);
-        FRateioPatrimonio->ValorBase = VALOR;
-        if (State == rsEditing) {
-            FRateioPatrimonio->Carrega(VinculoCentroCusto(VinculoLancamentoColaborador, IDLANCAMENTO));
+namespace {
+
+// A split of the entry's value, made on first use; a stored entry's shares
+// are read with it.
+TLancamentosCentroCusto& rateioDoLancamento(std::unique_ptr<TLancamentosCentroCusto>& rateio, uint8_t tipo,
+                                            double valor, bool gravado, int idLancamento) {
+    if (!rateio) {
+        rateio = TLancamentosCentroCusto::Create(tipo);
+        rateio->ValorBase = valor;
+        if (gravado) {
+            rateio->Carrega(VinculoCentroCusto(VinculoLancamentoColaborador, idLancamento));
         }
     }
-    return *FRateioPatrimonio;
+    return *rateio;
+}
+
+}  // namespace
+
+TLancamentosCentroCusto& TLancamentoColaborador::GetRateioPatrimonio() {
+    return rateioDoLancamento(FRateioPatrimonio, LancamentoPatrimonio, VALOR, State == rsEditing, IDLANCAMENTO);
 }
 
 TLancamentosCentroCusto& TLancamentoColaborador::GetRateioCentroCusto() {
-    if (!FRateioCentroCusto) {
-        FRateioCentroCusto = TLancamentosCentroCusto::Create(LancamentoCentroCusto);
-        FRateioCentroCusto->ValorBase = VALOR;
-        if (State == rsEditing) {
-            FRateioCentroCusto->Carrega(VinculoCentroCusto(VinculoLancamentoColaborador, IDLANCAMENTO));
-        }
-    }
-    return *FRateioCentroCusto;
+    return rateioDoLancamento(FRateioCentroCusto, LancamentoCentroCusto, VALOR, State == rsEditing, IDLANCAMENTO);
 }
 
 int TLancamentoColaborador::GetIdConta() { return GetTransacao().IdConta(); }
@@ -276,14 +280,7 @@ void TLancamentoColaborador::gravaLancamento() {
         b.AddField("USUARIO", UsuarioAtual ? UsuarioAtual->Nome : std::string());
         escreve();
     };
-    try {
-        insere();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        insere();  // another writer took the id meanwhile: read again, once
-    }
+    DovKeys::ComNovaChave(insere);
 }
 
 void TLancamentoColaborador::gravaTransacao() {

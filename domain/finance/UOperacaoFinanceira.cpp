@@ -3,6 +3,7 @@
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
+#include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
@@ -116,16 +117,7 @@ bool TOperacaoFinanceira::Save() {
         return inherited::Save();
     }
     bool valido = false;
-    try {
-        valido = inherited::Save();
-    } catch (const EDatabaseError& e) {
-        if (State != rsInserting || !e.IsKeyCollision()) {
-            throw;
-        }
-        // Another connection took the id between the reading and the
-        // INSERT: the next id is read again and the row written once more.
-        valido = inherited::Save();
-    }
+    valido = DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
     if ((State == rsInserting || State == rsEditing) && FCustosPreDefinidos) {
         FCustosPreDefinidos->Save();
     }

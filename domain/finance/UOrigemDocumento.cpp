@@ -98,18 +98,10 @@ bool TOrigemDocumento::Save() {
         return true;
     }
     Limpa();
-    IdOrigem = NextId("TRecDocumentoOrigem", "IdOrigem", 0);
-    try {
-        DovTableRecord::Write(builder, Schema(), qkInsert, this, campos);
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        // Another connection took the id between the reading and the
-        // INSERT: the next id is read again and the row written once more.
+    DovKeys::ComNovaChave([&] {
         IdOrigem = NextId("TRecDocumentoOrigem", "IdOrigem", 0);
         DovTableRecord::Write(builder, Schema(), qkInsert, this, campos);
-    }
+    });
     GravaCustos();
     return true;
 }

@@ -246,16 +246,12 @@ void TPSP::AssignNewKey() {
 bool TPSP::Save() {
     const bool novo = IdPSP == 0;
     State = novo ? rsInserting : rsEditing;
-    try {
-        return inherited::Save();
-    } catch (const EDatabaseError& e) {
-        if (!novo || !e.IsKeyCollision()) {
-            throw;
+    return DovKeys::ComNovaChave(novo, [this, novo] {
+        if (novo) {
+            IdPSP = 0;  // a retry draws the id again
         }
-        // Another writer took the id between the reading and the INSERT.
-        IdPSP = 0;
         return inherited::Save();
-    }
+    });
 }
 
 void TPSP::AntesAutenticar(std::string& token, TDateTime& validade) {

@@ -63,17 +63,9 @@ bool TOcorrenciaRemessa::Save() {
         DovTableRecord::Write(builder, Schema(), qkUpdate, this);
         return true;
     }
-    IdOcorrencia = NextId("TCobRemessaOcorrencia", "IdOcorrencia", empresaAtual());
-    try {
-        DovTableRecord::Write(builder, Schema(), qkInsert, this);
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        // Another connection took the id between the reading and the
-        // INSERT: the next id is read again and the row written once more.
+    DovKeys::ComNovaChave([&] {
         IdOcorrencia = NextId("TCobRemessaOcorrencia", "IdOcorrencia", empresaAtual());
         DovTableRecord::Write(builder, Schema(), qkInsert, this);
-    }
+    });
     return true;
 }

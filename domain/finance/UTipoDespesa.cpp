@@ -61,7 +61,7 @@ bool TTipoDeDespesa::Save() {
     bool valido = TActiveRecord::Save();
     const TTableSchema& schema = Schema();
     if (State == rsInserting) {
-        UCentroCusto::GravaComChaveNova([&] {
+        DovKeys::ComNovaChave([&] {
             AssignNewKey();
             DovTableRecord::Write(Builder(), schema, qkInsert, this);
         });

@@ -5,6 +5,7 @@
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
+#include "foundation/DovQueryBuilder.h"
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
@@ -74,16 +75,7 @@ bool TTipoDocumento::EmiteBoleto() const { return CobrancaBancaria().Conta().IdC
 bool TTipoDocumento::Save() {
     bool novo = State == rsInserting;
     bool gravou = false;
-    try {
-        gravou = inherited::Save();
-    } catch (const EDatabaseError& e) {
-        if (!novo || !e.IsKeyCollision()) {
-            throw;
-        }
-        // Another connection took the id between the reading and the
-        // INSERT: the next id is read again and the row written once more.
-        gravou = inherited::Save();
-    }
+    gravou = DovKeys::ComNovaChave(novo, [this] { return inherited::Save(); });
     if ((State == rsInserting || State == rsEditing) && EmiteBoleto()) {
         CobrancaBancaria().Empresa = Empresa;
         CobrancaBancaria().IdTipoDocumento = IdTipo;

@@ -367,29 +367,26 @@ std::string TTransacaoFinanceira::ToString() const {
 
 // --- setters ---
 
-void TTransacaoFinanceira::SetIdConta(int id) {
-    if (id == FIdConta) {
+namespace {
+
+// The account held beside its id: loaded when id names one, else blank.
+void trocaConta(int& idConta, std::unique_ptr<TContaFinanceira>& conta, int id) {
+    if (id == idConta) {
         return;
     }
-    FIdConta = id;
+    idConta = id;
     if (id > 0) {
-        FConta->Load(id);
+        conta->Load(id);
     } else {
-        FConta = TContaFinanceira::Create();
+        conta = TContaFinanceira::Create();
     }
 }
 
-void TTransacaoFinanceira::SetIdConta2(int id) {
-    if (id == FIdConta2) {
-        return;
-    }
-    FIdConta2 = id;
-    if (id > 0) {
-        FConta2->Load(id);
-    } else {
-        FConta2 = TContaFinanceira::Create();
-    }
-}
+}  // namespace
+
+void TTransacaoFinanceira::SetIdConta(int id) { trocaConta(FIdConta, FConta, id); }
+
+void TTransacaoFinanceira::SetIdConta2(int id) { trocaConta(FIdConta2, FConta2, id); }
 
 void TTransacaoFinanceira::SetIdOperacao(int id) {
     if (id == FIdOperacao) {
@@ -621,35 +618,16 @@ void TTransacaoFinanceira::gravaLancamento() {
         b.AddField("IdTransacaoPix", FTransacaoPix->Id);
         b.Execute();
     };
-    TQueryBuilder& b = Builder();
-    if (State == rsEditing && IdLancamento != 0) {
-        b.Start(qkUpdate, "TCtaLancamento");
-        b.AddWhere("Empresa", Empresa);
-        b.AddWhere("IdLancamento", IdLancamento);
-        escreve(b);
-        return;
-    }
-    auto insere = [&] {
-        IdLancamento = NextId("TCtaLancamento", "IdLancamento", Empresa);
-        b.Start(qkInsert, "TCtaLancamento");
-        b.AddField("Empresa", Empresa);
-        b.AddField("IdLancamento", IdLancamento);
+    auto soNaInclusao = [this](TQueryBuilder& b, int novo) {
+        IdLancamento = novo;
         b.AddField("Usuario", Usuario);
         b.AddField("IdPeriodo", IdPeriodo);
         b.AddField("IdRegistro", IdRegistro);
         b.AddField("PagDocumento", PagDocumento);
         b.AddField("IdPagBaixa", IdPagBaixa);
         b.AddField("IdRecBaixa", IdRecBaixa);
-        escreve(b);
     };
-    try {
-        insere();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        insere();  // another writer took the id meanwhile: read again, once
-    }
+    gravaCtaLancamento(State == rsEditing ? IdLancamento : 0, soNaInclusao, escreve);
 }
 
 void TTransacaoFinanceira::gravaTransferencia() {
@@ -702,6 +680,15 @@ void TTransacaoFinanceira::gravaContrapartida(int id) {
         b.AddField("Valor", FCheque + FDinheiro);
         b.Execute();
     };
+    auto soNaInclusao = [this](TQueryBuilder& b, int) {
+        b.AddField("Origem", Origem);
+        b.AddField("Usuario", Usuario);
+    };
+    gravaCtaLancamento(id, soNaInclusao, escreve);
+}
+
+void TTransacaoFinanceira::gravaCtaLancamento(int id, const std::function<void(TQueryBuilder&, int)>& soNaInclusao,
+                                              const std::function<void(TQueryBuilder&)>& escreve) {
     TQueryBuilder& b = Builder();
     if (id != 0) {
         b.Start(qkUpdate, "TCtaLancamento");
@@ -710,23 +697,14 @@ void TTransacaoFinanceira::gravaContrapartida(int id) {
         escreve(b);
         return;
     }
-    auto insere = [&] {
+    DovKeys::ComNovaChave([&] {
         const int novo = NextId("TCtaLancamento", "IdLancamento", Empresa);
         b.Start(qkInsert, "TCtaLancamento");
         b.AddField("Empresa", Empresa);
         b.AddField("IdLancamento", novo);
-        b.AddField("Origem", Origem);
-        b.AddField("Usuario", Usuario);
+        soNaInclusao(b, novo);
         escreve(b);
-    };
-    try {
-        insere();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        insere();
-    }
+    });
 }
 
 void TTransacaoFinanceira::gravaContaPagar() {

@@ -14,6 +14,7 @@
 #include "platform/DateTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -168,6 +169,11 @@ private:
     void gravaLancamento();
     void gravaTransferencia();
     void gravaContrapartida(int id);
+    // Updates the row id of TCtaLancamento, or with id 0 inserts one under
+    // a newly drawn id: soNaInclusao gets that id and adds the columns only
+    // an insert writes; escreve adds the rest and runs the statement.
+    void gravaCtaLancamento(int id, const std::function<void(TQueryBuilder&, int)>& soNaInclusao,
+                            const std::function<void(TQueryBuilder&)>& escreve);
     void gravaContaPagar();
     void excluiContaPagar();
     void gravaRateios();

@@ -10,24 +10,6 @@
 
 namespace {
 
-// A key drawn as the highest plus one may be taken by another writer before
-// the INSERT runs: the collision makes the next drawing read the table
-// again, and the row is written once more.
-template <class Grava>
-auto gravaComNovaChave(bool inserindo, Grava grava) {
-    if (!inserindo) {
-        return grava();
-    }
-    try {
-        return grava();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        return grava();
-    }
-}
-
 int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
 }  // namespace
@@ -44,7 +26,7 @@ const TRecordSchema<TAtributoValor>& TAtributoValor::Schema() {
 }
 
 bool TAtributoValor::Save() {
-    return gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
+    return DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
 }
 
 void TAtributoValor::AssignNewKey() { IdAtributoValor = NextId(GetTableName(), "IdAtributoValor", 0); }
@@ -107,7 +89,7 @@ bool TAtributoGrade::Save() {
         }
     }
     bool inserindo = State == rsInserting;
-    gravaComNovaChave(inserindo, [&] {
+    DovKeys::ComNovaChave(inserindo, [&] {
         if (inserindo) {
             IdAtributo = NextId(GetTableName(), "IdAtributo", 0);
         }

@@ -11,24 +11,6 @@
 
 namespace {
 
-// A key drawn as the highest plus one may be taken by another writer before
-// the INSERT runs: the collision makes the next drawing read the table
-// again, and the row is written once more.
-template <class Grava>
-auto gravaComNovaChave(bool inserindo, Grava grava) {
-    if (!inserindo) {
-        return grava();
-    }
-    try {
-        return grava();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        return grava();
-    }
-}
-
 int32_t empresaAtual() {
     if (EmpresaAtual == nullptr) {
         throw DovException("Empresa atual não definida");
@@ -86,7 +68,7 @@ bool TDespesaOperacional::Save() {
                 {query->FieldByName("IdCarga").AsInteger(), query->FieldByName("Descricao").AsString()}));
         }
     }
-    return gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
+    return DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
 }
 
 void TDespesaOperacional::AssignNewKey() { IdDespesa = NextId(GetTableName(), "IdDespesa", empresaAtual()); }
@@ -205,7 +187,7 @@ bool TCargaOperacional::Save() {
         gravaDespesas();
         return inherited::Save();
     }
-    bool valido = gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
+    bool valido = DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
     gravaDespesas();
     return valido;
 }
@@ -234,7 +216,7 @@ void TCargaOperacional::gravaDespesas() {
             continue;
         }
         bool nova = despesa.Identificador == 0;
-        gravaComNovaChave(nova, [&] {
+        DovKeys::ComNovaChave(nova, [&] {
             if (nova) {
                 despesa.Identificador = NextId("TEstCargaDespesas", "Identificador", empresa);
             }

@@ -10,24 +10,6 @@
 
 namespace {
 
-// A key drawn as the highest plus one may be taken by another writer before
-// the INSERT runs: the collision makes the next drawing read the table
-// again, and the row is written once more.
-template <class Grava>
-auto gravaComNovaChave(bool inserindo, Grava grava) {
-    if (!inserindo) {
-        return grava();
-    }
-    try {
-        return grava();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        return grava();
-    }
-}
-
 std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
 
 // Read as money: four decimals.
@@ -84,7 +66,7 @@ void TClasseProduto::Load(int id) {
 bool TClasseProduto::Save() {
     bool valido = TActiveRecord::Save();
     bool inserindo = State == rsInserting;
-    gravaComNovaChave(inserindo, [&] {
+    DovKeys::ComNovaChave(inserindo, [&] {
         if (inserindo) {
             IdClasse = NextId(GetTableName(), "IdClasse", 0);
         }

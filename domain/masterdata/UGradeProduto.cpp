@@ -343,16 +343,7 @@ void TGradeProduto::GravaItem(TProduto& produto, RItemGrade& item, TChaves& chav
             builder.Execute();
             return idGrade;
         };
-        int32_t idGrade = 0;
-        try {
-            idGrade = insere();
-        } catch (const EDatabaseError& e) {
-            // Another writer took the id meanwhile: drawn again once.
-            if (!e.IsKeyCollision()) {
-                throw;
-            }
-            idGrade = insere();
-        }
+        const int32_t idGrade = DovKeys::ComNovaChave(insere);
         if (primeira) {
             item.IdProdutoGrade = idGrade;
             primeira = false;

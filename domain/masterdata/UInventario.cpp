@@ -41,21 +41,6 @@ int indiceDoTexto(const std::array<std::string_view, N>& textos, std::string_vie
                                         {funcao, std::string(texto)}));
 }
 
-// A key drawn as the highest plus one may be taken by another writer before
-// the INSERT runs: the collision makes the next drawing read the table
-// again, and the row is written once more.
-template <class Grava>
-void gravaComNovaChave(Grava grava) {
-    try {
-        grava();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        grava();
-    }
-}
-
 }  // namespace
 
 std::string StatusInventarioToStr(TStatusInventario status) { return std::string(TextosStatus.at(status)); }
@@ -253,7 +238,7 @@ void TInventario::ValidaLotes() {
 }
 
 void TInventario::Grava() {
-    gravaComNovaChave([this] {
+    DovKeys::ComNovaChave([this] {
         IdInventario = NextId(GetTableName(), "IdInventario", Empresa);
         DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
     });

@@ -3,28 +3,11 @@
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
+#include "foundation/DovQueryBuilder.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
 namespace {
-
-// A key drawn as the highest plus one may be taken by another writer before
-// the INSERT runs: the collision makes the next drawing read the table
-// again, and the row is written once more.
-template <class Grava>
-auto gravaComNovaChave(bool inserindo, Grava grava) {
-    if (!inserindo) {
-        return grava();
-    }
-    try {
-        return grava();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        return grava();
-    }
-}
 
 int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
@@ -97,7 +80,7 @@ void TGrupoPisCofins::AssignTo(TActiveRecord& dest) const {
 }
 
 bool TGrupoPisCofins::Save() {
-    return gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
+    return DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
 }
 
 void TGrupoPisCofins::AssignNewKey() { IdGrupoPisCofins = NextId(GetTableName(), "IdGrupoPisCofins", Empresa); }

@@ -3,6 +3,7 @@
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
+#include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 
@@ -56,18 +57,12 @@ void TPrecoDiferenciado::AssignNewKey() {
 bool TPrecoDiferenciado::Save() {
     bool novo = IdPreco == 0;
     State = novo ? rsInserting : rsEditing;
-    try {
-        return inherited::Save();
-    } catch (const EDatabaseError& e) {
-        if (!novo || !e.IsKeyCollision()) {
-            throw;
+    return DovKeys::ComNovaChave(novo, [this, novo] {
+        if (novo) {
+            IdPreco = 0;  // a retry draws the id again
         }
-        // Another connection took the id between the reading and the
-        // INSERT: the next id is read again (the collision dropped the
-        // table's notes) and the row written once more.
-        IdPreco = 0;
         return inherited::Save();
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -8,24 +8,6 @@
 
 namespace {
 
-// A key drawn as the highest plus one may be taken by another writer before
-// the INSERT runs: the collision makes the next drawing read the table
-// again, and the row is written once more.
-template <class Grava>
-auto gravaComNovaChave(bool inserindo, Grava grava) {
-    if (!inserindo) {
-        return grava();
-    }
-    try {
-        return grava();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        return grava();
-    }
-}
-
 std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
 
 }  // namespace
@@ -72,7 +54,7 @@ void TSabor::Recarrega() {
 }
 
 bool TSabor::Save() {
-    return gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
+    return DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
 }
 
 void TSabor::AssignNewKey() { IdSabor = NextId(GetTableName(), "IdSabor", 0); }

@@ -10,24 +10,6 @@
 
 namespace {
 
-// A key drawn as the highest plus one may be taken by another writer before
-// the INSERT runs: the collision makes the next drawing read the table
-// again, and the row is written once more.
-template <class Grava>
-auto gravaComNovaChave(bool inserindo, Grava grava) {
-    if (!inserindo) {
-        return grava();
-    }
-    try {
-        return grava();
-    } catch (const EDatabaseError& e) {
-        if (!e.IsKeyCollision()) {
-            throw;
-        }
-        return grava();
-    }
-}
-
 const char* const SqlSubGrupo =
     "SELECT sbg.IdGrupo, sbg.IdSubGrupo, sbg.Descricao AS DescricaoSubGrupo, sbg.Ajuste AS AjusteSubGrupo, "
     "sbg.AjustePercentual AS AjustePercentualSubGrupo, sbg.Ativo, sbg.IdsImpressoras AS sbg_IdsImpressoras, "
@@ -144,7 +126,7 @@ bool TSubGrupoProduto::Save() {
             throw DovException("Não é possível excluir este Sub-grupo pois existem produtos vinculados a ele !!!");
         }
     } else {
-        valido = gravaComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
+        valido = DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
     }
     auto evento = std::make_unique<TSubGrupoProdutoAtualizado>();
     evento->SubGrupo = this;
