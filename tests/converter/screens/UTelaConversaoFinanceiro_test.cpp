@@ -4,25 +4,18 @@
 #include "converter/engine/UChequeVorn.h"
 #include "converter/engine/UContaPagarVorn.h"
 #include "converter/engine/UContaReceberVorn.h"
-#include "converter/engine/UDataModule.h"
-#include "converter/engine/UDriver.h"
 #include "converter/engine/UImportCheque.h"
 #include "converter/engine/UImportPagar.h"
 #include "converter/engine/UImportReceber.h"
-#include "converter/engine/UParametrosVdr.h"
 #include "converter/screens/UTelaConversao.h"
 #include "domain/finance/UCentroCusto.h"
 #include "domain/finance/ULancamentoCentroCusto.h"
 #include "platform/DataSet.h"
-#include "platform/SourceConnection.h"
-#include "platform/SqlExpr.h"
-#include "tests/converter/screens/ScreenTestSupport.h"
+#include "tests/converter/screens/TelaConversaoRotina.h"
 
 #include <gtest/gtest.h>
 
-#include <QDialog>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include <functional>
 #include <ostream>
@@ -30,8 +23,6 @@
 using namespace EngineTest;
 
 namespace {
-
-std::string CaminhoOrigem;
 
 // Three instalments of 30 each for client ID. The row named FALHA is split
 // to a cost centre, and writing the share names its client, who is not in
@@ -87,29 +78,9 @@ public:
     }
 };
 
-class TDriverFinanceiro : public TDriver {
-public:
-    ~TDriverFinanceiro() override {
-        Implementacoes.clear();
-        Conexao = nullptr;
-    }
-    void Inicializar() override {
-        TSourceSettings settings;
-        settings.Protocol = "firebird-2.5";
-        settings.Database = CaminhoOrigem;
-        settings.User = "SYSDBA";
-        settings.Password = "masterkey";
-        FConexao = std::make_unique<TSourceConnection>(settings);
-        Conexao = FConexao.get();
-        const char* sql = "SELECT ID, NOME FROM ORIGEM ORDER BY ID";
-        AdicionaImplementacao(TImportReceber::ClassInfo(), TContaReceberTela::ClassInfo(), nullptr, sql);
-        AdicionaImplementacao(TImportPagar::ClassInfo(), TContaPagarTela::ClassInfo(), nullptr, sql);
-        AdicionaImplementacao(TImportCheque::ClassInfo(), TChequeTela::ClassInfo(), nullptr, sql);
-    }
-
-private:
-    std::unique_ptr<TSourceConnection> FConexao;
-};
+using TDriverFinanceiro = TDriverOrigemRotina<TRotinaLeitor<TImportReceber, TContaReceberTela>,
+                                              TRotinaLeitor<TImportPagar, TContaPagarTela>,
+                                              TRotinaLeitor<TImportCheque, TChequeTela>>;
 
 struct TCaso {
     size_t Implementacao;
@@ -134,36 +105,13 @@ const TCaso Casos[] = {
 
 void PrintTo(const TCaso& caso, std::ostream* os) { *os << caso.Nome; }
 
-class TelaConversaoFinanceiroTest : public ::testing::TestWithParam<TCaso> {
+class TelaConversaoFinanceiroTest : public TelaConversaoRotina<TDriverFinanceiro, ::testing::TestWithParam<TCaso>> {
 protected:
-    void SetUp() override {
-        App();
-        Watcher.Ignore = {"FTelaConversao"};
-        UParametrosVdr::Reinicia();
-        Target = Tmp.Dir.File("vorn.fdb");
-        CaminhoOrigem = Tmp.Dir.File("origem.fdb");
-        CreateTarget(Target, "");
-        CreateSource(CaminhoOrigem, 5, {3});
-        WriteIni(Tmp.Dir.File("veredor.ini"), Target);
-        DM = std::make_unique<TMainDM>(Tmp.Dir.File("veredor"), Tmp.Dir.File("nenhum.ini"));
-        ASSERT_TRUE(DM->DstConnection()->Connected()) << Watcher.All();
-        Drivers().Registra("Financeiro", ClasseDriver<TDriverFinanceiro>());
-        Drivers().Ativa(Drivers().GetClasse(0));
-        Second = OpenConnection(Target);
-    }
-    void TearDown() override {
-        Drivers().Limpa();
-        DM.reset();
-    }
+    TelaConversaoFinanceiroTest() : TelaConversaoRotina("Financeiro") {}
+
+    // The screen over the case's routine.
     void Run(const std::function<void(TFTelaConversao&)>& body) {
-        TFTelaConversao tela;
-        QTimer::singleShot(0, &tela, [&] {
-            body(tela);
-            if (tela.isVisible()) {
-                static_cast<QDialog&>(tela).done(QDialog::Rejected);
-            }
-        });
-        tela.Executar(DriverAtual->Implementacoes.at(GetParam().Implementacao).get());
+        TelaConversaoRotina::Run(body, GetParam().Implementacao);
     }
     std::string Importa() {
         std::string memo;
@@ -174,13 +122,6 @@ protected:
         });
         return memo;
     }
-    int Rows(const std::string& sql) { return Count(*Second, sql); }
-
-    InTempDir Tmp;
-    ModalWatcher Watcher;
-    std::string Target;
-    std::unique_ptr<TMainDM> DM;
-    std::unique_ptr<TSQLConnection> Second;
 };
 
 }  // namespace
