@@ -12,6 +12,7 @@
 // screen does, with a progress bar and the window's events processed after
 // every row, then at most every 25 ms, to show what that costs.
 
+#include "bench/BenchSupport.h"
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UPerguntasOrigem.h"
@@ -49,30 +50,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path RepoDir() {
-    const char* dir = std::getenv("VEREDOR_SOURCE_DIR");
-    return dir && *dir ? fs::path(dir) : fs::path(VEREDOR_SOURCE_DIR_DEFAULT);
-}
-
-double Agora() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// The process's processor time, all its threads (the embedded engine's
-// too): steadier than the wall clock on a machine shared with other work.
-double Processador() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-void Configura(TSQLConnection& conexao, const std::string& caminho) {
-    conexao.Params().SetValue("DataBase", caminho);
-    conexao.Params().SetValue("User_Name", "SYSDBA");
-    conexao.Params().SetValue("Password", "masterkey");
-}
+using namespace BenchSupport;
 
 // A CPF with its check digits, from nine digits.
 std::string Cpf(int base) {
@@ -129,48 +107,6 @@ void CriaOrigem(const std::string& caminho, int n) {
     conexao.Commit();
     conexao.Close();
 }
-
-void CriaDestino(const std::string& caminho) {
-    TSQLConnection conexao;
-    Configura(conexao, caminho);
-    DovSqlScript::CreateDatabaseFromScript(conexao, caminho, (RepoDir() / "tests/fixtures/vorn_schema.sql").string());
-    conexao.Close();
-}
-
-int Conta(TSQLConnection& conexao, const std::string& tabela) {
-    TSQLQuery q(&conexao);
-    q.SQL().SetText("SELECT COUNT(*) FROM " + tabela);
-    q.Open();
-    return q.Fields(0).AsInteger();
-}
-
-// The program's start-up services on a target connection.
-class TServicos {
-public:
-    explicit TServicos(TSQLConnection& conexao) : FPool(&conexao) {
-        ConnectionPool = &FPool;
-        CurrentConnection = &conexao;
-        FParametros = std::make_unique<TParametros>(1, 1);
-        Parametros = FParametros.get();
-        FEmpresa = TEmpresa::Localiza(1);
-        EmpresaAtual = FEmpresa.get();
-        FUsuario = TUsuario::Create("IMPORTACAO");
-        UsuarioAtual = FUsuario.get();
-    }
-    ~TServicos() {
-        UsuarioAtual = nullptr;
-        EmpresaAtual = nullptr;
-        Parametros = nullptr;
-        CurrentConnection = nullptr;
-        ConnectionPool = nullptr;
-    }
-
-private:
-    TThreadConnectionPool FPool;
-    std::unique_ptr<TParametros> FParametros;
-    std::unique_ptr<TEmpresa> FEmpresa;
-    std::unique_ptr<TUsuario> FUsuario;
-};
 
 // What the conversion screen does after each row: the progress painted at
 // most every 40 ms, the window's events processed after every row or at

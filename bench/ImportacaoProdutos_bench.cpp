@@ -10,6 +10,7 @@
 // It prints both rates, their ratio, and the import's time of each N
 // against the first.
 
+#include "bench/BenchSupport.h"
 #include "converter/engine/UImportProdutos.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
@@ -38,22 +39,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path RepoDir() {
-    const char* dir = std::getenv("VEREDOR_SOURCE_DIR");
-    return dir && *dir ? fs::path(dir) : fs::path(VEREDOR_SOURCE_DIR_DEFAULT);
-}
-
-double Agora() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void Configura(TSQLConnection& conexao, const std::string& caminho) {
-    conexao.Params().SetValue("DataBase", caminho);
-    conexao.Params().SetValue("User_Name", "SYSDBA");
-    conexao.Params().SetValue("Password", "masterkey");
-}
+using namespace BenchSupport;
 
 const char* SQLOrigem = "SELECT ID, NOME, BARRAS, PRECO, ESTOQUE FROM PRODUTOS ORDER BY ID";
 
@@ -83,20 +69,6 @@ void CriaOrigem(const std::string& caminho, int n) {
     conexao.Close();
 }
 
-void CriaDestino(const std::string& caminho) {
-    TSQLConnection conexao;
-    Configura(conexao, caminho);
-    DovSqlScript::CreateDatabaseFromScript(conexao, caminho, (RepoDir() / "tests/fixtures/vorn_schema.sql").string());
-    conexao.Close();
-}
-
-int Conta(TSQLConnection& conexao, const std::string& tabela) {
-    TSQLQuery q(&conexao);
-    q.SQL().SetText("SELECT COUNT(*) FROM " + tabela);
-    q.Open();
-    return q.Fields(0).AsInteger();
-}
-
 class TProdutoBench : public UProdutoVorn::TProduto {
     DOV_ACTIVE_RECORD(TProdutoBench, UProdutoVorn::TProduto)
 public:
@@ -110,33 +82,6 @@ public:
         IdMarca = 0;
     }
     Currency GetEstoque() override { return Currency(DataSetOrigem->FieldByName("ESTOQUE").AsFloat()); }
-};
-
-class TServicos {
-public:
-    explicit TServicos(TSQLConnection& conexao) : FPool(&conexao) {
-        ConnectionPool = &FPool;
-        CurrentConnection = &conexao;
-        FParametros = std::make_unique<TParametros>(1, 1);
-        Parametros = FParametros.get();
-        FEmpresa = TEmpresa::Localiza(1);
-        EmpresaAtual = FEmpresa.get();
-        FUsuario = TUsuario::Create("IMPORTACAO");
-        UsuarioAtual = FUsuario.get();
-    }
-    ~TServicos() {
-        UsuarioAtual = nullptr;
-        EmpresaAtual = nullptr;
-        Parametros = nullptr;
-        CurrentConnection = nullptr;
-        ConnectionPool = nullptr;
-    }
-
-private:
-    TThreadConnectionPool FPool;
-    std::unique_ptr<TParametros> FParametros;
-    std::unique_ptr<TEmpresa> FEmpresa;
-    std::unique_ptr<TUsuario> FUsuario;
 };
 
 double Importa(const std::string& origem, const std::string& destino, int n) {

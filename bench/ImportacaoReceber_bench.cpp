@@ -10,6 +10,7 @@
 // It prints both rates, their ratio, and the import's time of each N
 // against the first.
 
+#include "bench/BenchSupport.h"
 #include "converter/engine/UContaReceberVorn.h"
 #include "converter/engine/UImportReceber.h"
 #include "converter/engine/UImportador.h"
@@ -39,71 +40,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path RepoDir() {
-    const char* dir = std::getenv("VEREDOR_SOURCE_DIR");
-    return dir && *dir ? fs::path(dir) : fs::path(VEREDOR_SOURCE_DIR_DEFAULT);
-}
-
-double Agora() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// The process's processor time, all its threads (the embedded engine's too).
-double Processador() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-void Configura(TSQLConnection& conexao, const std::string& caminho) {
-    conexao.Params().SetValue("DataBase", caminho);
-    conexao.Params().SetValue("User_Name", "SYSDBA");
-    conexao.Params().SetValue("Password", "masterkey");
-}
-
-void CriaDestino(const std::string& caminho) {
-    TSQLConnection conexao;
-    Configura(conexao, caminho);
-    DovSqlScript::CreateDatabaseFromScript(conexao, caminho, (RepoDir() / "tests/fixtures/vorn_schema.sql").string());
-    conexao.Close();
-}
-
-int Conta(TSQLConnection& conexao, const std::string& tabela) {
-    TSQLQuery q(&conexao);
-    q.SQL().SetText("SELECT COUNT(*) FROM " + tabela);
-    q.Open();
-    return q.Fields(0).AsInteger();
-}
-
-// The program's start-up services on a target connection.
-class TServicos {
-public:
-    explicit TServicos(TSQLConnection& conexao) : FPool(&conexao) {
-        ConnectionPool = &FPool;
-        CurrentConnection = &conexao;
-        FParametros = std::make_unique<TParametros>(1, 1);
-        Parametros = FParametros.get();
-        FEmpresa = TEmpresa::Localiza(1);
-        EmpresaAtual = FEmpresa.get();
-        FUsuario = TUsuario::Create("IMPORTACAO");
-        UsuarioAtual = FUsuario.get();
-    }
-    ~TServicos() {
-        UsuarioAtual = nullptr;
-        EmpresaAtual = nullptr;
-        Parametros = nullptr;
-        CurrentConnection = nullptr;
-        ConnectionPool = nullptr;
-    }
-
-private:
-    TThreadConnectionPool FPool;
-    std::unique_ptr<TParametros> FParametros;
-    std::unique_ptr<TEmpresa> FEmpresa;
-    std::unique_ptr<TUsuario> FUsuario;
-};
+using namespace BenchSupport;
 
 // n documents: client, number, issue date, value; three instalments 30
 // days apart.

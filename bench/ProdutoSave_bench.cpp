@@ -10,6 +10,7 @@
 // It prints both rates, their ratio, each N's time against the first, and
 // how many statements the record path had prepared.
 
+#include "bench/BenchSupport.h"
 #include "domain/masterdata/UCodigoEAN.h"
 #include "domain/masterdata/UEmbalagem.h"
 #include "domain/masterdata/UEmpresa.h"
@@ -36,47 +37,21 @@
 
 #include <unistd.h>
 
-#ifndef VEREDOR_SOURCE_DIR_DEFAULT
-#define VEREDOR_SOURCE_DIR_DEFAULT "."
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path RepoDir() {
-    const char* dir = std::getenv("VEREDOR_SOURCE_DIR");
-    return dir && *dir ? fs::path(dir) : fs::path(VEREDOR_SOURCE_DIR_DEFAULT);
-}
-
-double Agora() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Processador() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-void Configura(TSQLConnection& conexao, const std::string& caminho) {
-    conexao.Params().SetValue("DataBase", caminho);
-    conexao.Params().SetValue("User_Name", "SYSDBA");
-    conexao.Params().SetValue("Password", "masterkey");
-}
+using namespace BenchSupport;
 
 // Forced writes are off unless asked for: with them every page write
 // waits for the disk, which on a shared machine measures the disk.
 bool EscritaForcada = false;
 
-void CriaDestino(const std::string& caminho) {
+// The target, with the group, sub-group and tax code every product names.
+void CriaDestinoProdutos(const std::string& caminho) {
+    CriaDestino(caminho, EscritaForcada);
     TSQLConnection conexao;
     Configura(conexao, caminho);
-    if (!EscritaForcada) {
-        conexao.Params().SetValue("ForcedWrites", "False");
-    }
-    DovSqlScript::CreateDatabaseFromScript(conexao, caminho, (RepoDir() / "tests/fixtures/vorn_schema.sql").string());
+    conexao.Open();
     conexao.StartTransaction();
     conexao.ExecuteDirect("INSERT INTO TEstGrupo (IdGrupo, Descricao, tipo_produto) VALUES (1, 'GERAL', 0)");
     conexao.ExecuteDirect("INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL')");
@@ -85,46 +60,12 @@ void CriaDestino(const std::string& caminho) {
     conexao.Close();
 }
 
-int Conta(TSQLConnection& conexao, const std::string& tabela) {
-    TSQLQuery q(&conexao);
-    q.SQL().SetText("SELECT COUNT(*) FROM " + tabela);
-    q.Open();
-    return q.Fields(0).AsInteger();
-}
-
 // The EAN-13 of product n (distinct for every n and packaging).
 std::string Ean(int n, int embalagem) {
     TCodigoEAN ean(SysUtils::Format("78%.9d%d0", {n, embalagem}));
     ean.CorrigeDigito();
     return ean.Codigo;
 }
-
-class TServicos {
-public:
-    explicit TServicos(TSQLConnection& conexao) : FPool(&conexao) {
-        ConnectionPool = &FPool;
-        CurrentConnection = &conexao;
-        FParametros = std::make_unique<TParametros>(1, 1);
-        Parametros = FParametros.get();
-        FEmpresa = TEmpresa::Localiza(1);
-        EmpresaAtual = FEmpresa.get();
-        FUsuario = TUsuario::Create("IMPORTACAO");
-        UsuarioAtual = FUsuario.get();
-    }
-    ~TServicos() {
-        UsuarioAtual = nullptr;
-        EmpresaAtual = nullptr;
-        Parametros = nullptr;
-        CurrentConnection = nullptr;
-        ConnectionPool = nullptr;
-    }
-
-private:
-    TThreadConnectionPool FPool;
-    std::unique_ptr<TParametros> FParametros;
-    std::unique_ptr<TEmpresa> FEmpresa;
-    std::unique_ptr<TUsuario> FUsuario;
-};
 
 struct TTempo {
     double Parede = 0;
@@ -246,8 +187,8 @@ int main(int argc, char** argv) {
         for (int n : tamanhos) {
             const std::string registro = (pasta / ("registro_" + std::to_string(n) + ".fdb")).string();
             const std::string bruto = (pasta / ("bruto_" + std::to_string(n) + ".fdb")).string();
-            CriaDestino(registro);
-            CriaDestino(bruto);
+            CriaDestinoProdutos(registro);
+            CriaDestinoProdutos(bruto);
             const TTempo r = PeloRegistro(registro, n);
             const TTempo b = Bruto(bruto, n);
             std::printf("%8d %10.0f %10.0f %7.3f %9.2f %9.2f", n, n / r.Parede, n / b.Parede,
