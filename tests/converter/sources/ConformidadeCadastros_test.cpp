@@ -24,24 +24,6 @@
 
 namespace {
 
-// A source query of literal rows: the columns with their types, then each
-// row's values as SQL literals.
-std::string Linhas(const std::vector<std::pair<std::string, std::string>>& colunas,
-                   const std::vector<std::vector<std::string>>& linhas) {
-    std::string sql;
-    for (const auto& linha : linhas) {
-        if (!sql.empty()) {
-            sql += " UNION ALL ";
-        }
-        sql += "SELECT ";
-        for (size_t i = 0; i < colunas.size(); ++i) {
-            sql += (i ? ", CAST(" : "CAST(") + linha[i] + " AS " + colunas[i].second + ") AS " + colunas[i].first;
-        }
-        sql += " FROM RDB$DATABASE";
-    }
-    return sql;
-}
-
 // --- readers ----------------------------------------------------------------
 
 class TFornecedorTeste : public UFornecedorVorn::TFornecedor {
@@ -104,7 +86,7 @@ public:
 
 // --- the driver ---------------------------------------------------------------
 
-const std::string SQLFornecedores = Linhas(
+const std::string SQLFornecedores = Conformidade::Linhas(
     {{"ID", "INTEGER"}, {"NOME", "VARCHAR(60)"}, {"DOC", "VARCHAR(20)"}, {"PESSOA", "INTEGER"}, {"ATIVO", "CHAR(1)"},
      {"CIDADE", "INTEGER"}},
     {{"10", "'ALFA DISTRIBUIDORA'", "'12345678000195'", "0", "'S'", "3998"},
@@ -112,7 +94,7 @@ const std::string SQLFornecedores = Linhas(
      {"20", "'SEM CIDADE'", "''", "0", "'S'", "424242"},
      {"0", "'GAMA'", "''", "0", "'S'", "3998"}});
 
-const std::string SQLProdutoFornecedor = Linhas(
+const std::string SQLProdutoFornecedor = Conformidade::Linhas(
     {{"IdProduto", "INTEGER"}, {"IdFornecedor", "INTEGER"}, {"IdGrupoIcms", "INTEGER"},
      {"QtdeEmbalagem", "NUMERIC(18,4)"}, {"CodCEST", "VARCHAR(10)"}, {"Codigo", "VARCHAR(60)"},
      {"CodNCM", "VARCHAR(10)"}, {"IcmsPropriopRedBC", "DOUBLE PRECISION"}, {"IcmsPropriopICMS", "DOUBLE PRECISION"},
@@ -123,22 +105,22 @@ const std::string SQLProdutoFornecedor = Linhas(
      {"1", "11", "0", "1", "''", "'UN'", "''", "0", "0", "'S'", "10", "35.5", "18", "9.9", "'1234567890123'"},
      {"2", "10", "0", "6", "''", "'CX-6'", "''", "0", "0", "'N'", "0", "0", "0", "0", "''"}});
 
-const std::string SQLGrupos = Linhas({{"ID", "INTEGER"}, {"NOME", "VARCHAR(60)"}, {"TIPO", "VARCHAR(3)"}},
+const std::string SQLGrupos = Conformidade::Linhas({{"ID", "INTEGER"}, {"NOME", "VARCHAR(60)"}, {"TIPO", "VARCHAR(3)"}},
                                      {{"1", "'BEBIDAS'", "''"},
                                       {"2", "'SERVICOS'", "'ser'"},
                                       {"1", "'REPETIDO'", "''"},
                                       {"0", "'LIMPEZA'", "'XYZ'"}});
 
-const std::string SQLSubGrupos = Linhas({{"ID", "INTEGER"}, {"NOME", "VARCHAR(60)"}, {"GRUPO", "VARCHAR(60)"}},
+const std::string SQLSubGrupos = Conformidade::Linhas({{"ID", "INTEGER"}, {"NOME", "VARCHAR(60)"}, {"GRUPO", "VARCHAR(60)"}},
                                         {{"1", "'CERVEJAS'", "'BEBIDAS'"},
                                          {"2", "'INSTALACAO'", "'SERVICOS'"},
                                          {"2", "'REPETIDO'", "'BEBIDAS'"},
                                          {"0", "'AVULSOS'", "'NENHUM'"}});
 
-const std::string SQLMarcas = Linhas({{"ID", "INTEGER"}, {"NOME", "VARCHAR(60)"}},
+const std::string SQLMarcas = Conformidade::Linhas({{"ID", "INTEGER"}, {"NOME", "VARCHAR(60)"}},
                                      {{"0", "'NESTLÉ'"}, {"0", "'AMBEV'"}, {"1", "'REPETIDA'"}, {"7", "'OMO'"}});
 
-const std::string SQLClasses = Linhas(
+const std::string SQLClasses = Conformidade::Linhas(
     {{"IdClasse", "INTEGER"}, {"Descricao", "VARCHAR(60)"}, {"Ajuste", "CHAR(1)"},
      {"AjustePercentual", "NUMERIC(18,4)"}, {"Desconto", "CHAR(1)"}, {"DescontoPercentual", "NUMERIC(18,4)"},
      {"Usuario", "VARCHAR(40)"}, {"ComissaoEspecial", "CHAR(1)"}, {"ComissaoVista", "DOUBLE PRECISION"},
@@ -148,7 +130,7 @@ const std::string SQLClasses = Linhas(
      {"2", "'FRIOS'", "'N'", "0", "'S'", "10", "'ANA'", "'N'", "0", "0", "0", "5", "'1,2'", "'S'", "'N'"},
      {"1", "'REPETIDA'", "'N'", "0", "'N'", "0", "''", "'N'", "0", "0", "0", "-1", "''", "'N'", "'N'"}});
 
-const std::string SQLUsuarios = Linhas(
+const std::string SQLUsuarios = Conformidade::Linhas(
     {{"NOME", "VARCHAR(40)"}, {"LOGIN", "VARCHAR(40)"}, {"SENHA", "VARCHAR(40)"}, {"ADM", "CHAR(1)"}},
     {{"'JOAO'", "'joao'", "'segredo'", "'S'"}, {"'MARIA'", "''", "'1234'", "'N'"}});
 

@@ -292,4 +292,20 @@ TEST_P(ConformidadeDriver, ASecondRunOverTheSameSourceWritesNothingAgain) {
     }
 }
 
+std::string Linhas(const std::vector<std::pair<std::string, std::string>>& colunas,
+                   const std::vector<std::vector<std::string>>& linhas) {
+    std::string sql;
+    for (const auto& linha : linhas) {
+        if (!sql.empty()) {
+            sql += " UNION ALL ";
+        }
+        sql += "SELECT ";
+        for (size_t i = 0; i < colunas.size(); ++i) {
+            sql += (i ? ", CAST(" : "CAST(") + linha[i] + " AS " + colunas[i].second + ") AS " + colunas[i].first;
+        }
+        sql += " FROM RDB$DATABASE";
+    }
+    return sql;
+}
+
 }  // namespace Conformidade

@@ -84,6 +84,12 @@ class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver
 
 std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*>& info);
 
+// A source query of literal rows (a driver without a source file of its
+// own): the columns with their types, then each row's values as SQL
+// literals, read from an empty Firebird database.
+std::string Linhas(const std::vector<std::pair<std::string, std::string>>& colunas,
+                   const std::vector<std::vector<std::string>>& linhas);
+
 }  // namespace Conformidade
 
 using Conformidade::ConformidadeDriver;

@@ -26,24 +26,6 @@
 
 namespace {
 
-// A source query of literal rows: the columns with their types, then each
-// row's values as SQL literals.
-std::string Linhas(const std::vector<std::pair<std::string, std::string>>& colunas,
-                   const std::vector<std::vector<std::string>>& linhas) {
-    std::string sql;
-    for (const auto& linha : linhas) {
-        if (!sql.empty()) {
-            sql += " UNION ALL ";
-        }
-        sql += "SELECT ";
-        for (size_t i = 0; i < colunas.size(); ++i) {
-            sql += (i ? ", CAST(" : "CAST(") + linha[i] + " AS " + colunas[i].second + ") AS " + colunas[i].first;
-        }
-        sql += " FROM RDB$DATABASE";
-    }
-    return sql;
-}
-
 // --- readers ----------------------------------------------------------------
 
 class TFornecedorTeste : public UFornecedorVorn::TFornecedor {
@@ -134,22 +116,22 @@ public:
 
 
 const std::string SQLFornecedores =
-    Linhas({{"ID", "INTEGER"}, {"NOME", "VARCHAR(60)"}}, {{"10", "'ALFA DISTRIBUIDORA'"}, {"11", "'BETA LTDA'"}});
+    Conformidade::Linhas({{"ID", "INTEGER"}, {"NOME", "VARCHAR(60)"}}, {{"10", "'ALFA DISTRIBUIDORA'"}, {"11", "'BETA LTDA'"}});
 
-const std::string SQLReceber = Linhas(
+const std::string SQLReceber = Conformidade::Linhas(
     {{"CLIENTE", "INTEGER"}, {"DOC", "VARCHAR(20)"}, {"EMISSAO", "DATE"}, {"VALOR", "NUMERIC(18,4)"},
      {"PRAZO", "INTEGER"}, {"CENTRO", "INTEGER"}},
     {{"7", "'NF 100'", "'2026-01-10'", "300", "30", "0"},
      {"8", "'NF 101'", "'2026-02-01'", "100", "30", "5"},
      {"8", "'NF 102'", "'2026-02-15'", "100", "10", "0"}});
 
-const std::string SQLPagar = Linhas(
+const std::string SQLPagar = Conformidade::Linhas(
     {{"FORNECEDOR", "INTEGER"}, {"DOC", "VARCHAR(20)"}, {"EMISSAO", "DATE"}, {"VALOR", "NUMERIC(18,4)"}},
     {{"10", "'DUP 55'", "'2026-03-01'", "501"},
      {"424242", "'DUP 56'", "'2026-03-02'", "80"},
      {"11", "'DUP 57'", "'2026-03-05'", "90"}});
 
-const std::string SQLCheques = Linhas(
+const std::string SQLCheques = Conformidade::Linhas(
     {{"NUMERO", "VARCHAR(10)"}, {"BANCO", "VARCHAR(5)"}, {"AGENCIA", "VARCHAR(10)"}, {"CONTA", "VARCHAR(20)"},
      {"EMISSAO", "DATE"}, {"PRAZO", "INTEGER"}, {"VALOR", "NUMERIC(18,2)"}, {"CLIENTE", "INTEGER"},
      {"TITULAR", "VARCHAR(60)"}, {"DOC", "VARCHAR(20)"}},

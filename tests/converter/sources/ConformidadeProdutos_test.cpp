@@ -18,22 +18,6 @@
 
 namespace {
 
-std::string Linhas(const std::vector<std::pair<std::string, std::string>>& colunas,
-                   const std::vector<std::vector<std::string>>& linhas) {
-    std::string sql;
-    for (const auto& linha : linhas) {
-        if (!sql.empty()) {
-            sql += " UNION ALL ";
-        }
-        sql += "SELECT ";
-        for (size_t i = 0; i < colunas.size(); ++i) {
-            sql += (i ? ", CAST(" : "CAST(") + linha[i] + " AS " + colunas[i].second + ") AS " + colunas[i].first;
-        }
-        sql += " FROM RDB$DATABASE";
-    }
-    return sql;
-}
-
 // A product reader with both stock hooks.
 class TProdutoTeste : public UProdutoVorn::TProduto {
     DOV_ACTIVE_RECORD(TProdutoTeste, UProdutoVorn::TProduto)
@@ -62,7 +46,7 @@ public:
     }
 };
 
-const std::string SQLProdutos = Linhas(
+const std::string SQLProdutos = Conformidade::Linhas(
     {{"ID", "INTEGER"}, {"NOME", "VARCHAR(60)"}, {"BARRAS", "VARCHAR(20)"}, {"PRECO", "DOUBLE PRECISION"},
      {"SUBGRUPO", "INTEGER"}, {"FORNECEDOR", "INTEGER"}, {"ESTOQUE", "DOUBLE PRECISION"},
      {"FISCAL", "DOUBLE PRECISION"}, {"NCM", "VARCHAR(10)"}},
@@ -73,7 +57,7 @@ const std::string SQLProdutos = Linhas(
      {"0", "'SUBGRUPO RUIM'", "''", "2", "777", "0", "1", "0", "''"},
      {"50", "'FIXO'", "'12345'", "10000000", "0", "0", "0", "0.5", "''"}});
 
-const std::string SQLComposicao = Linhas(
+const std::string SQLComposicao = Conformidade::Linhas(
     {{"CodigoProdutoEngenharia", "INTEGER"}, {"IdProduto", "INTEGER"}, {"Qtde", "DOUBLE PRECISION"},
      {"PercDePerca", "DOUBLE PRECISION"}, {"Medida", "DOUBLE PRECISION"}, {"Rateio", "DOUBLE PRECISION"}},
     {{"1", "2", "3", "0", "0", "50"},
