@@ -5,7 +5,7 @@
 // are charged to it. An acquirer keeps the format of its settlement file
 // and, for a custom CSV file, the file's layout.
 
-#include "domain/finance/UAdquirenteEspecCSV.h"
+#include "domain/finance/UAdquirenteLayoutCSV.h"
 #include "domain/finance/UBandeiraCartao.h"
 #include "foundation/DovActiveCollection.h"
 #include "foundation/DovTableRecord.h"

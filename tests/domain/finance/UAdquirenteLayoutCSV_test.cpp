@@ -1,4 +1,4 @@
-#include "domain/finance/UAdquirenteEspecCSV.h"
+#include "domain/finance/UAdquirenteLayoutCSV.h"
 
 #include <nlohmann/json.hpp>
 
@@ -94,7 +94,7 @@ TEST(EspecificacaoCSVTest, TheJsonForm) {
               nlohmann::json::parse(R"({"cabecalho":"#5","formato":"%s","posicao":5})"));
     EXPECT_EQ(escrito["colunas"]["valor_liquido"]["cabecalho"], "Valor Líquido");
     EXPECT_EQ(escrito["colunas"]["desc_antecipacao"]["formato"], "%s");
-    for (const auto& item : UAdquirenteEspecCSV::Itens()) {
+    for (const auto& item : UAdquirenteLayoutCSV::Itens()) {
         EXPECT_TRUE(escrito["colunas"].contains(std::string(item.Chave))) << item.Chave;
     }
 }

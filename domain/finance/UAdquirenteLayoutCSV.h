@@ -32,7 +32,7 @@ enum class TItemCSV : uint8_t {
     Categoria,
 };
 
-namespace UAdquirenteEspecCSV {
+namespace UAdquirenteLayoutCSV {
 
 inline constexpr size_t QuantidadeItens = 12;
 
@@ -50,7 +50,7 @@ const std::array<TDefinicaoItem, QuantidadeItens>& Itens();
 // The comparison words of a per-line condition.
 inline constexpr std::array<std::string_view, 3> Comparacoes{"igual", "contem", "!contem"};
 
-}  // namespace UAdquirenteEspecCSV
+}  // namespace UAdquirenteLayoutCSV
 
 struct TColunaCSV {
     int posicao = 0;  // column number in the file; 0: located by its header
@@ -77,7 +77,7 @@ struct TEspecificacaoCSV {
     int linhas_ignorar = 0;
     std::string condicao_por_linha;
     // In the order of TItemCSV; the default layout's columns.
-    std::array<TColunaCSV, UAdquirenteEspecCSV::QuantidadeItens> colunas = ColunasPadrao();
+    std::array<TColunaCSV, UAdquirenteLayoutCSV::QuantidadeItens> colunas = ColunasPadrao();
 
     TColunaCSV& Coluna(TItemCSV item) { return colunas[size_t(item)]; }
     const TColunaCSV& Coluna(TItemCSV item) const { return colunas[size_t(item)]; }
@@ -95,7 +95,7 @@ struct TEspecificacaoCSV {
     // "condicao_por_linha" and the object "colunas" of one object per item.
     std::string ParaJson() const;
 
-    static std::array<TColunaCSV, UAdquirenteEspecCSV::QuantidadeItens> ColunasPadrao();
+    static std::array<TColunaCSV, UAdquirenteLayoutCSV::QuantidadeItens> ColunasPadrao();
 
     bool operator==(const TEspecificacaoCSV&) const = default;
 };

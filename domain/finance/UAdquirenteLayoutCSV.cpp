@@ -1,4 +1,4 @@
-#include "domain/finance/UAdquirenteEspecCSV.h"
+#include "domain/finance/UAdquirenteLayoutCSV.h"
 
 #include "foundation/DovJson.h"
 #include "platform/SysUtils.h"
@@ -8,7 +8,7 @@
 
 #include <climits>
 
-namespace UAdquirenteEspecCSV {
+namespace UAdquirenteLayoutCSV {
 
 const std::array<TDefinicaoItem, QuantidadeItens>& Itens() {
     static const std::array<TDefinicaoItem, QuantidadeItens> itens{{
@@ -28,7 +28,7 @@ const std::array<TDefinicaoItem, QuantidadeItens>& Itens() {
     return itens;
 }
 
-}  // namespace UAdquirenteEspecCSV
+}  // namespace UAdquirenteLayoutCSV
 
 namespace {
 
@@ -109,9 +109,9 @@ TInterfacePtr<IJsonWrapper> TColunaCSV::ParaJson() const {
 // ---------------------------------------------------------------------------
 // TEspecificacaoCSV
 
-std::array<TColunaCSV, UAdquirenteEspecCSV::QuantidadeItens> TEspecificacaoCSV::ColunasPadrao() {
-    std::array<TColunaCSV, UAdquirenteEspecCSV::QuantidadeItens> colunas;
-    const auto& itens = UAdquirenteEspecCSV::Itens();
+std::array<TColunaCSV, UAdquirenteLayoutCSV::QuantidadeItens> TEspecificacaoCSV::ColunasPadrao() {
+    std::array<TColunaCSV, UAdquirenteLayoutCSV::QuantidadeItens> colunas;
+    const auto& itens = UAdquirenteLayoutCSV::Itens();
     for (size_t i = 0; i < itens.size(); ++i) {
         colunas[i] = TColunaCSV::Create(itens[i].Cabecalho, itens[i].Formato);
     }
@@ -141,7 +141,7 @@ bool TEspecificacaoCSV::DeJson(std::string_view texto) {
     if (membro == lido.end() || !membro->is_object()) {
         return false;
     }
-    const auto& itens = UAdquirenteEspecCSV::Itens();
+    const auto& itens = UAdquirenteLayoutCSV::Itens();
     for (size_t i = 0; i < itens.size(); ++i) {
         auto coluna = membro->find(std::string(itens[i].Chave));
         if (coluna == membro->end() || !coluna->is_object()) {
@@ -159,7 +159,7 @@ std::string TEspecificacaoCSV::ParaJson() const {
     layout->Put("linhas_ignorar", linhas_ignorar);
     layout->Put("condicao_por_linha", std::string_view(condicao_por_linha));
     TInterfacePtr<IJsonWrapper> objetoColunas = CreateJsonWrapper();
-    const auto& itens = UAdquirenteEspecCSV::Itens();
+    const auto& itens = UAdquirenteLayoutCSV::Itens();
     for (size_t i = 0; i < itens.size(); ++i) {
         TInterfacePtr<IJsonWrapper> coluna = colunas[i].ParaJson();
         objetoColunas->PutObject(itens[i].Chave, coluna.Get());
