@@ -170,13 +170,7 @@ public:
     std::string Nome() const override { return "CadastrosTeste"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverCadastrosTeste>(); }
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
-        respostas.Arquivo = pasta + "/ORIGEM.FDB";
-        TSQLConnection conexao;
-        conexao.Params().SetValue("DataBase", *respostas.Arquivo);
-        conexao.Params().SetValue("User_Name", "SYSDBA");
-        conexao.Params().SetValue("ForcedWrites", "False");
-        conexao.CreateDatabase("UTF8");
-        conexao.Close();
+        respostas.Arquivo = Conformidade::CriaOrigemVazia(pasta);
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {

@@ -308,4 +308,15 @@ std::string Linhas(const std::vector<std::pair<std::string, std::string>>& colun
     return sql;
 }
 
+std::string CriaOrigemVazia(const std::string& pasta) {
+    const std::string arquivo = pasta + "/ORIGEM.FDB";
+    TSQLConnection conexao;
+    conexao.Params().SetValue("DataBase", arquivo);
+    conexao.Params().SetValue("User_Name", "SYSDBA");
+    conexao.Params().SetValue("ForcedWrites", "False");
+    conexao.CreateDatabase("UTF8");
+    conexao.Close();
+    return arquivo;
+}
+
 }  // namespace Conformidade

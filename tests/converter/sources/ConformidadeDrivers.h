@@ -89,6 +89,9 @@ std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*
 // literals, read from an empty Firebird database.
 std::string Linhas(const std::vector<std::pair<std::string, std::string>>& colunas,
                    const std::vector<std::vector<std::string>>& linhas);
+// An empty Firebird database "ORIGEM.FDB" in pasta, the source file those
+// literal rows are read from; answers its path.
+std::string CriaOrigemVazia(const std::string& pasta);
 
 }  // namespace Conformidade
 
