@@ -1,4 +1,4 @@
-#include "converter/sources/files/UPadroesLeitura.h"
+#include "converter/sources/leitura/UPadroesLeitura.h"
 
 #include "converter/engine/UMapaLeitura.h"
 #include "foundation/DovExceptions.h"

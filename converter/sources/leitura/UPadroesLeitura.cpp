@@ -1,4 +1,4 @@
-#include "converter/sources/files/UPadroesLeitura.h"
+#include "converter/sources/leitura/UPadroesLeitura.h"
 
 #include "foundation/DovExceptions.h"
 #include "foundation/DovStrUtils.h"
