@@ -46,9 +46,12 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"SGF (não testado)", "SGF"},
         {"SGVidros", "SGVidros"},
         {"Solution", "Solution"},
+        {"Unicode (.csv) ", "UnicodeCSV"},
         {"Vector Solution", "VectorSolution"},
         {"Viasoft (revisar)", "Viasoft"},
+        {"WebMais (csv) ", "WebMais"},
         {"Zanthus", "Zanthus"},
+        {"Bom Controle (.csv)", "BomControle"},
     };
     ASSERT_EQ(drivers.Count(), int(esperados.size()));
     for (int i = 0; i < drivers.Count(); ++i) {
