@@ -78,6 +78,12 @@ public:
     virtual TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
+    // A pre-step of the import writes the table, before the import's
+    // transaction and outside it (lookup tables copied from the source), so
+    // refused rows do not take its rows back.
+    virtual TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const {
+        return {};
+    }
 };
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};
