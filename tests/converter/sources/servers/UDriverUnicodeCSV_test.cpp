@@ -129,8 +129,6 @@ public:
     }
 };
 
-class TDriverUnicodeTeste : public TDriverUnicodeCSV {};
-
 class TContextoUnicode : public Conformidade::TContextoDriver {
 public:
     std::string Nome() const override { return "UnicodeCSV"; }
@@ -244,3 +242,132 @@ const TContextoUnicode Contexto;
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(UnicodeCSV, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
+
+namespace {
+
+class DriverUnicodeTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        UParametrosVdr::Reinicia();
+        OdbcIniEm(Dir.Path().string());
+        Exportacao = GravaExportacao(Dir.Path().string());
+        Respostas.Fila = Exportacao.Arquivos;
+    }
+    void TearDown() override {
+        if (DriverAtual == nullptr) {
+            return;
+        }
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            implementacao->Fecha();
+        }
+    }
+    void Inicia() {
+        Registro.Registra("Unicode (.csv) ", ClasseDriver<TDriverUnicodeCSV>());
+        Registro.Ativa(Registro.GetClasse(Registro.Count() - 1), &Respostas);
+    }
+    std::string Schema() const { return Exportacao.Pasta + "/schema.ini"; }
+
+    TestSupport::TempDir Dir;
+    TestSupport::TargetDatabase Destino;
+    TestSupport::StartupServices Servicos;
+    TArquivosUnicode Exportacao;
+    TRespostasEmOrdem Respostas;
+    TDrivers Registro;
+};
+
+}  // namespace
+
+TEST_F(DriverUnicodeTest, AsksForTheThreeFilesAndDescribesEachFromItsHeader) {
+    Inicia();
+    ASSERT_EQ(Respostas.Pedidos.size(), 3u);
+    const char* titulos[] = {"Produtos", "Clientes", "Fornecedores"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Respostas.Pedidos[i].Titulo, titulos[i]);
+        EXPECT_EQ(Respostas.Pedidos[i].PastaInicial, "c:\\tmp");
+        EXPECT_EQ(Respostas.Pedidos[i].Filtro, "Arquivo .csv|*.csv");
+        const std::string secao = std::string(titulos[i]) + ".csv";
+        EXPECT_EQ(OdbcIni::ReadUserDataSourceValue(secao, "DefaultDir"), Exportacao.Pasta + "/");
+        EXPECT_EQ(DriverAtual->Implementacoes[i]->GetConexao()->Settings().Database,
+                  "Provider=MSDASQL.1;Persist Security Info=False;Data Source=" + secao + ";");
+    }
+    EXPECT_EQ(DriverAtual->GetNome(), "UnicodeCSV");
+    EXPECT_EQ(DriverAtual->Implementacoes[2]->SQL, "select * from fornecedores.csv where fornecedor='S'");
+
+    TIniFile ini(Schema());
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Produtos.csv", "Clientes.csv", "Fornecedores.csv"}));
+    // A name with blanks is split at them, as a comma text splits it.
+    const std::vector<std::string> chaves = ini.ReadSection("Produtos.csv");
+    ASSERT_GE(chaves.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(chaves.begin(), chaves.begin() + 6),
+              (std::vector<std::string>{"ColNameHeader", "Format", "MaxScanRows", "CharacterSet", "F01", "F02"}));
+    EXPECT_EQ(ini.ReadString("Produtos.csv", "Format", ""), "Delimited(;)");
+    EXPECT_EQ(ini.ReadString("Produtos.csv", "MaxScanRows", ""), "10");
+    EXPECT_EQ(ini.ReadString("Produtos.csv", "CharacterSet", ""), "ANSI");
+    EXPECT_EQ(ini.ReadString("Produtos.csv", "F02", ""), "Código Char Width 255");
+    EXPECT_EQ(ini.ReadString("Produtos.csv", "F03", ""), "Referência Char Width 255");
+    EXPECT_EQ(ini.ReadString("Clientes.csv", "F02", ""), "Razão Char Width 255");
+    EXPECT_EQ(ini.ReadString("Fornecedores.csv", "F01", ""), "Código Char Width 255");
+}
+
+TEST_F(DriverUnicodeTest, ACancelledQuestionStopsTheStartAndLeavesWhatWasWritten) {
+    Respostas.Fila.resize(1);
+    try {
+        Inicia();
+        ADD_FAILURE() << "started";
+    } catch (const EDriverInitializationError& e) {
+        EXPECT_EQ(e.Message(), "Arquivo não informado");
+    }
+    EXPECT_EQ(Respostas.Pedidos.size(), 2u);
+    EXPECT_TRUE(TIniFile(Schema()).SectionExists("Produtos.csv"));
+    EXPECT_FALSE(TIniFile(Schema()).SectionExists("Clientes.csv"));
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("Produtos.csv", "DefaultDir"), Exportacao.Pasta + "/");
+    EXPECT_EQ(OdbcIni::UserDataSourceDriver("Clientes.csv"), "");
+}
+
+TEST_F(DriverUnicodeTest, AStartOnTheSameFolderReplacesTheSectionsAndKeepsTheOthers) {
+    std::ofstream(Schema(), std::ios::binary) << "[Outro.csv]\r\nFormat=TabDelimited\r\n[Produtos.csv]\r\nF20=antigo\r\n";
+    Inicia();
+    GravaAnsi(Exportacao.Arquivos[0], "Código;Descrição;Preço Venda\r\n1;Arroz;2,5\r\n");
+    Respostas.Pedidos.clear();
+    Inicia();
+    TIniFile ini(Schema());
+    EXPECT_EQ(ini.ReadSections(),
+              (std::vector<std::string>{"Outro.csv", "Produtos.csv", "Clientes.csv", "Fornecedores.csv"}));
+    EXPECT_EQ(ini.ReadString("Outro.csv", "Format", ""), "TabDelimited");
+    EXPECT_EQ(ini.ReadSection("Produtos.csv"), (std::vector<std::string>{"ColNameHeader", "Format", "MaxScanRows",
+                                                                        "CharacterSet", "F01", "F02", "F03", "F04"}));
+    const char* valores[] = {"Código", "Descrição", "Preço", "Venda"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ini.ReadString("Produtos.csv", "F0" + std::to_string(i + 1), ""),
+                  std::string(valores[i]) + " Char Width 255");
+    }
+}
+
+TEST_F(DriverUnicodeTest, TheHeaderIsSplitAsACommaText) {
+    const std::pair<std::string, std::vector<std::string>> casos[] = {
+        {"Código;Descrição;Preço Venda\r\n1;2;3", {"Código", "Descrição", "Preço", "Venda"}},
+        {"  a ; \"b c\" ;\"d\"\"e\"", {"a", "b c", "d\"e"}},
+        {"a;;b;", {"a", "", "b", ""}},
+        {"\"x\"y;z", {"x", "y", "z"}},
+        {"", {}},
+    };
+    for (const auto& [linha, nomes] : casos) {
+        std::string arquivo = Dir.File("cabecalho.csv");
+        GravaAnsi(arquivo, linha);
+        EXPECT_EQ(TDriverUnicodeCSV::LeCabecalhoCSV(arquivo), nomes) << linha;
+    }
+    EXPECT_THROW(TDriverUnicodeCSV::LeCabecalhoCSV(Dir.File("nenhum.csv")), EInOutError);
+}
+
+TEST_F(DriverUnicodeTest, AFileWithoutAColumnTheReaderNeedsFailsWhenItsImportIsOpened) {
+    std::string semCPF = CabecalhoPessoas;
+    semCPF.replace(semCPF.find("CPF;"), 4, "");
+    GravaAnsi(Exportacao.Arquivos[1], semCPF + "1;Fulano;;;;;;;S\r\n");
+    Inicia();
+    try {
+        DriverAtual->Implementacoes[1]->Abre();
+        ADD_FAILURE() << "opened";
+    } catch (const UMapaLeitura::EColunaNaoEncontrada& e) {
+        EXPECT_EQ(e.Message(), "Leitor TClienteUnicode: coluna CPF não encontrada na origem");
+    }
+}
