@@ -11,7 +11,9 @@
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/sources/servers/UProdutoWebMais.h"
+#include "converter/engine/UMapaLeitura.h"
 #include "platform/DataSet.h"
+#include "platform/IniFile.h"
 #include "platform/LeitorCSV.h"
 #include "platform/OdbcIni.h"
 #include "platform/SourceConnection.h"
@@ -318,3 +320,169 @@ const TContextoWebMais Contexto;
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(WebMais, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
+
+namespace {
+
+class DriverWebMaisTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        UParametrosVdr::Reinicia();
+        OdbcIniEm(Dir.Path().string());
+        Respostas.Fila = GravaExportacao(Dir.Path().string());
+        GrupoGeral();
+    }
+    void TearDown() override {
+        if (DriverAtual == nullptr) {
+            return;
+        }
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            implementacao->Fecha();
+        }
+    }
+    void Inicia() {
+        Registro.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
+        Registro.Ativa(Registro.GetClasse(Registro.Count() - 1), &Respostas);
+    }
+    std::string Pasta(size_t i) const { return fs::path(Respostas.Fila[i]).parent_path().string() + "/"; }
+    std::vector<TLinhaRecusada> Importa(size_t i) {
+        TImplementacao& implementacao = *DriverAtual->Implementacoes[i];
+        TMemDataSet& dados = implementacao.Abre();
+        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
+                                                       &Destino.Connection());
+        TImportador importador(*rotina, Destino.Connection());
+        importador.ArquivoLog = Dir.File("importacao.log");
+        return importador.Executa(dados).Recusadas;
+    }
+
+    TestSupport::TempDir Dir;
+    TestSupport::TargetDatabase Destino;
+    TestSupport::StartupServices Servicos;
+    std::unique_ptr<TSQLConnection> Leitura = Destino.OpenSecondConnection();
+    TRespostasEmOrdem Respostas;
+    TDrivers Registro;
+};
+
+}  // namespace
+
+TEST_F(DriverWebMaisTest, AsksForFiveFilesAndDescribesEachInItsFolder) {
+    Inicia();
+    ASSERT_EQ(Respostas.Pedidos.size(), 5u);
+    for (const TPedidoArquivo& pedido : Respostas.Pedidos) {
+        EXPECT_EQ(pedido.Titulo, "");
+        EXPECT_EQ(pedido.PastaInicial, fs::current_path().string());
+        EXPECT_EQ(pedido.Filtro, "Arquivo .csv|*.csv");
+    }
+    EXPECT_EQ(DriverAtual->GetNome(), "WebMais");
+    const char* fontes[] = {"ClienteCSV", "FornecedorCSV", "ProdutoCSV", "TabelaDePrecoCSV", "ComposicaoCSV"};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(OdbcIni::ReadUserDataSourceValue(fontes[i], "DefaultDir"), Pasta(i)) << fontes[i];
+    }
+    // The price table is described but not imported.
+    ASSERT_EQ(DriverAtual->Implementacoes.size(), 4u);
+    const size_t arquivo[] = {0, 1, 2, 4};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(DriverAtual->Implementacoes[i]->GetConexao()->Settings().Database,
+                  std::string("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") + fontes[arquivo[i]] + ";");
+    }
+    EXPECT_EQ(DriverAtual->Implementacoes[1]->SQL, "SELECT * FROM Fornecedor.csv ");
+
+    EXPECT_EQ(ColunasCliente().size(), 98u);
+    EXPECT_EQ(ColunasFornecedor().size(), 39u);
+    EXPECT_EQ(ColunasProduto().size(), 50u);
+    EXPECT_EQ(ColunasTabelaPreco().size(), 10u);
+    EXPECT_EQ(ColunasEngenharia().size(), 10u);
+    // schema.ini is Windows-1252 text, lines ended by CR LF.
+    std::string clientes = ReadFile(Pasta(0) + "schema.ini");
+    EXPECT_EQ(clientes.rfind("[Cliente.csv]\r\nColNameHeader=True\r\nFormat=Delimited(;)\r\nMaxScanRows=1556\r\n"
+                             "CharacterSet=OEM\r\nCol1=ID Integer\r\nCol2=CODIGO Integer\r\nCol3=CNPJ/CPF Char Width 255\r\n",
+                             0),
+              0u);
+    for (const char* linha : {"\r\nCol19=Datacadastro Date\r\n", "\r\nCol40=CEP Char Width 255\r\n",
+                              "\r\nCol92=M\xEAsVenc. Char Width 255\r\n", "\r\nCol98=Coment.Sol.Producao Char Width 255\r\n"}) {
+        EXPECT_NE(clientes.find(linha), std::string::npos) << linha;
+    }
+    EXPECT_EQ(clientes.substr(clientes.find("[schema.ini]")),
+              "[schema.ini]\r\nColNameHeader=False\r\nFormat=CSVDelimited\r\nMaxScanRows=1556\r\nCharacterSet=OEM\r\n");
+    std::string engenharia = ReadFile(Pasta(4) + "schema.ini");
+    EXPECT_NE(engenharia.find("\r\nCol1=TipoRegistro Char Width 3\r\nCol2=CodigoProdutoEngenharia Integer\r\n"),
+              std::string::npos);
+    EXPECT_NE(engenharia.find("\r\nCol5=Qtde Float\r\n"), std::string::npos);
+}
+
+TEST_F(DriverWebMaisTest, FilesInOneFolderLeaveItTheLastLayoutOnly) {
+    std::string pasta = Dir.File("junto");
+    fs::create_directories(pasta);
+    for (std::string& arquivo : Respostas.Fila) {
+        std::string destino = pasta + "/" + fs::path(arquivo).filename().string();
+        fs::copy_file(arquivo, destino);
+        arquivo = destino;
+    }
+    Inicia();
+    TIniFile schema(pasta + "/schema.ini");
+    EXPECT_EQ(schema.ReadSections(), (std::vector<std::string>{"Engenharia.csv", "schema.ini"}));
+    // The clients are then read without their layout (commas, names from
+    // the header): the reader misses its columns when the import opens.
+    try {
+        DriverAtual->Implementacoes[0]->Abre();
+        ADD_FAILURE() << "opened";
+    } catch (const UMapaLeitura::EColunaNaoEncontrada& e) {
+        EXPECT_NE(e.Message().find("Leitor TClienteWebMais: coluna"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(DriverAtual->Implementacoes[3]->Abre().RecordCount(), 3);
+}
+
+TEST_F(DriverWebMaisTest, ACancelledQuestionStopsTheStartAndKeepsWhatWasWritten) {
+    Respostas.Fila.resize(2);
+    try {
+        Inicia();
+        ADD_FAILURE() << "started";
+    } catch (const EDriverInitializationError& e) {
+        EXPECT_EQ(e.Message(), "Arquivo não informado");
+    }
+    EXPECT_EQ(Respostas.Pedidos.size(), 3u);
+    EXPECT_TRUE(fs::exists(Pasta(1) + "schema.ini"));
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("FornecedorCSV", "DefaultDir"), Pasta(1));
+    EXPECT_EQ(OdbcIni::UserDataSourceDriver("ProdutoCSV"), "");
+}
+
+TEST_F(DriverWebMaisTest, ANaturalPersonIsBornTodayALegalOneHasNoSuchRow) {
+    Inicia();
+    Importa(0);
+    EXPECT_EQ(EngineTest::Count(*Leitura, "SELECT COUNT(*) FROM TGerPessoaFisica F JOIN TGerPessoa P ON P.IdPessoa = "
+                                          "F.IdPessoa WHERE P.Pessoa = 'F' AND F.Nascimento = CURRENT_DATE"),
+              3);
+    EXPECT_EQ(EngineTest::Count(*Leitura, "SELECT COUNT(*) FROM TGerPessoaFisica F JOIN TGerPessoa P ON P.IdPessoa = "
+                                          "F.IdPessoa WHERE P.Pessoa = 'J'"),
+              0);
+    // The registration date read; one that is no date leaves today's.
+    EXPECT_EQ(EngineTest::Count(*Leitura, "SELECT COUNT(*) FROM TGerPessoa WHERE IdPessoa = 101 AND "
+                                          "CAST(DataCadastro AS DATE) = DATE '2019-03-15'"),
+              1);
+    EXPECT_EQ(EngineTest::Count(*Leitura, "SELECT COUNT(*) FROM TGerPessoa WHERE IdPessoa = 103 AND "
+                                          "CAST(DataCadastro AS DATE) = CURRENT_DATE"),
+              1);
+}
+
+TEST_F(DriverWebMaisTest, ProductsImportedAgainAfterTheirCleanUpGetTheListsAnew) {
+    Inicia();
+    EXPECT_TRUE(Importa(2).empty());
+    // A list changed by hand is replaced by the next import.
+    Destino.Connection().ExecuteDirect("UPDATE TEstClasse SET Descricao = 'OUTRA' WHERE IdClasse = 3");
+    std::unique_ptr<TRotinaImportacao> rotina = DriverAtual->Implementacoes[2]->ClasseRotina->Cria(
+        DriverAtual->Implementacoes[2]->GetConexao(), DriverAtual->Implementacoes[2]->ClasseLeitor, &Destino.Connection());
+    rotina->Limpar();
+    EXPECT_TRUE(Importa(2).empty());
+    EXPECT_EQ(EngineTest::Count(*Leitura, "SELECT COUNT(*) FROM TEstClasse WHERE Descricao = 'SERVICOS'"), 1);
+    EXPECT_EQ(EngineTest::Count(*Leitura, "SELECT COUNT(*) FROM TEstSubGrupo"), 10);
+    EXPECT_EQ(EngineTest::Count(*Leitura, "SELECT COUNT(*) FROM TEstProduto"), 7);
+}
+
+TEST(UnidadesWebMais, EachCodeItsUnit) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"1", "UN"}, {"7", "KG"}, {" 13 ", "CX"}, {"18", "FDS"}, {"21", "TB"}, {"0", ""},  {"12", ""},
+        {"22", ""},  {"23", ""},  {"-1", ""},     {"x", ""},     {"", ""},
+    };
+    for (const auto& [codigo, unidade] : casos) {
+        EXPECT_EQ(UnidadeWebMais(codigo), unidade) << codigo;
+    }
+}
