@@ -486,3 +486,18 @@ TEST(UnidadesWebMais, EachCodeItsUnit) {
         EXPECT_EQ(UnidadeWebMais(codigo), unidade) << codigo;
     }
 }
+
+TEST_F(DriverWebMaisTest, ASchemaThatCannotBeWrittenEndsTheStartBeforeItsDataSource) {
+    // schema.ini is a folder in the suppliers' folder: nothing replaces it.
+    fs::create_directories(Pasta(1) + "schema.ini");
+    EXPECT_THROW(Inicia(), EInOutError);
+    EXPECT_TRUE(fs::is_directory(Pasta(1) + "schema.ini"));
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("ClienteCSV", "DefaultDir"), Pasta(0));
+    EXPECT_EQ(OdbcIni::UserDataSourceDriver("FornecedorCSV"), "");
+    // Nothing is left beside it.
+    int arquivos = 0;
+    for ([[maybe_unused]] const auto& entrada : fs::directory_iterator(Pasta(1))) {
+        ++arquivos;
+    }
+    EXPECT_EQ(arquivos, 2);
+}
