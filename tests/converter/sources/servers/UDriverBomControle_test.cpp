@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -202,6 +203,16 @@ INSTANTIATE_TEST_SUITE_P(BomControle, ConformidadeDriver, ::testing::Values(&Con
 
 namespace {
 
+// The plain answers, noting the folder question's caption.
+class TRespostasComTitulo : public TRespostasOrigem {
+public:
+    std::string TituloPasta;
+    std::optional<std::string> PedePasta(const std::string& titulo) override {
+        TituloPasta = titulo;
+        return TRespostasOrigem::PedePasta(titulo);
+    }
+};
+
 class DriverBomControleTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -263,7 +274,7 @@ public:
     TestSupport::TargetDatabase Destino;
     TestSupport::StartupServices Servicos;
     std::unique_ptr<TSQLConnection> Leitura = Destino.OpenSecondConnection();
-    TRespostasOrigem Respostas;
+    TRespostasComTitulo Respostas;
     TDrivers Registro;
     std::string Pasta;
     std::string Trabalho;
@@ -289,6 +300,7 @@ std::string SchemaEsperado() {
 TEST_F(DriverBomControleTest, TheStartCopiesTheFilesInAnsiBesideTheirSchemaAndOffersThreeImports) {
     Inicia();
     EXPECT_EQ(Respostas.Perguntas, 1);
+    EXPECT_EQ(Respostas.TituloPasta, "Selecione a pasta com os arquivos CSV do Bom Controle");
     EXPECT_EQ(DriverAtual->GetNome(), "BomControle");
     auto& driver = dynamic_cast<TDriverBomControle&>(*DriverAtual);
     EXPECT_EQ(driver.Pasta, Pasta + "/");
