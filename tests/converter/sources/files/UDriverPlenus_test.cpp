@@ -27,7 +27,9 @@ using namespace EngineTest;
 
 namespace {
 
-// The ERP's database holds group 1, under which the copied sub-groups go.
+// The ERP's database holds group 1 (with its sub-group 1), under which the
+// copied sub-groups go; the schema fixture has neither. The suite's target
+// is the current thread's connection when the source is prepared.
 const char* const Grupo1 = "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo) VALUES (1, 'GERAL', 1, 'REV')";
 const char* const SubGrupo1 = "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL')";
 void SemeiaGrupo1() {

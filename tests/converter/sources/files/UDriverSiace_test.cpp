@@ -16,7 +16,8 @@
 namespace {
 
 // The ERP's database holds group 1 and its sub-group 1, where every Siace
-// product goes.
+// product goes; the schema fixture has neither. The suite's target is the
+// current thread's connection when the source is prepared.
 const char* const Grupo1 = "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo) VALUES (1, 'GERAL', 1, 'REV')";
 const char* const SubGrupo1 = "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL')";
 
