@@ -6,7 +6,6 @@
 // driver passes the conformance suite.
 #include "converter/sources/servers/UDriverBomControle.h"
 
-#include "converter/engine/UGrupoProdutoVorn.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/sources/servers/UBomControleComum.h"
@@ -67,18 +66,13 @@ std::string CopiaExportacao(const std::string& pasta) {
     return destino;
 }
 
-// The group and sub-group 1 an ERP database holds from its installation,
-// where the products of a source without groups go.
-void GrupoGeral() {
-    auto grupo = UGrupoProdutoVorn::TGrupo::Create();
-    grupo->IdGrupo = 1;
-    grupo->Descricao = "GERAL";
-    grupo->Save();
-    auto subGrupo = UGrupoProdutoVorn::TSubGrupo::Create();
-    subGrupo->IdSubGrupo = 1;
-    subGrupo->IdGrupo = 1;
-    subGrupo->Descricao = "GERAL";
-    subGrupo->Save();
+// The target: the cities the suite seeds, and the group and sub-group 1
+// an ERP database holds from its installation (the schema fixture has
+// neither), where the products of a source without groups go.
+std::string Semente() {
+    return Conformidade::CidadesPadrao() +
+           "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo) VALUES (1, 'GERAL', 1, 'REV');\n"
+           "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
 }
 
 class TContextoBomControle : public Conformidade::TContextoDriver {
@@ -88,8 +82,8 @@ public:
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         OdbcIniEm(pasta);
         respostas.Pasta = CopiaExportacao(pasta);
-        GrupoGeral();
     }
+    std::string SementeDestino() const override { return Semente(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // The second José da Silva repeats the first one's CPF.
@@ -271,7 +265,7 @@ public:
     }
 
     TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino;
+    TestSupport::TargetDatabase Destino{Semente()};
     TestSupport::StartupServices Servicos;
     std::unique_ptr<TSQLConnection> Leitura = Destino.OpenSecondConnection();
     TRespostasComTitulo Respostas;

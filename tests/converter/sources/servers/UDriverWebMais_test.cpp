@@ -7,7 +7,6 @@
 // the conformance suite.
 #include "converter/sources/servers/UDriverWebMais.h"
 
-#include "converter/engine/UGrupoProdutoVorn.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/sources/servers/UProdutoWebMais.h"
@@ -196,12 +195,12 @@ public:
     }
 };
 
-// The group 1 of an ERP database, the WebMais sub-groups' group.
-void GrupoGeral() {
-    auto grupo = UGrupoProdutoVorn::TGrupo::Create();
-    grupo->IdGrupo = 1;
-    grupo->Descricao = "GERAL";
-    grupo->Save();
+// The target: the cities the suite seeds, and the group 1 an ERP database
+// holds from its installation (the schema fixture has none), the WebMais
+// sub-groups' group.
+std::string Semente() {
+    return Conformidade::CidadesPadrao() +
+           "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo) VALUES (1, 'GERAL', 1, 'REV');\n";
 }
 
 class TContextoWebMais : public Conformidade::TContextoDriver {
@@ -212,8 +211,8 @@ public:
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         OdbcIniEm(pasta);
         dynamic_cast<TRespostasEmOrdem&>(respostas).Fila = GravaExportacao(pasta);
-        GrupoGeral();
     }
+    std::string SementeDestino() const override { return Semente(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Clientes", 7, 6, {"Cliente: 105 Mensagem: Cliente já cadastrado !!!"},
@@ -329,7 +328,6 @@ public:
         UParametrosVdr::Reinicia();
         OdbcIniEm(Dir.Path().string());
         Respostas.Fila = GravaExportacao(Dir.Path().string());
-        GrupoGeral();
     }
     void TearDown() override {
         if (DriverAtual == nullptr) {
@@ -355,7 +353,7 @@ public:
     }
 
     TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino;
+    TestSupport::TargetDatabase Destino{Semente()};
     TestSupport::StartupServices Servicos;
     std::unique_ptr<TSQLConnection> Leitura = Destino.OpenSecondConnection();
     TRespostasEmOrdem Respostas;
