@@ -1,6 +1,9 @@
 #include "converter/sources/URegistroDrivers.h"
 
 #include "converter/engine/UDriver.h"
+#include "converter/sources/files/UDriverConectiva.h"
+#include "converter/sources/files/UDriverMarkSistemas.h"
+#include "converter/sources/files/UDriverSGMaster.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverCSV.h"
@@ -22,9 +25,11 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
+    drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
+    drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
@@ -33,6 +38,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
+    drivers.Registra("SGMaster", ClasseDriver<TDriverSGMaster>());
 }
 
 }  // namespace URegistroDrivers
