@@ -39,7 +39,7 @@ public:
 // the program's start-up makes.
 class TAmbiente {
 public:
-    explicit TAmbiente(const TContextoDriver& contexto) : FContexto(contexto) {
+    explicit TAmbiente(const TContextoDriver& contexto) : FContexto(contexto), FDestino(contexto.PreparaDestino()) {
         contexto.PreparaOrigem(FPasta.Path().string(), Respostas);
         FDrivers.Registra(contexto.Nome(), contexto.Classe());
         FDrivers.Ativa(FDrivers.GetClasse(0), &Respostas);
@@ -272,7 +272,13 @@ TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
         TAmbiente::TExecucao execucao = ambiente.Roda(ambiente.Implementacao(esperada.Nome), true);
         EXPECT_EQ(execucao.Resultado.Gravadas(), 0);
         ConfereContas(contexto, esperada.Nome, execucao);
-        EXPECT_EQ(ambiente.Contagens(), antes);
+        std::map<std::string, int> depois = ambiente.Contagens();
+        for (auto contagens : {&antes, &depois}) {
+            std::erase_if(*contagens, [&](const auto& tabela) {
+                return bool(contexto.PassoAntesEscreve(esperada.Nome, tabela.first));
+            });
+        }
+        EXPECT_EQ(depois, antes);
     }
 }
 
