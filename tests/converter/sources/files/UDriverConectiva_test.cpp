@@ -6,6 +6,8 @@
 
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
+#include "converter/engine/URotinaImportacao.h"
+#include "platform/SourceConnection.h"
 #include "foundation/DovSqlScript.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
@@ -14,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,3 +264,107 @@ protected:
 
 }  // namespace
 
+TEST_F(DriverConectivaTest, ChoosingTheDriverAsksForTheFileAndOffersItsImportsOnIt) {
+    ASSERT_TRUE(Respostas.UltimoPedidoArquivo.has_value());
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Titulo, "Abrir banco de Origem");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Filtro, "*.fdb");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->PastaInicial, "C:\\Vorn\\Dados");
+    EXPECT_EQ(DriverAtual->GetNome(), "Conectiva");
+    ASSERT_EQ(DriverAtual->Implementacoes.size(), 3u);
+    const char* const nomes[] = {"Produtos", "Clientes", "Fornecedores"};
+    const char* const sqls[] = {TDriverConectiva::SQLProdutos, TDriverConectiva::SQLClientes,
+                                TDriverConectiva::SQLFornecedores};
+    TSourceConnection* conexao = DriverAtual->Implementacoes[0]->Conexao;
+    ASSERT_NE(conexao, nullptr);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(DriverAtual->Implementacoes[i]->Nome, nomes[i]);
+        EXPECT_EQ(DriverAtual->Implementacoes[i]->SQL, sqls[i]);
+        // Every import has the file's connection as its own.
+        EXPECT_EQ(DriverAtual->Implementacoes[i]->Conexao, conexao) << nomes[i];
+    }
+    EXPECT_EQ(DriverAtual->Conexao, nullptr);
+    // The categories are copied before the products, and only then.
+    EXPECT_EQ(ProcedimentosAntes.Passos("TImportProdutos").size(), 1u);
+    EXPECT_TRUE(ProcedimentosAntes.Passos("TImportClientes").empty());
+    EXPECT_TRUE(ProcedimentosAntes.Passos("TImportFornecedores").empty());
+}
+
+// A supplier whose document the target already holds is left as it is, the
+// source's copies with that document (formatted or not) adding nothing.
+TEST_F(DriverConectivaTest, ASupplierWhoseDocumentTheTargetHoldsIsNotWrittenAgain) {
+    Destino.Connection().ExecuteDirect(
+        "INSERT INTO TPagFornecedor (IdFornecedor, Empresa, Nome, CPFCNPJ, Tipo, Status) "
+        "VALUES (900, 1, 'ALIMENTOS CUIABA (JA CADASTRADO)', '60606060000184', 'J', 'A')");
+    std::vector<TLinhaRecusada> recusados = Importa(2);
+    EXPECT_TRUE(recusados.empty());
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TPagFornecedor WHERE CPFCNPJ = '60606060000184'"), 1);
+    EXPECT_EQ(Coluna("SELECT Nome FROM TPagFornecedor WHERE IdFornecedor = :Id", 900),
+              "ALIMENTOS CUIABA (JA CADASTRADO)");
+    EXPECT_EQ(Coluna("SELECT Nome FROM TPagFornecedor WHERE IdFornecedor = :Id", 30), "<nenhuma linha>");
+    EXPECT_EQ(Coluna("SELECT Nome FROM TPagFornecedor WHERE IdFornecedor = :Id", 33), "<nenhuma linha>");
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TPagFornecedor"), 7);
+}
+
+// A source without a table or a column the driver reads fails when the
+// import is opened (or, for the categories, when the products import
+// starts), naming what is missing, before any row is written.
+TEST_F(DriverConectivaTest, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpened) {
+    struct Caso {
+        const char* ddl;
+        size_t botao;
+        const char* falta;
+    };
+    const Caso casos[] = {
+        {"DROP TABLE CAD_PRODUTOS_ESTOQUE", 0, "CAD_PRODUTOS_ESTOQUE"},
+        {"ALTER TABLE CAD_PRODUTOS DROP APELIDO", 0, "APELIDO"},
+        {"ALTER TABLE CAD_CLIENTES DROP NFE_CIDADE_COD", 1, "NFE_CIDADE_COD"},
+        {"ALTER TABLE CAD_CLIENTES DROP IE_RG", 2, "IE_RG"},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.ddl);
+        std::string arquivo = Dir.File("faltando" + std::to_string(++n) + ".fdb");
+        CriaOrigem(arquivo);
+        {
+            TSQLConnection origem;
+            origem.Params().SetValue("DataBase", arquivo);
+            origem.Params().SetValue("User_Name", "SYSDBA");
+            origem.Open();
+            origem.ExecuteDirect(caso.ddl);
+            origem.Close();
+        }
+        Respostas.Arquivo = arquivo;
+        Registro.Ativa(Registro.GetClasse(0), &Respostas);
+        TImplementacao& implementacao = *DriverAtual->Implementacoes.at(caso.botao);
+        try {
+            implementacao.Abre();
+            ADD_FAILURE() << "the import opened";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(caso.falta), std::string::npos) << e.what();
+        }
+        implementacao.Fecha();
+    }
+    // Without its categories the products import stops before its first row.
+    std::string arquivo = Dir.File("sem_categorias.fdb");
+    CriaOrigem(arquivo);
+    {
+        TSQLConnection origem;
+        origem.Params().SetValue("DataBase", arquivo);
+        origem.Params().SetValue("User_Name", "SYSDBA");
+        origem.Open();
+        origem.ExecuteDirect("DROP TABLE CAD_CATEGORIAS");
+        origem.Close();
+    }
+    Respostas.Arquivo = arquivo;
+    Registro.Ativa(Registro.GetClasse(0), &Respostas);
+    TImplementacao& produtos = *DriverAtual->Implementacoes.front();
+    produtos.Abre();
+    auto rotina = produtos.ClasseRotina->Cria(produtos.GetConexao(), produtos.ClasseLeitor, &Destino.Connection());
+    try {
+        rotina->Iniciar();
+        ADD_FAILURE() << "the products import started";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("CAD_CATEGORIAS"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 0);
+}
