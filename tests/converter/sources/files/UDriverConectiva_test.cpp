@@ -8,9 +8,9 @@
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/URotinaImportacao.h"
 #include "platform/SourceConnection.h"
-#include "foundation/DovSqlScript.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
+#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/support/StartupServices.h"
 
@@ -24,15 +24,7 @@ using namespace EngineTest;
 
 namespace {
 
-void CriaOrigem(const std::string& caminho) {
-    TSQLConnection conexao;
-    conexao.Params().SetValue("DataBase", caminho);
-    conexao.Params().SetValue("User_Name", "SYSDBA");
-    conexao.Params().SetValue("ForcedWrites", "False");
-    conexao.CreateDatabase("UTF8");
-    DovSqlScript::RunScriptFile(conexao, TestSupport::FixturePath("conectiva_source.sql").string());
-    conexao.Close();
-}
+void CriaOrigem(const std::string& caminho) { OrigemFirebirdTeste::Cria(caminho, "conectiva_source.sql"); }
 
 class TContextoConectiva : public Conformidade::TContextoDriver {
 public:
@@ -325,14 +317,7 @@ TEST_F(DriverConectivaTest, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpe
         SCOPED_TRACE(caso.ddl);
         std::string arquivo = Dir.File("faltando" + std::to_string(++n) + ".fdb");
         CriaOrigem(arquivo);
-        {
-            TSQLConnection origem;
-            origem.Params().SetValue("DataBase", arquivo);
-            origem.Params().SetValue("User_Name", "SYSDBA");
-            origem.Open();
-            origem.ExecuteDirect(caso.ddl);
-            origem.Close();
-        }
+        OrigemFirebirdTeste::Executa(arquivo, caso.ddl);
         Respostas.Arquivo = arquivo;
         Registro.Ativa(Registro.GetClasse(0), &Respostas);
         TImplementacao& implementacao = *DriverAtual->Implementacoes.at(caso.botao);
@@ -347,14 +332,7 @@ TEST_F(DriverConectivaTest, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpe
     // Without its categories the products import stops before its first row.
     std::string arquivo = Dir.File("sem_categorias.fdb");
     CriaOrigem(arquivo);
-    {
-        TSQLConnection origem;
-        origem.Params().SetValue("DataBase", arquivo);
-        origem.Params().SetValue("User_Name", "SYSDBA");
-        origem.Open();
-        origem.ExecuteDirect("DROP TABLE CAD_CATEGORIAS");
-        origem.Close();
-    }
+    OrigemFirebirdTeste::Executa(arquivo, "DROP TABLE CAD_CATEGORIAS");
     Respostas.Arquivo = arquivo;
     Registro.Ativa(Registro.GetClasse(0), &Respostas);
     TImplementacao& produtos = *DriverAtual->Implementacoes.front();
