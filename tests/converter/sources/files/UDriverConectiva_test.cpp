@@ -10,6 +10,7 @@
 #include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
+#include "tests/converter/sources/files/GrupoPadraoTeste.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/support/StartupServices.h"
@@ -24,7 +25,9 @@ using namespace EngineTest;
 
 namespace {
 
-void CriaOrigem(const std::string& caminho) { OrigemFirebirdTeste::Cria(caminho, "conectiva_source.sql"); }
+void CriaOrigem(const std::string& caminho, const std::vector<std::string>& alteracoes = {}) {
+    OrigemFirebirdTeste::CriaOrigem("conectiva_source.sql", caminho, alteracoes);
+}
 
 class TContextoConectiva : public Conformidade::TContextoDriver {
 public:
@@ -34,7 +37,7 @@ public:
         respostas.Arquivo = pasta + "/CONECTIVA.FDB";
         CriaOrigem(*respostas.Arquivo);
     }
-    std::string PreparaDestino() const override { return Conformidade::SubGrupoPadrao; }
+    std::string SementeDestino() const override { return GrupoPadraoTeste::Semente(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // Product 102 comes twice ("0102" and "102", one internal
@@ -176,8 +179,8 @@ public:
         }
         return {true, "a supplier found by its document or its id is saved again, unchanged"};
     }
-    Conformidade::TPeculiaridade PassoAntesEscreve(const std::string& importacao,
-                                                   const std::string& tabela) const override {
+    Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao,
+                                                 const std::string& tabela) const override {
         return {importacao == "Produtos" && tabela == "TESTCLASSE",
                 "the categories are copied into the classes before the first product"};
     }
@@ -245,7 +248,7 @@ protected:
     int Conta(const std::string& sql) { return Count(*Leitura, sql); }
 
     TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::SubGrupoPadrao};
+    TestSupport::TargetDatabase Destino{GrupoPadraoTeste::Semente()};
     TestSupport::StartupServices Servicos;
     TRespostasOrigem Respostas;
     TDrivers Registro;
@@ -316,8 +319,7 @@ TEST_F(DriverConectivaTest, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpe
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.ddl);
         std::string arquivo = Dir.File("faltando" + std::to_string(++n) + ".fdb");
-        CriaOrigem(arquivo);
-        OrigemFirebirdTeste::Executa(arquivo, caso.ddl);
+        CriaOrigem(arquivo, {caso.ddl});
         Respostas.Arquivo = arquivo;
         Registro.Ativa(Registro.GetClasse(0), &Respostas);
         TImplementacao& implementacao = *DriverAtual->Implementacoes.at(caso.botao);
@@ -331,8 +333,7 @@ TEST_F(DriverConectivaTest, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpe
     }
     // Without its categories the products import stops before its first row.
     std::string arquivo = Dir.File("sem_categorias.fdb");
-    CriaOrigem(arquivo);
-    OrigemFirebirdTeste::Executa(arquivo, "DROP TABLE CAD_CATEGORIAS");
+    CriaOrigem(arquivo, {"DROP TABLE CAD_CATEGORIAS"});
     Respostas.Arquivo = arquivo;
     Registro.Ativa(Registro.GetClasse(0), &Respostas);
     TImplementacao& produtos = *DriverAtual->Implementacoes.front();

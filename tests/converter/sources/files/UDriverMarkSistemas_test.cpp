@@ -10,6 +10,7 @@
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
+#include "tests/converter/sources/files/GrupoPadraoTeste.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/support/StartupServices.h"
 
@@ -23,7 +24,9 @@ using namespace EngineTest;
 
 namespace {
 
-void CriaOrigem(const std::string& caminho) { OrigemFirebirdTeste::Cria(caminho, "marksistemas_source.sql"); }
+void CriaOrigem(const std::string& caminho, const std::vector<std::string>& alteracoes = {}) {
+    OrigemFirebirdTeste::CriaOrigem("marksistemas_source.sql", caminho, alteracoes);
+}
 
 // What the products hold, column by column.
 const char* const SQLProdutos =
@@ -42,7 +45,7 @@ public:
         respostas.Arquivo = pasta + "/MARK.FDB";
         CriaOrigem(*respostas.Arquivo);
     }
-    std::string PreparaDestino() const override { return Conformidade::SubGrupoPadrao; }
+    std::string SementeDestino() const override { return GrupoPadraoTeste::Semente(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // One row per product (product 12 has two barcodes); no stock
@@ -147,7 +150,7 @@ protected:
     }
 
     TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::SubGrupoPadrao};
+    TestSupport::TargetDatabase Destino{GrupoPadraoTeste::Semente()};
     TestSupport::StartupServices Servicos;
     TRespostasOrigem Respostas;
     TDrivers Registro;
@@ -216,8 +219,7 @@ TEST_F(DriverMarkSistemasTest, ASourceLackingATableOrAColumnFailsWhenTheImportIs
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.ddl);
         std::string arquivo = Dir.File("faltando" + std::to_string(++n) + ".fdb");
-        CriaOrigem(arquivo);
-        OrigemFirebirdTeste::Executa(arquivo, caso.ddl);
+        CriaOrigem(arquivo, {caso.ddl});
         Respostas.Arquivo = arquivo;
         Registro.Ativa(Registro.GetClasse(0), &Respostas);
         TImplementacao& produtos = *DriverAtual->Implementacoes.front();

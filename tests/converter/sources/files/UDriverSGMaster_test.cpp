@@ -9,6 +9,7 @@
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
+#include "tests/converter/sources/files/GrupoPadraoTeste.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/support/StartupServices.h"
 
@@ -22,7 +23,9 @@ using namespace EngineTest;
 
 namespace {
 
-void CriaOrigem(const std::string& caminho) { OrigemFirebirdTeste::Cria(caminho, "sgmaster_source.sql"); }
+void CriaOrigem(const std::string& caminho, const std::vector<std::string>& alteracoes = {}) {
+    OrigemFirebirdTeste::CriaOrigem("sgmaster_source.sql", caminho, alteracoes);
+}
 
 class TContextoSGMaster : public Conformidade::TContextoDriver {
 public:
@@ -32,7 +35,7 @@ public:
         respostas.Arquivo = pasta + "/SGMASTER.FDB";
         CriaOrigem(*respostas.Arquivo);
     }
-    std::string PreparaDestino() const override { return Conformidade::SubGrupoPadrao; }
+    std::string SementeDestino() const override { return GrupoPadraoTeste::Semente(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // Product 14 repeats the barcode of 1: passed over, without a
@@ -130,7 +133,7 @@ protected:
     int Conta(const std::string& sql) { return Count(*Leitura, sql); }
 
     TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::SubGrupoPadrao};
+    TestSupport::TargetDatabase Destino{GrupoPadraoTeste::Semente()};
     TestSupport::StartupServices Servicos;
     TRespostasOrigem Respostas;
     TDrivers Registro;
@@ -173,8 +176,7 @@ TEST_F(DriverSGMasterTest, ASourceLackingTheTableOrAColumnFailsWhenTheImportIsOp
     for (const auto& [ddl, falta] : casos) {
         SCOPED_TRACE(ddl);
         std::string arquivo = Dir.File("faltando" + std::to_string(++n) + ".fdb");
-        CriaOrigem(arquivo);
-        OrigemFirebirdTeste::Executa(arquivo, ddl);
+        CriaOrigem(arquivo, {ddl});
         Respostas.Arquivo = arquivo;
         Registro.Ativa(Registro.GetClasse(0), &Respostas);
         TImplementacao& produtos = *DriverAtual->Implementacoes.front();
