@@ -44,12 +44,26 @@ public:
             // barcode): the second is passed over, without a refusal.
             {"Produtos", 37, 37, {},
              {{"TESTPRODUTO", 36}, {"TESTPRODUTOEMPRESA", 36}, {"TESTPRODUTOMOVIMENTO", 31},
-              {"TESTPRODUTOESTOQUE", 31}, {"TESTCLASSE", 10}},
+              {"TESTPRODUTOESTOQUE", 31}, {"TESTCLASSE", 24}},
              {{"SELECT IdClasse, Descricao, Usuario FROM TEstClasse ORDER BY IdClasse",
                {{"1", "MERCEARIA", "IMPORTACAO"}, {"2", "BEBIDAS", "IMPORTACAO"}, {"3", "LIMPEZA", "IMPORTACAO"},
                 {"4", "HIGIENE PESSOAL", "IMPORTACAO"}, {"5", "AÇOUGUE", "IMPORTACAO"},
                 {"6", "HORTIFRÚTI", "IMPORTACAO"}, {"7", "PADARIA", "IMPORTACAO"}, {"8", "FERRAGENS", "IMPORTACAO"},
-                {"9", "UTILIDADES DO LAR", "IMPORTACAO"}, {"10", "PET SHOP", "IMPORTACAO"}}},
+                {"9", "UTILIDADES DO LAR", "IMPORTACAO"}, {"10", "PET SHOP", "IMPORTACAO"},
+                {"11", "FRIOS E LATICÍNIOS", "IMPORTACAO"},
+                {"12", "CONGELADOS", "IMPORTACAO"},
+                {"13", "BAZAR", "IMPORTACAO"},
+                {"14", "PAPELARIA", "IMPORTACAO"},
+                {"15", "ELÉTRICA", "IMPORTACAO"},
+                {"16", "HIDRÁULICA", "IMPORTACAO"},
+                {"17", "TINTAS", "IMPORTACAO"},
+                {"18", "JARDINAGEM", "IMPORTACAO"},
+                {"19", "AUTOMOTIVO", "IMPORTACAO"},
+                {"20", "BEBIDAS ALCOÓLICAS", "IMPORTACAO"},
+                {"21", "DOCES E BOMBONIERE", "IMPORTACAO"},
+                {"22", "CEREAIS A GRANEL", "IMPORTACAO"},
+                {"23", "UTENSÍLIOS DE COZINHA", "IMPORTACAO"},
+                {"24", "CAMA, MESA E BANHO", "IMPORTACAO"}}},
               {"SELECT IdProduto, IdProdutoPrincipal, Descricao, DescComum, CodBarras, Embalagem, CodNCM, CodCEST, "
                "CAST(VarejoPreco * 100 AS INTEGER), IdClasse, CodReferencia, Usuario FROM TEstProduto "
                "WHERE IdProduto IN (101, 102, 104, 204, 321, 322, 323, 324, 325, 326, 327, 329, 330, 335, 348) "
@@ -65,7 +79,7 @@ public:
                 {"204", "204", "ARRUELA 1/4", "ARRUELA 1/4", "1100100002047", "UN", "73182200", "", "15", "8", "AR-14",
                  "IMPLANTACAO"},
                 {"321", "321", "MUSSARELA FATIADA", "MUSSARELA FATIADA", "1100100003211", "KG", "04061010", "",
-                 "4990", "1", "QM-01", "IMPLANTACAO"},
+                 "4990", "11", "QM-01", "IMPLANTACAO"},
                 // No unit, no NCM.
                 {"322", "322", "VELA 7", "VELA 7", "7890000111119", "", "", "", "150", "9", "", "IMPLANTACAO"},
                 // Characters outside Windows-1252 become blanks.
@@ -73,10 +87,10 @@ public:
                  "", "1290", "1", "", "IMPLANTACAO"},
                 // No nickname: the name stays the description.
                 {"324", "324", "VODKA POLONESA  A CUT 1 L", "VODKA POLONESA  A CUT 1 L", "7891000200100", "GF",
-                 "22086000", "", "8990", "2", "", "IMPLANTACAO"},
+                 "22086000", "", "8990", "20", "", "IMPLANTACAO"},
                 {"325", "325", "JOGO DE PANELAS ANTIADERENTES COM CINCO PECAS E TA",
                  "JOGO DE PANELAS ANTIADERENTES COM CINCO PECAS E TA", "7891000300107", "JG", "73239400", "", "29900",
-                 "9", "", "IMPLANTACAO"},
+                 "23", "", "IMPLANTACAO"},
                 // Twelve characters: an internal code; thirteen: kept.
                 {"326", "326", "ARROZ 5KG CURTO", "ARROZ 5KG CURTO", "1100100003266", "PC", "10063021", "", "2790",
                  "1", "", "IMPLANTACAO"},
@@ -87,7 +101,7 @@ public:
                  "IMPLANTACAO"},
                 {"330", "330", "CARVAO 5KG", "CARVAO 5KG", "7891000500101", "SC", "44029000", "", "2100", "99", "",
                  "IMPLANTACAO"},
-                {"335", "335", "FOSFOROS", "FOSFOROS", "7891122334455", "CX", "36050000", "", "320", "9", "",
+                {"335", "335", "FOSFOROS", "FOSFOROS", "7891122334455", "CX", "36050000", "", "320", "13", "",
                  "IMPLANTACAO"},
                 // A short code that is no number: the next id.
                 {"348", "348", "SACO LIXO 100L", "SACO LIXO 100L", "1100100003488", "PC", "39232190", "", "1250", "3",
