@@ -1,8 +1,11 @@
 #include "converter/sources/URegistroDrivers.h"
 
 #include "converter/engine/UDriver.h"
+#include "converter/sources/files/UDriverConectiva.h"
+#include "converter/sources/files/UDriverMarkSistemas.h"
 #include "converter/sources/files/UDriverPlenus.h"
 #include "converter/sources/files/UDriverPuma.h"
+#include "converter/sources/files/UDriverSGMaster.h"
 #include "converter/sources/files/UDriverSiace.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
@@ -28,9 +31,11 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
+    drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
+    drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
     drivers.Registra("Plenus", ClasseDriver<TDriverPlenus>());
@@ -45,6 +50,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
     drivers.Registra("Bom Controle (.csv)", ClasseDriver<TDriverBomControle>());
+    drivers.Registra("SGMaster", ClasseDriver<TDriverSGMaster>());
 }
 
 }  // namespace URegistroDrivers

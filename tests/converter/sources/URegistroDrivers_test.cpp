@@ -38,9 +38,11 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Agiss Sistemas", "Agiss"},
         {"Arquivo *.csv", "CSV"},
         {"Compufour", "Compufour"},
+        {"Conectiva", "Conectiva"},
         {"Emissor Gratuito SEFAZ", "EmissorGratuitoSefaz"},
         {"Farma Fácil", "FarmaFacil"},
         {"Sistema Genérico Clipper *.dbf", "GenericoDBF"},
+        {"Mark Sistemas", "MarkSistemas"},
         {"Nex (.csv) (revisar)", "Nex"},
         {"Objetiva (revisar)", "Objetiva"},
         {"Plenus", "Plenus"},
@@ -55,6 +57,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"WebMais (csv) ", "WebMais"},
         {"Zanthus", "Zanthus"},
         {"Bom Controle (.csv)", "BomControle"},
+        {"SGMaster", "SGMaster"},
     };
     ASSERT_EQ(drivers.Count(), int(esperados.size()));
     for (int i = 0; i < drivers.Count(); ++i) {
