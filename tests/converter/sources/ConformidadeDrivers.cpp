@@ -272,7 +272,13 @@ TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
         TAmbiente::TExecucao execucao = ambiente.Roda(ambiente.Implementacao(esperada.Nome), true);
         EXPECT_EQ(execucao.Resultado.Gravadas(), 0);
         ConfereContas(contexto, esperada.Nome, execucao);
-        EXPECT_EQ(ambiente.Contagens(), antes);
+        std::map<std::string, int> depois = ambiente.Contagens();
+        for (auto contagens : {&antes, &depois}) {
+            std::erase_if(*contagens, [&](const auto& tabela) {
+                return bool(contexto.PassoAntesGrava(esperada.Nome, tabela.first));
+            });
+        }
+        EXPECT_EQ(depois, antes);
     }
 }
 

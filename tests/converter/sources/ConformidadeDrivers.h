@@ -78,6 +78,12 @@ public:
     virtual TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
+    // The import's pre-steps write the table (copies of lookup tables run
+    // before the import's transaction), so their rows stay when every row
+    // of the import is refused.
+    virtual TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const {
+        return {};
+    }
 };
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};
