@@ -1,6 +1,8 @@
 #include "converter/sources/URegistroDrivers.h"
 
 #include "converter/engine/UDriver.h"
+#include "converter/sources/files/UDriverATS.h"
+#include "converter/sources/files/UDriverAutoFlex.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverCSV.h"
@@ -19,7 +21,9 @@
 namespace URegistroDrivers {
 
 void RegistraDrivers(TDrivers& drivers) {
+    drivers.Registra("ATS", ClasseDriver<TDriverATS>());
     drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
+    drivers.Registra("Auto Flex v17", ClasseDriver<TDriverAutoFlex>());
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
