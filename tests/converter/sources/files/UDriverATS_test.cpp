@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,7 +206,7 @@ protected:
     void SetUp() override {
         UParametrosVdr::Reinicia();
         Origem = Dir.File("ats.fb");
-        CriaOrigem(Origem, ExtraOrigem());
+        CriaOrigem(Origem);
         Respostas.Arquivo = Origem;
         Registro.Registra("ATS", ClasseDriver<TDriverATS>());
         Registro.Ativa(Registro.GetClasse(0), &Respostas);
@@ -221,8 +220,6 @@ protected:
             implementacao->Fecha();
         }
     }
-    virtual std::string ExtraOrigem() const { return {}; }
-
     TImplementacao& Implementacao(const std::string& nome) {
         for (auto& implementacao : DriverAtual->Implementacoes) {
             if (implementacao->Nome == nome) {

@@ -216,7 +216,7 @@ protected:
     void SetUp() override {
         UParametrosVdr::Reinicia();
         Origem = Dir.File("autoflex.fdb");
-        CriaOrigem(Origem, ExtraOrigem());
+        CriaOrigem(Origem);
         Respostas.Arquivo = Origem;
         Registro.Registra("Auto Flex v17", ClasseDriver<TDriverAutoFlex>());
         Registro.Ativa(Registro.GetClasse(0), &Respostas);
@@ -230,8 +230,6 @@ protected:
             implementacao->Fecha();
         }
     }
-    virtual std::string ExtraOrigem() const { return {}; }
-
     TImplementacao& Implementacao(const std::string& nome) {
         for (auto& implementacao : DriverAtual->Implementacoes) {
             if (implementacao->Nome == nome) {
