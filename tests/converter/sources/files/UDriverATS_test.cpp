@@ -194,14 +194,17 @@ INSTANTIATE_TEST_SUITE_P(ATS, ConformidadeDriver, ::testing::Values(&Contexto), 
 
 namespace {
 
-// The target has a city with the driver's default postal code.
-const char* const CidadeDoCEPPadrao =
-    "INSERT INTO TGerCidade (IdCidade, Nome, CEP, CodigoIBGE, UF, IdPais) "
-    "VALUES (4100, 'BRAGANCA', '68600000', 1501709, 'PA', 1058)";
+// The target has the cities the suite seeds and one with the driver's
+// default postal code.
+std::string CidadesComCEPPadrao() {
+    return Conformidade::CidadesPadrao() +
+           "INSERT INTO TGerCidade (IdCidade, Nome, CEP, CodigoIBGE, UF, IdPais) "
+           "VALUES (4100, 'BRAGANCA', '68600000', 1501709, 'PA', 1058);\n";
+}
 
 class DriverATSTest : public ::testing::Test {
 protected:
-    explicit DriverATSTest(const std::string& ddlDestino = CidadeDoCEPPadrao) : Destino(ddlDestino) {}
+    DriverATSTest() : Destino(CidadesComCEPPadrao()) {}
 
     void SetUp() override {
         UParametrosVdr::Reinicia();

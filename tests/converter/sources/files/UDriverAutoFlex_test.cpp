@@ -213,6 +213,8 @@ namespace {
 
 class DriverAutoFlexTest : public ::testing::Test {
 protected:
+    DriverAutoFlexTest() : Destino(Conformidade::CidadesPadrao()) {}
+
     void SetUp() override {
         UParametrosVdr::Reinicia();
         Origem = Dir.File("autoflex.fdb");
