@@ -3,6 +3,8 @@
 #include "converter/engine/UDriver.h"
 #include "converter/sources/files/UDriverConectiva.h"
 #include "converter/sources/files/UDriverMarkSistemas.h"
+#include "converter/sources/files/UDriverATS.h"
+#include "converter/sources/files/UDriverAutoFlex.h"
 #include "converter/sources/files/UDriverPlenus.h"
 #include "converter/sources/files/UDriverPuma.h"
 #include "converter/sources/files/UDriverSGMaster.h"
@@ -28,7 +30,9 @@
 namespace URegistroDrivers {
 
 void RegistraDrivers(TDrivers& drivers) {
+    drivers.Registra("ATS", ClasseDriver<TDriverATS>());
     drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
+    drivers.Registra("Auto Flex v17", ClasseDriver<TDriverAutoFlex>());
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());

@@ -35,7 +35,9 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
     URegistroDrivers::RegistraDrivers(drivers);
     // Display name and the name the driver's class gives itself.
     const std::vector<std::pair<std::string, std::string>> esperados = {
+        {"ATS", "ATS"},
         {"Agiss Sistemas", "Agiss"},
+        {"Auto Flex v17", "AutoFlex"},
         {"Arquivo *.csv", "CSV"},
         {"Compufour", "Compufour"},
         {"Conectiva", "Conectiva"},
