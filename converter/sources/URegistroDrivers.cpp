@@ -1,6 +1,9 @@
 #include "converter/sources/URegistroDrivers.h"
 
 #include "converter/engine/UDriver.h"
+#include "converter/sources/files/DriverNewStandard.h"
+#include "converter/sources/files/UDriverAthenas.h"
+#include "converter/sources/files/UDriverCelta.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverCSV.h"
@@ -20,11 +23,14 @@ namespace URegistroDrivers {
 
 void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
+    drivers.Registra("Athenas", ClasseDriver<TDriverAthenas>());
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
+    drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
+    drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());

@@ -36,11 +36,14 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
     // Display name and the name the driver's class gives itself.
     const std::vector<std::pair<std::string, std::string>> esperados = {
         {"Agiss Sistemas", "Agiss"},
+        {"Athenas", "Athenas"},
         {"Arquivo *.csv", "CSV"},
+        {"Celta", "Celta"},
         {"Compufour", "Compufour"},
         {"Emissor Gratuito SEFAZ", "EmissorGratuitoSefaz"},
         {"Farma Fácil", "FarmaFacil"},
         {"Sistema Genérico Clipper *.dbf", "GenericoDBF"},
+        {"NewStandard (csv) ", "NewStandard"},
         {"Nex (.csv) (revisar)", "Nex"},
         {"Objetiva (revisar)", "Objetiva"},
         {"SGF (não testado)", "SGF"},
