@@ -81,6 +81,11 @@ public:
     virtual TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
+    // The import's pre-steps write the table (copies of lookup tables), and
+    // they run before the import's transaction: a refused row leaves them.
+    virtual TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const {
+        return {};
+    }
 };
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};

@@ -1,0 +1,212 @@
+// An Athenas database file migrated end to end without a window: the
+// driver asks for the file, offers its six imports in button order and
+// copies the groups before the products; each import runs over the
+// fixture's company 1 into a real target (conformance suite), and what the
+// awkward rows become is checked column by column, the open receivables
+// and payables against their sums in the source.
+#include "converter/sources/files/UDriverAthenas.h"
+
+#include "converter/engine/UImportador.h"
+#include "converter/engine/UParametrosVdr.h"
+#include "platform/SqlExpr.h"
+#include "tests/converter/sources/ConformidadeDrivers.h"
+#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
+#include "tests/support/StartupServices.h"
+#include "tests/support/TargetDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using Conformidade::TConteudoEsperado;
+using Conformidade::TImportacaoEsperada;
+
+namespace {
+
+void CriaOrigem(const std::string& caminho) {
+    OrigemFirebirdTeste::Cria(caminho, {"athenas_celta_schema.sql", "athenas_source.sql"});
+}
+
+class TContextoAthenas : public Conformidade::TContextoDriver {
+public:
+    std::string Nome() const override { return "Athenas"; }
+    TClasseDriver Classe() const override { return ClasseDriver<TDriverAthenas>(); }
+    void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
+        respostas.Arquivo = pasta + "/ATHENAS.FDB";
+        CriaOrigem(*respostas.Arquivo);
+    }
+    std::vector<TImportacaoEsperada> Importacoes() const override {
+        return {
+            {"Clientes", 7, 6,
+             {"Cliente: 6 Mensagem: Cliente já cadastrado !!!"},
+             {{"TGERPESSOA", 6}, {"TGERPESSOAFISICA", 6}, {"TRECCLIENTEEMPRESA", 6}, {"TRECCLIENTEENDERECO", 6}},
+             {{"SELECT IdPessoa, Pessoa, Nome, Fantasia, CPFCNPJ, RGIE, OrgaoExpedidor, indIEDest, InscMunicipal, "
+               "Obs, ContatoFone, Endereco, Numero, Complemento, Bairro, CEP, IdCidade, Fone, Celular, Email "
+               "FROM TGerPessoa ORDER BY IdPessoa",
+               {// A CPF: the RG is its RGIE; no state registration is "0": a
+               // contributor; the municipal one is "0" too.
+               {"1", "F", "JOSE DA SILVA", "ZE DO ACOUGUE", "52998224725", "123456789", "", "1", "0",
+                "Cliente antigo", "6533221100", "RUA SAO JOAO", "123", "APTO 2", "CENTRO SUL", "78005000", "3998",
+                "6533221100", "65999990001", "jose@silva.com.br"},
+               // A CNPJ: a company, its registration valid for its state.
+               {"2", "J", "MERCADO BOM PRECO LTDA", "BOM PRECO", "11222333000181", "00130000019", "", "1", "12345", "",
+                "6536240000", "AV. GETULIO VARGAS", "1500", "LOJA 3", "GOIABEIRAS", "78045000", "3998", "6536240000",
+                "", "compras@bompreco.com.br"},
+               // "ISENTO" has no digits: no registration; a city the target
+               // lacks.
+               {"3", "J", "ASSOCIACAO BENEFICENTE ESPERANCA", "", "04252011000110", "", "", "9", "0", "", "",
+                "RUA 13 DE JUNHO", "", "", "", "", "", "", "", ""},
+               // Marked "J" with a CPF: a natural person.
+               {"4", "F", "ANA LUCIA", "", "11144477735", "", "", "1", "0", "", "", "TRAVESSA DAS FLORES", "", "",
+                "JARDIM ITALIA", "", "", "", "", ""},
+               {"5", "F", "UKASZ WOJCIK", "CAFE    OD", "28192618001", "", "", "1", "0", "", "6533334444", "", "", "",
+                "", "", "", "6533334444", "", ""},
+               // The company's "0" is no registration of its state: the
+               // routine writes it again without one.
+               {"7", "J", "COMERCIAL SEM IE LTDA", "", "60701190000104", "", "", "9", "0", "", "", "", "", "", "",
+                "78.005-000", "3998", "", "", ""}}},
+              {"SELECT IdPessoa, EstadoCivil, RegimeCivil, CAST(Nascimento AS VARCHAR(30)) FROM TGerPessoaFisica "
+               "ORDER BY IdPessoa",
+               {{"1", "OUTROS", "", "1980-05-01"},
+               {"2", "OUTROS", "", ""},
+               {"3", "OUTROS", "", ""},
+               {"4", "OUTROS", "", ""},
+               {"5", "OUTROS", "", ""},
+               {"7", "OUTROS", "", ""}}}}},
+            {"Fornecedores", 2, 2, {}, {{"TPAGFORNECEDOR", 2}},
+             {{"SELECT IdFornecedor, Tipo, Nome, Fantasia, CPFCNPJ, RGIE, Endereco, Numero, Bairro, CEP, IdCidade, "
+               "Fone, Fax, Email, Contato, ContatoFone, CAST(DataCadastro AS VARCHAR(30)), Obs, Usuario, Status "
+               "FROM TPagFornecedor ORDER BY IdFornecedor",
+               {// The trade name is the name; the house number the digits of the
+               // street; the district keeps its case.
+               {"10", "J", "ALFA DISTRIBUIDORA LTDA", "ALFA DISTRIBUIDORA LTDA", "11222333000181", "13.123.456-7",
+                "RUA 7 DE SETEMBRO, 1500", "71500", "Jardim Italia", "78550100", "4001", "6635310000", "6635310001",
+                "vendas@alfa.com.br", "MARCIO", "66999112233", "2014-01-20 00:00:00.0000",
+                "Entrega às terças\r\nPedido mínimo 500\r\n", "IMPLANTACAO", "A"},
+               // A street without digits: no number (the record writes "S/N").
+               {"11", "F", "BETA FERRAGENS", "FERRAGENS BETA", "52998224725", "", "AVENIDA BRASIL", "S/N", "Centro",
+                "", "", "", "", "", "", "", "", "", "IMPLANTACAO", "A"}}}}},
+            // The repeated barcode is passed over (the routine counts it as done).
+            {"Produtos", 4, 4, {},
+             {{"TESTGRUPO", 2}, {"TESTSUBGRUPO", 3}, {"TESTPRODUTO", 3}, {"TESTPRODUTOEMPRESA", 3},
+              {"TESTPRODUTOESTOQUE", 1}, {"TESTPRODUTOMOVIMENTO", 1}},
+             {{"SELECT IdGrupo, Descricao, IdTipo, Tipo, Usuario FROM TEstGrupo ORDER BY IdGrupo", {{"1", "Alimentos", "1", "REV", "IMPORTACAO"}, {"2", "Ferragens", "1", "REV", "IMPORTACAO"}}},
+              {"SELECT IdSubGrupo, IdGrupo, Descricao, Usuario FROM TEstSubGrupo ORDER BY IdSubGrupo", {{"1", "1", "Grãos", "IMPORTACAO"},
+               {"2", "1", "Cereais", "IMPORTACAO"},
+               {"3", "2", "Parafusos", "IMPORTACAO"}}},
+              {"SELECT DescComum, CodBarras, CodReferencia, Embalagem, CodNCM, CodCEST, IdSubGrupo, IdMarca, IdClasse, "
+               "IdFornecedor, Fracionado, PrecoLivre, CAST(VarejoPreco AS VARCHAR(30)), "
+               "CAST(Reposicao_Atual AS VARCHAR(30)), CAST(Fabrica_Atual AS VARCHAR(30)), "
+               "CAST(Nota_Atual AS VARCHAR(30)), PagaComissao FROM TEstProduto ORDER BY DescComum",
+               {{"Arroz Tipo 1 5kg", "7891234567895", "A-01", "UN", "10063021", "", "1", "1", "1", "", "N", "N",
+                "25.90000000000000", "18.50000000000000", "17.25000000000000", "18.00000000000000", "S"},
+               // "KG" means nothing to this reader; the price is cut to four
+               // decimals.
+               {"Feijão Carioca", "7896543210982", "", "KG", "07133319", "", "2", "1", "1", "", "N", "N",
+                "10.12340000000000", "7.500000000000000", "0.000000000000000", "0.000000000000000", "S"},
+               // No barcode: the internal one of its id.
+               {"Parafuso Sextavado", "1100100000036", "", "PC", "", "", "", "1", "1", "", "N", "N",
+                "0.3500000000000000", "0.000000000000000", "0.000000000000000", "0.000000000000000", "S"}}},
+              {"SELECT P.DescComum, CAST(M.Qtde AS VARCHAR(30)) FROM TEstProdutoMovimento M "
+               "JOIN TEstProduto P ON P.IdProduto = M.IdProduto ORDER BY P.DescComum",
+               {// Only a stock above 0 is written: none for -3 and 0.
+               {"Arroz Tipo 1 5kg", "10.00000000000000"}}}}},
+            // The paid payable is written as paid: its settled instalment 0 and
+            // the financial record of its payment.
+            {"Contas a Pagar", 4, 3,
+             {"Lancamento: 3 Mensagem: Não foi possível gravar a Conta a Pagar!!! \r\nFornecedor 999 não encontrado !!!"},
+             {{"TPAGDOCUMENTO", 3}, {"TPAGPARCELA", 3}, {"TREGREGISTRO", 1}},
+             {{"SELECT IdFornecedor, Documento, Complemento, CAST(CAST(Emissao AS DATE) AS VARCHAR(10)), "
+               "CAST(Valor AS VARCHAR(30)), CAST(Pago AS VARCHAR(30)), QtdeParcela, Origem, IdTipo, IdTipoDespesa "
+               "FROM TPagDocumento ORDER BY Documento",
+               {{"10", "NF 100", "COMPRA DE MERCADORIAS A VISTA", "2026-03-01", "501.0000", "0.0000", "1", "IMP", "1", "1"},
+               // Paid: worth what was paid, all of it paid.
+               {"10", "NF 101", "FRETE", "2026-02-01", "300.0000", "300.0000", "1", "IMP", "1", "1"},
+               {"11", "REC 55", "", "2026-03-05", "80.5500", "0.0000", "1", "IMP", "1", "1"}}},
+              {"SELECT D.Documento, P.Parcela, CAST(P.Vencimento AS VARCHAR(30)), CAST(P.Valor AS VARCHAR(30)), "
+               "CAST(P.ValorBaixado AS VARCHAR(30)), CAST(P.ValorPendente AS VARCHAR(30)) FROM TPagParcela P "
+               "JOIN TPagDocumento D ON D.Empresa = P.Empresa AND D.IdDocumento = P.IdDocumento "
+               "ORDER BY D.Documento, P.Parcela",
+               {// Due on the due date's day, its time of day dropped.
+               {"NF 100", "1", "2026-03-31", "501.0000", "0.0000", "501.0000"},
+               // The paid one has only the settled part 0, no open instalment.
+               {"NF 101", "0", "", "300.0000", "300.0000", "0.0000"},
+               {"REC 55", "1", "2026-04-05", "80.5500", "0.0000", "80.5500"}}}}},
+            // Titles of a client the source lacks and of the refused client 6.
+            {"Contas a Receber", 5, 3,
+             {"Cliente 999 não encontrado!", "Cliente 6 não encontrado!"},
+             {{"TRECDOCUMENTO", 3}, {"TRECPARCELA", 3}},
+             {{"SELECT IdCliente, Documento, Complemento, CAST(CAST(Emissao AS DATE) AS VARCHAR(10)), "
+               "CAST(Valor AS VARCHAR(30)), QtdeParcela, Origem, IdTipo FROM TRecDocumento ORDER BY Documento",
+               {{"1", "1001", "Importação", "2026-01-10", "150.0000", "1", "IMP", "1"},
+               // Partly paid: worth its paid value.
+               {"1", "1002", "Importação", "2026-01-10", "50.0000", "1", "IMP", "1"},
+               {"2", "2001", "Importação", "2026-03-01", "99.9900", "1", "IMP", "1"}}},
+              {"SELECT D.Documento, P.Parcela, P.IdTipoDocumento, P.IdCliente, CAST(P.Vencimento AS VARCHAR(10)), "
+               "CAST(P.Valor AS VARCHAR(30)), CAST(P.ValorBaixado AS VARCHAR(30)), "
+               "CAST(P.ValorPendente AS VARCHAR(30)), CAST(P.UltimoRecebimento AS VARCHAR(30)) FROM TRecParcela P "
+               "JOIN TRecDocumento D ON D.Empresa = P.Empresa AND D.IdDocumento = P.IdDocumento "
+               "ORDER BY D.Documento",
+               {{"1001", "1", "1", "1", "2026-02-10", "150.0000", "0.0000", "150.0000", ""},
+               {"1002", "1", "1", "1", "2026-03-10", "50.0000", "50.0000", "0.0000", "2026-02-15"},
+               {"2001", "1", "1", "2", "2026-04-01", "99.9900", "0.0000", "99.9900", ""}}}}},
+            {"Cheque", 4, 3, {"Cliente 999 não encontrado!"}, {{"TRECCHEQUE", 3}},
+             {{"SELECT Numero, Banco, Agencia, Conta, Comp, Tipo, Localizacao, CAST(CAST(Emissao AS DATE) AS "
+               "VARCHAR(10)), CAST(CAST(Vencimento AS DATE) AS VARCHAR(10)), CAST(Valor AS VARCHAR(30)), Origem, "
+               "IdCliente, Titular, CpfCnpj FROM TRecCheque ORDER BY Numero",
+               {// "UN" and "SC" are bank 748; every cheque post-dated, in
+               // location 2, held by its client without a document.
+               {"000101", "748", "0812", "12345-6", "001", "P", "2", "2026-03-01", "2026-04-01", "250.5000",
+                "Importação", "1", "JOSE DA SILVA", ""},
+               {"000102", "001", "1234", "55667", "001", "P", "2", "2026-03-02", "2026-03-02", "99.0000", "Importação",
+                "2", "MERCADO BOM PRECO LTDA", ""},
+               {"000103", "748", "0101", "777", "001", "P", "2", "2026-03-03", "2026-05-03", "10.0000", "Importação",
+                "3", "ASSOCIACAO BENEFICENTE ESPERANCA", ""}}}}},
+        };
+    }
+    Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao,
+                                                 const std::string& tabela) const override {
+        return {importacao == "Produtos" && (tabela == "TESTGRUPO" || tabela == "TESTSUBGRUPO"),
+                "the groups and sub-groups are copied before the products' transaction"};
+    }
+    Conformidade::TPeculiaridade LimpezaMantem(const std::string& importacao,
+                                               const std::string& tabela) const override {
+        if (tabela == "TGERPESSOAFISICA") {
+            return {true, "the clients' clean-up deletes the persons, not their natural-person details"};
+        }
+        if (tabela == "TESTGRUPO" || tabela == "TESTSUBGRUPO") {
+            return {true, "the product clean-up leaves the groups, which the pre-step copies again"};
+        }
+        if (tabela == "TESTPRODUTOEMPRESA") {
+            return {true, "the product clean-up leaves the products' company rows"};
+        }
+        if (tabela == "TESTPRODUTOESTOQUE") {
+            return {true, "the stock rows stay, at zero, when their movements are deleted"};
+        }
+        if (tabela == "TREGREGISTRO") {
+            return {true, "the payables' clean-up leaves the financial record of a paid payable"};
+        }
+        return {};
+    }
+    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
+        if (importacao == "Fornecedores") {
+            return {true, "suppliers keep their source ids and are written again over themselves"};
+        }
+        if (importacao == "Produtos") {
+            return {true, "barcodes the target holds are passed over (counted as done); a product without one "
+                          "gets a new id and code again"};
+        }
+        if (importacao == "Clientes") {
+            return {};
+        }
+        return {true, "open documents and cheques carry no key of the source: each import adds them again"};
+    }
+};
+
+const TContextoAthenas Contexto;
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Athenas, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
