@@ -210,3 +210,158 @@ const TContextoAthenas Contexto;
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Athenas, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
+
+namespace {
+
+class DriverAthenasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UParametrosVdr::Reinicia();
+        Origem = Dir.File("athenas.fdb");
+        CriaOrigem(Origem);
+        Respostas.Arquivo = Origem;
+    }
+    void TearDown() override {
+        if (DriverAtual == nullptr) {
+            return;
+        }
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            implementacao->Fecha();
+        }
+    }
+    void Inicia() {
+        Registro.Registra("Athenas", ClasseDriver<TDriverAthenas>());
+        Registro.Ativa(Registro.GetClasse(0), &Respostas);
+        Leitura = Destino.OpenSecondConnection();
+    }
+    TImplementacao& Implementacao(const std::string& nome) {
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            if (implementacao->Nome == nome) {
+                return *implementacao;
+            }
+        }
+        throw Exception("sem " + nome);
+    }
+    std::vector<TLinhaRecusada> Importa(const std::string& nome) {
+        TImplementacao& implementacao = Implementacao(nome);
+        TMemDataSet& dados = implementacao.Abre();
+        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
+                                                        &Destino.Connection());
+        TImportador importador(*rotina, Destino.Connection());
+        importador.ArquivoLog = Dir.File("importacao.log");
+        return importador.Executa(dados).Recusadas;
+    }
+    std::string Alvo(const std::string& sql) {
+        auto linhas = OrigemFirebirdTeste::Linhas(*Leitura, sql);
+        return linhas.empty() ? std::string() : linhas.front().front();
+    }
+    // The ids of a target table's column, as a list for an IN of the source.
+    std::string Ids(const std::string& sql) {
+        std::string lista;
+        for (const auto& linha : OrigemFirebirdTeste::Linhas(*Leitura, sql)) {
+            lista += (lista.empty() ? "" : ", ") + linha.front();
+        }
+        return lista.empty() ? "0" : lista;
+    }
+
+    TestSupport::TempDir Dir;
+    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao()};
+    TestSupport::StartupServices Servicos;
+    TRespostasOrigem Respostas;
+    TDrivers Registro;
+    std::string Origem;
+    std::unique_ptr<TSQLConnection> Leitura;
+};
+
+}  // namespace
+
+TEST_F(DriverAthenasTest, AsksForTheFileAndOffersItsImportsOnFixedQueriesOfCompany1) {
+    Inicia();
+    ASSERT_TRUE(Respostas.UltimoPedidoArquivo.has_value());
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Titulo, "Abrir banco de Origem");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Filtro, "Firebird database|*.FDB");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->PastaInicial, "C:\\Vorn\\Dados");
+    EXPECT_EQ(DriverAtual->GetNome(), "Athenas");
+    ASSERT_EQ(DriverAtual->Implementacoes.size(), 6u);
+    const char* const sqls[] = {TDriverAthenas::SQLClientes, TDriverAthenas::SQLFornecedores,
+                                TDriverAthenas::SQLProdutos, TDriverAthenas::SQLPagar,
+                                TDriverAthenas::SQLReceber,  TDriverAthenas::SQLCheques};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(DriverAtual->Implementacoes[i]->SQL, sqls[i]);
+        EXPECT_FALSE(DriverAtual->Implementacoes[i]->FuncaoSQL);
+    }
+    // Another source company changes nothing: the queries are fixed.
+    IdEmpresaOrigem = 2;
+    EXPECT_EQ(Implementacao("Clientes").Abre().RecordCount(), 7);
+}
+
+// A source without a table or a column the driver reads fails when the
+// import is opened, naming it, before any row.
+TEST_F(DriverAthenasTest, ASourceLackingWhatAnImportReadsFailsWhenTheImportIsOpened) {
+    struct Caso {
+        const char* Importacao;
+        const char* Comando;
+        const char* Nome;
+    };
+    const Caso casos[] = {
+        {"Clientes", "ALTER TABLE CLIENTES DROP RG_IE", "RG_IE"},
+        {"Clientes", "DROP TABLE CLIENTES_EMAIL", "CLIENTES_EMAIL"},
+        {"Fornecedores", "ALTER TABLE FORNECEDORES DROP OBS", "OBS"},
+        {"Produtos", "ALTER TABLE PRODUTOS DROP ESTOQUE", "ESTOQUE"},
+        {"Contas a Pagar", "ALTER TABLE CONTAS_PAGAR DROP VALOR_PAGO", "VALOR_PAGO"},
+        {"Contas a Receber", "ALTER TABLE CONTAS_RECEBER DROP STATUS", "STATUS"},
+        {"Cheque", "DROP TABLE CHEQUES_RECEBIDOS", "CHEQUES_RECEBIDOS"},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Comando);
+        Respostas.Arquivo = Dir.File("sem" + std::to_string(++n) + ".fdb");
+        CriaOrigem(*Respostas.Arquivo);
+        OrigemFirebirdTeste::Executa(*Respostas.Arquivo, {caso.Comando});
+        Registro.Limpa();
+        Registro.Registra("Athenas", ClasseDriver<TDriverAthenas>());
+        Registro.Ativa(Registro.GetClasse(0), &Respostas);
+        try {
+            Implementacao(caso.Importacao).Abre();
+            ADD_FAILURE() << "opened";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(caso.Nome), std::string::npos) << e.what();
+        }
+        Implementacao(caso.Importacao).Fecha();
+    }
+}
+
+// What stays open in the target is what the mapping makes of the source's
+// rows of clients and suppliers that were imported: a row with a paid value
+// above 0 is worth its paid value and is all paid, any other owes its value.
+TEST_F(DriverAthenasTest, TheOpenValueInTheTargetIsWhatTheSourceRowsGiveToTheCent) {
+    Inicia();
+    Importa("Clientes");
+    Importa("Fornecedores");
+    std::vector<TLinhaRecusada> pagar = Importa("Contas a Pagar");
+    std::vector<TLinhaRecusada> receber = Importa("Contas a Receber");
+    ASSERT_EQ(receber.size(), 2u);
+    EXPECT_EQ(receber[0].Mensagem, "Cliente 999 não encontrado!");
+    EXPECT_EQ(receber[1].Mensagem, "Cliente 6 não encontrado!");
+    ASSERT_EQ(pagar.size(), 1u);
+
+    const std::string clientes = Ids("SELECT IdPessoa FROM TGerPessoa");
+    const std::string emAberto = OrigemFirebirdTeste::Valor(
+        Origem,
+        "SELECT CAST(CAST(SUM(CASE WHEN COALESCE(VALOR_PAGO, 0) > 0 THEN 0 ELSE VALOR - COALESCE(VALOR_PAGO, 0) "
+        "END) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM CONTAS_RECEBER WHERE EMPRESA = 1 AND STATUS = 0 AND CLI_CODIGO IN (" +
+            clientes + ")");
+    EXPECT_EQ(emAberto, "249.99");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"), emAberto);
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(Valor - ValorBaixado) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"), emAberto);
+
+    const std::string fornecedores = Ids("SELECT IdFornecedor FROM TPagFornecedor");
+    const std::string aPagar = OrigemFirebirdTeste::Valor(
+        Origem,
+        "SELECT CAST(CAST(SUM(CASE WHEN COALESCE(VALOR_PAGO, 0) > 0 THEN 0 ELSE VALOR - COALESCE(VALOR_PAGO, 0) "
+        "END) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM CONTAS_PAGAR WHERE EMPRESA = 1 AND FOR_CODIGO IN (" +
+            fornecedores + ")");
+    EXPECT_EQ(aPagar, "581.55");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagParcela"), aPagar);
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(Valor - Pago) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagDocumento"), aPagar);
+}
