@@ -213,64 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Athenas, ConformidadeDriver, ::testing::Values(&Context
 
 namespace {
 
-class DriverAthenasTest : public ::testing::Test {
+class DriverAthenasTest : public OrigemFirebirdTeste::TTesteDriver<TDriverAthenas> {
 protected:
-    void SetUp() override {
-        UParametrosVdr::Reinicia();
-        Origem = Dir.File("athenas.fdb");
-        CriaOrigem(Origem);
-        Respostas.Arquivo = Origem;
-    }
-    void TearDown() override {
-        if (DriverAtual == nullptr) {
-            return;
-        }
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            implementacao->Fecha();
-        }
-    }
-    void Inicia() {
-        Registro.Registra("Athenas", ClasseDriver<TDriverAthenas>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
-    }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("sem " + nome);
-    }
-    std::vector<TLinhaRecusada> Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                        &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        return importador.Executa(dados).Recusadas;
-    }
-    std::string Alvo(const std::string& sql) {
-        auto linhas = OrigemFirebirdTeste::Linhas(*Leitura, sql);
-        return linhas.empty() ? std::string() : linhas.front().front();
-    }
-    // The ids of a target table's column, as a list for an IN of the source.
-    std::string Ids(const std::string& sql) {
-        std::string lista;
-        for (const auto& linha : OrigemFirebirdTeste::Linhas(*Leitura, sql)) {
-            lista += (lista.empty() ? "" : ", ") + linha.front();
-        }
-        return lista.empty() ? "0" : lista;
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::string Origem;
-    std::unique_ptr<TSQLConnection> Leitura;
+    DriverAthenasTest() : TTesteDriver("Athenas", &CriaOrigem) {}
 };
 
 }  // namespace
@@ -315,19 +260,14 @@ TEST_F(DriverAthenasTest, ASourceLackingWhatAnImportReadsFailsWhenTheImportIsOpe
     int n = 0;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.Comando);
-        Respostas.Arquivo = Dir.File("sem" + std::to_string(++n) + ".fdb");
-        CriaOrigem(*Respostas.Arquivo);
-        OrigemFirebirdTeste::Executa(*Respostas.Arquivo, {caso.Comando});
-        Registro.Limpa();
-        Registro.Registra("Athenas", ClasseDriver<TDriverAthenas>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
+        NovaOrigem("sem" + std::to_string(++n) + ".fdb", {caso.Comando});
+        Inicia();
         try {
             Implementacao(caso.Importacao).Abre();
             ADD_FAILURE() << "opened";
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find(caso.Nome), std::string::npos) << e.what();
         }
-        Implementacao(caso.Importacao).Fecha();
     }
 }
 
