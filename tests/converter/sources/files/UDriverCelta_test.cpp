@@ -141,3 +141,114 @@ const TContextoCelta Contexto;
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Celta, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
+
+namespace {
+
+class DriverCeltaTest : public OrigemFirebirdTeste::TTesteDriver<TDriverCelta> {
+protected:
+    DriverCeltaTest() : TTesteDriver("Celta", &CriaOrigem) {}
+};
+
+}  // namespace
+
+// The queries follow the source company of the import options as it is
+// when each import is opened; the groups are company 1's whatever it is.
+TEST_F(DriverCeltaTest, ItsQueriesReadTheSourceCompanyOfTheOptionsWhenOpened) {
+    Inicia();
+    ASSERT_TRUE(Respostas.UltimoPedidoArquivo.has_value());
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Titulo, "Abrir banco de Origem");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Filtro, "Firebird database|*.FDB");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->PastaInicial, "C:\\Vorn\\Dados");
+    EXPECT_EQ(DriverAtual->GetNome(), "Celta");
+    for (const auto& implementacao : DriverAtual->Implementacoes) {
+        EXPECT_TRUE(implementacao->FuncaoSQL) << implementacao->Nome;
+    }
+    EXPECT_EQ(Implementacao("Clientes").Abre().RecordCount(), 5);
+
+    IdEmpresaOrigem = 2;
+    const std::string sql = DriverAtual->Implementacoes.front()->FuncaoSQL();
+    EXPECT_NE(sql.find("WHERE CLI.Empresa = 2 "), std::string::npos) << sql;
+    struct Caso {
+        const char* Importacao;
+        int Linhas;
+    };
+    const Caso casos[] = {{"Clientes", 2}, {"Fornecedores", 1}, {"Produtos", 1},
+                          {"Contas a Receber", 1}, {"Contas a Pagar", 1}, {"Cheque", 1}};
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(Implementacao(caso.Importacao).Abre().RecordCount(), caso.Linhas) << caso.Importacao;
+    }
+    Importa("Clientes");
+    Importa("Produtos");
+    EXPECT_EQ(Alvo("SELECT LIST(IdGrupo) FROM (SELECT IdGrupo FROM TEstGrupo ORDER BY IdGrupo)"), "1,2");
+    EXPECT_EQ(Alvo("SELECT LIST(IdSubGrupo) FROM (SELECT IdSubGrupo FROM TEstSubGrupo ORDER BY 1)"), "10,20");
+    EXPECT_EQ(Alvo("SELECT Nome FROM TGerPessoa WHERE IdPessoa = 8"), "FILIAL: CLIENTE OITO");
+}
+
+// The products' pre-steps run in order, before the first product: a
+// product of class 2 finds its class, and its brand.
+TEST_F(DriverCeltaTest, TheScaleClassAndTheBrandsExistBeforeTheFirstProduct) {
+    NovaOrigem("so_balanca.fdb", {"DELETE FROM PRODUTOS WHERE PRO_CODIGO <> 200"});
+    Inicia();
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TEstClasse WHERE IdClasse = 2"), "0");
+    std::vector<TLinhaRecusada> recusadas = Importa("Produtos");
+    EXPECT_TRUE(recusadas.empty());
+    EXPECT_EQ(Alvo("SELECT Descricao FROM TEstClasse WHERE IdClasse = 2"), "BALANCA");
+    EXPECT_EQ(Alvo("SELECT IdClasse || ' ' || IdMarca || ' ' || Fracionado FROM TEstProduto"), "2 7 S");
+}
+
+TEST_F(DriverCeltaTest, TheOpenValueInTheTargetIsWhatTheSourceRowsGiveToTheCent) {
+    Inicia();
+    Importa("Clientes");
+    Importa("Fornecedores");
+    std::vector<TLinhaRecusada> receber = Importa("Contas a Receber");
+    ASSERT_EQ(receber.size(), 1u);
+    EXPECT_EQ(receber[0].Mensagem, "Cliente 5 não encontrado!");
+    Importa("Contas a Pagar");
+
+    const std::string emAberto = OrigemFirebirdTeste::Valor(
+        Origem,
+        "SELECT CAST(CAST(SUM(CASE WHEN COALESCE(VALOR_PAGO, 0) > 0 THEN 0 ELSE VALOR - COALESCE(VALOR_PAGO, 0) "
+        "END) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM CONTAS_RECEBER WHERE EMPRESA = 1 AND STATUS = 0 AND "
+        "CLI_CODIGO IN (" + Ids("SELECT IdPessoa FROM TGerPessoa") + ")");
+    EXPECT_EQ(emAberto, "320.41");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"),
+              emAberto);
+
+    const std::string aPagar = OrigemFirebirdTeste::Valor(
+        Origem,
+        "SELECT CAST(CAST(SUM(CASE WHEN COALESCE(VALOR_PAGO, 0) > 0 THEN 0 ELSE VALOR - COALESCE(VALOR_PAGO, 0) "
+        "END) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM CONTAS_PAGAR WHERE EMPRESA = 1 AND FOR_CODIGO IN (" +
+            Ids("SELECT IdFornecedor FROM TPagFornecedor") + ")");
+    EXPECT_EQ(aPagar, "1200.10");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagParcela"), aPagar);
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(Valor - Pago) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagDocumento"),
+              aPagar);
+}
+
+// Columns only the Celta queries read: a source without one fails when the
+// import is opened, naming it.
+TEST_F(DriverCeltaTest, ASourceLackingAColumnOfItsOwnFailsWhenTheImportIsOpened) {
+    struct Caso {
+        const char* Importacao;
+        const char* Comando;
+        const char* Nome;
+    };
+    const Caso casos[] = {
+        {"Clientes", "ALTER TABLE CLIENTES DROP NATURALIDADE", "NATURALIDADE"},
+        {"Fornecedores", "ALTER TABLE FORNECEDORES DROP REP_NOME", "REP_NOME"},
+        {"Produtos", "ALTER TABLE PRODUTOS DROP ESTOQUE_DISPONIVEL", "ESTOQUE_DISPONIVEL"},
+        {"Produtos", "ALTER TABLE PRODUTOS DROP MAR_CODIGO", "MAR_CODIGO"},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Comando);
+        NovaOrigem("sem" + std::to_string(++n) + ".fdb", {caso.Comando});
+        Inicia();
+        try {
+            Implementacao(caso.Importacao).Abre();
+            ADD_FAILURE() << "opened";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(caso.Nome), std::string::npos) << e.what();
+        }
+    }
+}
