@@ -129,3 +129,78 @@ const TContextoNewStandard Contexto;
 
 INSTANTIATE_TEST_SUITE_P(NewStandard, ConformidadeDriver, ::testing::Values(&Contexto),
                          Conformidade::NomeDoContexto);
+
+namespace {
+
+class DriverNewStandardTest : public OrigemFirebirdTeste::TTesteDriver<TDriverNewStandard> {
+protected:
+    DriverNewStandardTest() : TTesteDriver("NewStandard (csv) ", &CriaOrigem, Contexto.SementeDestino()) {}
+};
+
+}  // namespace
+
+TEST_F(DriverNewStandardTest, AsksForTheVornFileAndHandsItsConnectionToEachImport) {
+    Inicia();
+    ASSERT_TRUE(Respostas.UltimoPedidoArquivo.has_value());
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Titulo, "Abrir banco de Origem");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Filtro, "Zaz Firebird database|*.vorn");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->PastaInicial, "C:\\Vorn\\Dados");
+    EXPECT_EQ(DriverAtual->GetNome(), "NewStandard");
+    ASSERT_EQ(DriverAtual->Implementacoes.size(), 3u);
+    TSourceConnection* conexao = DriverAtual->Implementacoes.front()->Conexao;
+    ASSERT_NE(conexao, nullptr);
+    const char* const sqls[] = {TDriverNewStandard::SQLClientes, TDriverNewStandard::SQLProdutos,
+                                TDriverNewStandard::SQLReceber};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(DriverAtual->Implementacoes[i]->Conexao, conexao);
+        EXPECT_EQ(DriverAtual->Implementacoes[i]->SQL, sqls[i]);
+    }
+    EXPECT_EQ(DriverAtual->Conexao, nullptr);
+}
+
+// The lower-case quoted columns, and the aliases the server gives in upper
+// case, are found whatever their case; one that is missing fails when the
+// import is opened, naming it.
+TEST_F(DriverNewStandardTest, ASourceLackingWhatAnImportReadsFailsWhenTheImportIsOpened) {
+    struct Caso {
+        const char* Importacao;
+        const char* Comando;
+        const char* Nome;
+    };
+    const Caso casos[] = {
+        {"Clientes", "ALTER TABLE CLIENTE DROP \"pes_str_rgie\"", "pes_str_rgie"},
+        {"Clientes", "DROP TABLE TELEFONE", "TELEFONE"},
+        {"Produtos", "ALTER TABLE PRODUTOPRECO DROP \"cpv_vlr_custo\"", "cpv_vlr_custo"},
+        {"Contas a Receber", "ALTER TABLE CONTASPARCELA DROP \"cprp_dte_pagamento\"", "cprp_dte_pagamento"},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Comando);
+        NovaOrigem("sem" + std::to_string(++n) + ".vorn", {caso.Comando});
+        Inicia();
+        try {
+            Implementacao(caso.Importacao).Abre();
+            ADD_FAILURE() << "opened";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(caso.Nome), std::string::npos) << e.what();
+        }
+    }
+}
+
+// What stays open is, for every open source document of a client that was
+// imported, its original value less what was paid of it: once, although
+// the document has two payments.
+TEST_F(DriverNewStandardTest, TheOpenValueInTheTargetIsWhatTheSourceDocumentsGiveToTheCent) {
+    Inicia();
+    Importa("Clientes");
+    std::vector<TLinhaRecusada> recusadas = Importa("Contas a Receber");
+    ASSERT_EQ(recusadas.size(), 1u);
+    EXPECT_EQ(recusadas[0].Mensagem, "Cliente 999 não encontrado!");
+    const std::string emAberto = OrigemFirebirdTeste::Valor(
+        Origem, "SELECT CAST(CAST(SUM(\"cpr_vlr_original\" - \"cpr_vlr_efetivo\") AS NUMERIC(18,2)) AS VARCHAR(30)) "
+                "FROM CONTASPAGARRECEBER WHERE \"cpr_vlr_devido\" > 0 AND \"cpr_fk_codpes\" IN (" +
+                    Ids("SELECT IdPessoa FROM TGerPessoa") + ")");
+    EXPECT_EQ(emAberto, "350.24");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"), emAberto);
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TRecDocumento WHERE Documento = '10'"), "1");
+}

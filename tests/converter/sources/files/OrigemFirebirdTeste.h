@@ -80,8 +80,10 @@ inline std::string Valor(const std::string& caminho, const std::string& sql) {
 template <class D>
 class TTesteDriver : public ::testing::Test {
 protected:
-    TTesteDriver(std::string nome, void (*criaOrigem)(const std::string&))
-        : FNome(std::move(nome)), FCriaOrigem(criaOrigem) {}
+    // semente: what the target holds besides the schema fixture.
+    TTesteDriver(std::string nome, void (*criaOrigem)(const std::string&),
+                 std::string semente = Conformidade::CidadesPadrao())
+        : FSemente(std::move(semente)), FNome(std::move(nome)), FCriaOrigem(criaOrigem) {}
 
     void SetUp() override {
         UParametrosVdr::Reinicia();
@@ -148,8 +150,9 @@ protected:
         return lista.empty() ? "0" : lista;
     }
 
+    std::string FSemente;  // before the target it makes
     TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao()};
+    TestSupport::TargetDatabase Destino{FSemente};
     TestSupport::StartupServices Servicos;
     TRespostasOrigem Respostas;
     TDrivers Registro;
