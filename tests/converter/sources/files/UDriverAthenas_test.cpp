@@ -8,6 +8,12 @@
 
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
+#include "converter/sources/files/UFornecedorAthenas.h"
+#include "converter/sources/files/ULeitoresAthenasCelta.h"
+#include "platform/DataSet.h"
+#include "platform/DateTime.h"
+#include "platform/SysUtils.h"
+#include "platform/Variant.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
@@ -18,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Conformidade::TConteudoEsperado;
@@ -304,4 +311,54 @@ TEST_F(DriverAthenasTest, TheOpenValueInTheTargetIsWhatTheSourceRowsGiveToTheCen
     EXPECT_EQ(aPagar, "581.55");
     EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagParcela"), aPagar);
     EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(Valor - Pago) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagDocumento"), aPagar);
+}
+
+// The supplier reader of the twins takes the house number out of the
+// street: a street without digits leaves it empty (the record writes
+// "S/N" for it).
+TEST_F(DriverAthenasTest, ASupplierWhoseStreetHoldsNoDigitsGetsAnEmptyHouseNumber) {
+    Inicia();
+    TMemDataSet& dados = Implementacao("Fornecedores").Abre();
+    struct Caso {
+        int Linha;
+        const char* Numero;
+    };
+    const Caso casos[] = {{1, "71500"}, {2, ""}};
+    for (const Caso& caso : casos) {
+        dados.SetRecNo(caso.Linha);
+        std::unique_ptr<TFornecedorAthenas> fornecedor = TFornecedorAthenas::Create();
+        fornecedor->CarregaOrigem(dados);
+        EXPECT_EQ(fornecedor->Endereco->Numero, caso.Numero) << fornecedor->Endereco->Endereco;
+    }
+}
+
+TEST(LeitoresAthenasCelta, ARegistrationDateThatIsAWholeNumberIsToday) {
+    const TDateTime dia = SysUtils::EncodeDateTime(2014, 1, 20, 13, 45, 0, 0);
+    struct Caso {
+        Variant Valor;
+        TDateTime Esperada;
+    };
+    const Caso casos[] = {
+        {Variant(dia), dia},
+        {Variant(5), SysUtils::Date()},
+        {Variant("20140120"), SysUtils::Date()},
+        {Variant(" 7 "), SysUtils::Date()},
+        // Not above 0: the column's value as a date.
+        {Variant(0), TDateTime(0)},
+        {Variant(-3), TDateTime(-3)},
+        {Variant::Null(), TDateTime(0)},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(ULeitoresAthenasCelta::DataCadastro(caso.Valor).Value(), caso.Esperada.Value())
+            << VarToStr(caso.Valor);
+    }
+}
+
+TEST(LeitoresAthenasCelta, TheCooperativeCodesAreBank748) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"SC", "748"}, {"UN", "748"}, {"001", "001"}, {"748", "748"}, {"un", "un"}, {"", ""},
+    };
+    for (const auto& [codigo, banco] : casos) {
+        EXPECT_EQ(ULeitoresAthenasCelta::BancoDoCheque(codigo), banco) << codigo;
+    }
 }
