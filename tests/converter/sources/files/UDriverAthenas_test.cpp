@@ -138,7 +138,7 @@ public:
                "ORDER BY D.Documento, P.Parcela",
                {// Due on the due date's day, its time of day dropped.
                {"NF 100", "1", "2026-03-31", "501.0000", "0.0000", "501.0000"},
-               // The paid one has only the settled part 0, no open instalment.
+               // The paid one has only its settled instalment 0, none open.
                {"NF 101", "0", "", "300.0000", "300.0000", "0.0000"},
                {"REC 55", "1", "2026-04-05", "80.5500", "0.0000", "80.5500"}}}}},
             // Titles of a client the source lacks and of the refused client 6.
