@@ -4,6 +4,9 @@
 #include "converter/sources/files/DriverNewStandard.h"
 #include "converter/sources/files/UDriverAthenas.h"
 #include "converter/sources/files/UDriverCelta.h"
+#include "converter/sources/files/UDriverPlenus.h"
+#include "converter/sources/files/UDriverPuma.h"
+#include "converter/sources/files/UDriverSiace.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverCSV.h"
@@ -33,8 +36,11 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
+    drivers.Registra("Plenus", ClasseDriver<TDriverPlenus>());
+    drivers.Registra("Puma Sistemas", ClasseDriver<TDriverPuma>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
+    drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());

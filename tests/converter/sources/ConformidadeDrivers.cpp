@@ -284,12 +284,12 @@ TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
         EXPECT_EQ(execucao.Resultado.Gravadas(), 0);
         ConfereContas(contexto, esperada.Nome, execucao);
         std::map<std::string, int> depois = ambiente.Contagens();
-        for (auto& [tabela, linhas] : depois) {
-            if (contexto.PassoAntesGrava(esperada.Nome, tabela)) {
-                antes[tabela] = linhas;
+        for (const auto& [tabela, linhas] : depois) {
+            if (!contexto.PassoAntesGrava(esperada.Nome, tabela)) {
+                EXPECT_EQ(linhas, antes[tabela]) << tabela;
             }
         }
-        EXPECT_EQ(depois, antes);
+        EXPECT_EQ(depois.size(), antes.size());
     }
 }
 

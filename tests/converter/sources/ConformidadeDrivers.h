@@ -81,8 +81,8 @@ public:
     virtual TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
-    // The import's pre-steps write the table (copies of lookup tables), and
-    // they run before the import's transaction: a refused row leaves them.
+    // The import's pre-steps write rows of a table before the import's
+    // transaction (copies of lookup tables), which refused rows leave.
     virtual TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
