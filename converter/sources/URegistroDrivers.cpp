@@ -5,6 +5,9 @@
 #include "converter/sources/files/UDriverMarkSistemas.h"
 #include "converter/sources/files/UDriverATS.h"
 #include "converter/sources/files/UDriverAutoFlex.h"
+#include "converter/sources/files/DriverNewStandard.h"
+#include "converter/sources/files/UDriverAthenas.h"
+#include "converter/sources/files/UDriverCelta.h"
 #include "converter/sources/files/UDriverPlenus.h"
 #include "converter/sources/files/UDriverPuma.h"
 #include "converter/sources/files/UDriverSGMaster.h"
@@ -33,13 +36,16 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("ATS", ClasseDriver<TDriverATS>());
     drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
     drivers.Registra("Auto Flex v17", ClasseDriver<TDriverAutoFlex>());
+    drivers.Registra("Athenas", ClasseDriver<TDriverAthenas>());
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
+    drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
+    drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
     drivers.Registra("Plenus", ClasseDriver<TDriverPlenus>());

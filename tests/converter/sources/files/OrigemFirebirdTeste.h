@@ -2,16 +2,24 @@
 // What the tests of the Firebird-file drivers share: a source database
 // made from the system's script (with changes of a test's own), and a
 // started driver over it on a fresh target, whose imports a test opens
-// and runs and whose target it reads.
+// and runs and whose target it reads (TAmbiente, or the test fixture
+// TTesteDriver, which starts the driver when the test says).
 
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "foundation/DovSqlScript.h"
+#include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
+#include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/support/StartupServices.h"
+#include "tests/support/TargetDatabase.h"
+#include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +112,148 @@ public:
     TDrivers Registro;
     std::string Origem;
     std::unique_ptr<TSQLConnection> Leitura;
+};
+
+
+inline void Cria(const std::string& caminho, std::initializer_list<const char*> scripts) {
+    TSQLConnection conexao;
+    conexao.Params().SetValue("DataBase", caminho);
+    conexao.Params().SetValue("User_Name", "SYSDBA");
+    conexao.Params().SetValue("ForcedWrites", "False");
+    conexao.CreateDatabase("UTF8");
+    for (const char* script : scripts) {
+        DovSqlScript::RunScriptFile(conexao, TestSupport::FixturePath(script).string());
+    }
+    conexao.Close();
+}
+
+// Runs statements on an existing database file.
+inline void Executa(const std::string& caminho, std::initializer_list<const char*> comandos) {
+    TSQLConnection conexao;
+    conexao.Params().SetValue("DataBase", caminho);
+    conexao.Params().SetValue("User_Name", "SYSDBA");
+    conexao.Open();
+    for (const char* comando : comandos) {
+        conexao.ExecuteDirect(comando);
+    }
+    conexao.Close();
+}
+
+// Every row of the query, each cell as its text.
+inline std::vector<std::vector<std::string>> Linhas(TSQLConnection& conexao, const std::string& sql) {
+    TSQLQuery consulta(&conexao);
+    consulta.SQL().SetText(sql);
+    consulta.Open();
+    std::vector<std::vector<std::string>> linhas;
+    for (consulta.First(); !consulta.Eof(); consulta.Next()) {
+        std::vector<std::string> linha;
+        for (int i = 0; i < consulta.FieldCount(); ++i) {
+            linha.push_back(consulta.Fields(i).AsString());
+        }
+        linhas.push_back(std::move(linha));
+    }
+    return linhas;
+}
+
+// The first cell of the query on a database file.
+inline std::string Valor(const std::string& caminho, const std::string& sql) {
+    TSQLConnection conexao;
+    conexao.Params().SetValue("DataBase", caminho);
+    conexao.Params().SetValue("User_Name", "SYSDBA");
+    conexao.Open();
+    std::vector<std::vector<std::string>> linhas = Linhas(conexao, sql);
+    conexao.Close();
+    return linhas.empty() ? std::string() : linhas.front().front();
+}
+
+// A driver of class D started over a source made by criaOrigem, on a
+// fresh target with the conformance suite's cities, and the imports run
+// one by one.
+template <class D>
+class TTesteDriver : public ::testing::Test {
+protected:
+    // semente: what the target holds besides the schema fixture.
+    TTesteDriver(std::string nome, void (*criaOrigem)(const std::string&),
+                 std::string semente = Conformidade::CidadesPadrao())
+        : FSemente(std::move(semente)), FNome(std::move(nome)), FCriaOrigem(criaOrigem) {}
+
+    void SetUp() override {
+        UParametrosVdr::Reinicia();
+        Origem = Dir.File("origem.fdb");
+        FCriaOrigem(Origem);
+        Respostas.Arquivo = Origem;
+        Leitura = Destino.OpenSecondConnection();
+    }
+    void TearDown() override {
+        Fecha();
+        UParametrosVdr::Reinicia();
+    }
+    void Fecha() {
+        if (DriverAtual == nullptr) {
+            return;
+        }
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            implementacao->Fecha();
+        }
+    }
+    // Starts the driver over the source file the answers name.
+    void Inicia() {
+        Fecha();
+        Registro.Limpa();
+        Registro.Registra(FNome, ClasseDriver<D>());
+        Registro.Ativa(Registro.GetClasse(0), &Respostas);
+    }
+    // A new source file made by the test's script, then changed by the
+    // statements, as the one the driver is given.
+    void NovaOrigem(const std::string& arquivo, std::initializer_list<const char*> comandos) {
+        Respostas.Arquivo = Dir.File(arquivo);
+        FCriaOrigem(*Respostas.Arquivo);
+        Executa(*Respostas.Arquivo, comandos);
+    }
+    TImplementacao& Implementacao(const std::string& nome) {
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            if (implementacao->Nome == nome) {
+                return *implementacao;
+            }
+        }
+        throw Exception("O driver não oferece \"" + nome + "\"");
+    }
+    // Runs the import; the rows it refused.
+    std::vector<TLinhaRecusada> Importa(const std::string& nome) {
+        TImplementacao& implementacao = Implementacao(nome);
+        TMemDataSet& dados = implementacao.Abre();
+        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
+                                                        &Destino.Connection());
+        TImportador importador(*rotina, Destino.Connection());
+        importador.ArquivoLog = Dir.File("importacao.log");
+        return importador.Executa(dados).Recusadas;
+    }
+    // The first cell of a query of the target.
+    std::string Alvo(const std::string& sql) {
+        auto linhas = Linhas(*Leitura, sql);
+        return linhas.empty() ? std::string() : linhas.front().front();
+    }
+    // The first column of a query of the target, as a list for an IN.
+    std::string Ids(const std::string& sql) {
+        std::string lista;
+        for (const auto& linha : Linhas(*Leitura, sql)) {
+            lista += (lista.empty() ? "" : ", ") + linha.front();
+        }
+        return lista.empty() ? "0" : lista;
+    }
+
+    std::string FSemente;  // before the target it makes
+    TestSupport::TempDir Dir;
+    TestSupport::TargetDatabase Destino{FSemente};
+    TestSupport::StartupServices Servicos;
+    TRespostasOrigem Respostas;
+    TDrivers Registro;
+    std::string Origem;
+    std::unique_ptr<TSQLConnection> Leitura;
+
+private:
+    std::string FNome;
+    void (*FCriaOrigem)(const std::string&);
 };
 
 }  // namespace OrigemFirebirdTeste

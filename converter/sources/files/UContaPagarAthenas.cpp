@@ -1,0 +1,25 @@
+#include "converter/sources/files/UContaPagarAthenas.h"
+
+#include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/files/ULeitoresAthenasCelta.h"
+#include "platform/DataSet.h"
+
+using namespace UMapaLeitura;
+using ULeitoresAthenasCelta::TLancamento;
+
+namespace {
+
+const TMapaLeitura<TLancamento>& mapa() {
+    static const TMapaLeitura<TLancamento> m(ULeitoresAthenasCelta::CamposPagar());
+    return m;
+}
+
+[[maybe_unused]] const bool kMapa = Registra(TContaPagarAthenas::ClassInfo(), mapa());
+
+}  // namespace
+
+void TContaPagarAthenas::LoadFromDataSet(TMemDataSet& ds) {
+    TLancamento lancamento;
+    mapa().Aplica(lancamento, ds);
+    ULeitoresAthenasCelta::PreenchePagar(*this, lancamento);
+}
