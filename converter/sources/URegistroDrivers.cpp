@@ -1,6 +1,8 @@
 #include "converter/sources/URegistroDrivers.h"
 
 #include "converter/engine/UDriver.h"
+#include "converter/sources/files/UDriverFire.h"
+#include "converter/sources/files/UDriverSafe.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverCSV.h"
@@ -24,11 +26,13 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
+    drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
+    drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());
