@@ -64,6 +64,11 @@ public:
     // Makes the driver's source fixture in pasta and the answers its
     // questions get.
     virtual void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const = 0;
+    // Rows the driver's imports take for granted in the target that the
+    // schema fixture does not seed (a real ERP database holds them, such as
+    // the default sub-group 1 that products fall back on): a script run on
+    // the fresh target before the driver starts; empty: nothing.
+    virtual std::string PreparaDestino() const { return {}; }
     // The imports the driver offers, in button order, as they run in that
     // order on one target.
     virtual std::vector<TImportacaoEsperada> Importacoes() const = 0;
@@ -89,6 +94,11 @@ std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*
 // literals, read from an empty Firebird database.
 std::string Linhas(const std::vector<std::pair<std::string, std::string>>& colunas,
                    const std::vector<std::vector<std::string>>& linhas);
+// The default group and sub-group 1 ("GERAL") of a real ERP database, which
+// product readers leave their products in: a PreparaDestino script.
+inline constexpr const char* SubGrupoPadrao =
+    "INSERT INTO TEstGrupo (IdGrupo, Descricao) VALUES (1, 'GERAL');\n"
+    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
 // An empty Firebird database "ORIGEM.FDB" in pasta, the source file those
 // literal rows are read from; answers its path.
 std::string CriaOrigemVazia(const std::string& pasta);
