@@ -91,7 +91,11 @@ int TProdutoSafe::IdMarcaPorDescricao(const std::string& descricao) {
     if (descricao.empty()) {
         return 1;
     }
-    int id = SelectValueParams("SELECT IdMarca FROM TEstMarca WHERE Descricao = ?", {Variant(descricao)}).AsInteger();
+    // The text is compared as a long text: one longer than the brands'
+    // column matches none, instead of failing the product's row.
+    int id = SelectValueParams("SELECT IdMarca FROM TEstMarca WHERE Descricao = CAST(? AS VARCHAR(8191))",
+                               {Variant(descricao)})
+                 .AsInteger();
     return id > 0 ? id : 1;
 }
 
