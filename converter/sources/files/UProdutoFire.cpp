@@ -14,7 +14,9 @@ using TProdutoVorn = UProdutoVorn::TProduto;
 namespace {
 
 void idProduto(TProdutoFire& p, int id) { p.SetIdProduto(id); }
-void descricao(TProdutoFire& p, std::string_view texto) { p.SetDescricao(Utf8::Left(MaiusculaSemAcentoAparado(texto), 50)); }
+void descricao(TProdutoFire& p, std::string_view texto) {
+    p.SetDescricao(Utf8::Left(MaiusculaSemAcentoAparado(texto), 50));
+}
 void ncm(TProdutoFire& p, std::string_view codigo) { p.GetNCM().SetCodigo(codigo); }
 void codigoDeBarras(TProdutoFire& p, std::string_view codigo) { p.SetCodBarras(p.CodigoDeBarras(codigo)); }
 void precoVenda(TProdutoFire& p, Currency preco) { p.SetPrecoVenda(preco.ToDouble()); }

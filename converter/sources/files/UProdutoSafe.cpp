@@ -16,7 +16,9 @@ using TProdutoVorn = UProdutoVorn::TProduto;
 namespace {
 
 void idProduto(TProdutoSafe& p, int id) { p.SetIdProduto(id); }
-void descricao(TProdutoSafe& p, std::string_view texto) { p.SetDescricao(Utf8::Left(MaiusculaSemAcentoAparado(texto), 50)); }
+void descricao(TProdutoSafe& p, std::string_view texto) {
+    p.SetDescricao(Utf8::Left(MaiusculaSemAcentoAparado(texto), 50));
+}
 void ncm(TProdutoSafe& p, std::string_view codigo) { p.GetNCM().SetCodigo(codigo); }
 void codigoDeBarras(TProdutoSafe& p, std::string_view codigo) { p.SetCodBarras(p.CodigoDeBarras(codigo)); }
 void precoVenda(TProdutoSafe& p, Currency preco) { p.SetPrecoVenda(preco.ToDouble()); }

@@ -40,11 +40,18 @@ public:
                "Complemento, Bairro, IdCidade, CEP, Fone, Fax, HomePage, Email, Usuario, "
                "CAST(DataCadastro AS VARCHAR(24)) FROM TPagFornecedor ORDER BY IdFornecedor",
                {
-                {"11", "F", "", "", "ANTONIO FORNECE E COMPRA", "", "CONTATO 1", "65 3000-1111", "", "S/N", "", "", "3998", "78005000", "6530001111", "", "", "", "IMPLANTACAO", ""},
-                {"20", "J", "11222333000181", "131234560", "DISTRIBUIDORA ACAO LTDA", "ACAO", "CONTATO 1", "(65) 3055-2020", "AVENIDA GETúLIO VARGAS", "2000", "Galpão 3", "JARDIM ITáLIA", "3998", "78005000", "6530552020", "(65) 3055-2021", "www.acao.com.br", "vendas@acao.com.br", "IMPLANTACAO", "2012-06-15 10:00:00.0000"},
-                {"21", "F", "13579246828", "", "JOAQUIM AUTONOMO", "", "CONTATO 1", "", "  RUA DAS ACáCIAS  ", "S/N", "", "", "4001", "78550000", "", "", "", "", "IMPLANTACAO", ""},
-                {"22", "F", "", "", "FORNECEDOR SEM DOCUMENTO", "", "CONTATO 1", "", "", "S/N", "", "", "", "", "", "", "", "", "IMPLANTACAO", ""},
-                {"23", "F", "", "", "", "", "CONTATO 1", "", "", "S/N", "", "", "", "", "", "", "", "", "IMPLANTACAO", ""},
+                {"11", "F", "", "", "ANTONIO FORNECE E COMPRA", "", "CONTATO 1", "65 3000-1111", "", "S/N", "", "",
+                 "3998", "78005000", "6530001111", "", "", "", "IMPLANTACAO", ""},
+                {"20", "J", "11222333000181", "131234560", "DISTRIBUIDORA ACAO LTDA", "ACAO", "CONTATO 1",
+                 "(65) 3055-2020", "AVENIDA GETúLIO VARGAS", "2000", "Galpão 3", "JARDIM ITáLIA", "3998", "78005000",
+                 "6530552020", "(65) 3055-2021", "www.acao.com.br", "vendas@acao.com.br", "IMPLANTACAO",
+                 "2012-06-15 10:00:00.0000"},
+                {"21", "F", "13579246828", "", "JOAQUIM AUTONOMO", "", "CONTATO 1", "", "  RUA DAS ACáCIAS  ", "S/N",
+                 "", "", "4001", "78550000", "", "", "", "", "IMPLANTACAO", ""},
+                {"22", "F", "", "", "FORNECEDOR SEM DOCUMENTO", "", "CONTATO 1", "", "", "S/N", "", "", "", "", "", "",
+                 "", "", "IMPLANTACAO", ""},
+                {"23", "F", "", "", "", "", "CONTATO 1", "", "", "S/N", "", "", "", "", "", "", "", "", "IMPLANTACAO",
+                 ""},
                }}}},
             // Client 6 repeats the CPF of client 1. Client 4's registration is
             // no valid one: the routine writes it without one.
@@ -55,18 +62,32 @@ public:
                "IIF(CAST(DataCadastro AS DATE) = CURRENT_DATE, 'hoje', CAST(DataCadastro AS VARCHAR(24))) "
                "FROM TGerPessoa ORDER BY IdPessoa",
                {
-                {"1", "F", "52998224725", "123456789", "9", "JOSE DA SILVA", "ZE DO ACOUGUE", "S", "Bom pagador", "Dona Ana", "6533221100", "RUA SAO JOAO", "123", "Sala 2 €", "CENTRO NORTE", "3998", "78.005-000", "6533221100", "65999990001", "jose@exemplo.com.br", "www.ze.com.br", "2015-03-10 08:30:00.0000"},
-                {"2", "F", "11144477735", "998877", "9", "MARIA APARECIDA", "", "S", "", "", "", "AVENIDA GETULIO VARGAS", "10", "", "JARDIM ITALIA", "3998", "78.005-000", "", "", "", "", "hoje"},
-                {"3", "J", "11222333000181", "131234560", "1", "MERCADO BOM PRECO LTDA", "BOM PRECO", "S", "", "", "", "AVENIDA GETULIO VARGAS", "1500", "", "CENTRO NORTE", "3998", "78.005-000", "", "6536240000", "", "", "hoje"},
-                {"4", "J", "77888999000181", "", "9", "OFICINA DOIS IRMAOS", "", "S", "", "", "", "RUA SAO JOAO", "", "", "", "3998", "78.005-000", "", "", "", "", "hoje"},
-                {"5", "J", "33444555000181", "ISENTO", "2", "ASSOCIACAO ESPERANCA", "", "S", "", "", "", "", "", "", "", "4001", "78.550-000", "", "", "", "", "hoje"},
-                {"7", "F", "", "", "9", "NAO IDENTIFICADO", "", "N", "", "", "", "", "", "", "", "", "", "", "", "", "", "hoje"},
-                {"8", "F", "39053344705", "", "9", "CLIENTE DE LONGE", "", "N", "", "", "", "RUA DAS ACACIAS", "", "", "", "", "", "", "", "", "", "hoje"},
-                {"9", "F", "12345678909", "", "9", "CLIENTE SEM CODIGO", "", "S", "", "", "", "", "", "", "", "", "", "", "", "", "", "hoje"},
-                {"10", "F", "98765432100", "", "9", "UKASZ WOJCIK", "CAFE    OD", "S", "", "", "", "", "", "Bloco ?", "RODMIE CIE", "4001", "78.550-000", "", "", "", "", "hoje"},
-                {"11", "F", "24681357928", "", "9", "ANTONIO FORNECE E COMPRA", "", "S", "", "", "6530001111", "", "", "", "", "3998", "78.005-000", "6530001111", "", "", "", "hoje"},
-                {"12", "F", "123456789012", "", "9", "DOCUMENTO DE DOZE", "", "S", "", "", "", "", "", "", "", "3998", "78.005-000", "", "", "", "", "hoje"},
-                {"13", "J", "99000111000165", "", "9", "MASCARA VAZIA COMERCIO", "", "S", "", "", "", "", "", "", "", "4001", "78.550-000", "", "", "", "", "hoje"},
+                {"1", "F", "52998224725", "123456789", "9", "JOSE DA SILVA", "ZE DO ACOUGUE", "S", "Bom pagador",
+                 "Dona Ana", "6533221100", "RUA SAO JOAO", "123", "Sala 2 €", "CENTRO NORTE", "3998", "78.005-000",
+                 "6533221100", "65999990001", "jose@exemplo.com.br", "www.ze.com.br", "2015-03-10 08:30:00.0000"},
+                {"2", "F", "11144477735", "998877", "9", "MARIA APARECIDA", "", "S", "", "", "",
+                 "AVENIDA GETULIO VARGAS", "10", "", "JARDIM ITALIA", "3998", "78.005-000", "", "", "", "", "hoje"},
+                {"3", "J", "11222333000181", "131234560", "1", "MERCADO BOM PRECO LTDA", "BOM PRECO", "S", "", "", "",
+                 "AVENIDA GETULIO VARGAS", "1500", "", "CENTRO NORTE", "3998", "78.005-000", "", "6536240000", "", "",
+                 "hoje"},
+                {"4", "J", "77888999000181", "", "9", "OFICINA DOIS IRMAOS", "", "S", "", "", "", "RUA SAO JOAO", "",
+                 "", "", "3998", "78.005-000", "", "", "", "", "hoje"},
+                {"5", "J", "33444555000181", "ISENTO", "2", "ASSOCIACAO ESPERANCA", "", "S", "", "", "", "", "", "", "",
+                 "4001", "78.550-000", "", "", "", "", "hoje"},
+                {"7", "F", "", "", "9", "NAO IDENTIFICADO", "", "N", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                 "hoje"},
+                {"8", "F", "39053344705", "", "9", "CLIENTE DE LONGE", "", "N", "", "", "", "RUA DAS ACACIAS", "", "",
+                 "", "", "", "", "", "", "", "hoje"},
+                {"9", "F", "12345678909", "", "9", "CLIENTE SEM CODIGO", "", "S", "", "", "", "", "", "", "", "", "",
+                 "", "", "", "", "hoje"},
+                {"10", "F", "98765432100", "", "9", "UKASZ WOJCIK", "CAFE    OD", "S", "", "", "", "", "", "Bloco ?",
+                 "RODMIE CIE", "4001", "78.550-000", "", "", "", "", "hoje"},
+                {"11", "F", "24681357928", "", "9", "ANTONIO FORNECE E COMPRA", "", "S", "", "", "6530001111", "", "",
+                 "", "", "3998", "78.005-000", "6530001111", "", "", "", "hoje"},
+                {"12", "F", "123456789012", "", "9", "DOCUMENTO DE DOZE", "", "S", "", "", "", "", "", "", "", "3998",
+                 "78.005-000", "", "", "", "", "hoje"},
+                {"13", "J", "99000111000165", "", "9", "MASCARA VAZIA COMERCIO", "", "S", "", "", "", "", "", "", "",
+                 "4001", "78.550-000", "", "", "", "", "hoje"},
                }},
               {"SELECT IdPessoa, CAST(Nascimento AS VARCHAR(10)), Sexo, Conjuge, IdConjuge, FiliacaoPai, FiliacaoMae "
                "FROM TGerPessoaFisica ORDER BY IdPessoa",
@@ -82,16 +103,22 @@ public:
                }}}},
             // Item 104 repeats the barcode of 101 and item 106 comes once per
             // company: both rows are passed over (counted, not refused).
-            {"Produtos", 7, 7, {}, {{"TESTPRODUTO", 5}, {"TESTPRODUTOEMPRESA", 5}, {"TESTPRODUTOMOVIMENTO", 2}, {"TESTPRODUTOESTOQUE", 2}},
+            {"Produtos", 7, 7, {},
+             {{"TESTPRODUTO", 5}, {"TESTPRODUTOEMPRESA", 5}, {"TESTPRODUTOMOVIMENTO", 2}, {"TESTPRODUTOESTOQUE", 2}},
              {{"SELECT IdProduto, IdProdutoPrincipal, CodBarras, Descricao, DescComum, Embalagem, CodReferencia, "
                "CodNCM, CAST(VarejoPreco AS VARCHAR(20)), IdMarca, IdSubGrupo, IdClasse, Decimais, Nacional, "
                "ControlaLote, Fracionado, PagaComissao, Usuario, CAST(DataCadastro AS VARCHAR(24)) "
                "FROM TEstProduto WHERE IdProduto <> 106 ORDER BY IdProduto",
                {
-                {"101", "101", "7891234567895", "REFRIGERANTE GUARANA 2L", "REFRIGERANTE GUARANA 2L", "UN", "REF-101", "22021000", "10.50000000000000", "1", "1", "1", "2", "S", "N", "N", "N", "IMPLANTACAO", "2020-01-15"},
-                {"102", "102", "1100100001026", "BALA DE GOMA", "BALA DE GOMA", "PC", "", "17049020", "0.2500000000000000", "1", "1", "1", "2", "S", "N", "N", "N", "IMPLANTACAO", ""},
-                {"103", "103", "1100100001033", "SERVICO DE INSTALACAO ELETRICA RESIDENCIAL E COMER", "SERVICO DE INSTALACAO ELETRICA RESIDENCIAL E COMER", "CA", "", "", "0.000000000000000", "1", "1", "1", "2", "S", "N", "N", "N", "IMPLANTACAO", ""},
-                {"105", "105", "7890000000017", "CHA  OD    100G", "CHA  OD    100G", "KG", "", "", "15.75000000000000", "1", "1", "1", "2", "S", "N", "N", "N", "IMPLANTACAO", ""},
+                {"101", "101", "7891234567895", "REFRIGERANTE GUARANA 2L", "REFRIGERANTE GUARANA 2L", "UN", "REF-101",
+                 "22021000", "10.50000000000000", "1", "1", "1", "2", "S", "N", "N", "N", "IMPLANTACAO", "2020-01-15"},
+                {"102", "102", "1100100001026", "BALA DE GOMA", "BALA DE GOMA", "PC", "", "17049020",
+                 "0.2500000000000000", "1", "1", "1", "2", "S", "N", "N", "N", "IMPLANTACAO", ""},
+                {"103", "103", "1100100001033", "SERVICO DE INSTALACAO ELETRICA RESIDENCIAL E COMER",
+                 "SERVICO DE INSTALACAO ELETRICA RESIDENCIAL E COMER", "CA", "", "", "0.000000000000000", "1", "1", "1",
+                 "2", "S", "N", "N", "N", "IMPLANTACAO", ""},
+                {"105", "105", "7890000000017", "CHA  OD    100G", "CHA  OD    100G", "KG", "", "", "15.75000000000000",
+                 "1", "1", "1", "2", "S", "N", "N", "N", "IMPLANTACAO", ""},
                }}}},
             // Each row a document of one instalment: DUP001/2 is settled (its
             // balance is 0), DUP002 half paid and so open in full, DUP003's
@@ -132,7 +159,8 @@ public:
         }
         return {true, "open documents carry no key of the source: each import adds them again"};
     }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const override {
+    Conformidade::TPeculiaridade LimpezaMantem(const std::string& importacao,
+                                               const std::string& tabela) const override {
         if (importacao == "Clientes" && tabela == "TGERPESSOAFISICA") {
             return {true, "the clients' clean-up deletes the person rows only; their details stay"};
         }
@@ -261,23 +289,22 @@ TEST(DriverFire, TheOpenTotalIsTheSourcesToTheCent) {
     TFireIniciado f;
     ASSERT_EQ(f.Importa("Clientes").size(), 1u);
     ASSERT_TRUE(f.Importa("Contas a Receber").empty());
-    std::unique_ptr<TSQLConnection> fonte = OrigemDeScript::Abre(f.Origem);
+    // The sum of an expression over rows, to the cent, as text.
+    auto soma = [](TSQLConnection& conexao, const std::string& expressao, const std::string& linhas) {
+        return OrigemDeScript::Valor(
+            conexao, "SELECT CAST(CAST(SUM(" + expressao + ") AS NUMERIC(18,2)) AS VARCHAR(30)) FROM " + linhas);
+    };
+    const std::string quitada = "SALDO_TITULO = 0 AND VALOR_TITULO > 0";
     const std::string linhas = std::string("(") + TDriverFire::SQLReceber + ") r";
-    const std::string emAberto = OrigemDeScript::Valor(
-        *fonte, "SELECT CAST(CAST(SUM(CASE WHEN SALDO_TITULO = 0 AND VALOR_TITULO > 0 THEN 0 ELSE VALOR_TITULO END) "
-                "AS NUMERIC(18,2)) AS VARCHAR(30)) FROM " + linhas);
-    const std::string recebido = OrigemDeScript::Valor(
-        *fonte, "SELECT CAST(CAST(SUM(CASE WHEN SALDO_TITULO = 0 AND VALOR_TITULO > 0 THEN VALOR_TITULO ELSE 0 END) "
-                "AS NUMERIC(18,2)) AS VARCHAR(30)) FROM " + linhas);
-    const std::string total =
-        OrigemDeScript::Valor(*fonte, "SELECT CAST(CAST(SUM(VALOR_TITULO) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM " + linhas);
+    std::unique_ptr<TSQLConnection> fonte = OrigemDeScript::Abre(f.Origem);
+    const std::string emAberto = soma(*fonte, "CASE WHEN " + quitada + " THEN 0 ELSE VALOR_TITULO END", linhas);
+    const std::string recebido = soma(*fonte, "CASE WHEN " + quitada + " THEN VALOR_TITULO ELSE 0 END", linhas);
+    const std::string total = soma(*fonte, "VALOR_TITULO", linhas);
     fonte->Close();
     EXPECT_EQ(emAberto, "1484.56");
-    EXPECT_EQ(OrigemDeScript::Valor(*f.Leitura, "SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"),
-              emAberto);
-    EXPECT_EQ(OrigemDeScript::Valor(*f.Leitura, "SELECT CAST(CAST(SUM(ValorBaixado) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"),
-              recebido);
-    EXPECT_EQ(OrigemDeScript::Valor(*f.Leitura, "SELECT CAST(CAST(SUM(Valor) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecDocumento"), total);
+    EXPECT_EQ(soma(*f.Leitura, "ValorPendente", "TRecParcela"), emAberto);
+    EXPECT_EQ(soma(*f.Leitura, "ValorBaixado", "TRecParcela"), recebido);
+    EXPECT_EQ(soma(*f.Leitura, "Valor", "TRecDocumento"), total);
 }
 
 // The instalment carries the name the target knows its client by; a client

@@ -51,16 +51,29 @@ public:
                "Endereco, Numero, Complemento, Bairro, IdCidade, CEP, Fone, Celular, Email, HomePage, "
                "CAST(DataCadastro AS VARCHAR(24)) FROM TGerPessoa ORDER BY IdPessoa",
                {
-                {"1", "F", "52998224725", "123456789", "9", "JOSE DA SILVA", "ZE DO ACOUGUE", "S", "Bom pagador €", "6533221100", "RUA SAO JOAO", "123", "", "CENTRO NORTE", "3998", "78.005-000", "6533221100", "65999990001", "jose@exemplo.com.br", "www.ze.com.br", "2015-03-10 08:30:00.0000"},
-                {"2", "F", "", "998877", "9", "MARIA SEM DOCUMENTO", "", "S", "", "", "AV. BRASIL", "10", "", "JARDIM ITALIA", "4001", "78.550-000", "", "", "", "", "2016-01-01 00:00:00.0000"},
-                {"3", "J", "11222333000181", "131234560", "1", "MERCADO BOM PRECO LTDA", "BOM PRECO", "S", "", "6536240000", "AV. GETULIO VARGAS", "1500", "", "GOIABEIRAS", "3998", "78.005-000", "6536240000", "", "", "", "2017-02-02 00:00:00.0000"},
-                {"4", "F", "39053344705", "", "9", "CLIENTE CODIGO VAZIO", "", "S", "", "", "RUA A", "1", "", "CENTRO", "4002", "78.580-000", "", "", "", "", "2018-01-01 00:00:00.0000"},
-                {"5", "F", "12345678909", "", "9", "CLIENTE CODIGO TORTO", "", "S", "", "", "RUA B", "2", "", "CENTRO", "4002", "78.580-000", "", "", "", "", "2018-01-02 00:00:00.0000"},
-                {"6", "F", "98765432100", "", "9", "CLIENTE DE LONGE", "", "S", "", "", "RUA C", "3", "", "CENTRO", "", "", "", "", "", "", "2018-01-03 00:00:00.0000"},
-                {"7", "F", "24681357928", "", "9", "CLIENTE SEM CODIGO", "", "S", "", "", "RUA D", "4", "", "CENTRO", "4002", "78.580-000", "", "", "", "", "2018-01-04 00:00:00.0000"},
-                {"8", "F", "", "", "9", "NAO IDENTIFICADO", "", "S", "", "", "", "", "", "", "4002", "78.580-000", "", "", "", "", "2018-01-05 00:00:00.0000"},
-                {"11", "J", "77888999000181", "", "9", "OFICINA DOIS IRMAOS", "", "S", "", "", "RUA F", "", "", "PORTO", "3998", "78.005-000", "", "", "", "", "2019-01-02 00:00:00.0000"},
-                {"12", "F", "13579246828", "", "9", "UKASZ WOJCIK", "CAFE    OD", "S", "Bloco ?", "", "ULICA  O TA", "12?", "", "RODMIE CIE", "4001", "78.550-000", "", "", "lukasz@exemplo.pl", "", "2019-01-03 00:00:00.0000"},
+                {"1", "F", "52998224725", "123456789", "9", "JOSE DA SILVA", "ZE DO ACOUGUE", "S", "Bom pagador €",
+                 "6533221100", "RUA SAO JOAO", "123", "", "CENTRO NORTE", "3998", "78.005-000", "6533221100",
+                 "65999990001", "jose@exemplo.com.br", "www.ze.com.br", "2015-03-10 08:30:00.0000"},
+                {"2", "F", "", "998877", "9", "MARIA SEM DOCUMENTO", "", "S", "", "", "AV. BRASIL", "10", "",
+                 "JARDIM ITALIA", "4001", "78.550-000", "", "", "", "", "2016-01-01 00:00:00.0000"},
+                {"3", "J", "11222333000181", "131234560", "1", "MERCADO BOM PRECO LTDA", "BOM PRECO", "S", "",
+                 "6536240000", "AV. GETULIO VARGAS", "1500", "", "GOIABEIRAS", "3998", "78.005-000", "6536240000", "",
+                 "", "", "2017-02-02 00:00:00.0000"},
+                {"4", "F", "39053344705", "", "9", "CLIENTE CODIGO VAZIO", "", "S", "", "", "RUA A", "1", "", "CENTRO",
+                 "4002", "78.580-000", "", "", "", "", "2018-01-01 00:00:00.0000"},
+                {"5", "F", "12345678909", "", "9", "CLIENTE CODIGO TORTO", "", "S", "", "", "RUA B", "2", "", "CENTRO",
+                 "4002", "78.580-000", "", "", "", "", "2018-01-02 00:00:00.0000"},
+                {"6", "F", "98765432100", "", "9", "CLIENTE DE LONGE", "", "S", "", "", "RUA C", "3", "", "CENTRO", "",
+                 "", "", "", "", "", "2018-01-03 00:00:00.0000"},
+                {"7", "F", "24681357928", "", "9", "CLIENTE SEM CODIGO", "", "S", "", "", "RUA D", "4", "", "CENTRO",
+                 "4002", "78.580-000", "", "", "", "", "2018-01-04 00:00:00.0000"},
+                {"8", "F", "", "", "9", "NAO IDENTIFICADO", "", "S", "", "", "", "", "", "", "4002", "78.580-000", "",
+                 "", "", "", "2018-01-05 00:00:00.0000"},
+                {"11", "J", "77888999000181", "", "9", "OFICINA DOIS IRMAOS", "", "S", "", "", "RUA F", "", "", "PORTO",
+                 "3998", "78.005-000", "", "", "", "", "2019-01-02 00:00:00.0000"},
+                {"12", "F", "13579246828", "", "9", "UKASZ WOJCIK", "CAFE    OD", "S", "Bloco ?", "", "ULICA  O TA",
+                 "12?", "", "RODMIE CIE", "4001", "78.550-000", "", "", "lukasz@exemplo.pl", "",
+                 "2019-01-03 00:00:00.0000"},
                }},
               {"SELECT IdPessoa, CAST(Nascimento AS VARCHAR(10)), Sexo, Conjuge, IdConjuge, FiliacaoPai, FiliacaoMae "
                "FROM TGerPessoaFisica ORDER BY IdPessoa",
@@ -103,9 +116,13 @@ public:
                "Complemento, Bairro, IdCidade, CEP, Fone, Fax, HomePage, Email, Usuario "
                "FROM TPagFornecedor ORDER BY IdFornecedor",
                {
-                {"1", "J", "11222333000181", "131234560", "DISTRIBUIDORA ACAO LTDA", "ACAO", "", "(65) 3055-2020", "AVENIDA SãO SEBASTIãO, 300", "300", "Avenida São Sebastião, 300", "JARDIM ITáLIA", "3998", "78005000", "6530552020", "(65) 3055-2020", "www.acao.com.br", "vendas@acao.com.br", "IMPLANTACAO"},
-                {"2", "F", "13579246828", "", "JOAQUIM AUTONOMO", "", "", "65 3000-1111", "RUA DAS ACáCIAS", "S/N", "rua das acácias", "CENTRO", "4001", "78550000", "6530001111", "65 3000-1111", "", "", "IMPLANTACAO"},
-                {"4", "F", "", "", "FORNECEDOR DE LONGE", "", "", "", "RUA X", "S/N", "Rua X", "", "", "", "", "", "", "", "IMPLANTACAO"},
+                {"1", "J", "11222333000181", "131234560", "DISTRIBUIDORA ACAO LTDA", "ACAO", "", "(65) 3055-2020",
+                 "AVENIDA SãO SEBASTIãO, 300", "300", "Avenida São Sebastião, 300", "JARDIM ITáLIA", "3998", "78005000",
+                 "6530552020", "(65) 3055-2020", "www.acao.com.br", "vendas@acao.com.br", "IMPLANTACAO"},
+                {"2", "F", "13579246828", "", "JOAQUIM AUTONOMO", "", "", "65 3000-1111", "RUA DAS ACáCIAS", "S/N",
+                 "rua das acácias", "CENTRO", "4001", "78550000", "6530001111", "65 3000-1111", "", "", "IMPLANTACAO"},
+                {"4", "F", "", "", "FORNECEDOR DE LONGE", "", "", "", "RUA X", "S/N", "Rua X", "", "", "", "", "", "",
+                 "", "IMPLANTACAO"},
                 {"5", "F", "", "", "", "", "", "", "", "S/N", "", "", "", "", "", "", "", "", "IMPLANTACAO"},
                }}}},
             {"Classes", 3, 3, {}, {{"TESTCLASSE", 3}},
@@ -133,10 +150,18 @@ public:
                "CAST(Nota_Atual AS VARCHAR(20)), CAST(Nota_MedioAtual AS VARCHAR(20)), Aplicacao, IdClasse, IdMarca, "
                "IdSubGrupo, Decimais, Nacional, PagaComissao, Usuario FROM TEstProduto ORDER BY IdProduto",
                {
-                {"101", "7891234567895", "DIPIRONA SODICA 500MG", "REF-101", "30049099", "6.500000000000000", "3.123400000000000", "3.123400000000000", "CX 20 COMP\r\n", "1", "2", "1", "2", "S", "N", "IMPLANTACAO"},
-                {"102", "1100100001026", "SHAMPOO ANTICASPA", "", "33051000", "12.90000000000000", "8.000000000000000", "8.000000000000000", "FRASCO 200ML\r\n", "2", "4", "1", "2", "S", "N", "IMPLANTACAO"},
-                {"103", "1100100001033", "PRODUTO SEM APRESENTACAO NEM CODIGO DE BARRAS COM ", "", "", "0.000000000000000", "0.000000000000000", "0.000000000000000", "", "10", "1", "1", "2", "S", "N", "IMPLANTACAO"},
-                {"105", "7890000000017", "CREME  OD", "", "", "9.990000000000000", "4.500000000000000", "4.500000000000000", "Embalagem com apresentação longa demais para caber na descrição de uma marca\r\n", "2", "1", "1", "2", "S", "N", "IMPLANTACAO"},
+                {"101", "7891234567895", "DIPIRONA SODICA 500MG", "REF-101", "30049099", "6.500000000000000",
+                 "3.123400000000000", "3.123400000000000", "CX 20 COMP\r\n", "1", "2", "1", "2", "S", "N",
+                 "IMPLANTACAO"},
+                {"102", "1100100001026", "SHAMPOO ANTICASPA", "", "33051000", "12.90000000000000", "8.000000000000000",
+                 "8.000000000000000", "FRASCO 200ML\r\n", "2", "4", "1", "2", "S", "N", "IMPLANTACAO"},
+                {"103", "1100100001033", "PRODUTO SEM APRESENTACAO NEM CODIGO DE BARRAS COM ", "", "",
+                 "0.000000000000000", "0.000000000000000", "0.000000000000000", "", "10", "1", "1", "2", "S", "N",
+                 "IMPLANTACAO"},
+                {"105", "7890000000017", "CREME  OD", "", "", "9.990000000000000", "4.500000000000000",
+                 "4.500000000000000",
+                 "Embalagem com apresentação longa demais para caber na descrição de uma marca\r\n", "2", "1", "1", "2",
+                 "S", "N", "IMPLANTACAO"},
                }},
               {"SELECT IdProduto, CAST(Qtde AS VARCHAR(20)) FROM TEstProdutoMovimento ORDER BY IdProduto", {
                 {"101", "10.00000000000000"},
@@ -162,7 +187,8 @@ public:
         }
         return {true, "open documents carry no key of the source: each import adds them again"};
     }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const override {
+    Conformidade::TPeculiaridade LimpezaMantem(const std::string& importacao,
+                                               const std::string& tabela) const override {
         if (importacao == "Clientes" && tabela == "TGERPESSOAFISICA") {
             return {true, "the clients' clean-up deletes the person rows only; their details stay"};
         }
