@@ -64,14 +64,12 @@ public:
     // Makes the driver's source fixture in pasta and the answers its
     // questions get.
     virtual void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const = 0;
-    // Rows the driver's imports take for granted in the target that the
-    // schema fixture does not seed (a real ERP database holds them, such as
-    // the default sub-group 1 that products fall back on): a script run on
-    // the fresh target before the driver starts; empty: nothing.
-    virtual std::string PreparaDestino() const { return {}; }
     // The imports the driver offers, in button order, as they run in that
     // order on one target.
     virtual std::vector<TImportacaoEsperada> Importacoes() const = 0;
+    // Statements run on the fresh target before the driver starts (the
+    // rows its imports look up); by default the cities of CidadesPadrao.
+    virtual std::string SementeDestino() const;
 
     // Quirks.
     // The import passes over some rows without writing or refusing them.
@@ -87,6 +85,12 @@ public:
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};
 
+// The cities the source systems fall back on for an unknown or missing
+// city code, beside the template's Cuiabá (3998, IBGE 5103403, CEP
+// 78005000): 4001 Sinop (5107909, 78550000), 4002 Alta Floresta (5100250,
+// 78580000), 4003 Sorriso (5107925, 78890000).
+std::string CidadesPadrao();
+
 std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*>& info);
 
 // A source query of literal rows (a driver without a source file of its
@@ -94,11 +98,6 @@ std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*
 // literals, read from an empty Firebird database.
 std::string Linhas(const std::vector<std::pair<std::string, std::string>>& colunas,
                    const std::vector<std::vector<std::string>>& linhas);
-// The default group and sub-group 1 ("GERAL") of a real ERP database, which
-// product readers leave their products in: a PreparaDestino script.
-inline constexpr const char* SubGrupoPadrao =
-    "INSERT INTO TEstGrupo (IdGrupo, Descricao) VALUES (1, 'GERAL');\n"
-    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
 // An empty Firebird database "ORIGEM.FDB" in pasta, the source file those
 // literal rows are read from; answers its path.
 std::string CriaOrigemVazia(const std::string& pasta);

@@ -11,6 +11,12 @@
 
 namespace OrigemDeScript {
 
+// The group and sub-group 1 a real ERP database holds, where the readers
+// that name no sub-group of their own leave every product.
+inline constexpr const char* GrupoUm =
+    "INSERT INTO TEstGrupo (IdGrupo, Descricao) VALUES (1, 'GERAL');\n"
+    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
+
 // A new UTF8 database at caminho holding the fixture script's tables and
 // rows, made by the project's own script runner.
 inline void Cria(const std::string& caminho, const std::string& script) {

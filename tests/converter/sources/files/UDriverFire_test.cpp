@@ -31,8 +31,11 @@ public:
         respostas.Arquivo = pasta + "/Fire.fdb";
         OrigemDeScript::Cria(*respostas.Arquivo, "firesistemas_source.sql");
     }
-    // Every product goes to sub-group 1.
-    std::string PreparaDestino() const override { return Conformidade::SubGrupoPadrao; }
+    // The cities unknown codes fall back on, and sub-group 1, where every
+    // product goes.
+    std::string SementeDestino() const override {
+        return Conformidade::CidadesPadrao() + OrigemDeScript::GrupoUm;
+    }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Fornecedores", 5, 5, {}, {{"TPAGFORNECEDOR", 5}},
@@ -180,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(FireSistemas, ConformidadeDriver, ::testing::Values(&Co
 namespace {
 
 // The driver started over a fresh copy of the fixture (alteracoes change
-// it first), on a fresh target with sub-group 1.
+// it first), on a fresh target with the fallback cities and sub-group 1.
 class TFireIniciado {
 public:
     explicit TFireIniciado(const std::vector<std::string>& alteracoes = {}) {
@@ -221,7 +224,7 @@ public:
     }
 
     TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::SubGrupoPadrao};
+    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + OrigemDeScript::GrupoUm};
     TestSupport::StartupServices Servicos;
     TRespostasOrigem Respostas;
     TDrivers Registro;

@@ -35,8 +35,11 @@ public:
         respostas.Arquivo = pasta + "/SAFE.fdb";
         OrigemDeScript::Cria(*respostas.Arquivo, "safesystem_source.sql");
     }
-    // Products without a class of their own go to sub-group 1.
-    std::string PreparaDestino() const override { return Conformidade::SubGrupoPadrao; }
+    // The cities unknown codes fall back on, and sub-group 1, where every
+    // product goes.
+    std::string SementeDestino() const override {
+        return Conformidade::CidadesPadrao() + OrigemDeScript::GrupoUm;
+    }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // Client 9 lives abroad and is not read; client 10 repeats the CPF
@@ -208,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(SafeSystem, ConformidadeDriver, ::testing::Values(&Cont
 namespace {
 
 // The driver started over a fresh copy of the fixture (alteracoes change
-// it first), on a fresh target with sub-group 1.
+// it first), on a fresh target with the fallback cities and sub-group 1.
 class TSafeIniciado {
 public:
     explicit TSafeIniciado(const std::vector<std::string>& alteracoes = {}) {
@@ -249,7 +252,7 @@ public:
     }
 
     TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::SubGrupoPadrao};
+    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + OrigemDeScript::GrupoUm};
     TestSupport::StartupServices Servicos;
     TRespostasOrigem Respostas;
     TDrivers Registro;
