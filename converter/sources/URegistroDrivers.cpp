@@ -2,7 +2,10 @@
 
 #include "converter/engine/UDriver.h"
 #include "converter/sources/files/UDriverFire.h"
+#include "converter/sources/files/UDriverPlenus.h"
+#include "converter/sources/files/UDriverPuma.h"
 #include "converter/sources/files/UDriverSafe.h"
+#include "converter/sources/files/UDriverSiace.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverCSV.h"
@@ -30,9 +33,12 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
+    drivers.Registra("Plenus", ClasseDriver<TDriverPlenus>());
+    drivers.Registra("Puma Sistemas", ClasseDriver<TDriverPuma>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
     drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
+    drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());

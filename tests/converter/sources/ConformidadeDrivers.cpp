@@ -283,7 +283,13 @@ TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
         TAmbiente::TExecucao execucao = ambiente.Roda(ambiente.Implementacao(esperada.Nome), true);
         EXPECT_EQ(execucao.Resultado.Gravadas(), 0);
         ConfereContas(contexto, esperada.Nome, execucao);
-        EXPECT_EQ(ambiente.Contagens(), antes);
+        std::map<std::string, int> depois = ambiente.Contagens();
+        for (const auto& [tabela, linhas] : depois) {
+            if (!contexto.PassoAntesGrava(esperada.Nome, tabela)) {
+                EXPECT_EQ(linhas, antes[tabela]) << tabela;
+            }
+        }
+        EXPECT_EQ(depois.size(), antes.size());
     }
 }
 

@@ -81,6 +81,11 @@ public:
     virtual TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
+    // The import's pre-steps write rows of a table before the import's
+    // transaction (copies of lookup tables), which refused rows leave.
+    virtual TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const {
+        return {};
+    }
 };
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};

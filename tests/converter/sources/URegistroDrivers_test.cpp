@@ -44,10 +44,13 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Sistema Genérico Clipper *.dbf", "GenericoDBF"},
         {"Nex (.csv) (revisar)", "Nex"},
         {"Objetiva (revisar)", "Objetiva"},
+        {"Plenus", "Plenus"},
+        {"Puma Sistemas", "Puma"},
         {"SGF (não testado)", "SGF"},
         {"SGVidros", "SGVidros"},
         // The Safe System's driver class has the Fire Sistemas driver's name.
         {"Safe System", "Fire"},
+        {"Siace (v1060)", "Siace"},
         {"Solution", "Solution"},
         {"Vector Solution", "VectorSolution"},
         {"Viasoft (revisar)", "Viasoft"},
