@@ -6,13 +6,10 @@
 #include "converter/sources/files/UDriverFire.h"
 
 #include "converter/engine/UContaReceberVorn.h"
-#include "converter/engine/UImportador.h"
-#include "converter/engine/UParametrosVdr.h"
 #include "converter/sources/files/UContaReceberFire.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/files/OrigemDeScript.h"
-#include "tests/support/StartupServices.h"
+#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +26,12 @@ public:
     TClasseDriver Classe() const override { return ClasseDriver<TDriverFire>(); }
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         respostas.Arquivo = pasta + "/Fire.fdb";
-        OrigemDeScript::Cria(*respostas.Arquivo, "firesistemas_source.sql");
+        OrigemFirebirdTeste::CriaOrigem("firesistemas_source.sql", *respostas.Arquivo);
     }
     // The cities unknown codes fall back on, and sub-group 1, where every
     // product goes.
     std::string SementeDestino() const override {
-        return Conformidade::CidadesPadrao() + OrigemDeScript::GrupoUm;
+        return Conformidade::CidadesPadrao() + OrigemFirebirdTeste::GrupoUm;
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
@@ -184,58 +181,16 @@ namespace {
 
 // The driver started over a fresh copy of the fixture (alteracoes change
 // it first), on a fresh target with the fallback cities and sub-group 1.
-class TFireIniciado {
-public:
-    explicit TFireIniciado(const std::vector<std::string>& alteracoes = {}) {
-        UParametrosVdr::Reinicia();
-        Origem = Dir.File("Fire.fdb");
-        OrigemDeScript::Cria(Origem, "firesistemas_source.sql");
-        for (const std::string& alteracao : alteracoes) {
-            OrigemDeScript::Executa(Origem, alteracao);
-        }
-        Respostas.Arquivo = Origem;
-        Registro.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
-    }
-    ~TFireIniciado() {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            implementacao->Fecha();
-        }
-    }
-
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("sem " + nome);
-    }
-    // Runs the import; the rows it refused.
-    std::vector<TLinhaRecusada> Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        return importador.Executa(dados).Recusadas;
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + OrigemDeScript::GrupoUm};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::string Origem;
-    std::unique_ptr<TSQLConnection> Leitura;
-};
+OrigemFirebirdTeste::TAmbiente Inicia(const std::vector<std::string>& alteracoes = {}) {
+    return OrigemFirebirdTeste::TAmbiente(
+        "Fire Sistemas", ClasseDriver<TDriverFire>(), "firesistemas_source.sql", alteracoes,
+        OrigemFirebirdTeste::Comandos(Conformidade::CidadesPadrao() + OrigemFirebirdTeste::GrupoUm));
+}
 
 }  // namespace
 
 TEST(DriverFire, AsksForTheFireFileAndOffersItsImportsInOrder) {
-    TFireIniciado f;
+    OrigemFirebirdTeste::TAmbiente f = Inicia();
     const TRespostasOrigem& Respostas = f.Respostas;
     ASSERT_TRUE(Respostas.UltimoPedidoArquivo.has_value());
     EXPECT_EQ(Respostas.UltimoPedidoArquivo->Titulo, "Abrir banco de Origem");
@@ -274,7 +229,7 @@ TEST(DriverFire, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpened) {
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.alteracao);
-        TFireIniciado f({caso.alteracao});
+        OrigemFirebirdTeste::TAmbiente f = Inicia({caso.alteracao});
         try {
             f.Implementacao(caso.importacao).Abre();
             ADD_FAILURE() << "opened without " << caso.falta;
@@ -289,31 +244,27 @@ TEST(DriverFire, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpened) {
 // whose balance is 0 (and whose value is above 0) is settled, any other
 // open for its whole value, whatever part of it was paid.
 TEST(DriverFire, TheOpenTotalIsTheSourcesToTheCent) {
-    TFireIniciado f;
+    OrigemFirebirdTeste::TAmbiente f = Inicia();
     ASSERT_EQ(f.Importa("Clientes").size(), 1u);
     ASSERT_TRUE(f.Importa("Contas a Receber").empty());
-    // The sum of an expression over rows, to the cent, as text.
-    auto soma = [](TSQLConnection& conexao, const std::string& expressao, const std::string& linhas) {
-        return OrigemDeScript::Valor(
-            conexao, "SELECT CAST(CAST(SUM(" + expressao + ") AS NUMERIC(18,2)) AS VARCHAR(30)) FROM " + linhas);
-    };
+    using OrigemFirebirdTeste::Soma;
     const std::string quitada = "SALDO_TITULO = 0 AND VALOR_TITULO > 0";
     const std::string linhas = std::string("(") + TDriverFire::SQLReceber + ") r";
-    std::unique_ptr<TSQLConnection> fonte = OrigemDeScript::Abre(f.Origem);
-    const std::string emAberto = soma(*fonte, "CASE WHEN " + quitada + " THEN 0 ELSE VALOR_TITULO END", linhas);
-    const std::string recebido = soma(*fonte, "CASE WHEN " + quitada + " THEN VALOR_TITULO ELSE 0 END", linhas);
-    const std::string total = soma(*fonte, "VALOR_TITULO", linhas);
+    std::unique_ptr<TSQLConnection> fonte = OrigemFirebirdTeste::Abre(f.Origem);
+    const std::string emAberto = Soma(*fonte, "CASE WHEN " + quitada + " THEN 0 ELSE VALOR_TITULO END", linhas);
+    const std::string recebido = Soma(*fonte, "CASE WHEN " + quitada + " THEN VALOR_TITULO ELSE 0 END", linhas);
+    const std::string total = Soma(*fonte, "VALOR_TITULO", linhas);
     fonte->Close();
     EXPECT_EQ(emAberto, "1484.56");
-    EXPECT_EQ(soma(*f.Leitura, "ValorPendente", "TRecParcela"), emAberto);
-    EXPECT_EQ(soma(*f.Leitura, "ValorBaixado", "TRecParcela"), recebido);
-    EXPECT_EQ(soma(*f.Leitura, "Valor", "TRecDocumento"), total);
+    EXPECT_EQ(Soma(*f.Leitura, "ValorPendente", "TRecParcela"), emAberto);
+    EXPECT_EQ(Soma(*f.Leitura, "ValorBaixado", "TRecParcela"), recebido);
+    EXPECT_EQ(Soma(*f.Leitura, "Valor", "TRecDocumento"), total);
 }
 
 // The instalment carries the name the target knows its client by; a client
 // the target does not have leaves it empty, and the row is not refused.
 TEST(DriverFire, TheInstalmentNamesTheTargetsClientOrNone) {
-    TFireIniciado f;
+    OrigemFirebirdTeste::TAmbiente f = Inicia();
     ASSERT_EQ(f.Importa("Clientes").size(), 1u);
     TImplementacao& receber = f.Implementacao("Contas a Receber");
     TMemDataSet& dados = receber.Abre();

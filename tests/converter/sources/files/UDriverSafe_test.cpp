@@ -7,14 +7,11 @@
 #include "converter/sources/files/UDriverSafe.h"
 
 #include "converter/engine/UContaReceberVorn.h"
-#include "converter/engine/UImportador.h"
-#include "converter/engine/UParametrosVdr.h"
 #include "converter/sources/files/UContaReceberSafe.h"
 #include "converter/sources/files/UProdutoSafe.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/files/OrigemDeScript.h"
-#include "tests/support/StartupServices.h"
+#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +30,12 @@ public:
     TClasseDriver Classe() const override { return ClasseDriver<TDriverFire>(); }
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         respostas.Arquivo = pasta + "/SAFE.fdb";
-        OrigemDeScript::Cria(*respostas.Arquivo, "safesystem_source.sql");
+        OrigemFirebirdTeste::CriaOrigem("safesystem_source.sql", *respostas.Arquivo);
     }
     // The cities unknown codes fall back on, and sub-group 1, where every
     // product goes.
     std::string SementeDestino() const override {
-        return Conformidade::CidadesPadrao() + OrigemDeScript::GrupoUm;
+        return Conformidade::CidadesPadrao() + OrigemFirebirdTeste::GrupoUm;
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
@@ -212,59 +209,16 @@ namespace {
 
 // The driver started over a fresh copy of the fixture (alteracoes change
 // it first), on a fresh target with the fallback cities and sub-group 1.
-class TSafeIniciado {
-public:
-    explicit TSafeIniciado(const std::vector<std::string>& alteracoes = {}) {
-        UParametrosVdr::Reinicia();
-        Origem = Dir.File("SAFE.fdb");
-        OrigemDeScript::Cria(Origem, "safesystem_source.sql");
-        for (const std::string& alteracao : alteracoes) {
-            OrigemDeScript::Executa(Origem, alteracao);
-        }
-        Respostas.Arquivo = Origem;
-        Registro.Registra("Safe System", ClasseDriver<TDriverFire>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
-    }
-    ~TSafeIniciado() {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            implementacao->Fecha();
-        }
-    }
-
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("sem " + nome);
-    }
-    // Runs the import; the rows it refused.
-    std::vector<TLinhaRecusada> Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        return importador.Executa(dados).Recusadas;
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + OrigemDeScript::GrupoUm};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::string Origem;
-    std::unique_ptr<TSQLConnection> Leitura;
-};
+OrigemFirebirdTeste::TAmbiente Inicia(const std::vector<std::string>& alteracoes = {}) {
+    return OrigemFirebirdTeste::TAmbiente(
+        "Safe System", ClasseDriver<TDriverFire>(), "safesystem_source.sql", alteracoes,
+        OrigemFirebirdTeste::Comandos(Conformidade::CidadesPadrao() + OrigemFirebirdTeste::GrupoUm));
+}
 
 }  // namespace
 
-
 TEST(DriverSafe, AsksForTheSafeFileAndOffersItsImportsInOrder) {
-    TSafeIniciado f;
+    OrigemFirebirdTeste::TAmbiente f = Inicia();
     ASSERT_TRUE(f.Respostas.UltimoPedidoArquivo.has_value());
     EXPECT_EQ(f.Respostas.UltimoPedidoArquivo->Titulo, "Abrir banco de Origem");
     EXPECT_EQ(f.Respostas.UltimoPedidoArquivo->Filtro, "SAFE.fdb");
@@ -301,7 +255,7 @@ TEST(DriverSafe, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpened) {
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.alteracao);
-        TSafeIniciado f({caso.alteracao});
+        OrigemFirebirdTeste::TAmbiente f = Inicia({caso.alteracao});
         try {
             f.Implementacao(caso.importacao).Abre();
             ADD_FAILURE() << "opened without " << caso.falta;
@@ -315,26 +269,21 @@ TEST(DriverSafe, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpened) {
 // Every receivable read is open for its whole value: the target's open
 // total is the sum of the values of the source rows the query gives.
 TEST(DriverSafe, TheOpenTotalIsTheSourcesToTheCent) {
-    TSafeIniciado f;
+    OrigemFirebirdTeste::TAmbiente f = Inicia();
     ASSERT_TRUE(f.Importa("Contas a Receber").empty());
-    std::unique_ptr<TSQLConnection> fonte = OrigemDeScript::Abre(f.Origem);
-    const std::string emAberto = OrigemDeScript::Valor(
-        *fonte, std::string("SELECT CAST(CAST(SUM(CR_VALOR) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM (") +
-                    TDriverFire::SQLReceber + ") r");
+    std::unique_ptr<TSQLConnection> fonte = OrigemFirebirdTeste::Abre(f.Origem);
+    using OrigemFirebirdTeste::Soma;
+    const std::string emAberto = Soma(*fonte, "CR_VALOR", std::string("(") + TDriverFire::SQLReceber + ") r");
     fonte->Close();
     EXPECT_EQ(emAberto, "2515.07");
-    EXPECT_EQ(OrigemDeScript::Valor(
-                  *f.Leitura, "SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"),
-              emAberto);
-    EXPECT_EQ(OrigemDeScript::Valor(
-                  *f.Leitura, "SELECT CAST(CAST(SUM(ValorBaixado) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"),
-              "0.00");
+    EXPECT_EQ(Soma(*f.Leitura, "ValorPendente", "TRecParcela"), emAberto);
+    EXPECT_EQ(Soma(*f.Leitura, "ValorBaixado", "TRecParcela"), "0.00");
 }
 
 // The instalment carries the name the target knows its client by; a client
 // the target does not have leaves it empty, and the row is not refused.
 TEST(DriverSafe, TheInstalmentNamesTheTargetsClientOrNone) {
-    TSafeIniciado f;
+    OrigemFirebirdTeste::TAmbiente f = Inicia();
     ASSERT_EQ(f.Importa("Clientes").size(), 1u);
     TImplementacao& receber = f.Implementacao("Contas a Receber");
     TMemDataSet& dados = receber.Abre();
@@ -354,7 +303,7 @@ TEST(DriverSafe, TheInstalmentNamesTheTargetsClientOrNone) {
 // stands; none (no brands imported, an empty presentation, another
 // spelling) gives brand 1.
 TEST(DriverSafe, AProductsBrandIsItsPresentationsOrBrandOne) {
-    TSafeIniciado f;
+    OrigemFirebirdTeste::TAmbiente f = Inicia();
     ASSERT_TRUE(f.Importa("Classes").empty());
     ASSERT_TRUE(f.Importa("Produtos").empty());
     EXPECT_EQ(EngineTest::Count(*f.Leitura, "SELECT COUNT(*) FROM TEstProduto WHERE IdMarca <> 1"), 0);
