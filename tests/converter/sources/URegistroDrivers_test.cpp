@@ -52,9 +52,12 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Safe System", "Fire"},
         {"Siace (v1060)", "Siace"},
         {"Solution", "Solution"},
+        {"Unicode (.csv) ", "UnicodeCSV"},
         {"Vector Solution", "VectorSolution"},
         {"Viasoft (revisar)", "Viasoft"},
+        {"WebMais (csv) ", "WebMais"},
         {"Zanthus", "Zanthus"},
+        {"Bom Controle (.csv)", "BomControle"},
     };
     ASSERT_EQ(drivers.Count(), int(esperados.size()));
     for (int i = 0; i < drivers.Count(); ++i) {
