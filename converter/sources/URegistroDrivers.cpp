@@ -11,6 +11,10 @@
 #include "converter/sources/files/UDriverPlenus.h"
 #include "converter/sources/files/UDriverPuma.h"
 #include "converter/sources/files/UDriverSGMaster.h"
+#include "converter/sources/files/UDriverFire.h"
+#include "converter/sources/files/UDriverPlenus.h"
+#include "converter/sources/files/UDriverPuma.h"
+#include "converter/sources/files/UDriverSafe.h"
 #include "converter/sources/files/UDriverSiace.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
@@ -43,6 +47,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
+    drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
@@ -52,6 +57,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Puma Sistemas", ClasseDriver<TDriverPuma>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
+    drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Unicode (.csv) ", ClasseDriver<TDriverUnicodeCSV>());

@@ -45,6 +45,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Conectiva", "Conectiva"},
         {"Emissor Gratuito SEFAZ", "EmissorGratuitoSefaz"},
         {"Farma Fácil", "FarmaFacil"},
+        {"Fire Sistemas", "Fire"},
         {"Sistema Genérico Clipper *.dbf", "GenericoDBF"},
         {"Mark Sistemas", "MarkSistemas"},
         {"NewStandard (csv) ", "NewStandard"},
@@ -54,6 +55,8 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Puma Sistemas", "Puma"},
         {"SGF (não testado)", "SGF"},
         {"SGVidros", "SGVidros"},
+        // The Safe System's driver class has the Fire Sistemas driver's name.
+        {"Safe System", "Fire"},
         {"Siace (v1060)", "Siace"},
         {"Solution", "Solution"},
         {"Unicode (.csv) ", "UnicodeCSV"},

@@ -41,6 +41,41 @@ inline void CriaOrigem(const std::string& script, const std::string& caminho,
     conexao.Close();
 }
 
+// The group and sub-group 1 a real ERP database holds, where the readers
+// that name no sub-group of their own leave every product.
+inline constexpr const char* GrupoUm =
+    "INSERT INTO TEstGrupo (IdGrupo, Descricao) VALUES (1, 'GERAL');\n"
+    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
+
+// The statements of a script written one per line, each ending in ";" (the
+// conformance suite's seeds), as TAmbiente's seeds.
+inline std::vector<std::string> Comandos(const std::string& script) {
+    std::vector<std::string> comandos;
+    size_t inicio = 0;
+    for (size_t fim; (fim = script.find(";\n", inicio)) != std::string::npos; inicio = fim + 2) {
+        comandos.push_back(script.substr(inicio, fim - inicio));
+    }
+    return comandos;
+}
+
+// A connection of its own to a database file (a source a test reads back).
+inline std::unique_ptr<TSQLConnection> Abre(const std::string& caminho) {
+    auto conexao = std::make_unique<TSQLConnection>();
+    conexao->Params().SetValue("DataBase", caminho);
+    conexao->Params().SetValue("User_Name", "SYSDBA");
+    conexao->Open();
+    return conexao;
+}
+
+// The sum of an expression over the rows of a table (or of a query given as
+// a derived table), to the cent, as text ("" when there are none).
+inline std::string Soma(TSQLConnection& conexao, const std::string& expressao, const std::string& linhas) {
+    TSQLQuery q(&conexao);
+    q.SQL().SetText("SELECT CAST(CAST(SUM(" + expressao + ") AS NUMERIC(18,2)) AS VARCHAR(30)) FROM " + linhas);
+    q.Open();
+    return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
+}
+
 // Moves to the first row whose column holds the value; false when none.
 inline bool VaiPara(TMemDataSet& dados, const char* coluna, int valor) {
     for (dados.First(); !dados.Eof(); dados.Next()) {

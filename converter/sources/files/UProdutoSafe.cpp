@@ -1,0 +1,108 @@
+#include "converter/sources/files/UProdutoSafe.h"
+
+#include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/leitura/URegrasLeitura.h"
+#include "foundation/DovClasses.h"
+#include "foundation/DovFirebird.h"
+#include "platform/DataSet.h"
+#include "platform/Utf8.h"
+#include "platform/Variant.h"
+
+#include <string>
+
+using namespace UMapaLeitura;
+using TProdutoVorn = UProdutoVorn::TProduto;
+
+namespace {
+
+void idProduto(TProdutoSafe& p, int id) { p.SetIdProduto(id); }
+void descricao(TProdutoSafe& p, std::string_view texto) {
+    p.SetDescricao(Utf8::Left(MaiusculaSemAcentoAparado(texto), 50));
+}
+void ncm(TProdutoSafe& p, std::string_view codigo) { p.GetNCM().SetCodigo(codigo); }
+void codigoDeBarras(TProdutoSafe& p, std::string_view codigo) { p.SetCodBarras(p.CodigoDeBarras(codigo)); }
+void precoVenda(TProdutoSafe& p, Currency preco) { p.SetPrecoVenda(preco.ToDouble()); }
+void custo(TProdutoSafe& p, Currency valor) { p.CustoNota = valor.ToDouble(); }
+// The text as lines, broken where it breaks (CR LF, LF or CR).
+void linhas(DovClasses::TStringList& lista, std::string_view texto) {
+    lista.Clear();
+    size_t inicio = 0;
+    while (inicio < texto.size()) {
+        size_t fim = texto.find_first_of("\r\n", inicio);
+        if (fim == std::string_view::npos) {
+            lista.Add(std::string(texto.substr(inicio)));
+            break;
+        }
+        lista.Add(std::string(texto.substr(inicio, fim - inicio)));
+        inicio = fim + (texto.compare(fim, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+void apresentacao(TProdutoSafe& p, std::string_view texto) {
+    linhas(p.Aplicacao(), texto);
+    p.IdMarca = TProdutoSafe::IdMarcaPorDescricao(std::string(texto));
+}
+
+// The id first: the internal barcode is the id's.
+const TMapaLeitura<TProdutoSafe>& mapaProduto() {
+    static const TMapaLeitura<TProdutoSafe> mapa{
+        Campo("CODIGO", &idProduto, Inteiro),
+        Campo("NOME", &descricao, Texto),
+        Campo("REF_FORNEC", &TProdutoVorn::CodReferencia),
+        Campo("NCM", &ncm, Texto),
+        Campo("CODIGO_BARRA", &codigoDeBarras, Texto),
+        Campo("VENDA", &precoVenda, Decimal),
+        Campo("CUSTO", &custo, Decimal),
+        Campo("APRESENTACAO", &apresentacao, Texto),
+        Campo("COD_CLASSE", &TProdutoVorn::IdClasse),
+        Campo("ESTOQUE", &TProdutoSafe::Estoque),
+    };
+    return mapa;
+}
+
+[[maybe_unused]] const bool kMapaProduto = Registra(TProdutoSafe::ClassInfo(), mapaProduto());
+
+}  // namespace
+
+void TProdutoSafe::CarregaOrigem(TMemDataSet& ds) {
+    TProdutoVorn::CarregaOrigem(ds);
+    mapaProduto().Aplica(*this, ds);
+
+    Decimais = 2;
+    Nacional = true;
+    ControlaLote = false;
+    PrecoLivre = false;
+    Fracionado = false;
+    EstoqueAutomatico = false;
+    Fabricacao = false;
+    Importacao = false;
+    DescontoMaximo = false;
+    Desconto = 0;
+    EstoqueMaximo = 0;
+    EstoqueMinimo = 0;
+    EstoqueCritico = 0;
+    Comissao().PagaComissao = false;
+    Comissao().ComissaoEspecial = false;
+    Comissao().ComissaoVista = 0;
+    Comissao().ComissaoPrazo = 0;
+    IdGrupoPisCofins = 1;
+    Usuario = "IMPLANTACAO";
+}
+
+int TProdutoSafe::IdMarcaPorDescricao(const std::string& descricao) {
+    if (descricao.empty()) {
+        return 1;
+    }
+    // The text is compared as a long text: one longer than the brands'
+    // column matches none, instead of failing the product's row.
+    int id = SelectValueParams("SELECT IdMarca FROM TEstMarca WHERE Descricao = CAST(? AS VARCHAR(8191))",
+                               {Variant(descricao)})
+                 .AsInteger();
+    return id > 0 ? id : 1;
+}
+
+std::string TProdutoSafe::CodigoDeBarras(std::string_view codigo) const {
+    return URegrasLeitura::CodigoDeBarrasOuInterno(codigo, IdProduto, 12);
+}
+
+std::string TProdutoSafe::CodigoInterno() const { return URegrasLeitura::CodigoInterno(IdProduto); }
