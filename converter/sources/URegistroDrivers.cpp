@@ -3,15 +3,18 @@
 #include "converter/engine/UDriver.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
+#include "converter/sources/servers/UDriverBling.h"
 #include "converter/sources/servers/UDriverCSV.h"
 #include "converter/sources/servers/UDriverCompufour.h"
 #include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
 #include "converter/sources/servers/UDriverFarmaFacil.h"
 #include "converter/sources/servers/UDriverGenericoDBF.h"
+#include "converter/sources/servers/UDriverLionCSV.h"
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
+#include "converter/sources/servers/UDriverTotvsCSV.h"
 #include "converter/sources/servers/UDriverVectorSolution.h"
 #include "converter/sources/servers/UDriverViasoft.h"
 #include "converter/sources/servers/UDriverZanthus.h"
@@ -21,15 +24,18 @@ namespace URegistroDrivers {
 void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
+    drivers.Registra("Bling (.csv) ", ClasseDriver<TDriverBling>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
+    drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
+    drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());

@@ -1,0 +1,57 @@
+#include "converter/sources/servers/UProdutoLion.h"
+
+#include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/servers/UValoresCSV.h"
+#include "domain/masterdata/UProdutoIntf.h"
+#include "platform/DataSet.h"
+#include "platform/SysUtils.h"
+
+using namespace UMapaLeitura;
+using TProdutoVorn = UProdutoVorn::TProduto;
+
+namespace {
+
+void custos(TProdutoVorn& produto, double custo) {
+    produto.CustoFabrica = custo;
+    produto.CustoNota = custo;
+    produto.CustoReposicao = custo;
+}
+
+// The export writes "NULL" for a product without a barcode; that one, like
+// an empty one, is left to the product save, which gives the internal code.
+void codigoDeBarras(TProdutoVorn& produto, std::string codigo) {
+    std::string aparado = SysUtils::Trim(codigo);
+    if (!aparado.empty() && aparado != "NULL") {
+        produto.SetCodBarras(codigo);
+    }
+}
+
+void cest(TProdutoVorn& produto, std::string codigo) { produto.GetCEST().SetCodigo(codigo); }
+void ncm(TProdutoVorn& produto, std::string codigo) { produto.GetNCM().SetCodigo(codigo); }
+
+const TMapaLeitura<TProdutoLion>& mapaProduto() {
+    static const TMapaLeitura<TProdutoLion> mapa{
+        Campo("id", &TProdutoVorn::SetIdProduto, Inteiro),
+        Campo("name", &TProdutoVorn::SetDescricao, Texto),
+        Campo("internal_code", &TProdutoVorn::CodReferencia, Texto),
+        Campo("price", &TProdutoVorn::SetPrecoVenda, UValoresCSV::Numero),
+        Campo("cost", &custos, UValoresCSV::Numero),
+        Campo("cest", &cest, SoDigitos),
+        Campo("ncm", &ncm, SoDigitos),
+        Campo("bar_code", &codigoDeBarras, Texto),
+    };
+    return mapa;
+}
+
+[[maybe_unused]] const bool kMapaProduto = Registra(TProdutoLion::ClassInfo(), mapaProduto());
+
+}  // namespace
+
+void TProdutoLion::CarregaOrigem(TMemDataSet& ds) {
+    TProdutoVorn::CarregaOrigem(ds);
+    DataCadastro = SysUtils::Now();
+    mapaProduto().Aplica(*this, ds);
+    UnidadeMedida = MontaUndMedida("UN", 1);
+    UnidadeTributada = "UN";
+    UndTributadaQtde = 1;
+}
