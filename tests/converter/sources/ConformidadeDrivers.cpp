@@ -39,7 +39,7 @@ public:
 // the program's start-up makes.
 class TAmbiente {
 public:
-    explicit TAmbiente(const TContextoDriver& contexto) : FContexto(contexto) {
+    explicit TAmbiente(const TContextoDriver& contexto) : FContexto(contexto), FDestino(contexto.ScriptDestino()) {
         contexto.PreparaOrigem(FPasta.Path().string(), Respostas);
         FDrivers.Registra(contexto.Nome(), contexto.Classe());
         FDrivers.Ativa(FDrivers.GetClasse(0), &Respostas);

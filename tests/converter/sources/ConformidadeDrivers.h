@@ -67,6 +67,10 @@ public:
     // The imports the driver offers, in button order, as they run in that
     // order on one target.
     virtual std::vector<TImportacaoEsperada> Importacoes() const = 0;
+    // Statements run on the fresh target before the driver starts: rows an
+    // installed ERP database has and the driver's readers rely on (the
+    // default sub-group of products a source without groups lands in).
+    virtual std::string ScriptDestino() const { return {}; }
 
     // Quirks.
     // The import passes over some rows without writing or refusing them.
