@@ -247,3 +247,156 @@ const TContextoBling Contexto;
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Bling, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
+
+namespace {
+
+class DriverBlingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UParametrosVdr::Reinicia();
+        OdbcIniEm(Dir.Path().string());
+    }
+    void TearDown() override {
+        if (DriverAtual == nullptr) {
+            return;
+        }
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            implementacao->Fecha();
+        }
+    }
+    std::string Pasta(const std::string& nome) {
+        fs::create_directories(Dir.Path() / nome);
+        return (Dir.Path() / nome).string();
+    }
+    void Inicia() {
+        Registro.Registra("Bling (.csv) ", ClasseDriver<TDriverBling>());
+        Registro.Ativa(Registro.GetClasse(Registro.Count() - 1), &Respostas);
+    }
+    // The three questions answered with files of these folders.
+    void Responde(const std::string& contatos, const std::string& fornecedor, const std::string& produtos) {
+        Respostas.ArquivoPorTitulo["Clientes"] = contatos + "/Contatos.csv";
+        Respostas.ArquivoPorTitulo["Fornecedor"] = fornecedor + "/Fornecedor.csv";
+        Respostas.ArquivoPorTitulo["Produtos"] = produtos + "/Produtos.csv";
+    }
+    TImplementacao& Implementacao(size_t indice) { return *DriverAtual->Implementacoes.at(indice); }
+
+    TestSupport::TempDir Dir;
+    TestSupport::TargetDatabase Destino;
+    TestSupport::StartupServices Servicos;
+    TRespostasOrigem Respostas;
+    TDrivers Registro;
+};
+
+std::string secaoMaisSchema(const std::string& secao) { return secao + UArquivosCSV::SecaoDoSchema; }
+
+}  // namespace
+
+TEST_F(DriverBlingTest, EachFileIsAskedForWithItsTitleAndItsFolderGetsItsSectionAndDataSource) {
+    std::string contatos = Pasta("contatos"), fornecedor = Pasta("fornecedor"), produtos = Pasta("produtos");
+    CriaExportacoes(contatos, fornecedor, produtos);
+    // A schema.ini of a section the driver writes is replaced.
+    Grava(produtos + "/schema.ini", "[Produtos.csv]\r\nFormat=TabDelimited\r\n");
+    Responde(contatos, fornecedor, produtos);
+    Inicia();
+    EXPECT_EQ(Respostas.Perguntas, 3);
+    ASSERT_TRUE(Respostas.UltimoPedidoArquivo.has_value());
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Titulo, "Produtos");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Filtro, "Arquivo .csv|*.csv");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->PastaInicial, fs::current_path().string());
+
+    EXPECT_EQ(ReadFile(contatos + "/schema.ini"), secaoMaisSchema(TDriverBling::SecaoContatos()));
+    EXPECT_EQ(ReadFile(fornecedor + "/schema.ini"), secaoMaisSchema(TDriverBling::SecaoFornecedor()));
+    EXPECT_EQ(ReadFile(produtos + "/schema.ini"), secaoMaisSchema(TDriverBling::SecaoProdutos()));
+    const std::pair<const char*, std::string> fontes[] = {
+        {"Contatos", contatos}, {"FornecedorCSV", fornecedor}, {"ProdutoCSV", produtos}};
+    for (const auto& [fonte, pasta] : fontes) {
+        EXPECT_EQ(OdbcIni::ReadUserDataSourceValue(fonte, "DefaultDir"), pasta + "/") << fonte;
+        EXPECT_EQ(OdbcIni::UserDataSourceDriver(fonte), "Microsoft Text Driver (*.txt; *.csv)") << fonte;
+    }
+    ASSERT_EQ(DriverAtual->Implementacoes.size(), 3u);
+    EXPECT_EQ(Implementacao(0).SQL, "SELECT * FROM contatos.csv");
+    EXPECT_EQ(Implementacao(1).SQL, "SELECT * FROM Fornecedor.csv where TipoContato = 'Fornecedor' ");
+    EXPECT_EQ(Implementacao(2).SQL, "SELECT * FROM Produtos.csv ");
+    EXPECT_EQ(DriverAtual->GetNome(), "Bling");
+
+    // Each import reads its own folder: all seven contacts, the two
+    // suppliers of the suppliers' copy, the five products.
+    EXPECT_EQ(Implementacao(0).Abre().RecordCount(), 7);
+    EXPECT_EQ(Implementacao(1).Abre().RecordCount(), 2);
+    EXPECT_EQ(Implementacao(2).Abre().RecordCount(), 5);
+}
+
+TEST_F(DriverBlingTest, TheSectionsHoldTheExportsColumnsAndTypes) {
+    std::string contatos = TDriverBling::SecaoContatos();
+    EXPECT_EQ(contatos.rfind("[Contatos.csv]\r\nColNameHeader=True\r\nFormat=Delimited(;)\r\nMaxScanRows=1556\r\n"
+                             "CharacterSet=OEM\r\nCol1=ID Char Width 255\r\nCol2=Codigo Char Width 255\r\n",
+                             0),
+              0u);
+    EXPECT_NE(contatos.find("Col16=E-mail Char Width 255\r\n"), std::string::npos);
+    EXPECT_NE(contatos.find("Col41=Regimetributario Char Width 255\r\n"), std::string::npos);
+    EXPECT_EQ(contatos.find("Col42"), std::string::npos);
+    std::string fornecedor = TDriverBling::SecaoFornecedor();
+    EXPECT_EQ(fornecedor.rfind("[Fornecedor.csv]\r\n", 0), 0u);
+    EXPECT_NE(fornecedor.find("Col1=ID Integer\r\nCol2=Codigo Integer\r\nCol3=Nome Char Width 255\r\n"),
+              std::string::npos);
+    std::string produtos = TDriverBling::SecaoProdutos();
+    for (const char* linha : {"Col4=Unidade Char Width 2\r\n", "Col5=NCM Char Width 50 \r\n", "Col7=Preco Float\r\n",
+                              "Col11=Estoque Integer\r\n", "Col13=Codnofornecedor Integer\r\n",
+                              "Col14=Fornecedor Char Width 55\r\n", "Col20=GTIN/EAN Char Width 255\r\n",
+                              "Col59=InformacoesAdicionais Char Width 255\r\n"}) {
+        EXPECT_NE(produtos.find(linha), std::string::npos) << linha;
+    }
+    EXPECT_EQ(produtos.find("Col60"), std::string::npos);
+}
+
+TEST_F(DriverBlingTest, ThreeExportsInOneFolderKeepTheirThreeSections) {
+    // Each writer puts its own section in and keeps the others': a folder
+    // holding the three exports reads each with its layout (written
+    // section by section, the contacts would otherwise be read with the
+    // text source's defaults, as one column).
+    std::string pasta = Pasta("bling");
+    CriaExportacoes(pasta, pasta, pasta);
+    Grava(pasta + "/schema.ini", "[Outro.csv]\r\nFormat=TabDelimited\r\n");
+    Responde(pasta, pasta, pasta);
+    Inicia();
+    std::string esperado = "[Outro.csv]\r\nFormat=TabDelimited\r\n" + TDriverBling::SecaoContatos() +
+                           TDriverBling::SecaoFornecedor() + TDriverBling::SecaoProdutos() +
+                           UArquivosCSV::SecaoDoSchema;
+    EXPECT_EQ(ReadFile(pasta + "/schema.ini"), esperado);
+    // A second start replaces the sections instead of repeating them.
+    Inicia();
+    EXPECT_EQ(ReadFile(pasta + "/schema.ini"), esperado);
+    EXPECT_EQ(Implementacao(0).Abre().FieldByName("Nome").AsString(), " José da Silva ");
+    EXPECT_EQ(Implementacao(2).Abre().RecordCount(), 5);
+}
+
+TEST_F(DriverBlingTest, ACancelledQuestionEndsTheStartAndKeepsWhatTheEarlierFilesGot) {
+    std::string pasta = Pasta("parcial");
+    CriaExportacoes(pasta, pasta, pasta);
+    Respostas.ArquivoPorTitulo["Clientes"] = pasta + "/Contatos.csv";
+    try {
+        Inicia();
+        ADD_FAILURE() << "started";
+    } catch (const EDriverInitializationError& e) {
+        EXPECT_EQ(e.Message(), "Arquivo não informado");
+    }
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Titulo, "Fornecedor");
+    EXPECT_EQ(ReadFile(pasta + "/schema.ini"), secaoMaisSchema(TDriverBling::SecaoContatos()));
+    EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("Contatos", "DefaultDir"), pasta + "/");
+    EXPECT_EQ(OdbcIni::UserDataSourceDriver("FornecedorCSV"), "");
+}
+
+TEST_F(DriverBlingTest, AMissingExportFailsWhenItsImportIsOpenedNamingIt) {
+    std::string pasta = Pasta("sem_produtos");
+    CriaExportacoes(pasta, pasta, pasta);
+    fs::remove(pasta + "/Produtos.csv");
+    Responde(pasta, pasta, pasta);
+    Inicia();
+    try {
+        Implementacao(2).Abre();
+        ADD_FAILURE() << "opened";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Produtos.csv"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Implementacao(0).Abre().RecordCount(), 7);
+}
