@@ -26,6 +26,14 @@ void codigoDeBarras(TProdutoVorn& produto, std::string codigo) {
     }
 }
 
+// The export writes "NULL" for a value it lacks: no price or cost, 0.
+double numero(const Variant& valor) {
+    if (valor.IsText() && SysUtils::Trim(valor.AsString()) == "NULL") {
+        return 0;
+    }
+    return UValoresCSV::Numero(valor);
+}
+
 void cest(TProdutoVorn& produto, std::string codigo) { produto.GetCEST().SetCodigo(codigo); }
 void ncm(TProdutoVorn& produto, std::string codigo) { produto.GetNCM().SetCodigo(codigo); }
 
@@ -34,8 +42,8 @@ const TMapaLeitura<TProdutoLion>& mapaProduto() {
         Campo("id", &TProdutoVorn::SetIdProduto, Inteiro),
         Campo("name", &TProdutoVorn::SetDescricao, Texto),
         Campo("internal_code", &TProdutoVorn::CodReferencia, Texto),
-        Campo("price", &TProdutoVorn::SetPrecoVenda, UValoresCSV::Numero),
-        Campo("cost", &custos, UValoresCSV::Numero),
+        Campo("price", &TProdutoVorn::SetPrecoVenda, numero),
+        Campo("cost", &custos, numero),
         Campo("cest", &cest, SoDigitos),
         Campo("ncm", &ncm, SoDigitos),
         Campo("bar_code", &codigoDeBarras, Texto),
