@@ -134,6 +134,15 @@ std::string LinhaColuna(int numero, std::string_view nome, std::string_view tipo
     return linha;
 }
 
+std::string LinhasColunas(std::span<const TColunaSchema> colunas) {
+    std::string linhas;
+    int numero = 0;
+    for (const TColunaSchema& coluna : colunas) {
+        linhas += LinhaColuna(++numero, coluna.Nome, coluna.Tipo);
+    }
+    return linhas;
+}
+
 std::string ComSecao(std::string_view existente, std::string_view nome, std::string_view secao) {
     // The file as sections, each with the lines that follow its header;
     // what stands before the first header is kept as it is.

@@ -3,6 +3,7 @@
 // the folder it lies in, and the schema.ini that describes the folder's
 // files to the text source (written whole, or a section at a time).
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,16 @@ void AcrescentaArquivo(const std::string& caminho, std::string_view texto);
 
 // "Col<numero>=<nome> <tipo>", ended by CR LF.
 std::string LinhaColuna(int numero, std::string_view nome, std::string_view tipo);
+
+// A column of an export as schema.ini types it.
+struct TColunaSchema {
+    std::string_view Nome;
+    std::string_view Tipo;
+};
+// The type of most columns.
+inline constexpr std::string_view TipoTexto = "Char Width 255";
+// One LinhaColuna per column, numbered from 1.
+std::string LinhasColunas(std::span<const TColunaSchema> colunas);
 
 // The section that describes schema.ini itself, as the CSV drivers end
 // their files: comma-separated, no header.

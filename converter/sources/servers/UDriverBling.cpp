@@ -32,16 +32,12 @@ constexpr std::array<std::string_view, 41> kContatos{
     "Limitedecredito", "Clientedesde", "Proximavisita", "Condicaodepagamento", "Regimetributario",
 };
 
-struct TColunaTipada {
-    std::string_view Nome;
-    std::string_view Tipo;
-};
-
-constexpr std::string_view kTexto = "Char Width 255";
+using UArquivosCSV::TColunaSchema;
+constexpr std::string_view kTexto = UArquivosCSV::TipoTexto;
 
 // The columns of the products export, with the types the text source reads
 // them as.
-constexpr TColunaTipada kProdutos[] = {
+constexpr TColunaSchema kProdutos[] = {
     {"ID", "Integer"},
     {"Codigo", "Integer"},
     {"Descricao", kTexto},
@@ -140,12 +136,7 @@ std::string TDriverBling::SecaoContatos() { return secaoDeContatos("Contatos.csv
 std::string TDriverBling::SecaoFornecedor() { return secaoDeContatos("Fornecedor.csv", "Integer"); }
 
 std::string TDriverBling::SecaoProdutos() {
-    std::string secao = cabecalhoDaSecao("Produtos.csv");
-    int numero = 0;
-    for (const TColunaTipada& coluna : kProdutos) {
-        secao += UArquivosCSV::LinhaColuna(++numero, coluna.Nome, coluna.Tipo);
-    }
-    return secao;
+    return cabecalhoDaSecao("Produtos.csv") + UArquivosCSV::LinhasColunas(kProdutos);
 }
 
 void TDriverBling::GravaSchemaContatos(const std::string& pasta) {

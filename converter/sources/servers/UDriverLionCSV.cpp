@@ -14,16 +14,12 @@ const char* const TDriverLionCSV::SQLProdutos = "SELECT * FROM Produto.csv";
 
 namespace {
 
-struct TColunaTipada {
-    std::string_view Nome;
-    std::string_view Tipo;
-};
-
-constexpr std::string_view kTexto = "Char Width 255";
+using UArquivosCSV::TColunaSchema;
+constexpr std::string_view kTexto = UArquivosCSV::TipoTexto;
 
 // The columns of the product export, with the types the text source reads
 // them as.
-constexpr TColunaTipada kColunas[] = {
+constexpr TColunaSchema kColunas[] = {
     {"id", "Integer"},
     {"company_id", "Integer"},
     {"unity_id", "Integer"},
@@ -81,10 +77,7 @@ TDriverLionCSV::~TDriverLionCSV() {
 std::string TDriverLionCSV::Schema() {
     std::string texto =
         "[Produto.csv]\r\nColNameHeader=True\r\nFormat=Delimited(;)\r\nMaxScanRows=10\r\nCharacterSet=OEM\r\n";
-    int numero = 0;
-    for (const TColunaTipada& coluna : kColunas) {
-        texto += UArquivosCSV::LinhaColuna(++numero, coluna.Nome, coluna.Tipo);
-    }
+    texto += UArquivosCSV::LinhasColunas(kColunas);
     texto += UArquivosCSV::SecaoDoSchema;
     return texto;
 }

@@ -1,6 +1,7 @@
 #include "converter/sources/servers/UProdutoBling.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/servers/UCamposProdutoCSV.h"
 #include "converter/sources/servers/UValoresCSV.h"
 #include "domain/masterdata/UProdutoIntf.h"
 #include "platform/DataSet.h"
@@ -11,13 +12,6 @@ using TProdutoVorn = UProdutoVorn::TProduto;
 
 namespace {
 
-// The purchase price is every cost of the product.
-void custos(TProdutoVorn& produto, double custo) {
-    produto.CustoFabrica = custo;
-    produto.CustoNota = custo;
-    produto.CustoReposicao = custo;
-}
-
 // A blank barcode leaves it to the product save, which gives the internal
 // code.
 void codigoDeBarras(TProdutoVorn& produto, std::string codigo) {
@@ -26,8 +20,6 @@ void codigoDeBarras(TProdutoVorn& produto, std::string codigo) {
     }
 }
 
-void cest(TProdutoVorn& produto, std::string codigo) { produto.GetCEST().SetCodigo(codigo); }
-void ncm(TProdutoVorn& produto, std::string codigo) { produto.GetNCM().SetCodigo(codigo); }
 
 void unidade(TProdutoVorn& produto, std::string texto) {
     produto.UnidadeMedida = MontaUndMedida(texto, 1);
@@ -41,11 +33,11 @@ const TMapaLeitura<TProdutoBling>& mapaProduto() {
         Campo("Descricao", &TProdutoVorn::SetDescricao, Texto),
         Campo("Codnofornecedor", &TProdutoVorn::CodReferencia, Texto),
         Campo("Codigo", &TProdutoVorn::Matricula, Texto),
-        Campo("Precodecompra", &custos, UValoresCSV::Numero),
+        Campo("Precodecompra", &UCamposProdutoCSV::Custos, UValoresCSV::Numero),
         Campo("Preco", &TProdutoVorn::SetPrecoVenda, UValoresCSV::Numero),
         Campo("GTIN/EAN", &codigoDeBarras, Texto),
-        Campo("CEST", &cest, SoDigitos),
-        Campo("NCM", &ncm, SoDigitos),
+        Campo("CEST", &UCamposProdutoCSV::CodigoCEST, SoDigitos),
+        Campo("NCM", &UCamposProdutoCSV::CodigoNCM, SoDigitos),
         Campo("Unidade", &unidade, Texto),
         Campo("Estoque", &TProdutoBling::DefineEstoque, UValoresCSV::Moeda),
     };

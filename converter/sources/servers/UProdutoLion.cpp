@@ -1,6 +1,7 @@
 #include "converter/sources/servers/UProdutoLion.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/servers/UCamposProdutoCSV.h"
 #include "converter/sources/servers/UValoresCSV.h"
 #include "domain/masterdata/UProdutoIntf.h"
 #include "platform/DataSet.h"
@@ -10,12 +11,6 @@ using namespace UMapaLeitura;
 using TProdutoVorn = UProdutoVorn::TProduto;
 
 namespace {
-
-void custos(TProdutoVorn& produto, double custo) {
-    produto.CustoFabrica = custo;
-    produto.CustoNota = custo;
-    produto.CustoReposicao = custo;
-}
 
 // The export writes "NULL" for a product without a barcode; that one, like
 // an empty one, is left to the product save, which gives the internal code.
@@ -34,8 +29,6 @@ double numero(const Variant& valor) {
     return UValoresCSV::Numero(valor);
 }
 
-void cest(TProdutoVorn& produto, std::string codigo) { produto.GetCEST().SetCodigo(codigo); }
-void ncm(TProdutoVorn& produto, std::string codigo) { produto.GetNCM().SetCodigo(codigo); }
 
 const TMapaLeitura<TProdutoLion>& mapaProduto() {
     static const TMapaLeitura<TProdutoLion> mapa{
@@ -43,9 +36,9 @@ const TMapaLeitura<TProdutoLion>& mapaProduto() {
         Campo("name", &TProdutoVorn::SetDescricao, Texto),
         Campo("internal_code", &TProdutoVorn::CodReferencia, Texto),
         Campo("price", &TProdutoVorn::SetPrecoVenda, numero),
-        Campo("cost", &custos, numero),
-        Campo("cest", &cest, SoDigitos),
-        Campo("ncm", &ncm, SoDigitos),
+        Campo("cost", &UCamposProdutoCSV::Custos, numero),
+        Campo("cest", &UCamposProdutoCSV::CodigoCEST, SoDigitos),
+        Campo("ncm", &UCamposProdutoCSV::CodigoNCM, SoDigitos),
         Campo("bar_code", &codigoDeBarras, Texto),
     };
     return mapa;

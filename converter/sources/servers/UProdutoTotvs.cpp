@@ -1,6 +1,7 @@
 #include "converter/sources/servers/UProdutoTotvs.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/servers/UCamposProdutoCSV.h"
 #include "converter/sources/servers/UValoresCSV.h"
 #include "platform/DataSet.h"
 #include "platform/SysUtils.h"
@@ -44,14 +45,13 @@ const TMapaLeitura<TSubGrupoProdutoTotvs>& mapaSubGrupo() {
     return mapa;
 }
 
-void ncm(TProdutoVorn& produto, std::string codigo) { produto.GetNCM().SetCodigo(codigo); }
 
 const TMapaLeitura<TProdutoTotvs>& mapaProduto() {
     static const TMapaLeitura<TProdutoTotvs> mapa{
         Campo("DescricaoProduto", &TProdutoVorn::SetDescricao, Texto),
         Campo("CodProduto", &TProdutoVorn::Matricula, Texto),
         Campo("VlrUnitario", &TProdutoVorn::SetPrecoVenda, UValoresCSV::Numero),
-        Campo("CodNCM", &ncm, SoDigitos),
+        Campo("CodNCM", &UCamposProdutoCSV::CodigoNCM, SoDigitos),
         Campo("Peso", &TProdutoVorn::PesoLiquido, UValoresCSV::Numero),
         Campo("IdSubGrupo", &TProdutoVorn::IdSubGrupo, Inteiro),
         Campo("IdCategoria", &TProdutoVorn::IdClasse, Inteiro),
