@@ -1,6 +1,9 @@
 #include "converter/sources/URegistroDrivers.h"
 
 #include "converter/engine/UDriver.h"
+#include "converter/sources/files/UDriverPlenus.h"
+#include "converter/sources/files/UDriverPuma.h"
+#include "converter/sources/files/UDriverSiace.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverBling.h"
@@ -32,8 +35,11 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
+    drivers.Registra("Plenus", ClasseDriver<TDriverPlenus>());
+    drivers.Registra("Puma Sistemas", ClasseDriver<TDriverPuma>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
+    drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());

@@ -221,7 +221,7 @@ public:
                {{"1001", "10", "1"}}}}},
         };
     }
-    std::string ScriptDestino() const override { return SubGrupoPadrao; }
+    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + SubGrupoPadrao; }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Clientes") {
             return {true, "a client without a document has nothing to be found by, so it is written again"};

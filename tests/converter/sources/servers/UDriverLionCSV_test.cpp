@@ -92,7 +92,7 @@ class TContextoLion : public Conformidade::TContextoDriver {
 public:
     std::string Nome() const override { return "Lion"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverLionCSV>(); }
-    std::string ScriptDestino() const override { return SubGrupoPadrao; }
+    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + SubGrupoPadrao; }
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         OdbcIniEm(pasta);
         Grava(pasta + "/Produto.csv", exportacao());

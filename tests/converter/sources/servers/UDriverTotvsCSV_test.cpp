@@ -358,7 +358,7 @@ protected:
     }
 
     TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino;
+    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao()};
     TestSupport::StartupServices Servicos;
     TRespostasOrigem Respostas;
     TDrivers Registro;
