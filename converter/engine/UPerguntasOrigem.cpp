@@ -3,6 +3,9 @@
 std::optional<std::string> TRespostasOrigem::PedeArquivo(const TPedidoArquivo& pedido) {
     ++Perguntas;
     UltimoPedidoArquivo = pedido;
+    if (auto achado = ArquivoPorTitulo.find(pedido.Titulo); achado != ArquivoPorTitulo.end()) {
+        return achado->second;
+    }
     return Arquivo;
 }
 

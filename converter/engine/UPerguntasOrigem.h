@@ -9,6 +9,7 @@
 #include "foundation/DovDatabaseConfig.h"
 #include "foundation/DovInterfaces.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,9 @@ public:
 class TRespostasOrigem : public IPerguntasOrigem {
 public:
     std::optional<std::string> Arquivo;
+    // The file answered to a question of that title (a driver that asks
+    // for several files); the other questions get Arquivo.
+    std::map<std::string, std::string> ArquivoPorTitulo;
     std::optional<std::string> Pasta;
     TInterfacePtr<IDatabaseConfig> Servidor;
 

@@ -1,33 +1,34 @@
 #include "converter/sources/URegistroDrivers.h"
 
 #include "converter/engine/UDriver.h"
-#include "converter/sources/files/UDriverConectiva.h"
-#include "converter/sources/files/UDriverMarkSistemas.h"
-#include "converter/sources/files/UDriverATS.h"
-#include "converter/sources/files/UDriverAutoFlex.h"
 #include "converter/sources/files/DriverNewStandard.h"
+#include "converter/sources/files/UDriverATS.h"
 #include "converter/sources/files/UDriverAthenas.h"
+#include "converter/sources/files/UDriverAutoFlex.h"
 #include "converter/sources/files/UDriverCelta.h"
+#include "converter/sources/files/UDriverConectiva.h"
+#include "converter/sources/files/UDriverFire.h"
+#include "converter/sources/files/UDriverMarkSistemas.h"
 #include "converter/sources/files/UDriverPlenus.h"
 #include "converter/sources/files/UDriverPuma.h"
 #include "converter/sources/files/UDriverSGMaster.h"
-#include "converter/sources/files/UDriverFire.h"
-#include "converter/sources/files/UDriverPlenus.h"
-#include "converter/sources/files/UDriverPuma.h"
 #include "converter/sources/files/UDriverSafe.h"
 #include "converter/sources/files/UDriverSiace.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/servers/UDriverAgiss.h"
+#include "converter/sources/servers/UDriverBling.h"
 #include "converter/sources/servers/UDriverBomControle.h"
 #include "converter/sources/servers/UDriverCSV.h"
 #include "converter/sources/servers/UDriverCompufour.h"
 #include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
 #include "converter/sources/servers/UDriverFarmaFacil.h"
 #include "converter/sources/servers/UDriverGenericoDBF.h"
+#include "converter/sources/servers/UDriverLionCSV.h"
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
+#include "converter/sources/servers/UDriverTotvsCSV.h"
 #include "converter/sources/servers/UDriverUnicodeCSV.h"
 #include "converter/sources/servers/UDriverVectorSolution.h"
 #include "converter/sources/servers/UDriverViasoft.h"
@@ -39,9 +40,10 @@ namespace URegistroDrivers {
 void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("ATS", ClasseDriver<TDriverATS>());
     drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
-    drivers.Registra("Auto Flex v17", ClasseDriver<TDriverAutoFlex>());
     drivers.Registra("Athenas", ClasseDriver<TDriverAthenas>());
+    drivers.Registra("Auto Flex v17", ClasseDriver<TDriverAutoFlex>());
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
+    drivers.Registra("Bling (.csv) ", ClasseDriver<TDriverBling>());
     drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
@@ -49,6 +51,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
+    drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
@@ -60,13 +63,14 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
+    drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());
     drivers.Registra("Unicode (.csv) ", ClasseDriver<TDriverUnicodeCSV>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());
     drivers.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
-    drivers.Registra("Bom Controle (.csv)", ClasseDriver<TDriverBomControle>());
     drivers.Registra("SGMaster", ClasseDriver<TDriverSGMaster>());
+    drivers.Registra("Bom Controle (.csv)", ClasseDriver<TDriverBomControle>());
 }
 
 }  // namespace URegistroDrivers

@@ -37,9 +37,10 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
     const std::vector<std::pair<std::string, std::string>> esperados = {
         {"ATS", "ATS"},
         {"Agiss Sistemas", "Agiss"},
-        {"Auto Flex v17", "AutoFlex"},
         {"Athenas", "Athenas"},
+        {"Auto Flex v17", "AutoFlex"},
         {"Arquivo *.csv", "CSV"},
+        {"Bling (.csv) ", "Bling"},
         {"Celta", "Celta"},
         {"Compufour", "Compufour"},
         {"Conectiva", "Conectiva"},
@@ -47,6 +48,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Farma Fácil", "FarmaFacil"},
         {"Fire Sistemas", "Fire"},
         {"Sistema Genérico Clipper *.dbf", "GenericoDBF"},
+        {"Lion (csv) ", "LionCSV"},
         {"Mark Sistemas", "MarkSistemas"},
         {"NewStandard (csv) ", "NewStandard"},
         {"Nex (.csv) (revisar)", "Nex"},
@@ -55,17 +57,18 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Puma Sistemas", "Puma"},
         {"SGF (não testado)", "SGF"},
         {"SGVidros", "SGVidros"},
-        // The Safe System's driver class has the Fire Sistemas driver's name.
         {"Safe System", "Fire"},
         {"Siace (v1060)", "Siace"},
         {"Solution", "Solution"},
+        {"Totvs (.csv) ", "TotvsCSV"},
         {"Unicode (.csv) ", "UnicodeCSV"},
         {"Vector Solution", "VectorSolution"},
         {"Viasoft (revisar)", "Viasoft"},
         {"WebMais (csv) ", "WebMais"},
         {"Zanthus", "Zanthus"},
-        {"Bom Controle (.csv)", "BomControle"},
         {"SGMaster", "SGMaster"},
+        {"Bom Controle (.csv)", "BomControle"},
+        // The Safe System's driver class has the Fire Sistemas driver's name.
     };
     ASSERT_EQ(drivers.Count(), int(esperados.size()));
     for (int i = 0; i < drivers.Count(); ++i) {
