@@ -39,7 +39,7 @@ public:
 // the program's start-up makes.
 class TAmbiente {
 public:
-    explicit TAmbiente(const TContextoDriver& contexto) : FContexto(contexto) {
+    explicit TAmbiente(const TContextoDriver& contexto) : FContexto(contexto), FDestino(contexto.DestinoInicial()) {
         contexto.PreparaOrigem(FPasta.Path().string(), Respostas);
         FDrivers.Registra(contexto.Nome(), contexto.Classe());
         FDrivers.Ativa(FDrivers.GetClasse(0), &Respostas);
@@ -272,7 +272,13 @@ TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
         TAmbiente::TExecucao execucao = ambiente.Roda(ambiente.Implementacao(esperada.Nome), true);
         EXPECT_EQ(execucao.Resultado.Gravadas(), 0);
         ConfereContas(contexto, esperada.Nome, execucao);
-        EXPECT_EQ(ambiente.Contagens(), antes);
+        std::map<std::string, int> depois = ambiente.Contagens();
+        for (auto& [tabela, linhas] : depois) {
+            if (contexto.InicioGrava(esperada.Nome, tabela)) {
+                linhas = antes[tabela];
+            }
+        }
+        EXPECT_EQ(depois, antes);
     }
 }
 
@@ -282,6 +288,10 @@ TEST_P(ConformidadeDriver, ASecondRunOverTheSameSourceWritesNothingAgain) {
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         SCOPED_TRACE(esperada.Nome);
         ambiente.Roda(ambiente.Implementacao(esperada.Nome));
+        if (TPeculiaridade limpa = contexto.InicioExigeLimpeza(esperada.Nome)) {
+            EXPECT_ANY_THROW(ambiente.Roda(ambiente.Implementacao(esperada.Nome))) << limpa.Motivo;
+            continue;
+        }
         TAmbiente::TExecucao segunda = ambiente.Roda(ambiente.Implementacao(esperada.Nome));
         ConfereContas(contexto, esperada.Nome, segunda);
         if (TPeculiaridade denovo = contexto.ReimportacaoGravaDeNovo(esperada.Nome)) {

@@ -67,6 +67,10 @@ public:
     // The imports the driver offers, in button order, as they run in that
     // order on one target.
     virtual std::vector<TImportacaoEsperada> Importacoes() const = 0;
+    // What the target holds before the first import, as the shop's ERP
+    // database does (a script run on the fresh target, such as the group and
+    // sub-group 1 every ERP database has); nothing by default.
+    virtual std::string DestinoInicial() const { return {}; }
 
     // Quirks.
     // The import passes over some rows without writing or refusing them.
@@ -78,6 +82,14 @@ public:
     virtual TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
+    // The import's start (a pre-step, or the routine's own start) writes the
+    // table whatever its rows do.
+    virtual TPeculiaridade InicioGrava(const std::string& importacao, const std::string& tabela) const {
+        return {};
+    }
+    // Run again over a target it already wrote, without its clean-up first,
+    // the import's start fails (and so runs no row).
+    virtual TPeculiaridade InicioExigeLimpeza(const std::string& importacao) const { return {}; }
 };
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};
