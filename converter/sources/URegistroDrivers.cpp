@@ -1,7 +1,9 @@
 #include "converter/sources/URegistroDrivers.h"
 
 #include "converter/engine/UDriver.h"
+#include "converter/sources/files/UDriverGfil.h"
 #include "converter/sources/files/UDriverSolution.h"
+#include "converter/sources/files/UDriverVedas.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverCSV.h"
 #include "converter/sources/servers/UDriverCompufour.h"
@@ -25,12 +27,14 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
+    drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
+    drivers.Registra("Vedas", ClasseDriver<TDriverVedas>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
 }
