@@ -3,6 +3,7 @@
 #include "converter/engine/UDriver.h"
 #include "converter/sources/files/UDriverGfil.h"
 #include "converter/sources/files/UDriverSolution.h"
+#include "converter/sources/files/UDriverUltraSistemas.h"
 #include "converter/sources/files/UDriverVedas.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverCSV.h"
@@ -33,6 +34,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
+    drivers.Registra("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Vedas", ClasseDriver<TDriverVedas>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());

@@ -47,6 +47,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"SGF (não testado)", "SGF"},
         {"SGVidros", "SGVidros"},
         {"Solution", "Solution"},
+        {"Ultra Sistemas", "UltraSistemas"},
         {"Vector Solution", "VectorSolution"},
         {"Vedas", "Vedas"},
         {"Viasoft (revisar)", "Viasoft"},
