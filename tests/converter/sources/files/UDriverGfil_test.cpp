@@ -35,8 +35,8 @@ public:
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // Client 4 is of another country; client 6 repeats client 1's CPF.
-            {"Clientes", 5, 4, {"Cliente: 6 Mensagem: Cliente já cadastrado !!!"},
-             {{"TGERPESSOA", 4}, {"TRECCLIENTEEMPRESA", 4}, {"TRECCLIENTEENDERECO", 4}, {"TGERPESSOAFISICA", 3}},
+            {"Clientes", 6, 5, {"Cliente: 6 Mensagem: Cliente já cadastrado !!!"},
+             {{"TGERPESSOA", 5}, {"TRECCLIENTEEMPRESA", 5}, {"TRECCLIENTEENDERECO", 5}, {"TGERPESSOAFISICA", 3}},
              {{std::string("SELECT IdPessoa, Nome, Fantasia, Pessoa, CPFCNPJ, RGIE, indIEDest, Ativo, Obs, Contato, "
                            "ContatoFone, Endereco, Numero, Complemento, Bairro, COALESCE(IdCidade, -1), CEP, Fone, "
                            "Celular, Email, ") +
@@ -58,7 +58,11 @@ public:
                  "", "HOJE"},
                 // Characters outside plain ASCII become blanks.
                 {"5", "CAFE    OD", "", "F", "11144477735", "8765432", "9", "S", "", "", "", "RUA  NOVA", "12A", "",
-                 "BAIRRO", "-1", "", "", "", "", "HOJE"}}},
+                 "BAIRRO", "-1", "", "", "", "", "HOJE"},
+                // A CNPJ that is no valid one is kept as its digits; an IE
+                // the state's rule refuses is dropped by the clients' import.
+                {"7", "EMPRESA INVALIDA", "", "J", "12345678000100", "", "9", "S", "", "", "", "", "", "", "", "3998",
+                 "78.005-000", "", "", "", "HOJE"}}},
               {"SELECT IdPessoa, Sexo, CAST(Nascimento AS VARCHAR(30)), FiliacaoPai, FiliacaoMae, "
                "COALESCE(IdConjuge, -1), Conjuge FROM TGerPessoaFisica ORDER BY IdPessoa",
                {{"1", "M", "1980-05-10", "João da Silva", "Ana da Silva", "-1", "Maria da Silva"},
