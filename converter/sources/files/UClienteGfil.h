@@ -30,9 +30,7 @@ public:
     // The CPF, or the CNPJ when the CPF is empty; digits only.
     static std::string Documento(std::string_view cpf, std::string_view cnpj);
 
-    // The city of the current row (nullptr before the first).
-    TCidade* CidadeAtual() const { return FCidade.get(); }
-
 private:
+    // The city of the current row, kept until the reader goes.
     std::unique_ptr<TCidade> FCidade;
 };

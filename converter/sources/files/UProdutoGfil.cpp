@@ -35,7 +35,7 @@ const TMapaLeitura<TProdutoGfil>& mapaProduto() {
         Campo("CODIGOBARRAS", &codigoDeBarras, Texto),
         Campo("PRECO_VENDA", &precoVenda, Decimal),
         Campo("PRECO_CUSTO", &custo, Decimal),
-        Campo("ATUAL", &TProdutoGfil::FEstoque),
+        Campo("ATUAL", &TProdutoGfil::Estoque),
     };
     return mapa;
 }
@@ -63,7 +63,7 @@ std::string TProdutoGfil::CodigoInterno() const { return URegrasLeitura::CodigoI
 
 void TProdutoGfil::CarregaOrigem(TMemDataSet& ds) {
     TProdutoVorn::CarregaOrigem(ds);
-    FEstoque = Currency();
+    Estoque = Currency();
     mapaProduto().Aplica(*this, ds);
     TUnidadeGfil unidade;
     mapaUnidade().Aplica(unidade, ds);

@@ -15,7 +15,7 @@ class TProdutoGfil : public UProdutoVorn::TProduto {
 public:
     void CarregaOrigem(TMemDataSet& dataSet) override;
     // The stock of the row.
-    Currency GetEstoque() override { return FEstoque; }
+    Currency GetEstoque() override { return Estoque; }
 
     // Upper case, trimmed, the first two characters.
     static std::string Unidade(std::string_view unidade);
@@ -25,5 +25,5 @@ public:
     // The internal EAN-13 of the product's id.
     std::string CodigoInterno() const;
 
-    Currency FEstoque;
+    Currency Estoque;
 };
