@@ -51,6 +51,20 @@ std::string timeText(TDateTime value) {
     return buffer;
 }
 
+// The text without the blanks and control characters around it, as
+// SysUtils::Trim cuts them.
+std::string_view trimmed(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') {
+        ++begin;
+    }
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
 TSqlValue textValue(std::string text) {
     TSqlValue v;
     v.Bind = TSqlValue::bText;
@@ -543,6 +557,11 @@ void TSqlText::DropLastSqlChar() {
 }
 
 void TSqlText::Add(TSqlValue value) {
+    if (!FParts.empty() && !FParts.back().IsValue) {
+        FParts.back().IsValue = true;
+        FParts.back().Value = std::move(value);
+        return;
+    }
     Part part;
     part.IsValue = true;
     part.Value = std::move(value);
@@ -551,17 +570,20 @@ void TSqlText::Add(TSqlValue value) {
 
 void TSqlText::AppendLiteral(std::string& out, bool inlineBlobs) const {
     for (const Part& part : FParts) {
-        out += part.IsValue ? part.Value.Literal(inlineBlobs) : part.Sql;
+        out += part.Sql;
+        if (part.IsValue) {
+            out += part.Value.Literal(inlineBlobs);
+        }
     }
 }
 
 void TSqlText::AppendParameterized(std::string& out, std::vector<const TSqlValue*>& values) const {
+    values.reserve(values.size() + FParts.size());
     for (const Part& part : FParts) {
+        out += part.Sql;
         if (part.IsValue) {
             out += part.Value.AnyLength ? "CAST(? AS VARCHAR(8191) CHARACTER SET UTF8)" : "?";
             values.push_back(&part.Value);
-        } else {
-            out += part.Sql;
         }
     }
 }
@@ -1215,7 +1237,8 @@ TSqlValue TQueryBuilder::FormatValue(const TFieldDefinition& def, const Variant&
 
 void TQueryBuilder::AddField(std::string_view column, const Variant& value) {
     FHasFields = true;
-    std::string name = SysUtils::Trim(column);
+    // Every column of every row passes here: the name is trimmed in place.
+    std::string_view name = trimmed(column);
     if (FKind == qkSQL) {
         ReplaceParam(name, value);
         return;
@@ -1231,7 +1254,7 @@ void TQueryBuilder::AddField(std::string_view column, const Variant& value) {
 }
 
 void TQueryBuilder::AddWhere(std::string_view column, const Variant& value) {
-    std::string name = SysUtils::Trim(column);
+    std::string_view name = trimmed(column);
     const TFieldDefinition& def = lookUp(name);
     PlaceWhere(def.Name, FormatValue(def, value));
     QueryBuilderHook->OnAddField(*this, name, value);

@@ -91,7 +91,12 @@ public:
     // Appends the text with "?" for each value, and the values in order.
     void AppendParameterized(std::string& out, std::vector<const TSqlValue*>& values) const;
 
+    // Room for this many values with their separators.
+    void Reserve(size_t values) { FParts.reserve(values); }
+
 private:
+    // Fixed SQL, then a value when IsValue: a separator and the value that
+    // follows it share one part.
     struct Part {
         bool IsValue = false;
         std::string Sql;
@@ -107,14 +112,14 @@ class TAbstractQueryBuilder;
 class IQueryBuilderHook {
 public:
     virtual ~IQueryBuilderHook() = default;
-    virtual void OnAddField(TAbstractQueryBuilder& builder, const std::string& column, const Variant& value) = 0;
+    virtual void OnAddField(TAbstractQueryBuilder& builder, std::string_view column, const Variant& value) = 0;
     virtual void BeforeExecute(TAbstractQueryBuilder& builder) = 0;
     virtual void AfterExecute(TAbstractQueryBuilder& builder) = 0;
 };
 
 class TDummyQueryBuilderHook : public IQueryBuilderHook {
 public:
-    void OnAddField(TAbstractQueryBuilder&, const std::string&, const Variant&) override {}
+    void OnAddField(TAbstractQueryBuilder&, std::string_view, const Variant&) override {}
     void BeforeExecute(TAbstractQueryBuilder&) override {}
     void AfterExecute(TAbstractQueryBuilder&) override {}
 };

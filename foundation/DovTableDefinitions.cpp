@@ -115,15 +115,44 @@ void TTable::LoadPrimaryKey(TSQLConnection& connection) {
     }
 }
 
+namespace {
+
+unsigned char maiuscula(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+}
+
+}  // namespace
+
+size_t TTable::TNomeSemCaixa::operator()(std::string_view nome) const {
+    size_t hash = 14695981039346656037ull;  // FNV-1a over the upper-cased bytes
+    for (char c : nome) {
+        hash = (hash ^ maiuscula(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+bool TTable::TNomeSemCaixa::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (maiuscula(a[i]) != maiuscula(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TTable::index() {
     FIndex.clear();
     for (size_t i = 0; i < Fields.size(); ++i) {
-        FIndex.emplace(SysUtils::UpperCase(Fields[i].Name), i);  // the first of equal names wins
+        FIndex.emplace(Fields[i].Name, i);  // the first of equal names wins
     }
 }
 
 const TFieldDefinition* TTable::FindField(std::string_view name) const {
-    auto it = FIndex.find(SysUtils::UpperCase(name));
+    auto it = FIndex.find(name);
     return it == FIndex.end() ? nullptr : &Fields[it->second];
 }
 

@@ -90,8 +90,15 @@ public:
     void LoadPrimaryKey(TSQLConnection& connection);
 
 private:
+    // Column names hashed and compared without regard to ASCII case, so that
+    // a look-up (one per column of every statement built) copies nothing.
+    struct TNomeSemCaixa {
+        using is_transparent = void;
+        size_t operator()(std::string_view nome) const;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
     void index();
-    std::unordered_map<std::string, size_t> FIndex;  // upper-cased name -> Fields
+    std::unordered_map<std::string, size_t, TNomeSemCaixa, TNomeSemCaixa> FIndex;  // name -> Fields
 };
 
 // The process-wide list of definitions; shared by all threads.

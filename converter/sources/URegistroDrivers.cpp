@@ -2,6 +2,9 @@
 
 #include "converter/engine/UDriver.h"
 #include "converter/sources/files/UDriverGfil.h"
+#include "converter/sources/files/UDriverPlenus.h"
+#include "converter/sources/files/UDriverPuma.h"
+#include "converter/sources/files/UDriverSiace.h"
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/files/UDriverUltraSistemas.h"
 #include "converter/sources/files/UDriverVedas.h"
@@ -31,8 +34,11 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
+    drivers.Registra("Plenus", ClasseDriver<TDriverPlenus>());
+    drivers.Registra("Puma Sistemas", ClasseDriver<TDriverPuma>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
+    drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());

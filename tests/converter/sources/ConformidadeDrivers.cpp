@@ -15,6 +15,17 @@
 
 namespace Conformidade {
 
+std::string TContextoDriver::SementeDestino() const { return CidadesPadrao(); }
+
+std::string CidadesPadrao() {
+    return "INSERT INTO TGerCidade (IdCidade, Nome, Tipo, CEP, CodigoIBGE, DDD, IssQn, UF, IdPais) "
+           "VALUES (4001, 'SINOP', 'M', '78550000', 5107909, '66', 0, 'MT', 1058);\n"
+           "INSERT INTO TGerCidade (IdCidade, Nome, Tipo, CEP, CodigoIBGE, DDD, IssQn, UF, IdPais) "
+           "VALUES (4002, 'ALTA FLORESTA', 'M', '78580000', 5100250, '66', 0, 'MT', 1058);\n"
+           "INSERT INTO TGerCidade (IdCidade, Nome, Tipo, CEP, CodigoIBGE, DDD, IssQn, UF, IdPais) "
+           "VALUES (4003, 'SORRISO', 'M', '78890000', 5107925, '66', 0, 'MT', 1058);\n";
+}
+
 std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*>& info) {
     return info.param->Nome();
 }
@@ -39,7 +50,7 @@ public:
 // the program's start-up makes.
 class TAmbiente {
 public:
-    explicit TAmbiente(const TContextoDriver& contexto) : FContexto(contexto), FDestino(contexto.DestinoInicial()) {
+    explicit TAmbiente(const TContextoDriver& contexto) : FContexto(contexto), FDestino(contexto.SementeDestino()) {
         contexto.PreparaOrigem(FPasta.Path().string(), Respostas);
         FDrivers.Registra(contexto.Nome(), contexto.Classe());
         FDrivers.Ativa(FDrivers.GetClasse(0), &Respostas);
@@ -188,7 +199,7 @@ TEST_P(ConformidadeDriver, OffersItsImportsInButtonOrder) {
 
 TEST_P(ConformidadeDriver, WithoutAnAnswerTheStartFailsInAnOrderlyWay) {
     const TContextoDriver& contexto = *GetParam();
-    TestSupport::TargetDatabase destino;
+    TestSupport::TargetDatabase destino(contexto.SementeDestino());
     TestSupport::StartupServices servicos;
     TRespostasOrigem nenhuma;
     TDrivers drivers;
@@ -273,12 +284,12 @@ TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
         EXPECT_EQ(execucao.Resultado.Gravadas(), 0);
         ConfereContas(contexto, esperada.Nome, execucao);
         std::map<std::string, int> depois = ambiente.Contagens();
-        for (auto& [tabela, linhas] : depois) {
-            if (contexto.InicioGrava(esperada.Nome, tabela)) {
-                linhas = antes[tabela];
+        for (const auto& [tabela, linhas] : depois) {
+            if (!contexto.PassoAntesGrava(esperada.Nome, tabela)) {
+                EXPECT_EQ(linhas, antes[tabela]) << tabela;
             }
         }
-        EXPECT_EQ(depois, antes);
+        EXPECT_EQ(depois.size(), antes.size());
     }
 }
 

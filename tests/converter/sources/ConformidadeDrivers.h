@@ -67,10 +67,9 @@ public:
     // The imports the driver offers, in button order, as they run in that
     // order on one target.
     virtual std::vector<TImportacaoEsperada> Importacoes() const = 0;
-    // What the target holds before the first import, as the shop's ERP
-    // database does (a script run on the fresh target, such as the group and
-    // sub-group 1 every ERP database has); nothing by default.
-    virtual std::string DestinoInicial() const { return {}; }
+    // Statements run on the fresh target before the driver starts (the
+    // rows its imports look up); by default the cities of CidadesPadrao.
+    virtual std::string SementeDestino() const;
 
     // Quirks.
     // The import passes over some rows without writing or refusing them.
@@ -82,9 +81,9 @@ public:
     virtual TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
-    // The import's start (a pre-step, or the routine's own start) writes the
-    // table whatever its rows do.
-    virtual TPeculiaridade InicioGrava(const std::string& importacao, const std::string& tabela) const {
+    // The import's pre-steps write rows of a table before the import's
+    // transaction (copies of lookup tables), which refused rows leave.
+    virtual TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
     // Run again over a target it already wrote, without its clean-up first,
@@ -93,6 +92,12 @@ public:
 };
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};
+
+// The cities the source systems fall back on for an unknown or missing
+// city code, beside the template's Cuiabá (3998, IBGE 5103403, CEP
+// 78005000): 4001 Sinop (5107909, 78550000), 4002 Alta Floresta (5100250,
+// 78580000), 4003 Sorriso (5107925, 78890000).
+std::string CidadesPadrao();
 
 std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*>& info);
 

@@ -1,19 +1,16 @@
 #pragma once
-// What the tests of the Firebird-file drivers share beside the conformance
-// suite: a source database file made from a fixture script (optionally
-// altered afterwards, to take a table or a column away), and a started
-// driver over it on a fresh target, whose imports run by name.
+// What the tests of the Firebird-file drivers share: a source database
+// made from the system's script (with changes of a test's own), and a
+// started driver over it on a fresh target, whose imports a test opens
+// and runs and whose target it reads.
 
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "foundation/DovSqlScript.h"
-#include "platform/DataSet.h"
-#include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
+#include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/support/StartupServices.h"
-#include "tests/support/TargetDatabase.h"
-#include "tests/support/TestSupport.h"
 
 #include <memory>
 #include <string>
@@ -21,47 +18,53 @@
 
 namespace OrigemFirebirdTeste {
 
-// The group and sub-group 1 every ERP database holds, which the readers
-// that put every product there rely on.
-inline constexpr const char* GrupoUm =
-    "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo, Usuario) VALUES (1, 'GERAL', 1, 'REV', 'VORN');\n"
-    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao, Usuario) VALUES (1, 1, 'GERAL', 'VORN');\n";
-
-// A new database file at caminho from the fixture script, then each of the
-// statements.
-inline void CriaOrigem(const std::string& caminho, const std::string& script,
-                       const std::vector<std::string>& depois = {}) {
+// A new UTF8 database at caminho from the script, then each change.
+inline void CriaOrigem(const std::string& script, const std::string& caminho,
+                       const std::vector<std::string>& alteracoes = {}) {
     TSQLConnection conexao;
     conexao.Params().SetValue("DataBase", caminho);
     conexao.Params().SetValue("User_Name", "SYSDBA");
     conexao.Params().SetValue("ForcedWrites", "False");
     conexao.CreateDatabase("UTF8");
     DovSqlScript::RunScriptFile(conexao, TestSupport::FixturePath(script).string());
-    for (const std::string& comando : depois) {
-        conexao.ExecuteDirect(comando);
+    for (const std::string& alteracao : alteracoes) {
+        conexao.ExecuteDirect(alteracao);
     }
     conexao.Close();
 }
 
-// A driver started over its source file, on a fresh target that first
-// holds the given script's rows.
-class TDriverIniciado {
-public:
-    TDriverIniciado(const std::string& nome, TClasseDriver classe, const std::string& script,
-                    const std::vector<std::string>& alteracoes = {}, const std::string& destinoInicial = {})
-        : FDestino(destinoInicial) {
-        UParametrosVdr::Reinicia();
-        Respostas.Arquivo = FPasta.File("origem.fdb");
-        CriaOrigem(*Respostas.Arquivo, script, alteracoes);
-        FRegistro.Registra(nome, std::move(classe));
-        FRegistro.Ativa(FRegistro.GetClasse(0), &Respostas);
-        FLeitura = FDestino.OpenSecondConnection();
+// Moves to the first row whose column holds the value; false when none.
+inline bool VaiPara(TMemDataSet& dados, const char* coluna, int valor) {
+    for (dados.First(); !dados.Eof(); dados.Next()) {
+        if (dados.FieldByName(coluna).AsInteger() == valor) {
+            return true;
+        }
     }
-    ~TDriverIniciado() {
-        if (DriverAtual != nullptr) {
-            for (auto& implementacao : DriverAtual->Implementacoes) {
-                implementacao->Fecha();
-            }
+    return false;
+}
+
+// A driver started over its source file on a fresh target.
+class TAmbiente {
+public:
+    TAmbiente(const std::string& nome, TClasseDriver classe, const std::string& script,
+              const std::vector<std::string>& alteracoes = {}, const std::vector<std::string>& sementes = {}) {
+        UParametrosVdr::Reinicia();
+        Origem = Dir.File("origem.fdb");
+        CriaOrigem(script, Origem, alteracoes);
+        for (const std::string& semente : sementes) {
+            Destino.Connection().ExecuteDirect(semente);
+        }
+        Respostas.Arquivo = Origem;
+        Registro.Registra(nome, std::move(classe));
+        Registro.Ativa(Registro.GetClasse(0), &Respostas);
+        Leitura = Destino.OpenSecondConnection();
+    }
+    ~TAmbiente() {
+        if (DriverAtual == nullptr) {
+            return;
+        }
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            implementacao->Fecha();
         }
     }
 
@@ -74,40 +77,33 @@ public:
         throw Exception("O driver não oferece \"" + nome + "\"");
     }
 
-    // Opens the import and runs it over every row.
-    TResultadoImportacao Importa(const std::string& nome) {
+    // Runs the import; the rows it refused.
+    std::vector<TLinhaRecusada> Importa(const std::string& nome) {
         TImplementacao& implementacao = Implementacao(nome);
         TMemDataSet& dados = implementacao.Abre();
         auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &FDestino.Connection());
-        TImportador importador(*rotina, FDestino.Connection());
-        importador.ArquivoLog = FPasta.File("importacao.log");
-        return importador.Executa(dados);
+                                                       &Destino.Connection());
+        TImportador importador(*rotina, Destino.Connection());
+        importador.ArquivoLog = Dir.File("veredor_importacao.log");
+        return importador.Executa(dados).Recusadas;
     }
 
-    // The first column of the first row a query of the target gives, as text.
+    // The first cell of the query on the target as text ("<nenhuma linha>"
+    // when it gives none).
     std::string Valor(const std::string& sql) {
-        TSQLQuery q(FLeitura.get());
+        TSQLQuery q(Leitura.get());
         q.SQL().SetText(sql);
         q.Open();
         return q.IsEmpty() ? "<nenhuma linha>" : q.Fields(0).AsString();
     }
-    // The same of a query of the source file.
-    std::string ValorOrigem(const std::string& sql) {
-        TMemDataSet dados;
-        DriverAtual->Conexao->Open(sql, dados);
-        return dados.RecordCount() == 0 ? "<nenhuma linha>" : dados.Fields(0).AsString();
-    }
-    TSQLConnection& Destino() { return FDestino.Connection(); }
 
+    TestSupport::TempDir Dir;
+    TestSupport::TargetDatabase Destino;
+    TestSupport::StartupServices Servicos;
     TRespostasOrigem Respostas;
-
-private:
-    TestSupport::TempDir FPasta;
-    TestSupport::TargetDatabase FDestino;
-    TestSupport::StartupServices FServicos;
-    TDrivers FRegistro;
-    std::unique_ptr<TSQLConnection> FLeitura;
+    TDrivers Registro;
+    std::string Origem;
+    std::unique_ptr<TSQLConnection> Leitura;
 };
 
 }  // namespace OrigemFirebirdTeste

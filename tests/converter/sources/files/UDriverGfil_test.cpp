@@ -8,7 +8,7 @@
 #include "converter/sources/files/UContaReceberGfil.h"
 #include "converter/sources/files/UProdutoGfil.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
+#include "tests/converter/sources/files/ImportacaoFirebirdTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using OrigemFirebirdTeste::TDriverIniciado;
+using ImportacaoFirebirdTeste::TDriverIniciado;
 
 // A registration date the source left empty is the moment of the import.
 constexpr const char* DataCadastro =
@@ -29,9 +29,11 @@ public:
     TClasseDriver Classe() const override { return ClasseDriver<TDriverGfil>(); }
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         respostas.Arquivo = pasta + "/Gfil.fdb";
-        OrigemFirebirdTeste::CriaOrigem(*respostas.Arquivo, "gfil_source.sql");
+        OrigemFirebirdTeste::CriaOrigem("gfil_source.sql", *respostas.Arquivo);
     }
-    std::string DestinoInicial() const override { return OrigemFirebirdTeste::GrupoUm; }
+    std::string SementeDestino() const override {
+        return Conformidade::CidadesPadrao() + ImportacaoFirebirdTeste::GrupoUm;
+    }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // Client 4 is of another country; client 6 repeats client 1's CPF.
@@ -179,9 +181,9 @@ TEST(DriverGfil, AsksForTheGfilFileAndOffersItsImportsInOrder) {
 // (the invoice total less what remains), to the cent.
 TEST(DriverGfil, TheOpenTotalOfTheReceivablesIsTheSourcesToTheCent) {
     TDriverIniciado driver("GFIL Sistemas", ClasseDriver<TDriverGfil>(), "gfil_source.sql", {},
-                           OrigemFirebirdTeste::GrupoUm);
+                           ImportacaoFirebirdTeste::GrupoUm);
     driver.Importa("Clientes");
-    TResultadoImportacao r = driver.Importa("Contas a Receber");
+    TResultadoImportacao r = driver.Executa("Contas a Receber");
     EXPECT_TRUE(r.Recusadas.empty());
     const std::string filtro = " FROM CONTASRECEBER WHERE FILIAL = '1' AND CLIENTE > '0'";
     const std::string emAberto = driver.ValorOrigem("SELECT CAST(SUM(VALOR - (TOTALFATURA - RESTANTE)) * 100 AS "

@@ -9,7 +9,7 @@
 #include "converter/sources/files/UFornecedorUltraSistemas.h"
 #include "platform/Variant.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
+#include "tests/converter/sources/files/ImportacaoFirebirdTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-using OrigemFirebirdTeste::TDriverIniciado;
+using ImportacaoFirebirdTeste::TDriverIniciado;
 
 class TContextoUltra : public Conformidade::TContextoDriver {
 public:
@@ -26,9 +26,11 @@ public:
     TClasseDriver Classe() const override { return ClasseDriver<TDriverUltraSistemas>(); }
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         respostas.Arquivo = pasta + "/ULTRA.FDB";
-        OrigemFirebirdTeste::CriaOrigem(*respostas.Arquivo, "ultrasistemas_source.sql");
+        OrigemFirebirdTeste::CriaOrigem("ultrasistemas_source.sql", *respostas.Arquivo);
     }
-    std::string DestinoInicial() const override { return OrigemFirebirdTeste::GrupoUm; }
+    std::string SementeDestino() const override {
+        return Conformidade::CidadesPadrao() + ImportacaoFirebirdTeste::GrupoUm;
+    }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Clientes", 6, 5, {"Cliente: 99 Mensagem: Cliente já cadastrado !!!"},
@@ -164,7 +166,7 @@ public:
         }
         return {};
     }
-    Conformidade::TPeculiaridade InicioGrava(const std::string& importacao, const std::string& tabela) const override {
+    Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const override {
         if (importacao == "Produtos" && (tabela == "TESTGRUPO" || tabela == "TESTSUBGRUPO")) {
             return {true, "the groups are rebuilt before the products' first row"};
         }
@@ -189,7 +191,7 @@ namespace {
 
 TDriverIniciado Ultra(const std::vector<std::string>& alteracoes = {}) {
     return TDriverIniciado("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>(), "ultrasistemas_source.sql",
-                           alteracoes, OrigemFirebirdTeste::GrupoUm);
+                           alteracoes, ImportacaoFirebirdTeste::GrupoUm);
 }
 
 }  // namespace
@@ -224,10 +226,10 @@ TEST(DriverUltraSistemas, TheOpenTotalsAreTheSourcesToTheCent) {
     TDriverIniciado driver = Ultra();
     driver.Importa("Clientes");
     driver.Importa("Fornecedores");
-    TResultadoImportacao receber = driver.Importa("Contas a Receber");
+    TResultadoImportacao receber = driver.Executa("Contas a Receber");
     ASSERT_EQ(receber.Recusadas.size(), 1u);
     EXPECT_EQ(receber.Recusadas[0].Mensagem, "Cliente 77 não encontrado!");
-    TResultadoImportacao pagar = driver.Importa("Contas a Pagar");
+    TResultadoImportacao pagar = driver.Executa("Contas a Pagar");
     ASSERT_EQ(pagar.Recusadas.size(), 1u);
     EXPECT_EQ(pagar.Recusadas[0].Mensagem,
               "Lancamento: 1 Mensagem: Não foi possível gravar a Conta a Pagar!!! \r\nFornecedor 5 não encontrado !!!");
@@ -258,7 +260,7 @@ TEST(DriverUltraSistemas, WithTheOptionsOffProductsKeepTheirCodesAndBarcodes) {
     TDriverIniciado driver = Ultra();
     GerarNovoIdProduto = false;
     GerarNovoCodigoBarras = false;
-    TResultadoImportacao r = driver.Importa("Produtos");
+    TResultadoImportacao r = driver.Executa("Produtos");
     UParametrosVdr::Reinicia();
     EXPECT_EQ(r.Recusadas.size(), 1u);
     EXPECT_EQ(driver.Valor("SELECT LIST(IdProduto || '=' || IdProdutoPrincipal || ':' || CodBarras) FROM "

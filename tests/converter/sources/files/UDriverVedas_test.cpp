@@ -7,7 +7,7 @@
 
 #include "converter/sources/files/UProdutoVedas.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
+#include "tests/converter/sources/files/ImportacaoFirebirdTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using OrigemFirebirdTeste::TDriverIniciado;
+using ImportacaoFirebirdTeste::TDriverIniciado;
 
 class TContextoVedas : public Conformidade::TContextoDriver {
 public:
@@ -24,7 +24,7 @@ public:
     TClasseDriver Classe() const override { return ClasseDriver<TDriverVedas>(); }
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         respostas.Arquivo = pasta + "/LOJA.VDS";
-        OrigemFirebirdTeste::CriaOrigem(*respostas.Arquivo, "vedas_source.sql");
+        OrigemFirebirdTeste::CriaOrigem("vedas_source.sql", *respostas.Arquivo);
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
@@ -144,7 +144,7 @@ public:
         }
         return {};
     }
-    Conformidade::TPeculiaridade InicioGrava(const std::string& importacao, const std::string& tabela) const override {
+    Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const override {
         if (importacao == "Sub-Grupos" && tabela == "TESTGRUPO") {
             return {true, "the sub-groups' import writes their group 1 at its start"};
         }
@@ -196,8 +196,8 @@ TEST(DriverVedas, TheOpenTotalsAreTheSourcesToTheCent) {
     TDriverIniciado driver = Vedas();
     driver.Importa("Clientes");
     driver.Importa("Fornecedores");
-    EXPECT_TRUE(driver.Importa("Contas a Receber").Recusadas.empty());
-    ASSERT_EQ(driver.Importa("Contas a Pagar").Recusadas.size(), 1u);
+    EXPECT_TRUE(driver.Importa("Contas a Receber").empty());
+    ASSERT_EQ(driver.Importa("Contas a Pagar").size(), 1u);
     const std::string receber = driver.ValorOrigem(
         "SELECT CAST(SUM(r.Vl_Parcela) * 100 AS BIGINT) FROM Receber r LEFT JOIN VENDA v ON "
         "(v.NOTA_FISCAL = r.NOTA_FISCAL) WHERE r.bo_recebida = 'N' AND r.REC_DTEXCLUSAO IS NULL AND v.EXCLUIDO IS "
@@ -221,10 +221,10 @@ TEST(DriverVedas, ExpenseTypesAreMadeAnewOnlyWhileTheTargetHasNoPayables) {
     driver.Importa("Fornecedores");
     driver.Importa("Contas a Pagar");
     EXPECT_EQ(driver.Valor("SELECT LIST(IdDespesaTipo || ' ' || Descricao) FROM TPagDespesaTipo"), "1 DESPESAS");
-    driver.Destino().ExecuteDirect(
+    driver.Destino.Connection().ExecuteDirect(
         "INSERT INTO TPagDespesaTipo (Empresa, IdDespesaTipo, Descricao) VALUES (1, 8, 'FRETE')");
-    driver.Destino().ExecuteDirect("UPDATE TPagDespesaTipo SET Descricao = 'DESPESAS GERAIS' WHERE IdDespesaTipo = 1");
-    TResultadoImportacao segunda = driver.Importa("Contas a Pagar");
+    driver.Destino.Connection().ExecuteDirect("UPDATE TPagDespesaTipo SET Descricao = 'DESPESAS GERAIS' WHERE IdDespesaTipo = 1");
+    TResultadoImportacao segunda = driver.Executa("Contas a Pagar");
     EXPECT_EQ(segunda.Gravadas(), 2);
     EXPECT_EQ(driver.Valor("SELECT LIST(IdDespesaTipo || ' ' || Descricao) FROM (SELECT IdDespesaTipo, Descricao "
                            "FROM TPagDespesaTipo ORDER BY IdDespesaTipo)"),
@@ -235,14 +235,14 @@ TEST(DriverVedas, ExpenseTypesAreMadeAnewOnlyWhileTheTargetHasNoPayables) {
 // refuses it, before any row; "Limpar registros" deletes every group, and
 // the import then runs.
 TEST(DriverVedas, TheSubGroupsStartNeedsATargetWithoutGroupOne) {
-    TDriverIniciado driver = Vedas({}, OrigemFirebirdTeste::GrupoUm);
+    TDriverIniciado driver = Vedas({}, ImportacaoFirebirdTeste::GrupoUm);
     EXPECT_ANY_THROW(driver.Importa("Sub-Grupos"));
     EXPECT_EQ(driver.Valor("SELECT COUNT(*) FROM TEstSubGrupo"), "1");
     TImplementacao& subGrupos = driver.Implementacao("Sub-Grupos");
-    auto rotina = subGrupos.ClasseRotina->Cria(subGrupos.GetConexao(), subGrupos.ClasseLeitor, &driver.Destino());
+    auto rotina = subGrupos.ClasseRotina->Cria(subGrupos.GetConexao(), subGrupos.ClasseLeitor, &driver.Destino.Connection());
     rotina->Limpar();
     EXPECT_EQ(driver.Valor("SELECT COUNT(*) FROM TEstGrupo"), "0");
-    TResultadoImportacao r = driver.Importa("Sub-Grupos");
+    TResultadoImportacao r = driver.Executa("Sub-Grupos");
     EXPECT_EQ(r.Gravadas(), 2);
     EXPECT_EQ(driver.Valor("SELECT Descricao FROM TEstGrupo WHERE IdGrupo = 1"), "GRUPO");
 }

@@ -127,9 +127,19 @@ TEST(RegrasLeituraTest, NumbersAndNamesOutOfTheRow) {
     EXPECT_EQ(CodigoIBGE("51A", 5107925), 5107925);
 }
 
+// Beside the template's Cuiabá (3998, IBGE 5103403): Sinop, Alta Floresta
+// and Sorriso.
+constexpr const char* kCidades =
+    "INSERT INTO TGerCidade (IdCidade, Nome, Tipo, CEP, CodigoIBGE, DDD, IssQn, UF, IdPais) "
+    "VALUES (4001, 'SINOP', 'M', '78550000', 5107909, '66', 0, 'MT', 1058);\n"
+    "INSERT INTO TGerCidade (IdCidade, Nome, Tipo, CEP, CodigoIBGE, DDD, IssQn, UF, IdPais) "
+    "VALUES (4002, 'ALTA FLORESTA', 'M', '78580000', 5100250, '66', 0, 'MT', 1058);\n"
+    "INSERT INTO TGerCidade (IdCidade, Nome, Tipo, CEP, CodigoIBGE, DDD, IssQn, UF, IdPais) "
+    "VALUES (4003, 'SORRISO', 'M', '78890000', 5107925, '66', 0, 'MT', 1058);\n";
+
 class RegrasLeituraCidadeTest : public ::testing::Test {
 protected:
-    TestSupport::TargetDatabase Db;
+    TestSupport::TargetDatabase Db{kCidades};
 };
 
 TEST_F(RegrasLeituraCidadeTest, CityByPostalCodeOrIBGECode) {
