@@ -61,8 +61,8 @@ public:
                "VARCHAR(30)) END FROM TPagFornecedor ORDER BY IdFornecedor",
                {// With a trade name of its own, the system's NOME is the
                 // trade name; the number is what the street holds.
-                {"10", "JOSE DA SILVA ME", "JOSE DA SILVA", "F", "52998224725", "", "65999990001", "RUA SAO JOAO", "S/N",
-                 "Centro Sul", "3998", "78005000", "6533221100", "jose@silva.com.br", "IMPLANTACAO", "A",
+                {"10", "JOSE DA SILVA ME", "JOSE DA SILVA", "F", "52998224725", "", "65999990001", "RUA SAO JOAO",
+                 "S/N", "Centro Sul", "3998", "78005000", "6533221100", "jose@silva.com.br", "IMPLANTACAO", "A",
                  "2020-01-15 00:00:00.0000"},
                 // A street named after a date with a house number: all its
                 // digits, joined.
@@ -97,8 +97,8 @@ public:
                "PagaComissao, COALESCE(CAST(DataCadastro AS VARCHAR(30)), '') FROM TEstProduto ORDER BY IdProduto",
                {// The screen's defaults: new ids and internal barcodes; the
                 // latest price; product 103's grouping is no sub-group.
-                {"1", "Cerveja Pilsen 350ml", "1100100000012", "UN", "CV-1", "22030000", "10", "55000", "32000", "33000",
-                 "31000", "S", "2019-02-01"},
+                {"1", "Cerveja Pilsen 350ml", "1100100000012", "UN", "CV-1", "22030000", "10", "55000", "32000",
+                 "33000", "31000", "S", "2019-02-01"},
                 {"2", "Sabão em Barra", "1100100000029", "CX", "", "34011190", "11", "129000", "0", "0", "0", "S", ""},
                 {"3", "Pilha AA", "1100100000036", "un", "", "", "-1", "0", "0", "0", "0", "S", ""}}},
               {"SELECT IdProduto, IdAlmox, CAST(Qtde AS NUMERIC(15,4)) FROM TEstProdutoMovimento ORDER BY IdProduto",
@@ -127,7 +127,8 @@ public:
                  "2026-01-13", "4000", "0", "4000", ""}}}}},
             // Partner 5 is no supplier.
             {"Contas a Pagar", 5, 4,
-             {"Lancamento: 1 Mensagem: Não foi possível gravar a Conta a Pagar!!! \r\nFornecedor 5 não encontrado !!!"}, {{"TPAGDOCUMENTO", 4}, {"TPAGPARCELA", 4}},
+             {"Lancamento: 1 Mensagem: Não foi possível gravar a Conta a Pagar!!! \r\nFornecedor 5 não encontrado !!!"},
+             {{"TPAGDOCUMENTO", 4}, {"TPAGPARCELA", 4}},
              {{"SELECT D.IdFornecedor, D.Documento, D.Complemento, CAST(D.Emissao AS VARCHAR(30)), "
                "CAST(D.Valor * 100 AS INTEGER), D.Origem, D.IdTipo, D.IdTipoDespesa, D.QtdeParcela, P.Parcela, "
                "CAST(P.Vencimento AS VARCHAR(10)), CAST(P.Valor * 100 AS INTEGER), "
@@ -166,7 +167,8 @@ public:
         }
         return {};
     }
-    Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const override {
+    Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao,
+                                                 const std::string& tabela) const override {
         if (importacao == "Produtos" && (tabela == "TESTGRUPO" || tabela == "TESTSUBGRUPO")) {
             return {true, "the groups are rebuilt before the products' first row"};
         }

@@ -62,7 +62,8 @@ public:
                 {"4", "PEDRO AUTONOMO", "", "F", "11144477735", "MG-12.345", "CARLOS", "RUA 7", "S/N", "CENTRO", "-1",
                  "", "6530000000", "65988880000", "pedro@mail.com", "IMPLANTACAO", "HOJE"}}}}},
             {"Sub-Grupos", 2, 2, {}, {{"TESTGRUPO", 1}, {"TESTSUBGRUPO", 2}},
-             {{"SELECT IdGrupo, Descricao, IdTipo, Tipo, Usuario FROM TEstGrupo", {{"1", "GRUPO", "1", "REV", "IMPLANTACAO"}}},
+             {{"SELECT IdGrupo, Descricao, IdTipo, Tipo, Usuario FROM TEstGrupo",
+               {{"1", "GRUPO", "1", "REV", "IMPLANTACAO"}}},
               {"SELECT IdSubGrupo, IdGrupo, Descricao FROM TEstSubGrupo ORDER BY IdSubGrupo",
                {{"1", "1", "BEBIDAS"}, {"2", "1", "LIMPEZA E HIGIENE"}}}}},
             {"Produtos", 5, 5, {},
@@ -106,7 +107,8 @@ public:
                  "2026-02-16", "1010", "1010", "78"}}}}},
             // Supplier 51 (source 50) is not in the target.
             {"Contas a Pagar", 3, 2,
-             {"Lancamento: 3 Mensagem: Não foi possível gravar a Conta a Pagar!!! \r\nFornecedor 51 não encontrado !!!"}, {{"TPAGDOCUMENTO", 2}, {"TPAGPARCELA", 2}},
+             {"Lancamento: 3 Mensagem: Não foi possível gravar a Conta a Pagar!!! \r\nFornecedor 51 não encontrado !!!"},
+             {{"TPAGDOCUMENTO", 2}, {"TPAGPARCELA", 2}},
              {{"SELECT D.IdFornecedor, D.Documento, D.Complemento, CAST(D.Emissao AS VARCHAR(30)), "
                "CAST(D.Valor * 100 AS INTEGER), D.Origem, D.IdTipo, D.IdTipoDespesa, D.QtdeParcela, P.Parcela, "
                "CAST(P.Vencimento AS VARCHAR(10)), CAST(P.Valor * 100 AS INTEGER), "
@@ -144,7 +146,8 @@ public:
         }
         return {};
     }
-    Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const override {
+    Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao,
+                                                 const std::string& tabela) const override {
         if (importacao == "Sub-Grupos" && tabela == "TESTGRUPO") {
             return {true, "the sub-groups' import writes their group 1 at its start"};
         }
@@ -223,7 +226,8 @@ TEST(DriverVedas, ExpenseTypesAreMadeAnewOnlyWhileTheTargetHasNoPayables) {
     EXPECT_EQ(driver.Valor("SELECT LIST(IdDespesaTipo || ' ' || Descricao) FROM TPagDespesaTipo"), "1 DESPESAS");
     driver.Destino.Connection().ExecuteDirect(
         "INSERT INTO TPagDespesaTipo (Empresa, IdDespesaTipo, Descricao) VALUES (1, 8, 'FRETE')");
-    driver.Destino.Connection().ExecuteDirect("UPDATE TPagDespesaTipo SET Descricao = 'DESPESAS GERAIS' WHERE IdDespesaTipo = 1");
+    driver.Destino.Connection().ExecuteDirect(
+        "UPDATE TPagDespesaTipo SET Descricao = 'DESPESAS GERAIS' WHERE IdDespesaTipo = 1");
     TResultadoImportacao segunda = driver.Executa("Contas a Pagar");
     EXPECT_EQ(segunda.Gravadas(), 2);
     EXPECT_EQ(driver.Valor("SELECT LIST(IdDespesaTipo || ' ' || Descricao) FROM (SELECT IdDespesaTipo, Descricao "
@@ -239,7 +243,8 @@ TEST(DriverVedas, TheSubGroupsStartNeedsATargetWithoutGroupOne) {
     EXPECT_ANY_THROW(driver.Importa("Sub-Grupos"));
     EXPECT_EQ(driver.Valor("SELECT COUNT(*) FROM TEstSubGrupo"), "1");
     TImplementacao& subGrupos = driver.Implementacao("Sub-Grupos");
-    auto rotina = subGrupos.ClasseRotina->Cria(subGrupos.GetConexao(), subGrupos.ClasseLeitor, &driver.Destino.Connection());
+    auto rotina =
+        subGrupos.ClasseRotina->Cria(subGrupos.GetConexao(), subGrupos.ClasseLeitor, &driver.Destino.Connection());
     rotina->Limpar();
     EXPECT_EQ(driver.Valor("SELECT COUNT(*) FROM TEstGrupo"), "0");
     TResultadoImportacao r = driver.Executa("Sub-Grupos");
