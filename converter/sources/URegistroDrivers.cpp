@@ -9,6 +9,7 @@
 #include "converter/sources/files/UDriverUltraSistemas.h"
 #include "converter/sources/files/UDriverVedas.h"
 #include "converter/sources/servers/UDriverAgiss.h"
+#include "converter/sources/servers/UDriverBomControle.h"
 #include "converter/sources/servers/UDriverCSV.h"
 #include "converter/sources/servers/UDriverCompufour.h"
 #include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
@@ -18,8 +19,10 @@
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
+#include "converter/sources/servers/UDriverUnicodeCSV.h"
 #include "converter/sources/servers/UDriverVectorSolution.h"
 #include "converter/sources/servers/UDriverViasoft.h"
+#include "converter/sources/servers/UDriverWebMais.h"
 #include "converter/sources/servers/UDriverZanthus.h"
 
 namespace URegistroDrivers {
@@ -41,10 +44,13 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>());
+    drivers.Registra("Unicode (.csv) ", ClasseDriver<TDriverUnicodeCSV>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Vedas", ClasseDriver<TDriverVedas>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());
+    drivers.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
+    drivers.Registra("Bom Controle (.csv)", ClasseDriver<TDriverBomControle>());
 }
 
 }  // namespace URegistroDrivers

@@ -50,7 +50,11 @@ public:
 // the program's start-up makes.
 class TAmbiente {
 public:
-    explicit TAmbiente(const TContextoDriver& contexto) : FContexto(contexto), FDestino(contexto.SementeDestino()) {
+    explicit TAmbiente(const TContextoDriver& contexto)
+        : FRespostas(contexto.CriaRespostas()),
+          Respostas(*FRespostas),
+          FContexto(contexto),
+          FDestino(contexto.SementeDestino()) {
         contexto.PreparaOrigem(FPasta.Path().string(), Respostas);
         FDrivers.Registra(contexto.Nome(), contexto.Classe());
         FDrivers.Ativa(FDrivers.GetClasse(0), &Respostas);
@@ -148,7 +152,11 @@ public:
         return execucao;
     }
 
-    TRespostasOrigem Respostas;
+private:
+    std::unique_ptr<TRespostasOrigem> FRespostas;
+
+public:
+    TRespostasOrigem& Respostas;
 
 private:
     const TContextoDriver& FContexto;
@@ -299,8 +307,8 @@ TEST_P(ConformidadeDriver, ASecondRunOverTheSameSourceWritesNothingAgain) {
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         SCOPED_TRACE(esperada.Nome);
         ambiente.Roda(ambiente.Implementacao(esperada.Nome));
-        if (TPeculiaridade limpa = contexto.InicioExigeLimpeza(esperada.Nome)) {
-            EXPECT_ANY_THROW(ambiente.Roda(ambiente.Implementacao(esperada.Nome))) << limpa.Motivo;
+        if (TPeculiaridade falha = contexto.ReimportacaoFalhaAoIniciar(esperada.Nome)) {
+            EXPECT_THROW(ambiente.Roda(ambiente.Implementacao(esperada.Nome)), std::exception) << falha.Motivo;
             continue;
         }
         TAmbiente::TExecucao segunda = ambiente.Roda(ambiente.Implementacao(esperada.Nome));

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,9 @@ public:
     // Makes the driver's source fixture in pasta and the answers its
     // questions get.
     virtual void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const = 0;
+    // The answers PreparaOrigem fills: the plain ones, unless the driver
+    // asks questions that one answer cannot serve (several files in turn).
+    virtual std::unique_ptr<TRespostasOrigem> CriaRespostas() const { return std::make_unique<TRespostasOrigem>(); }
     // The imports the driver offers, in button order, as they run in that
     // order on one target.
     virtual std::vector<TImportacaoEsperada> Importacoes() const = 0;
@@ -86,9 +90,9 @@ public:
     virtual TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
-    // Run again over a target it already wrote, without its clean-up first,
-    // the import's start fails (and so runs no row).
-    virtual TPeculiaridade InicioExigeLimpeza(const std::string& importacao) const { return {}; }
+    // Run again without its clean-up, the import fails before its first
+    // row: a pre-step cannot replace what the first run's rows refer to.
+    virtual TPeculiaridade ReimportacaoFalhaAoIniciar(const std::string& importacao) const { return {}; }
 };
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};

@@ -51,10 +51,13 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Siace (v1060)", "Siace"},
         {"Solution", "Solution"},
         {"Ultra Sistemas", "UltraSistemas"},
+        {"Unicode (.csv) ", "UnicodeCSV"},
         {"Vector Solution", "VectorSolution"},
         {"Vedas", "Vedas"},
         {"Viasoft (revisar)", "Viasoft"},
+        {"WebMais (csv) ", "WebMais"},
         {"Zanthus", "Zanthus"},
+        {"Bom Controle (.csv)", "BomControle"},
     };
     ASSERT_EQ(drivers.Count(), int(esperados.size()));
     for (int i = 0; i < drivers.Count(); ++i) {

@@ -174,7 +174,7 @@ public:
         }
         return {};
     }
-    Conformidade::TPeculiaridade InicioExigeLimpeza(const std::string& importacao) const override {
+    Conformidade::TPeculiaridade ReimportacaoFalhaAoIniciar(const std::string& importacao) const override {
         if (importacao == "Produtos") {
             return {true, "the rebuild deletes the sub-groups the products written before are in: they go first"};
         }

@@ -153,7 +153,7 @@ public:
         }
         return {};
     }
-    Conformidade::TPeculiaridade InicioExigeLimpeza(const std::string& importacao) const override {
+    Conformidade::TPeculiaridade ReimportacaoFalhaAoIniciar(const std::string& importacao) const override {
         if (importacao == "Sub-Grupos") {
             return {true, "the group 1 the first import wrote refuses the second start: the clean-up comes first"};
         }

@@ -1,0 +1,22 @@
+#pragma once
+// The product reader of the Bom Controle exports: one row of produtos.csv
+// as the driver's query names its columns. The source's own id is always
+// the product's.
+
+#include "converter/engine/UProdutoVorn.h"
+#include "platform/Currency.h"
+
+class TMemDataSet;
+
+class TProdutoBomControle : public UProdutoVorn::TProduto {
+    DOV_ACTIVE_RECORD(TProdutoBomControle, UProdutoVorn::TProduto)
+public:
+    // Id, codes, name, fiscal codes, cost, price, weight, flags and unit; a
+    // money text that cannot be read (the stock's too) refuses the row.
+    void CarregaOrigem(TMemDataSet& dataSet) override;
+    // The row's stock.
+    Currency GetEstoque() override { return FEstoque; }
+
+private:
+    Currency FEstoque;
+};
