@@ -8,6 +8,7 @@
 #include "converter/sources/files/UDriverCelta.h"
 #include "converter/sources/files/UDriverConectiva.h"
 #include "converter/sources/files/UDriverFire.h"
+#include "converter/sources/files/UDriverGfil.h"
 #include "converter/sources/files/UDriverMarkSistemas.h"
 #include "converter/sources/files/UDriverPlenus.h"
 #include "converter/sources/files/UDriverPuma.h"
@@ -15,6 +16,8 @@
 #include "converter/sources/files/UDriverSafe.h"
 #include "converter/sources/files/UDriverSiace.h"
 #include "converter/sources/files/UDriverSolution.h"
+#include "converter/sources/files/UDriverUltraSistemas.h"
+#include "converter/sources/files/UDriverVedas.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverBling.h"
 #include "converter/sources/servers/UDriverBomControle.h"
@@ -51,6 +54,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
+    drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
@@ -64,8 +68,10 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());
+    drivers.Registra("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>());
     drivers.Registra("Unicode (.csv) ", ClasseDriver<TDriverUnicodeCSV>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
+    drivers.Registra("Vedas", ClasseDriver<TDriverVedas>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());
     drivers.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());

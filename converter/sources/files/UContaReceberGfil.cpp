@@ -1,0 +1,64 @@
+#include "converter/sources/files/UContaReceberGfil.h"
+
+#include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/files/UClienteDoReceber.h"
+#include "platform/DataSet.h"
+
+#include <memory>
+
+using namespace UMapaLeitura;
+
+namespace {
+
+using TDocumento = ::TContaReceber;
+
+const TMapaLeitura<TContaReceberGfil>& mapaDocumento() {
+    static const TMapaLeitura<TContaReceberGfil> mapa{
+        Campo("QTDE_PARCELAS", &TDocumento::QtdeParcela),
+        Campo("CODIGO", &TDocumento::IdDocumento),
+        Campo("CLIENTE", &TDocumento::IdCliente),
+        Campo("NUMERODOCUMENTO", &TDocumento::Documento),
+        Campo("REFERENCIA", &TDocumento::Complemento),
+        Campo("EMISSAO", &TDocumento::Emissao),
+        Campo("VALOR", &TDocumento::Valor),
+    };
+    return mapa;
+}
+
+const TMapaLeitura<TParcelaReceber>& mapaParcela() {
+    static const TMapaLeitura<TParcelaReceber> mapa{
+        Campo("PARCELA", &TParcelaReceber::Parcela),
+        Campo("VENCIMENTO", &TParcelaReceber::Vencimento),
+        Campo("RESTANTE", &TParcelaReceber::ValorPendente),
+        Campo("RECEBIDO", &TParcelaReceber::ValorBaixado),
+        Campo("JUROS", &TParcelaReceber::Juros),
+        Campo("DATAULTIMOCALCULO", &TParcelaReceber::UltimoRecebimento),
+    };
+    return mapa;
+}
+
+[[maybe_unused]] const bool kMapaDocumento = Registra(TContaReceberGfil::ClassInfo(), mapaDocumento());
+[[maybe_unused]] const bool kMapaParcela = Registra(TContaReceberGfil::ClassInfo(), mapaParcela());
+
+}  // namespace
+
+std::string TContaReceberGfil::NomeCliente(int idCliente) { return UClienteDoReceber::Nome(idCliente); }
+
+void TContaReceberGfil::LoadFromDataSet(TMemDataSet& ds) {
+    Origem = "IMP";
+    mapaDocumento().Aplica(*this, ds);
+    AdicionaParcela(ds);
+}
+
+void TContaReceberGfil::AdicionaParcela(TMemDataSet& ds) {
+    auto parcela = TParcelaReceber::Create();
+    parcela->Documento = Documento;
+    parcela->QtdeParcela = QtdeParcela;
+    parcela->Emissao = Emissao;
+    parcela->Valor = Valor;
+    parcela->IdCliente = IdCliente;
+    parcela->IdTipoDocumento = 1;
+    mapaParcela().Aplica(*parcela, ds);
+    parcela->Cliente = NomeCliente(IdCliente);
+    GetParcelas().Adiciona(parcela);
+}
