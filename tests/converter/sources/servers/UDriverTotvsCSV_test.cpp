@@ -128,7 +128,7 @@ void CriaExportacoes(const std::string& pasta, TRespostasOrigem& respostas) {
     }
 }
 
-// --- what the Part's mapping gives for the rows, computed apart -----------
+// --- what the exports' rows come to, computed apart from the readers -----------
 
 // "1.234,56" as a number.
 double valorBrasileiro(std::string texto) {
