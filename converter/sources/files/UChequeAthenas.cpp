@@ -4,22 +4,13 @@
 #include "converter/sources/files/ULeitoresAthenasCelta.h"
 #include "platform/DataSet.h"
 
-using namespace UMapaLeitura;
-using ULeitoresAthenasCelta::TChequeRecebido;
-
 namespace {
 
-const TMapaLeitura<TChequeRecebido>& mapa() {
-    static const TMapaLeitura<TChequeRecebido> m(ULeitoresAthenasCelta::CamposCheque());
-    return m;
-}
+using TLeitor = ULeitoresAthenasCelta::TLeitorGemeo<TChequeAthenas, ULeitoresAthenasCelta::TChequeRecebido,
+                                                     ULeitoresAthenasCelta::CamposCheque>;
 
-[[maybe_unused]] const bool kMapa = Registra(TChequeAthenas::ClassInfo(), mapa());
+[[maybe_unused]] const bool kMapa = UMapaLeitura::Registra(TChequeAthenas::ClassInfo(), TLeitor::Mapa());
 
 }  // namespace
 
-void TChequeAthenas::LoadFromDataSet(TMemDataSet& ds) {
-    TChequeRecebido recebido;
-    mapa().Aplica(recebido, ds);
-    ULeitoresAthenasCelta::PreencheCheque(*this, recebido);
-}
+void TChequeAthenas::LoadFromDataSet(TMemDataSet& ds) { TLeitor::Le(*this, ds, ULeitoresAthenasCelta::PreencheCheque); }

@@ -4,22 +4,15 @@
 #include "converter/sources/files/ULeitoresAthenasCelta.h"
 #include "platform/DataSet.h"
 
-using namespace UMapaLeitura;
-using ULeitoresAthenasCelta::TLancamento;
-
 namespace {
 
-const TMapaLeitura<TLancamento>& mapa() {
-    static const TMapaLeitura<TLancamento> m(ULeitoresAthenasCelta::CamposPagar());
-    return m;
-}
+using TLeitor = ULeitoresAthenasCelta::TLeitorGemeo<TContaPagarCelta, ULeitoresAthenasCelta::TLancamento,
+                                                     ULeitoresAthenasCelta::CamposPagar>;
 
-[[maybe_unused]] const bool kMapa = Registra(TContaPagarCelta::ClassInfo(), mapa());
+[[maybe_unused]] const bool kMapa = UMapaLeitura::Registra(TContaPagarCelta::ClassInfo(), TLeitor::Mapa());
 
 }  // namespace
 
 void TContaPagarCelta::LoadFromDataSet(TMemDataSet& ds) {
-    TLancamento lancamento;
-    mapa().Aplica(lancamento, ds);
-    ULeitoresAthenasCelta::PreenchePagar(*this, lancamento);
+    TLeitor::Le(*this, ds, ULeitoresAthenasCelta::PreenchePagar);
 }

@@ -1,6 +1,7 @@
 #include "converter/sources/files/UContaPagarUltraSistemas.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/leitura/UPagarImportado.h"
 #include "platform/DataSet.h"
 
 #include <memory>
@@ -41,16 +42,10 @@ const TMapaLeitura<TLinhaPagarUltra>& mapaParcela() {
 
 void TContaPagarUltraSistemas::LoadFromDataSet(TMemDataSet& ds) {
     mapaDocumento().Aplica(*this, ds);
-    Origem = TOrigem::Importacao;
-    IdTipo = 1;
-    SetIdTipoDespesa(1);
-    QtdeParcela = 1;
+    UPagarImportado::Importada(*this);
     TLinhaPagarUltra linha;
     mapaParcela().Aplica(linha, ds);
-    auto parcela = TParcelaAPagar::Create();
-    parcela->Vencimento = linha.Vencimento;
-    parcela->Valor = Valor;
-    parcela->Emissao = Emissao;
+    std::unique_ptr<TParcelaAPagar> parcela = UPagarImportado::ParcelaUnica(*this, linha.Vencimento);
     if (linha.Saldo != Currency()) {
         parcela->ValorPendente = Valor;
     } else {

@@ -4,22 +4,15 @@
 #include "converter/sources/files/ULeitoresAthenasCelta.h"
 #include "platform/DataSet.h"
 
-using namespace UMapaLeitura;
-using ULeitoresAthenasCelta::TTitulo;
-
 namespace {
 
-const TMapaLeitura<TTitulo>& mapa() {
-    static const TMapaLeitura<TTitulo> m(ULeitoresAthenasCelta::CamposReceber());
-    return m;
-}
+using TLeitor = ULeitoresAthenasCelta::TLeitorGemeo<TContaReceberAthenas, ULeitoresAthenasCelta::TTitulo,
+                                                     ULeitoresAthenasCelta::CamposReceber>;
 
-[[maybe_unused]] const bool kMapa = Registra(TContaReceberAthenas::ClassInfo(), mapa());
+[[maybe_unused]] const bool kMapa = UMapaLeitura::Registra(TContaReceberAthenas::ClassInfo(), TLeitor::Mapa());
 
 }  // namespace
 
 void TContaReceberAthenas::LoadFromDataSet(TMemDataSet& ds) {
-    TTitulo titulo;
-    mapa().Aplica(titulo, ds);
-    ULeitoresAthenasCelta::PreencheReceber(*this, titulo);
+    TLeitor::Le(*this, ds, ULeitoresAthenasCelta::PreencheReceber);
 }

@@ -4,22 +4,15 @@
 #include "converter/sources/files/ULeitoresAthenasCelta.h"
 #include "platform/DataSet.h"
 
-using namespace UMapaLeitura;
-using ULeitoresAthenasCelta::TTitulo;
-
 namespace {
 
-const TMapaLeitura<TTitulo>& mapa() {
-    static const TMapaLeitura<TTitulo> m(ULeitoresAthenasCelta::CamposReceber());
-    return m;
-}
+using TLeitor = ULeitoresAthenasCelta::TLeitorGemeo<TContaReceberCelta, ULeitoresAthenasCelta::TTitulo,
+                                                     ULeitoresAthenasCelta::CamposReceber>;
 
-[[maybe_unused]] const bool kMapa = Registra(TContaReceberCelta::ClassInfo(), mapa());
+[[maybe_unused]] const bool kMapa = UMapaLeitura::Registra(TContaReceberCelta::ClassInfo(), TLeitor::Mapa());
 
 }  // namespace
 
 void TContaReceberCelta::LoadFromDataSet(TMemDataSet& ds) {
-    TTitulo titulo;
-    mapa().Aplica(titulo, ds);
-    ULeitoresAthenasCelta::PreencheReceber(*this, titulo);
+    TLeitor::Le(*this, ds, ULeitoresAthenasCelta::PreencheReceber);
 }

@@ -1,7 +1,7 @@
 #include "converter/sources/files/UContaReceberFire.h"
 
 #include "converter/engine/UMapaLeitura.h"
-#include "converter/sources/files/UParcelaUnicaReceber.h"
+#include "converter/sources/leitura/UReceberImportado.h"
 #include "platform/Currency.h"
 #include "platform/DataSet.h"
 #include "platform/DateTime.h"
@@ -54,13 +54,13 @@ void TContaReceberFire::AdicionaParcela(TMemDataSet& ds) {
     TLinhaParcela linha;
     mapaParcela().Aplica(linha, ds);
     std::unique_ptr<TParcelaReceber> parcela =
-        UParcelaUnicaReceber::ParcelaUnica(*this, linha.Vencimento, linha.Baixa, NomeCliente());
+        UReceberImportado::ParcelaUnica(*this, linha.Vencimento, linha.Baixa, NomeCliente());
     if (linha.Saldo == Currency() && Valor > Currency()) {
         parcela->ValorBaixado = parcela->Valor;
         parcela->ValorPendente = Currency();
         parcela->UltimoRecebimento = Emissao;
     }
-    UParcelaUnicaReceber::Adiciona(*this, std::move(parcela));
+    UReceberImportado::Adiciona(*this, std::move(parcela));
 }
 
-std::string TContaReceberFire::NomeCliente() { return UParcelaUnicaReceber::NomeCliente(IdCliente); }
+std::string TContaReceberFire::NomeCliente() { return UReceberImportado::NomeCliente(IdCliente); }

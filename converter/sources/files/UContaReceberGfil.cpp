@@ -1,7 +1,7 @@
 #include "converter/sources/files/UContaReceberGfil.h"
 
 #include "converter/engine/UMapaLeitura.h"
-#include "converter/sources/files/UClienteDoReceber.h"
+#include "converter/sources/leitura/UReceberImportado.h"
 #include "platform/DataSet.h"
 
 #include <memory>
@@ -42,7 +42,7 @@ const TMapaLeitura<TParcelaReceber>& mapaParcela() {
 
 }  // namespace
 
-std::string TContaReceberGfil::NomeCliente(int idCliente) { return UClienteDoReceber::Nome(idCliente); }
+std::string TContaReceberGfil::NomeCliente(int idCliente) { return UReceberImportado::NomeCliente(idCliente); }
 
 void TContaReceberGfil::LoadFromDataSet(TMemDataSet& ds) {
     Origem = "IMP";
@@ -51,14 +51,11 @@ void TContaReceberGfil::LoadFromDataSet(TMemDataSet& ds) {
 }
 
 void TContaReceberGfil::AdicionaParcela(TMemDataSet& ds) {
-    auto parcela = TParcelaReceber::Create();
-    parcela->Documento = Documento;
+    std::unique_ptr<TParcelaReceber> parcela = UReceberImportado::ParcelaUnica(*this, 0, 0, NomeCliente(IdCliente));
+    // The row is one of the invoice's instalments: the count is the
+    // invoice's, and the number, due date, amounts and last calculation
+    // the row's.
     parcela->QtdeParcela = QtdeParcela;
-    parcela->Emissao = Emissao;
-    parcela->Valor = Valor;
-    parcela->IdCliente = IdCliente;
-    parcela->IdTipoDocumento = 1;
     mapaParcela().Aplica(*parcela, ds);
-    parcela->Cliente = NomeCliente(IdCliente);
-    GetParcelas().Adiciona(parcela);
+    UReceberImportado::Adiciona(*this, std::move(parcela));
 }

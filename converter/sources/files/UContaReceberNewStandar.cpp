@@ -1,7 +1,7 @@
 #include "converter/sources/files/UContaReceberNewStandar.h"
 
 #include "converter/engine/UMapaLeitura.h"
-#include "converter/sources/files/UReceberImportado.h"
+#include "converter/sources/leitura/UReceberImportado.h"
 #include "platform/DataSet.h"
 
 using namespace UMapaLeitura;

@@ -1,7 +1,7 @@
 #include "converter/sources/files/UContaReceberSafe.h"
 
 #include "converter/engine/UMapaLeitura.h"
-#include "converter/sources/files/UParcelaUnicaReceber.h"
+#include "converter/sources/leitura/UReceberImportado.h"
 #include "platform/DataSet.h"
 #include "platform/DateTime.h"
 
@@ -51,8 +51,8 @@ void TContaReceberSafe::LoadFromDataSet(TMemDataSet& ds) {
 void TContaReceberSafe::AdicionaParcela(TMemDataSet& ds) {
     TLinhaParcela linha;
     mapaParcela().Aplica(linha, ds);
-    UParcelaUnicaReceber::Adiciona(
-        *this, UParcelaUnicaReceber::ParcelaUnica(*this, linha.Vencimento, linha.Pagamento, NomeCliente()));
+    UReceberImportado::Adiciona(
+        *this, UReceberImportado::ParcelaUnica(*this, linha.Vencimento, linha.Pagamento, NomeCliente()));
 }
 
-std::string TContaReceberSafe::NomeCliente() { return UParcelaUnicaReceber::NomeCliente(IdCliente); }
+std::string TContaReceberSafe::NomeCliente() { return UReceberImportado::NomeCliente(IdCliente); }

@@ -1,8 +1,7 @@
 #include "converter/sources/files/UContaReceberUltraSistemas.h"
 
-#include "converter/engine/UClienteVorn.h"
 #include "converter/engine/UMapaLeitura.h"
-#include "foundation/DovExceptions.h"
+#include "converter/sources/leitura/UReceberImportado.h"
 #include "platform/DataSet.h"
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
@@ -78,9 +77,7 @@ void TContaReceberUltraSistemas::ConfereParcelas(TSourceConnection& conexaoOrige
 
 void TContaReceberUltraSistemas::LoadFromDataSet(TMemDataSet& ds) {
     mapaDocumento().Aplica(*this, ds);
-    if (!UClienteVorn::BuscaPessoa(IdCliente, Cliente)) {
-        throw DovException(SysUtils::Format("Cliente %d não encontrado!", {IdCliente}));
-    }
+    Cliente = UReceberImportado::ClienteExistente(IdCliente);
     TLinhaReceberUltra linha;
     mapaLinha().Aplica(linha, ds);
     Origem = "IMP";

@@ -8,7 +8,8 @@
 #include "converter/engine/UMapeamento.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/UProdutoVorn.h"
-#include "converter/sources/files/UReceberImportado.h"
+#include "converter/sources/leitura/UPagarImportado.h"
+#include "converter/sources/leitura/UReceberImportado.h"
 #include "converter/sources/leitura/UPadroesLeitura.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UCidade.h"
@@ -241,10 +242,7 @@ TCampos<TLancamento> CamposPagar() {
 }
 
 void PreenchePagar(TContaPagarVorn& conta, const TLancamento& lancamento) {
-    conta.Origem = UContaPagar::TOrigemContaPagar::Importacao;
-    conta.IdTipo = 1;
-    conta.SetIdTipoDespesa(1);
-    conta.QtdeParcela = 1;
+    UPagarImportado::Importada(conta);
     conta.IdFornecedor = lancamento.IdFornecedor;
     conta.Documento = lancamento.Documento;
     conta.Complemento = lancamento.Historico;
@@ -256,8 +254,7 @@ void PreenchePagar(TContaPagarVorn& conta, const TLancamento& lancamento) {
     }
     conta.Valor = lancamento.Valor;
     std::unique_ptr<TParcelaAPagar> parcela =
-        TParcelaAPagar::CreateVencimentoValor(SysUtils::DateOf(lancamento.Vencimento), conta.Valor);
-    parcela->Emissao = conta.Emissao;
+        UPagarImportado::ParcelaUnica(conta, SysUtils::DateOf(lancamento.Vencimento));
     parcela->ValorBaixado = lancamento.ValorPago;
     conta.Parcelas().Adiciona(std::move(parcela));
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class TContaPagarVorn;
@@ -43,6 +44,29 @@ namespace ULeitoresAthenasCelta {
 
 template <class T>
 using TCampos = std::vector<UMapaLeitura::TCampoLeitura<T>>;
+
+// --- the twin readers' financial rows ------------------------------------------
+
+// A receivable, payable or cheque reader of either twin reads its row through
+// a map of its own (so that a failure names that reader), made from the
+// shared column list, then fills its record from what was read. The reader
+// registers Mapa() for its class itself, at load time.
+// TLeitor, the reader class, only keeps each reader's map apart.
+template <class TLeitor, class TLinha, TCampos<TLinha> (*Campos)()>
+struct TLeitorGemeo {
+    static const UMapaLeitura::TMapaLeitura<TLinha>& Mapa() {
+        static const UMapaLeitura::TMapaLeitura<TLinha> mapa(Campos());
+        return mapa;
+    }
+    // The record type is the filler's (the reader's base class).
+    template <class TRegistro>
+    static void Le(std::type_identity_t<TRegistro>& registro, TMemDataSet& dataSet,
+                   void (*preenche)(TRegistro&, const TLinha&)) {
+        TLinha linha;
+        Mapa().Aplica(linha, dataSet);
+        preenche(registro, linha);
+    }
+};
 
 // --- clients ------------------------------------------------------------------
 

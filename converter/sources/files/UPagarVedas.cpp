@@ -1,6 +1,7 @@
 #include "converter/sources/files/UPagarVedas.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/leitura/UPagarImportado.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
@@ -68,15 +69,11 @@ void TImportadorContasPagarVedas::AdicionaTipoDespesa(int id, const std::string&
 }
 
 void TPagarVedas::LoadFromDataSet(TMemDataSet& ds) {
-    Origem = TOrigem::Importacao;
-    IdTipo = 1;
-    SetIdTipoDespesa(IdTipoDespesa());
-    QtdeParcela = 1;
+    UPagarImportado::Importada(*this, IdTipoDespesa());
     mapaDocumento().Aplica(*this, ds);
     TLinhaPagarVedas linha;
     mapaParcela().Aplica(linha, ds);
-    auto parcela = TParcelaAPagar::CreateVencimentoValor(linha.Vencimento, Valor);
-    parcela->Emissao = Emissao;
+    std::unique_ptr<TParcelaAPagar> parcela = UPagarImportado::ParcelaUnica(*this, linha.Vencimento);
     parcela->ValorBaixado = Pago;
     parcela->ValorPendente = GetValorPendente();
     Parcelas().Adiciona(std::move(parcela));

@@ -1,7 +1,7 @@
 #include "converter/sources/files/UReceberVedas.h"
 
 #include "converter/engine/UMapaLeitura.h"
-#include "converter/sources/files/UClienteDoReceber.h"
+#include "converter/sources/leitura/UReceberImportado.h"
 #include "foundation/DovStrUtils.h"
 #include "platform/DataSet.h"
 
@@ -39,7 +39,7 @@ const TMapaLeitura<TParcelaReceber>& mapaParcela() {
 
 }  // namespace
 
-std::string TReceberVedas::NomeCliente(int idCliente) { return UClienteDoReceber::Nome(idCliente); }
+std::string TReceberVedas::NomeCliente(int idCliente) { return UReceberImportado::NomeCliente(idCliente); }
 
 void TReceberVedas::LoadFromDataSet(TMemDataSet& ds) {
     QtdeParcela = 1;
@@ -49,15 +49,8 @@ void TReceberVedas::LoadFromDataSet(TMemDataSet& ds) {
 }
 
 void TReceberVedas::AdicionaParcela(TMemDataSet& ds) {
-    auto parcela = TParcelaReceber::Create();
-    parcela->Documento = Documento;
-    parcela->IdTipoDocumento = 1;
-    parcela->QtdeParcela = 1;
-    parcela->Parcela = 1;
-    parcela->Emissao = Emissao;
+    std::unique_ptr<TParcelaReceber> parcela = UReceberImportado::ParcelaUnica(*this, 0, 0, NomeCliente(IdCliente));
+    // The due date is the row's.
     mapaParcela().Aplica(*parcela, ds);
-    parcela->Valor = Valor;
-    parcela->IdCliente = IdCliente;
-    parcela->Cliente = NomeCliente(IdCliente);
-    GetParcelas().Adiciona(parcela);
+    UReceberImportado::Adiciona(*this, std::move(parcela));
 }

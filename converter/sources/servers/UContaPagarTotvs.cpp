@@ -1,8 +1,11 @@
 #include "converter/sources/servers/UContaPagarTotvs.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/leitura/UPagarImportado.h"
 #include "converter/sources/servers/UValoresCSV.h"
 #include "platform/DataSet.h"
+
+#include <memory>
 
 using namespace UMapaLeitura;
 
@@ -34,17 +37,13 @@ const TMapaLeitura<TColunas>& mapa() {
 void TContaPagarTotvs::LoadFromDataSet(TMemDataSet& ds) {
     TColunas colunas;
     mapa().Aplica(colunas, ds);
-    Origem = TOrigem::Importacao;
-    IdTipo = 1;
-    SetIdTipoDespesa(1);
-    QtdeParcela = 1;
+    UPagarImportado::Importada(*this);
     IdFornecedor = colunas.Fornecedor;
     Documento = colunas.Numero;
     Complemento = colunas.Fone;
     Emissao = UValoresCSV::UmMesAntes(colunas.Vencto);
     Valor = colunas.Valor;
-    auto parcela = TParcelaAPagar::CreateVencimentoValor(colunas.Vencto, Valor);
-    parcela->Emissao = Emissao;
+    std::unique_ptr<TParcelaAPagar> parcela = UPagarImportado::ParcelaUnica(*this, colunas.Vencto);
     parcela->ValorPendente = parcela->Valor;
     AdicionaParcela(std::move(parcela));
 }

@@ -1,10 +1,9 @@
 #include "converter/sources/servers/UContaReceberTotvs.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/leitura/UReceberImportado.h"
 #include "converter/sources/servers/UValoresCSV.h"
-#include "foundation/DovFirebird.h"
 #include "platform/DataSet.h"
-#include "platform/SqlExpr.h"
 
 using namespace UMapaLeitura;
 
@@ -31,13 +30,7 @@ const TMapaLeitura<TColunas>& mapa() {
 
 }  // namespace
 
-std::string TContaReceberTotvs::BuscaCliente(int32_t idCliente) {
-    IQueryPtr q = NewQuery();
-    q->SQL().SetText("SELECT IdCliente, Nome FROM TRecCliente WHERE IdCliente = :IdCliente");
-    q->ParamByName("IdCliente").SetAsInteger(idCliente);
-    q->Open();
-    return q->IsEmpty() ? std::string() : q->Fields(1).AsString();
-}
+std::string TContaReceberTotvs::BuscaCliente(int32_t idCliente) { return UReceberImportado::NomeCliente(idCliente); }
 
 void TContaReceberTotvs::LoadFromDataSet(TMemDataSet& ds) {
     TColunas colunas;

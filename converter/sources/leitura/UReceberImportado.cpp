@@ -1,0 +1,66 @@
+#include "converter/sources/leitura/UReceberImportado.h"
+
+#include "converter/engine/UClienteVorn.h"
+#include "converter/engine/UContaReceberVorn.h"
+#include "foundation/DovExceptions.h"
+#include "foundation/DovFirebird.h"
+#include "platform/SysUtils.h"
+#include "platform/Variant.h"
+
+#include <utility>
+
+namespace UReceberImportado {
+
+std::string NomeCliente(int32_t idCliente) {
+    return VarToStr(SelectValueParams("SELECT Nome FROM TRecCliente WHERE IdCliente = ?", {Variant(idCliente)}));
+}
+
+TClienteRec ClienteExistente(int32_t idCliente) {
+    TClienteRec cliente;
+    if (!UClienteVorn::BuscaPessoa(idCliente, cliente)) {
+        throw DovException(SysUtils::Format("Cliente %d não encontrado!", {idCliente}));
+    }
+    return cliente;
+}
+
+std::unique_ptr<TParcelaReceber> ParcelaUnica(const TContaReceber& documento, TDateTime vencimento,
+                                              TDateTime ultimoRecebimento, std::string cliente) {
+    auto parcela = TParcelaReceber::Create();
+    parcela->Documento = documento.Documento;
+    parcela->IdTipoDocumento = 1;
+    parcela->QtdeParcela = 1;
+    parcela->Parcela = 1;
+    parcela->Emissao = documento.Emissao;
+    parcela->UltimoRecebimento = ultimoRecebimento;
+    parcela->Vencimento = vencimento;
+    parcela->Valor = documento.Valor;
+    parcela->IdCliente = documento.IdCliente;
+    parcela->Cliente = std::move(cliente);
+    return parcela;
+}
+
+void Adiciona(TContaReceber& documento, std::unique_ptr<TParcelaReceber> parcela) {
+    documento.GetParcelas().Adiciona(parcela);
+}
+
+void ComParcelaUnica(UContaReceberVorn::TContaReceber& conta, const TTitulo& titulo) {
+    conta.IdCliente = titulo.IdCliente;
+    conta.Documento = titulo.Documento;
+    conta.Complemento = "Importação";
+    conta.Emissao = titulo.Emissao;
+    conta.Valor = titulo.Valor;
+    conta.QtdeParcela = 1;
+    conta.Origem = "IMP";
+
+    const TClienteRec cliente = ClienteExistente(titulo.IdCliente);
+
+    std::unique_ptr<TParcelaReceber> parcela =
+        ParcelaUnica(conta, titulo.Vencimento, titulo.UltimoRecebimento, cliente.Nome);
+    parcela->ValorBaixado = titulo.ValorBaixado;
+    if (titulo.ValorPendente) {
+        parcela->ValorPendente = *titulo.ValorPendente;
+    }
+    Adiciona(conta, std::move(parcela));
+}
+
+}  // namespace UReceberImportado
