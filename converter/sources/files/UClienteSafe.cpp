@@ -7,7 +7,6 @@
 #include "domain/masterdata/UPessoa.h"
 #include "platform/DataSet.h"
 #include "platform/DateTime.h"
-#include "platform/SysUtils.h"
 
 #include <string>
 #include <string_view>

@@ -3,10 +3,8 @@
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/sources/files/ULeitoresComuns.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
-#include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
 #include "platform/DataSet.h"
-#include "platform/SysUtils.h"
 
 #include <string>
 #include <string_view>

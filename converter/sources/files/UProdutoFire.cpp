@@ -5,7 +5,6 @@
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UProdutoIntf.h"
 #include "platform/DataSet.h"
-#include "platform/Utf8.h"
 
 #include <string>
 

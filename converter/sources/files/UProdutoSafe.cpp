@@ -6,7 +6,6 @@
 #include "foundation/DovClasses.h"
 #include "foundation/DovFirebird.h"
 #include "platform/DataSet.h"
-#include "platform/Utf8.h"
 #include "platform/Variant.h"
 
 #include <string>
