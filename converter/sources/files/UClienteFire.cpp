@@ -1,27 +1,21 @@
 #include "converter/sources/files/UClienteFire.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/files/ULeitoresComuns.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UEndereco.h"
 #include "domain/masterdata/UPessoa.h"
 #include "platform/DataSet.h"
 #include "platform/DateTime.h"
-#include "platform/SysUtils.h"
 
 #include <string>
 #include <string_view>
 #include <utility>
 
 using namespace UMapaLeitura;
+using namespace ULeitoresComuns;
 
 namespace {
-
-// The identity document: its number, no issuing body, issued now.
-TRG identidade(std::string_view numero) { return ::RG(numero, "", SysUtils::Now()); }
-
-void conjuge(TPessoaFisica& pf, std::string_view nome) { pf.Conjuge = ::Conjuge(0, nome); }
-void pai(TPessoaFisica& pf, std::string_view nome) { pf.Filiacao = ::Filiacao(nome, pf.Filiacao.Mae); }
-void mae(TPessoaFisica& pf, std::string_view nome) { pf.Filiacao = ::Filiacao(pf.Filiacao.Pai, nome); }
 
 // The two documents, of which the CPF wins.
 struct TDocumentos {
@@ -62,7 +56,7 @@ const TMapaLeitura<TContato>& mapaContato() {
 // Only a natural person's.
 const TMapaLeitura<TClienteFire>& mapaPessoaFisica() {
     static const TMapaLeitura<TClienteFire> mapa{
-        Campo("RG", &::TCliente::RG, identidade),
+        Campo("RG", &::TCliente::RG, Identidade),
     };
     return mapa;
 }
@@ -70,9 +64,9 @@ const TMapaLeitura<TPessoaFisica>& mapaDetalhe() {
     static const TMapaLeitura<TPessoaFisica> mapa{
         Campo("DATA_NASC", &TPessoaFisica::Nascimento),
         Campo("SEXO", &TPessoaFisica::Sexo),
-        Campo("NOME_CONJUGE", &conjuge, Texto),
-        Campo("NOME_PAI", &pai, Texto),
-        Campo("NOME_MAE", &mae, Texto),
+        Campo("NOME_CONJUGE", &NomeConjuge, Texto),
+        Campo("NOME_PAI", &NomePai, Texto),
+        Campo("NOME_MAE", &NomeMae, Texto),
     };
     return mapa;
 }

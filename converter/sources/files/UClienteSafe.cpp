@@ -1,26 +1,21 @@
 #include "converter/sources/files/UClienteSafe.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/files/ULeitoresComuns.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UEndereco.h"
 #include "domain/masterdata/UPessoa.h"
 #include "platform/DataSet.h"
 #include "platform/DateTime.h"
-#include "platform/SysUtils.h"
 
 #include <string>
 #include <string_view>
 #include <utility>
 
 using namespace UMapaLeitura;
+using namespace ULeitoresComuns;
 
 namespace {
-
-TRG identidade(std::string_view numero) { return ::RG(numero, "", SysUtils::Now()); }
-
-void conjuge(TPessoaFisica& pf, std::string_view nome) { pf.Conjuge = ::Conjuge(0, nome); }
-void pai(TPessoaFisica& pf, std::string_view nome) { pf.Filiacao = ::Filiacao(nome, pf.Filiacao.Mae); }
-void mae(TPessoaFisica& pf, std::string_view nome) { pf.Filiacao = ::Filiacao(pf.Filiacao.Pai, nome); }
 
 struct TCodigoCidade {
     std::string Codigo;
@@ -54,7 +49,7 @@ const TMapaLeitura<TContato>& mapaContato() {
 // The RG column: a natural person's identity document, a legal person's
 // state registration.
 const TMapaLeitura<TClienteSafe>& mapaPessoaFisica() {
-    static const TMapaLeitura<TClienteSafe> mapa{Campo("RG", &::TCliente::RG, identidade)};
+    static const TMapaLeitura<TClienteSafe> mapa{Campo("RG", &::TCliente::RG, Identidade)};
     return mapa;
 }
 const TMapaLeitura<TClienteSafe>& mapaPessoaJuridica() {
@@ -65,9 +60,9 @@ const TMapaLeitura<TPessoaFisica>& mapaDetalhe() {
     static const TMapaLeitura<TPessoaFisica> mapa{
         Campo("DATA_NASCTIT", &TPessoaFisica::Nascimento),
         Campo("SEXO", &TPessoaFisica::Sexo),
-        Campo("CONJUGE", &conjuge, Texto),
-        Campo("PAI", &pai, Texto),
-        Campo("MAE", &mae, Texto),
+        Campo("CONJUGE", &NomeConjuge, Texto),
+        Campo("PAI", &NomePai, Texto),
+        Campo("MAE", &NomeMae, Texto),
     };
     return mapa;
 }

@@ -1,26 +1,19 @@
 #include "converter/sources/files/UFornecedorFire.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/files/ULeitoresComuns.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
-#include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
 #include "platform/DataSet.h"
-#include "platform/SysUtils.h"
 
 #include <string>
 #include <string_view>
 
 using namespace UMapaLeitura;
+using namespace ULeitoresComuns;
 using UFornecedorVorn::TFornecedorBase;
 
 namespace {
-
-std::string maiuscula(std::string_view texto) { return SysUtils::UpperCase(texto); }
-
-// The city of the IBGE code (none: no city), whose CEP the address takes.
-void cidadePorCodigoIBGE(TEndereco& endereco, std::string_view codigo) {
-    endereco.SetCidade(URegrasLeitura::CidadePorIBGE(codigo));
-}
 
 void telefone(TEndereco& endereco, std::string_view fone) { endereco.SetTelefone(fone); }
 
@@ -39,10 +32,10 @@ const TMapaLeitura<TFornecedorFire>& mapaFornecedor() {
 
 const TMapaLeitura<TEndereco>& mapaEndereco() {
     static const TMapaLeitura<TEndereco> mapa{
-        Campo("COD_IBGE", &cidadePorCodigoIBGE, Texto),
-        Campo("LOGRADOURO", &TEndereco::Endereco, maiuscula),
+        Campo("COD_IBGE", &CidadePorCodigoIBGE, Texto),
+        Campo("LOGRADOURO", &TEndereco::Endereco, Maiuscula),
         Campo("NUMERO_PRINC", &TEndereco::Numero),
-        Campo("BAIRRO", &TEndereco::Bairro, maiuscula),
+        Campo("BAIRRO", &TEndereco::Bairro, Maiuscula),
         Campo("COMPLEMEN_PRINC", &TEndereco::Complemento),
         Campo("FONE_PRINC", &telefone, Texto),
         Campo("FAX_PRINC", &TEndereco::Fax),

@@ -1,26 +1,19 @@
 #include "converter/sources/files/UFornecedorSafe.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/files/ULeitoresComuns.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
-#include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
 #include "platform/DataSet.h"
-#include "platform/SysUtils.h"
 
 #include <string>
 #include <string_view>
 
 using namespace UMapaLeitura;
+using namespace ULeitoresComuns;
 using UFornecedorVorn::TFornecedorBase;
 
 namespace {
-
-std::string maiuscula(std::string_view texto) { return SysUtils::UpperCase(texto); }
-
-// The city of the IBGE code (none: no city), whose CEP the address takes.
-void cidadePorCodigoIBGE(TEndereco& endereco, std::string_view codigo) {
-    endereco.SetCidade(URegrasLeitura::CidadePorIBGE(codigo));
-}
 
 // The phone is also the fax, as the source has it.
 void telefone(TEndereco& endereco, std::string_view fone) {
@@ -42,10 +35,10 @@ const TMapaLeitura<TFornecedorSafe>& mapaFornecedor() {
 
 const TMapaLeitura<TEndereco>& mapaEndereco() {
     static const TMapaLeitura<TEndereco> mapa{
-        Campo("CODMUN_IBGE", &cidadePorCodigoIBGE, Texto),
-        Campo("LOGRADOURO", &TEndereco::Endereco, maiuscula),
+        Campo("CODMUN_IBGE", &CidadePorCodigoIBGE, Texto),
+        Campo("LOGRADOURO", &TEndereco::Endereco, Maiuscula),
         Campo("NUMERO", &TEndereco::Numero),
-        Campo("BAIRRO", &TEndereco::Bairro, maiuscula),
+        Campo("BAIRRO", &TEndereco::Bairro, Maiuscula),
         Campo("ENDERECO", &TEndereco::Complemento),
         Campo("TELEFONE", &telefone, Texto),
         Campo("SITE", &TEndereco::HomePage),

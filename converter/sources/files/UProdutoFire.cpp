@@ -1,25 +1,20 @@
 #include "converter/sources/files/UProdutoFire.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/files/ULeitoresComuns.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UProdutoIntf.h"
 #include "platform/DataSet.h"
-#include "platform/Utf8.h"
 
 #include <string>
 
 using namespace UMapaLeitura;
+using namespace ULeitoresComuns;
 using TProdutoVorn = UProdutoVorn::TProduto;
 
 namespace {
 
-void idProduto(TProdutoFire& p, int id) { p.SetIdProduto(id); }
-void descricao(TProdutoFire& p, std::string_view texto) {
-    p.SetDescricao(Utf8::Left(MaiusculaSemAcentoAparado(texto), 50));
-}
-void ncm(TProdutoFire& p, std::string_view codigo) { p.GetNCM().SetCodigo(codigo); }
-void codigoDeBarras(TProdutoFire& p, std::string_view codigo) { p.SetCodBarras(p.CodigoDeBarras(codigo)); }
-void precoVenda(TProdutoFire& p, Currency preco) { p.SetPrecoVenda(preco.ToDouble()); }
+using P = TProdutoFire;
 
 // The unit and its packaging factor, read together.
 struct TUnidadeOrigem {
@@ -38,13 +33,13 @@ const TMapaLeitura<TUnidadeOrigem>& mapaUnidade() {
 // The id first: the internal barcode is the id's.
 const TMapaLeitura<TProdutoFire>& mapaProduto() {
     static const TMapaLeitura<TProdutoFire> mapa{
-        Campo("COD_ITEM", &idProduto, Inteiro),
-        Campo("DESCRICAO", &descricao, Texto),
+        Campo("COD_ITEM", &IdProduto<P>, Inteiro),
+        Campo("DESCRICAO", &Descricao<P>, Texto),
         Campo("REF_FORNEC", &TProdutoVorn::CodReferencia),
-        Campo("NCM", &ncm, Texto),
+        Campo("NCM", &NCM<P>, Texto),
         Campo("DATA_CADASTRO", &TProdutoVorn::DataCadastro),
-        Campo("COD_BARRAS", &codigoDeBarras, Texto),
-        Campo("PRECO_VENDA", &precoVenda, Decimal),
+        Campo("COD_BARRAS", &CodigoDeBarras<P>, Texto),
+        Campo("PRECO_VENDA", &PrecoVenda<P>, Decimal),
         Campo("QTD", &TProdutoFire::Estoque),
     };
     return mapa;
@@ -64,24 +59,7 @@ void TProdutoFire::CarregaOrigem(TMemDataSet& ds) {
 
     IdMarca = 1;
     IdSubGrupo = 1;
-    IdGrupoPisCofins = 1;
-    Decimais = 2;
-    Nacional = true;
-    ControlaLote = false;
-    PrecoLivre = false;
-    Fracionado = false;
-    EstoqueAutomatico = false;
-    Fabricacao = false;
-    Importacao = false;
-    EstoqueMaximo = 0;
-    EstoqueMinimo = 0;
-    EstoqueCritico = 0;
-    Desconto = 0;
-    DescontoMaximo = false;
-    Comissao().PagaComissao = false;
-    Comissao().ComissaoEspecial = false;
-    Comissao().ComissaoVista = 0;
-    Comissao().ComissaoPrazo = 0;
+    ULeitoresComuns::ValoresSemColuna(*this);
     Usuario = "IMPLANTACAO";
 }
 

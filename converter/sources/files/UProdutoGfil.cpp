@@ -1,12 +1,13 @@
 #include "converter/sources/files/UProdutoGfil.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/files/ULeitoresComuns.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UProdutoIntf.h"
 #include "platform/DataSet.h"
-#include "platform/Utf8.h"
 
 using namespace UMapaLeitura;
+using namespace ULeitoresComuns;
 
 namespace {
 
@@ -18,23 +19,17 @@ struct TUnidadeGfil {
     int Fator = 0;
 };
 
-std::string descricao(std::string_view texto) { return Utf8::Left(MaiusculaSemAcentoAparado(texto), 50); }
-
-void id(TProdutoGfil& p, int valor) { p.SetIdProduto(valor); }
-void codigoDeBarras(TProdutoGfil& p, std::string codigo) { p.SetCodBarras(p.CodigoDeBarras(codigo)); }
-void ncm(TProdutoGfil& p, std::string codigo) { p.GetNCM().SetCodigo(codigo); }
-void precoVenda(TProdutoGfil& p, Currency preco) { p.SetPrecoVenda(preco.ToDouble()); }
-void custo(TProdutoGfil& p, Currency valor) { p.CustoNota = valor.ToDouble(); }
+using P = TProdutoGfil;
 
 const TMapaLeitura<TProdutoGfil>& mapaProduto() {
     static const TMapaLeitura<TProdutoGfil> mapa{
-        Campo("CODIGO", &id, Inteiro),
-        Campo("DESCRICAO", &TProdutoVorn::SetDescricao, descricao),
+        Campo("CODIGO", &IdProduto<P>, Inteiro),
+        Campo("DESCRICAO", &Descricao<P>, Texto),
         Campo("REFERENCIA", &TProdutoVorn::CodReferencia),
-        Campo("NCM", &ncm, Texto),
-        Campo("CODIGOBARRAS", &codigoDeBarras, Texto),
-        Campo("PRECO_VENDA", &precoVenda, Decimal),
-        Campo("PRECO_CUSTO", &custo, Decimal),
+        Campo("NCM", &NCM<P>, Texto),
+        Campo("CODIGOBARRAS", &CodigoDeBarras<P>, Texto),
+        Campo("PRECO_VENDA", &PrecoVenda<P>, Decimal),
+        Campo("PRECO_CUSTO", &CustoNota<P>, Decimal),
         Campo("ATUAL", &TProdutoGfil::Estoque),
     };
     return mapa;
@@ -71,23 +66,6 @@ void TProdutoGfil::CarregaOrigem(TMemDataSet& ds) {
     // The values the system has no column for.
     IdMarca = 1;
     IdSubGrupo = 1;
-    IdGrupoPisCofins = 1;
-    Decimais = 2;
-    Nacional = true;
-    ControlaLote = false;
-    PrecoLivre = false;
-    Fracionado = false;
-    EstoqueAutomatico = false;
-    Fabricacao = false;
-    Importacao = false;
-    DescontoMaximo = false;
-    Desconto = 0;
-    EstoqueMaximo = 0;
-    EstoqueMinimo = 0;
-    EstoqueCritico = 0;
-    Comissao().PagaComissao = false;
-    Comissao().ComissaoEspecial = false;
-    Comissao().ComissaoVista = 0;
-    Comissao().ComissaoPrazo = 0;
+    ULeitoresComuns::ValoresSemColuna(*this);
     Usuario = "IMPLANTACAO";
 }

@@ -1,6 +1,7 @@
 #include "converter/sources/files/UProdutoPuma.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/files/ULeitoresComuns.h"
 #include "platform/DataSet.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -89,25 +90,7 @@ void TProdutoPuma::CarregaOrigem(TMemDataSet& ds) {
     Aplicacao().Add(linha.Aplicacao);
     IdFornecedor = 1;
     FEstoque = linha.Estoque;
-
-    Decimais = 2;
-    Nacional = true;
-    ControlaLote = false;
-    PrecoLivre = false;
-    Fracionado = false;
-    EstoqueAutomatico = false;
-    Fabricacao = false;
-    Importacao = false;
-    DescontoMaximo = false;
-    Desconto = 0;
-    EstoqueMaximo = 0;
-    EstoqueMinimo = 0;
-    EstoqueCritico = 0;
-    Comissao().PagaComissao = false;
-    Comissao().ComissaoEspecial = false;
-    Comissao().ComissaoVista = 0;
-    Comissao().ComissaoPrazo = 0;
-    IdGrupoPisCofins = 1;
+    ULeitoresComuns::ValoresSemColuna(*this);
 }
 
 Currency TProdutoPuma::GetEstoque() { return FEstoque; }

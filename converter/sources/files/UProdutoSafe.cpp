@@ -1,28 +1,23 @@
 #include "converter/sources/files/UProdutoSafe.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/files/ULeitoresComuns.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "foundation/DovClasses.h"
 #include "foundation/DovFirebird.h"
 #include "platform/DataSet.h"
-#include "platform/Utf8.h"
 #include "platform/Variant.h"
 
 #include <string>
 
 using namespace UMapaLeitura;
+using namespace ULeitoresComuns;
 using TProdutoVorn = UProdutoVorn::TProduto;
 
 namespace {
 
-void idProduto(TProdutoSafe& p, int id) { p.SetIdProduto(id); }
-void descricao(TProdutoSafe& p, std::string_view texto) {
-    p.SetDescricao(Utf8::Left(MaiusculaSemAcentoAparado(texto), 50));
-}
-void ncm(TProdutoSafe& p, std::string_view codigo) { p.GetNCM().SetCodigo(codigo); }
-void codigoDeBarras(TProdutoSafe& p, std::string_view codigo) { p.SetCodBarras(p.CodigoDeBarras(codigo)); }
-void precoVenda(TProdutoSafe& p, Currency preco) { p.SetPrecoVenda(preco.ToDouble()); }
-void custo(TProdutoSafe& p, Currency valor) { p.CustoNota = valor.ToDouble(); }
+using P = TProdutoSafe;
+
 // The text as lines, broken where it breaks (CR LF, LF or CR).
 void linhas(DovClasses::TStringList& lista, std::string_view texto) {
     lista.Clear();
@@ -46,13 +41,13 @@ void apresentacao(TProdutoSafe& p, std::string_view texto) {
 // The id first: the internal barcode is the id's.
 const TMapaLeitura<TProdutoSafe>& mapaProduto() {
     static const TMapaLeitura<TProdutoSafe> mapa{
-        Campo("CODIGO", &idProduto, Inteiro),
-        Campo("NOME", &descricao, Texto),
+        Campo("CODIGO", &IdProduto<P>, Inteiro),
+        Campo("NOME", &Descricao<P>, Texto),
         Campo("REF_FORNEC", &TProdutoVorn::CodReferencia),
-        Campo("NCM", &ncm, Texto),
-        Campo("CODIGO_BARRA", &codigoDeBarras, Texto),
-        Campo("VENDA", &precoVenda, Decimal),
-        Campo("CUSTO", &custo, Decimal),
+        Campo("NCM", &NCM<P>, Texto),
+        Campo("CODIGO_BARRA", &CodigoDeBarras<P>, Texto),
+        Campo("VENDA", &PrecoVenda<P>, Decimal),
+        Campo("CUSTO", &CustoNota<P>, Decimal),
         Campo("APRESENTACAO", &apresentacao, Texto),
         Campo("COD_CLASSE", &TProdutoVorn::IdClasse),
         Campo("ESTOQUE", &TProdutoSafe::Estoque),
@@ -68,24 +63,7 @@ void TProdutoSafe::CarregaOrigem(TMemDataSet& ds) {
     TProdutoVorn::CarregaOrigem(ds);
     mapaProduto().Aplica(*this, ds);
 
-    Decimais = 2;
-    Nacional = true;
-    ControlaLote = false;
-    PrecoLivre = false;
-    Fracionado = false;
-    EstoqueAutomatico = false;
-    Fabricacao = false;
-    Importacao = false;
-    DescontoMaximo = false;
-    Desconto = 0;
-    EstoqueMaximo = 0;
-    EstoqueMinimo = 0;
-    EstoqueCritico = 0;
-    Comissao().PagaComissao = false;
-    Comissao().ComissaoEspecial = false;
-    Comissao().ComissaoVista = 0;
-    Comissao().ComissaoPrazo = 0;
-    IdGrupoPisCofins = 1;
+    ULeitoresComuns::ValoresSemColuna(*this);
     Usuario = "IMPLANTACAO";
 }
 

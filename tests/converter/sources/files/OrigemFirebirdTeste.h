@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OrigemFirebirdTeste {
@@ -148,6 +149,16 @@ public:
     std::string Origem;
     std::unique_ptr<TSQLConnection> Leitura;
 };
+
+// The started driver offers exactly these imports (name, SQL), in order.
+inline void ConfereImportacoes(const std::vector<std::pair<std::string, const char*>>& esperadas) {
+    ASSERT_NE(DriverAtual, nullptr);
+    ASSERT_EQ(DriverAtual->Implementacoes.size(), esperadas.size());
+    for (size_t i = 0; i < esperadas.size(); ++i) {
+        EXPECT_EQ(DriverAtual->Implementacoes[i]->Nome, esperadas[i].first);
+        EXPECT_EQ(DriverAtual->Implementacoes[i]->SQL, esperadas[i].second);
+    }
+}
 
 
 inline void Cria(const std::string& caminho, std::initializer_list<const char*> scripts) {

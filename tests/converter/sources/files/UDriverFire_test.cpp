@@ -202,11 +202,7 @@ TEST(DriverFire, AsksForTheFireFileAndOffersItsImportsInOrder) {
         {"Produtos", TDriverFire::SQLProdutos},
         {"Contas a Receber", TDriverFire::SQLReceber},
     };
-    ASSERT_EQ(DriverAtual->Implementacoes.size(), esperadas.size());
-    for (size_t i = 0; i < esperadas.size(); ++i) {
-        EXPECT_EQ(DriverAtual->Implementacoes[i]->Nome, esperadas[i].first);
-        EXPECT_EQ(DriverAtual->Implementacoes[i]->SQL, esperadas[i].second);
-    }
+    ASSERT_NO_FATAL_FAILURE(OrigemFirebirdTeste::ConfereImportacoes(esperadas));
     EXPECT_EQ(DriverAtual->GetNome(), "Fire");
 }
 

@@ -228,11 +228,7 @@ TEST(DriverSafe, AsksForTheSafeFileAndOffersItsImportsInOrder) {
         {"Fornecedores", TDriverFire::SQLFornecedores}, {"Classes", TDriverFire::SQLClasses},
         {"Marcas", TDriverFire::SQLMarcas},       {"Produtos", TDriverFire::SQLProdutos},
     };
-    ASSERT_EQ(DriverAtual->Implementacoes.size(), esperadas.size());
-    for (size_t i = 0; i < esperadas.size(); ++i) {
-        EXPECT_EQ(DriverAtual->Implementacoes[i]->Nome, esperadas[i].first);
-        EXPECT_EQ(DriverAtual->Implementacoes[i]->SQL, esperadas[i].second);
-    }
+    ASSERT_NO_FATAL_FAILURE(OrigemFirebirdTeste::ConfereImportacoes(esperadas));
     EXPECT_EQ(DriverAtual->GetNome(), "Fire");
 }
 
