@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,70 @@ std::string PastaDoArquivo(const std::string& arquivo) {
 }
 
 std::string CaminhoSchema(const std::string& pasta) { return (fs::path(pasta) / "schema.ini").string(); }
+
+std::string PrimeiraLinha(const std::string& arquivo) {
+    std::ifstream entrada(arquivo, std::ios::binary);
+    if (!entrada) {
+        int codigo = errno;
+        throw EInOutError("Não foi possível ler \"" + arquivo + "\": " + std::strerror(codigo), codigo);
+    }
+    std::string linha;
+    std::getline(entrada, linha);
+    if (entrada.bad()) {
+        int codigo = errno;
+        throw EInOutError("Não foi possível ler \"" + arquivo + "\": " + std::strerror(codigo), codigo);
+    }
+    return linha;
+}
+
+std::vector<std::string> NomesDoCabecalho(std::string_view cabecalho) {
+    std::string texto(cabecalho);
+    std::replace(texto.begin(), texto.end(), ';', ',');
+    auto branco = [](char c) { return c >= 1 && c <= ' '; };
+    std::vector<std::string> nomes;
+    size_t p = 0;
+    const size_t fim = texto.size();
+    while (p < fim && branco(texto[p])) {
+        ++p;
+    }
+    while (p < fim && texto[p] != '\0') {
+        std::string nome;
+        if (texto[p] == '"') {
+            ++p;
+            while (p < fim) {
+                if (texto[p] == '"') {
+                    if (p + 1 < fim && texto[p + 1] == '"') {
+                        nome += '"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                nome += texto[p++];
+            }
+        } else {
+            size_t inicio = p;
+            while (p < fim && static_cast<unsigned char>(texto[p]) > ' ' && texto[p] != ',') {
+                ++p;
+            }
+            nome.assign(texto, inicio, p - inicio);
+        }
+        nomes.push_back(std::move(nome));
+        while (p < fim && branco(texto[p])) {
+            ++p;
+        }
+        if (p < fim && texto[p] == ',') {
+            if (p + 1 == fim) {
+                nomes.emplace_back();
+            }
+            do {
+                ++p;
+            } while (p < fim && branco(texto[p]));
+        }
+    }
+    return nomes;
+}
 
 namespace {
 

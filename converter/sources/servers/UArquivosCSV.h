@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TDriver;
 
@@ -42,6 +43,17 @@ struct TColunaSchema {
 inline constexpr std::string_view TipoTexto = "Char Width 255";
 // One LinhaColuna per column, numbered from 1.
 std::string LinhasColunas(std::span<const TColunaSchema> colunas);
+
+// The first line of the file as it stands (its CR, if any, kept); an
+// empty file gives an empty line. EInOutError when it cannot be read.
+std::string PrimeiraLinha(const std::string& arquivo);
+
+// The names of an export's header line, split as a comma text with ";"
+// taken for ",": an unquoted name ends at a comma or at a character from
+// 1 to 32; one that starts with a double quote runs to the closing one
+// (two inside stand for one); blanks around names are skipped; two
+// separators in a row give an empty name, and so does one at the very end.
+std::vector<std::string> NomesDoCabecalho(std::string_view cabecalho);
 
 // The section that describes schema.ini itself, as the CSV drivers end
 // their files: comma-separated, no header.

@@ -18,9 +18,6 @@
 #include "platform/SourceConnection.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 const char* const TDriverTotvsCSV::SQLClientes =
     "SELECT Codigo ,Nome ,NFantasia ,CNPJCPF ,FisicaJurid ,InsEstad ,Tipo ,Telefone2 ,CelContato ,Contato "
@@ -57,52 +54,7 @@ TDriverTotvsCSV::~TDriverTotvsCSV() {
 }
 
 std::vector<std::string> TDriverTotvsCSV::NomesDoCabecalho(std::string_view cabecalho) {
-    std::string texto(cabecalho);
-    std::replace(texto.begin(), texto.end(), ';', ',');
-    auto branco = [](char c) { return c >= 1 && c <= ' '; };
-    std::vector<std::string> nomes;
-    size_t p = 0;
-    const size_t fim = texto.size();
-    while (p < fim && branco(texto[p])) {
-        ++p;
-    }
-    while (p < fim && texto[p] != '\0') {
-        std::string item;
-        if (texto[p] == '"') {
-            ++p;
-            while (p < fim) {
-                if (texto[p] == '"') {
-                    if (p + 1 < fim && texto[p + 1] == '"') {
-                        item += '"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                item += texto[p++];
-            }
-        } else {
-            size_t inicio = p;
-            while (p < fim && static_cast<unsigned char>(texto[p]) > ' ' && texto[p] != ',') {
-                ++p;
-            }
-            item = texto.substr(inicio, p - inicio);
-        }
-        nomes.push_back(std::move(item));
-        while (p < fim && branco(texto[p])) {
-            ++p;
-        }
-        if (p < fim && texto[p] == ',') {
-            if (p + 1 >= fim) {
-                nomes.emplace_back();
-            }
-            do {
-                ++p;
-            } while (p < fim && branco(texto[p]));
-        }
-    }
-    return nomes;
+    return UArquivosCSV::NomesDoCabecalho(cabecalho);
 }
 
 std::string TDriverTotvsCSV::Secao(std::string_view nome, std::string_view cabecalho) {
@@ -118,18 +70,8 @@ std::string TDriverTotvsCSV::Secao(std::string_view nome, std::string_view cabec
 }
 
 void TDriverTotvsCSV::GravaSchema(const std::string& Arquivo, const std::string& Nome) {
-    std::ifstream entrada(Arquivo, std::ios::binary);
-    if (!entrada) {
-        int codigo = errno;
-        throw EInOutError("Não foi possível ler \"" + Arquivo + "\": " + std::strerror(codigo), codigo);
-    }
     // The first line, without its line break.
-    std::string cabecalho;
-    std::getline(entrada, cabecalho);
-    if (entrada.bad()) {
-        int codigo = errno;
-        throw EInOutError("Não foi possível ler \"" + Arquivo + "\": " + std::strerror(codigo), codigo);
-    }
+    std::string cabecalho = UArquivosCSV::PrimeiraLinha(Arquivo);
     if (!cabecalho.empty() && cabecalho.back() == '\r') {
         cabecalho.pop_back();
     }

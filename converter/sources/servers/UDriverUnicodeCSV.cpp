@@ -7,6 +7,7 @@
 #include "converter/engine/UImportProdutos.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UMapeamento.h"
+#include "converter/sources/servers/UArquivosCSV.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
@@ -22,11 +23,7 @@
 #include "platform/SysUtils.h"
 #include "platform/Win1252.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -48,74 +45,6 @@ namespace {
 
 // The city of a client or supplier whose own is not found.
 constexpr int kCidadePadrao = 3998;
-
-bool ehBranco(char c) { return c >= 1 && c <= ' '; }
-
-// The first line of the file, whole (an empty file: an empty line).
-std::string primeiraLinha(const std::string& arquivo) {
-    std::ifstream entrada(arquivo, std::ios::binary);
-    if (!entrada) {
-        int codigo = errno;
-        throw EInOutError("Não foi possível ler \"" + arquivo + "\": " + std::strerror(codigo), codigo);
-    }
-    std::string linha;
-    std::getline(entrada, linha);
-    if (entrada.bad()) {
-        throw EInOutError("Não foi possível ler \"" + arquivo + "\"", errno);
-    }
-    return linha;
-}
-
-// The items of a comma text: an item ends at a comma or a blank (any
-// character from 1 to 32); one that starts with a double quote runs to
-// the closing one, two standing for one inside; blanks around items are
-// passed over; two commas in a row give an empty item, and so does a
-// comma at the very end.
-std::vector<std::string> itensDeTextoComVirgulas(std::string_view texto) {
-    std::vector<std::string> itens;
-    size_t p = 0;
-    const size_t n = texto.size();
-    while (p < n && ehBranco(texto[p])) {
-        ++p;
-    }
-    while (p < n && texto[p] != '\0') {
-        std::string item;
-        if (texto[p] == '"') {
-            ++p;
-            while (p < n) {
-                if (texto[p] == '"') {
-                    if (p + 1 < n && texto[p + 1] == '"') {
-                        item += '"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                item += texto[p++];
-            }
-        } else {
-            size_t inicio = p;
-            while (p < n && static_cast<unsigned char>(texto[p]) > ' ' && texto[p] != ',') {
-                ++p;
-            }
-            item.assign(texto.substr(inicio, p - inicio));
-        }
-        itens.push_back(std::move(item));
-        while (p < n && ehBranco(texto[p])) {
-            ++p;
-        }
-        if (p < n && texto[p] == ',') {
-            if (p + 1 == n) {
-                itens.emplace_back();
-            }
-            do {
-                ++p;
-            } while (p < n && ehBranco(texto[p]));
-        }
-    }
-    return itens;
-}
 
 int cidadePorNome(const std::string& uf, const std::string& nome) {
     int id = IdCidadePorNome(uf, nome);
@@ -260,14 +189,8 @@ void TDriverUnicodeCSV::SelecionaArquivo(const std::string& Titulo, std::string&
 }
 
 std::vector<std::string> TDriverUnicodeCSV::LeCabecalhoCSV(const std::string& Arquivo) {
-    std::string linha = primeiraLinha(Arquivo);
-    for (char& c : linha) {
-        if (c == ';') {
-            c = ',';
-        }
-    }
     // The export is Windows-1252; the names are kept as text.
-    return itensDeTextoComVirgulas(Win1252::ToUtf8(linha));
+    return UArquivosCSV::NomesDoCabecalho(Win1252::ToUtf8(UArquivosCSV::PrimeiraLinha(Arquivo)));
 }
 
 void TDriverUnicodeCSV::GravaSchema(const std::string& Arquivo, const std::string& Secao,
@@ -280,8 +203,13 @@ void TDriverUnicodeCSV::GravaSchema(const std::string& Arquivo, const std::strin
     ini.WriteString(Secao, "MaxScanRows", "10");
     ini.WriteString(Secao, "CharacterSet", "ANSI");
     for (size_t i = 0; i < nomes.size(); ++i) {
-        char chave[16];
-        std::snprintf(chave, sizeof chave, "F%02zu", i + 1);
+        // "F01", "F02", … : two digits at least, more when there are more
+        // columns (a fixed buffer would cut the key short).
+        std::string chave = std::to_string(i + 1);
+        if (chave.size() < 2) {
+            chave.insert(0, 1, '0');
+        }
+        chave.insert(0, 1, 'F');
         ini.WriteString(Secao, chave, nomes[i] + " Char Width 255");
     }
     ini.UpdateFile();

@@ -26,6 +26,16 @@ std::string CidadesPadrao() {
            "VALUES (4003, 'SORRISO', 'M', '78890000', 5107925, '66', 0, 'MT', 1058);\n";
 }
 
+std::string GrupoGeral(const std::string& usuario) {
+    if (usuario.empty()) {
+        return "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo) VALUES (1, 'GERAL', 1, 'REV');\n"
+               "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
+    }
+    return "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo, Usuario) VALUES (1, 'GERAL', 1, 'REV', '" +
+           usuario + "');\nINSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao, Usuario) VALUES (1, 1, 'GERAL', '" +
+           usuario + "');\n";
+}
+
 std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*>& info) {
     return info.param->Nome();
 }

@@ -102,6 +102,12 @@ class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver
 // 78005000): 4001 Sinop (5107909, 78550000), 4002 Alta Floresta (5100250,
 // 78580000), 4003 Sorriso (5107925, 78890000).
 std::string CidadesPadrao();
+// The group 1 and its sub-group 1 ("GERAL") an installed ERP database
+// holds and the schema fixture does not, where the readers that name no
+// group or sub-group of their own leave the products; same script form.
+// With a user, the rows carry it (as the ERP's own installation writes
+// them); without, their user is empty.
+std::string GrupoGeral(const std::string& usuario = {});
 
 std::string NomeDoContexto(const ::testing::TestParamInfo<const TContextoDriver*>& info);
 

@@ -95,9 +95,7 @@ public:
     // The products land in the ERP's default sub-group 1, which an
     // installed ERP has and the schema fixture lacks.
     std::string SementeDestino() const override {
-        return Conformidade::CidadesPadrao() +
-               "INSERT INTO TEstGrupo (IdGrupo, Descricao) VALUES (1, 'GERAL');\n"
-               "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
+        return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral();
     }
     Conformidade::TPeculiaridade LimpezaMantem(const std::string& importacao,
                                                const std::string& tabela) const override {

@@ -2,14 +2,15 @@
 // What the tests of the Firebird-file drivers share: a source database
 // made from the system's script (with changes of a test's own), and a
 // started driver over it on a fresh target, whose imports a test opens
-// and runs and whose target it reads (TAmbiente, or the test fixture
-// TTesteDriver, which starts the driver when the test says).
+// and runs and whose target it reads (TAmbiente, TDriverIniciado, or the
+// test fixture TTesteDriver, which starts the driver when the test says).
 
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "foundation/DovSqlScript.h"
 #include "platform/DataSet.h"
+#include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
@@ -42,11 +43,8 @@ inline void CriaOrigem(const std::string& script, const std::string& caminho,
     conexao.Close();
 }
 
-// The group and sub-group 1 a real ERP database holds, where the readers
-// that name no sub-group of their own leave every product.
-inline constexpr const char* GrupoUm =
-    "INSERT INTO TEstGrupo (IdGrupo, Descricao) VALUES (1, 'GERAL');\n"
-    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
+// The group and sub-group 1 a real ERP database holds (the suite's seed).
+inline const std::string GrupoUm = Conformidade::GrupoGeral();
 
 // The statements of a script written one per line, each ending in ";" (the
 // conformance suite's seeds), as TAmbiente's seeds.
@@ -87,6 +85,28 @@ inline bool VaiPara(TMemDataSet& dados, const char* coluna, int valor) {
     return false;
 }
 
+// Opens the import and runs it over every row into the target, logging
+// into the file.
+inline TResultadoImportacao ExecutaImportacao(TImplementacao& implementacao, TSQLConnection& destino,
+                                              const std::string& log) {
+    TMemDataSet& dados = implementacao.Abre();
+    auto rotina =
+        implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor, &destino);
+    TImportador importador(*rotina, destino);
+    importador.ArquivoLog = log;
+    return importador.Executa(dados);
+}
+
+// The started driver's import of the name.
+inline TImplementacao& ImplementacaoDe(const std::string& nome) {
+    for (auto& implementacao : DriverAtual->Implementacoes) {
+        if (implementacao->Nome == nome) {
+            return *implementacao;
+        }
+    }
+    throw Exception("O driver não oferece \"" + nome + "\"");
+}
+
 // A driver started over its source file on a fresh target.
 class TAmbiente {
 public:
@@ -112,25 +132,14 @@ public:
         }
     }
 
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("O driver não oferece \"" + nome + "\"");
-    }
+    TImplementacao& Implementacao(const std::string& nome) { return ImplementacaoDe(nome); }
 
-    // Runs the import; the rows it refused.
-    std::vector<TLinhaRecusada> Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("veredor_importacao.log");
-        return importador.Executa(dados).Recusadas;
+    // Opens the import and runs it over every row.
+    TResultadoImportacao Executa(const std::string& nome) {
+        return ExecutaImportacao(Implementacao(nome), Destino.Connection(), Dir.File("veredor_importacao.log"));
     }
+    // Runs the import; the rows it refused.
+    std::vector<TLinhaRecusada> Importa(const std::string& nome) { return Executa(nome).Recusadas; }
 
     // The first cell of the query on the target as text ("<nenhuma linha>"
     // when it gives none).
@@ -160,7 +169,23 @@ inline void ConfereImportacoes(const std::vector<std::pair<std::string, const ch
     }
 }
 
+// A TAmbiente whose target holds the suite's cities and then the further
+// rows (a script of one statement per line), and that reads its source.
+class TDriverIniciado : public TAmbiente {
+public:
+    TDriverIniciado(const std::string& nome, TClasseDriver classe, const std::string& script,
+                    const std::vector<std::string>& alteracoes = {}, const std::string& sementes = {})
+        : TAmbiente(nome, std::move(classe), script, alteracoes, Comandos(Conformidade::CidadesPadrao() + sementes)) {}
 
+    // The first cell of a query of the source file, as text.
+    std::string ValorOrigem(const std::string& sql) {
+        TMemDataSet dados;
+        DriverAtual->Conexao->Open(sql, dados);
+        return dados.RecordCount() == 0 ? "<nenhuma linha>" : dados.Fields(0).AsString();
+    }
+};
+
+// A new database at caminho from the scripts, in order.
 inline void Cria(const std::string& caminho, std::initializer_list<const char*> scripts) {
     TSQLConnection conexao;
     conexao.Params().SetValue("DataBase", caminho);
@@ -219,13 +244,14 @@ template <class D>
 class TTesteDriver : public ::testing::Test {
 protected:
     // semente: what the target holds besides the schema fixture.
+    // arquivo: the source file's name in the test's folder.
     TTesteDriver(std::string nome, void (*criaOrigem)(const std::string&),
-                 std::string semente = Conformidade::CidadesPadrao())
-        : FSemente(std::move(semente)), FNome(std::move(nome)), FCriaOrigem(criaOrigem) {}
+                 std::string semente = Conformidade::CidadesPadrao(), std::string arquivo = "origem.fdb")
+        : FSemente(std::move(semente)), FNome(std::move(nome)), FArquivo(std::move(arquivo)), FCriaOrigem(criaOrigem) {}
 
     void SetUp() override {
         UParametrosVdr::Reinicia();
-        Origem = Dir.File("origem.fdb");
+        Origem = Dir.File(FArquivo);
         FCriaOrigem(Origem);
         Respostas.Arquivo = Origem;
         Leitura = Destino.OpenSecondConnection();
@@ -254,26 +280,15 @@ protected:
     void NovaOrigem(const std::string& arquivo, std::initializer_list<const char*> comandos) {
         Respostas.Arquivo = Dir.File(arquivo);
         FCriaOrigem(*Respostas.Arquivo);
-        Executa(*Respostas.Arquivo, comandos);
+        OrigemFirebirdTeste::Executa(*Respostas.Arquivo, comandos);
     }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("O driver não oferece \"" + nome + "\"");
+    TImplementacao& Implementacao(const std::string& nome) { return ImplementacaoDe(nome); }
+    // Opens the import and runs it over every row.
+    TResultadoImportacao Executa(const std::string& nome) {
+        return ExecutaImportacao(Implementacao(nome), Destino.Connection(), Dir.File("importacao.log"));
     }
     // Runs the import; the rows it refused.
-    std::vector<TLinhaRecusada> Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                        &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        return importador.Executa(dados).Recusadas;
-    }
+    std::vector<TLinhaRecusada> Importa(const std::string& nome) { return Executa(nome).Recusadas; }
     // The first cell of a query of the target.
     std::string Alvo(const std::string& sql) {
         auto linhas = Linhas(*Leitura, sql);
@@ -299,6 +314,7 @@ protected:
 
 private:
     std::string FNome;
+    std::string FArquivo;
     void (*FCriaOrigem)(const std::string&);
 };
 

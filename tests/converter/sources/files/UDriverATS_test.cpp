@@ -15,6 +15,7 @@
 #include "platform/SysUtils.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
+#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/support/StartupServices.h"
 
 #include <gtest/gtest.h>
@@ -202,70 +203,23 @@ std::string CidadesComCEPPadrao() {
            "VALUES (4100, 'BRAGANCA', '68600000', 1501709, 'PA', 1058);\n";
 }
 
-class DriverATSTest : public ::testing::Test {
+// The driver started over the fixture's source before each test.
+class DriverATSTest : public OrigemFirebirdTeste::TTesteDriver<TDriverATS> {
 protected:
-    DriverATSTest() : Destino(CidadesComCEPPadrao()) {}
+    DriverATSTest()
+        : TTesteDriver("ATS", [](const std::string& caminho) { CriaOrigem(caminho); }, CidadesComCEPPadrao(), "ats.fb") {}
 
     void SetUp() override {
-        UParametrosVdr::Reinicia();
-        Origem = Dir.File("ats.fb");
-        CriaOrigem(Origem);
-        Respostas.Arquivo = Origem;
-        Registro.Registra("ATS", ClasseDriver<TDriverATS>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
+        TTesteDriver::SetUp();
+        Inicia();
     }
-    void TearDown() override {
-        if (DriverAtual == nullptr) {
-            return;
-        }
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            implementacao->Fecha();
-        }
-    }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("sem " + nome);
-    }
-
-    TResultadoImportacao Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        return importador.Executa(dados);
-    }
+    TResultadoImportacao Importa(const std::string& nome) { return Executa(nome); }
 
     // The rows of a query on the target (or the source), each cell as text.
     static std::vector<std::vector<std::string>> Linhas(TSQLConnection& conexao, const std::string& sql) {
-        TSQLQuery q(&conexao);
-        q.SQL().SetText(sql);
-        q.Open();
-        std::vector<std::vector<std::string>> linhas;
-        for (q.First(); !q.Eof(); q.Next()) {
-            std::vector<std::string> linha;
-            for (int i = 0; i < q.FieldCount(); ++i) {
-                linha.push_back(q.Fields(i).AsString());
-            }
-            linhas.push_back(std::move(linha));
-        }
-        return linhas;
+        return OrigemFirebirdTeste::Linhas(conexao, sql);
     }
     std::vector<std::vector<std::string>> Destinos(const std::string& sql) { return Linhas(*Leitura, sql); }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino;
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::string Origem;
-    std::unique_ptr<TSQLConnection> Leitura;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/SysUtils.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
+#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/support/StartupServices.h"
 
 #include <gtest/gtest.h>
@@ -211,70 +212,23 @@ INSTANTIATE_TEST_SUITE_P(AutoFlex, ConformidadeDriver, ::testing::Values(&Contex
 
 namespace {
 
-class DriverAutoFlexTest : public ::testing::Test {
+// The driver started over the fixture's source before each test.
+class DriverAutoFlexTest : public OrigemFirebirdTeste::TTesteDriver<TDriverAutoFlex> {
 protected:
-    DriverAutoFlexTest() : Destino(Conformidade::CidadesPadrao()) {}
+    DriverAutoFlexTest()
+        : TTesteDriver("Auto Flex v17", [](const std::string& caminho) { CriaOrigem(caminho); }, Conformidade::CidadesPadrao(), "autoflex.fdb") {}
 
     void SetUp() override {
-        UParametrosVdr::Reinicia();
-        Origem = Dir.File("autoflex.fdb");
-        CriaOrigem(Origem);
-        Respostas.Arquivo = Origem;
-        Registro.Registra("Auto Flex v17", ClasseDriver<TDriverAutoFlex>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
+        TTesteDriver::SetUp();
+        Inicia();
     }
-    void TearDown() override {
-        if (DriverAtual == nullptr) {
-            return;
-        }
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            implementacao->Fecha();
-        }
-    }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("sem " + nome);
-    }
-
-    TResultadoImportacao Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        return importador.Executa(dados);
-    }
+    TResultadoImportacao Importa(const std::string& nome) { return Executa(nome); }
 
     // The rows of a query on the target (or the source), each cell as text.
     static std::vector<std::vector<std::string>> Linhas(TSQLConnection& conexao, const std::string& sql) {
-        TSQLQuery q(&conexao);
-        q.SQL().SetText(sql);
-        q.Open();
-        std::vector<std::vector<std::string>> linhas;
-        for (q.First(); !q.Eof(); q.Next()) {
-            std::vector<std::string> linha;
-            for (int i = 0; i < q.FieldCount(); ++i) {
-                linha.push_back(q.Fields(i).AsString());
-            }
-            linhas.push_back(std::move(linha));
-        }
-        return linhas;
+        return OrigemFirebirdTeste::Linhas(conexao, sql);
     }
     std::vector<std::vector<std::string>> Destinos(const std::string& sql) { return Linhas(*Leitura, sql); }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino;
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::string Origem;
-    std::unique_ptr<TSQLConnection> Leitura;
 };
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
-#include "tests/converter/sources/files/GrupoPadraoTeste.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/support/StartupServices.h"
@@ -37,7 +36,7 @@ public:
         respostas.Arquivo = pasta + "/CONECTIVA.FDB";
         CriaOrigem(*respostas.Arquivo);
     }
-    std::string SementeDestino() const override { return GrupoPadraoTeste::Semente(); }
+    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // Product 102 comes twice ("0102" and "102", one internal
@@ -262,7 +261,7 @@ protected:
     int Conta(const std::string& sql) { return Count(*Leitura, sql); }
 
     TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{GrupoPadraoTeste::Semente()};
+    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()};
     TestSupport::StartupServices Servicos;
     TRespostasOrigem Respostas;
     TDrivers Registro;

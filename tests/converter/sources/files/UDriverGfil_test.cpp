@@ -8,7 +8,7 @@
 #include "converter/sources/files/UContaReceberGfil.h"
 #include "converter/sources/files/UProdutoGfil.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/files/ImportacaoFirebirdTeste.h"
+#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using ImportacaoFirebirdTeste::TDriverIniciado;
+using OrigemFirebirdTeste::TDriverIniciado;
 
 // A registration date the source left empty is the moment of the import.
 constexpr const char* DataCadastro =
@@ -32,7 +32,7 @@ public:
         OrigemFirebirdTeste::CriaOrigem("gfil_source.sql", *respostas.Arquivo);
     }
     std::string SementeDestino() const override {
-        return Conformidade::CidadesPadrao() + ImportacaoFirebirdTeste::GrupoUm;
+        return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral("VORN");
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
@@ -181,7 +181,7 @@ TEST(DriverGfil, AsksForTheGfilFileAndOffersItsImportsInOrder) {
 // (the invoice total less what remains), to the cent.
 TEST(DriverGfil, TheOpenTotalOfTheReceivablesIsTheSourcesToTheCent) {
     TDriverIniciado driver("GFIL Sistemas", ClasseDriver<TDriverGfil>(), "gfil_source.sql", {},
-                           ImportacaoFirebirdTeste::GrupoUm);
+                           Conformidade::GrupoGeral("VORN"));
     driver.Importa("Clientes");
     TResultadoImportacao r = driver.Executa("Contas a Receber");
     EXPECT_TRUE(r.Recusadas.empty());

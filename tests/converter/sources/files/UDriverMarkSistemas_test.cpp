@@ -10,7 +10,6 @@
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/files/GrupoPadraoTeste.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/support/StartupServices.h"
 
@@ -45,7 +44,7 @@ public:
         respostas.Arquivo = pasta + "/MARK.FDB";
         CriaOrigem(*respostas.Arquivo);
     }
-    std::string SementeDestino() const override { return GrupoPadraoTeste::Semente(); }
+    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // One row per product (product 12 has two barcodes); no stock
@@ -105,57 +104,20 @@ INSTANTIATE_TEST_SUITE_P(MarkSistemas, ConformidadeDriver, ::testing::Values(&Co
 
 namespace {
 
-class DriverMarkSistemasTest : public ::testing::Test {
+// The driver started over the fixture's source before each test.
+class DriverMarkSistemasTest : public OrigemFirebirdTeste::TTesteDriver<TDriverMarkSistemas> {
 protected:
+    DriverMarkSistemasTest()
+        : TTesteDriver("Mark Sistemas", [](const std::string& caminho) { CriaOrigem(caminho); },
+                       Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(), "mark.fdb") {}
+
     void SetUp() override {
-        UParametrosVdr::Reinicia();
-        Origem = Dir.File("mark.fdb");
-        CriaOrigem(Origem);
-        Respostas.Arquivo = Origem;
-        Registro.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
+        TTesteDriver::SetUp();
+        Inicia();
     }
-    void TearDown() override {
-        UParametrosVdr::Reinicia();
-        if (DriverAtual != nullptr) {
-            for (auto& implementacao : DriverAtual->Implementacoes) {
-                implementacao->Fecha();
-            }
-        }
-    }
-
-    std::vector<TLinhaRecusada> Importa() {
-        TImplementacao& produtos = *DriverAtual->Implementacoes.front();
-        TMemDataSet& dados = produtos.Abre();
-        auto rotina = produtos.ClasseRotina->Cria(produtos.GetConexao(), produtos.ClasseLeitor, &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("veredor_importacao.log");
-        return importador.Executa(dados).Recusadas;
-    }
-
-    std::vector<std::vector<std::string>> Le(const std::string& sql) {
-        TSQLQuery q(Leitura.get());
-        q.SQL().SetText(sql);
-        q.Open();
-        std::vector<std::vector<std::string>> linhas;
-        for (q.First(); !q.Eof(); q.Next()) {
-            std::vector<std::string> linha;
-            for (int i = 0; i < q.FieldCount(); ++i) {
-                linha.push_back(q.Fields(i).AsString());
-            }
-            linhas.push_back(std::move(linha));
-        }
-        return linhas;
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{GrupoPadraoTeste::Semente()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::string Origem;
-    std::unique_ptr<TSQLConnection> Leitura;
+    // Runs the driver's only import, the products; the rows it refused.
+    std::vector<TLinhaRecusada> Importa() { return TTesteDriver::Importa(DriverAtual->Implementacoes.front()->Nome); }
+    std::vector<std::vector<std::string>> Le(const std::string& sql) { return OrigemFirebirdTeste::Linhas(*Leitura, sql); }
 };
 
 }  // namespace

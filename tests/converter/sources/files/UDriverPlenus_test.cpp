@@ -30,11 +30,10 @@ namespace {
 // The ERP's database holds group 1 (with its sub-group 1), under which the
 // copied sub-groups go; the schema fixture has neither. The suite's target
 // is the current thread's connection when the source is prepared.
-const char* const Grupo1 = "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo) VALUES (1, 'GERAL', 1, 'REV')";
-const char* const SubGrupo1 = "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL')";
 void SemeiaGrupo1() {
-    ExecSQL(Grupo1);
-    ExecSQL(SubGrupo1);
+    for (const std::string& comando : OrigemFirebirdTeste::Comandos(Conformidade::GrupoGeral())) {
+        ExecSQL(comando);
+    }
 }
 
 class TContextoPlenus : public Conformidade::TContextoDriver {
@@ -183,7 +182,8 @@ namespace {
 using OrigemFirebirdTeste::TAmbiente;
 
 TAmbiente AmbientePlenus(const std::vector<std::string>& alteracoes = {}) {
-    return TAmbiente("Plenus", ClasseDriver<TDriverPlenus>(), "plenus_source.sql", alteracoes, {Grupo1, SubGrupo1});
+    return TAmbiente("Plenus", ClasseDriver<TDriverPlenus>(), "plenus_source.sql", alteracoes,
+                     OrigemFirebirdTeste::Comandos(Conformidade::GrupoGeral()));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/files/GrupoPadraoTeste.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/support/StartupServices.h"
 
@@ -35,7 +34,7 @@ public:
         respostas.Arquivo = pasta + "/SGMASTER.FDB";
         CriaOrigem(*respostas.Arquivo);
     }
-    std::string SementeDestino() const override { return GrupoPadraoTeste::Semente(); }
+    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             // Product 14 repeats the barcode of 1: passed over, without a
@@ -102,43 +101,20 @@ INSTANTIATE_TEST_SUITE_P(SGMaster, ConformidadeDriver, ::testing::Values(&Contex
 
 namespace {
 
-class DriverSGMasterTest : public ::testing::Test {
+// The driver started over the fixture's source before each test.
+class DriverSGMasterTest : public OrigemFirebirdTeste::TTesteDriver<TDriverSGMaster> {
 protected:
+    DriverSGMasterTest()
+        : TTesteDriver("SGMaster", [](const std::string& caminho) { CriaOrigem(caminho); },
+                       Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(), "sgmaster.fdb") {}
+
     void SetUp() override {
-        UParametrosVdr::Reinicia();
-        Origem = Dir.File("sgmaster.fdb");
-        CriaOrigem(Origem);
-        Respostas.Arquivo = Origem;
-        Registro.Registra("SGMaster", ClasseDriver<TDriverSGMaster>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
+        TTesteDriver::SetUp();
+        Inicia();
     }
-    void TearDown() override {
-        UParametrosVdr::Reinicia();
-        if (DriverAtual != nullptr) {
-            for (auto& implementacao : DriverAtual->Implementacoes) {
-                implementacao->Fecha();
-            }
-        }
-    }
-
-    std::vector<TLinhaRecusada> Importa() {
-        TImplementacao& produtos = *DriverAtual->Implementacoes.front();
-        TMemDataSet& dados = produtos.Abre();
-        auto rotina = produtos.ClasseRotina->Cria(produtos.GetConexao(), produtos.ClasseLeitor, &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("veredor_importacao.log");
-        return importador.Executa(dados).Recusadas;
-    }
+    // Runs the driver's only import, the products; the rows it refused.
+    std::vector<TLinhaRecusada> Importa() { return TTesteDriver::Importa(DriverAtual->Implementacoes.front()->Nome); }
     int Conta(const std::string& sql) { return Count(*Leitura, sql); }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{GrupoPadraoTeste::Semente()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::string Origem;
-    std::unique_ptr<TSQLConnection> Leitura;
 };
 
 }  // namespace

@@ -18,8 +18,6 @@ namespace {
 // The ERP's database holds group 1 and its sub-group 1, where every Siace
 // product goes; the schema fixture has neither. The suite's target is the
 // current thread's connection when the source is prepared.
-const char* const Grupo1 = "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo) VALUES (1, 'GERAL', 1, 'REV')";
-const char* const SubGrupo1 = "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL')";
 
 class TContextoSiace : public Conformidade::TContextoDriver {
 public:
@@ -28,8 +26,9 @@ public:
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         respostas.Arquivo = pasta + "/SIACE.GDB";
         OrigemFirebirdTeste::CriaOrigem("siace_source.sql", *respostas.Arquivo);
-        ExecSQL(Grupo1);
-        ExecSQL(SubGrupo1);
+        for (const std::string& comando : OrigemFirebirdTeste::Comandos(Conformidade::GrupoGeral())) {
+            ExecSQL(comando);
+        }
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {

@@ -9,7 +9,7 @@
 #include "converter/sources/files/UFornecedorUltraSistemas.h"
 #include "platform/Variant.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/files/ImportacaoFirebirdTeste.h"
+#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-using ImportacaoFirebirdTeste::TDriverIniciado;
+using OrigemFirebirdTeste::TDriverIniciado;
 
 class TContextoUltra : public Conformidade::TContextoDriver {
 public:
@@ -29,7 +29,7 @@ public:
         OrigemFirebirdTeste::CriaOrigem("ultrasistemas_source.sql", *respostas.Arquivo);
     }
     std::string SementeDestino() const override {
-        return Conformidade::CidadesPadrao() + ImportacaoFirebirdTeste::GrupoUm;
+        return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral("VORN");
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
@@ -193,7 +193,7 @@ namespace {
 
 TDriverIniciado Ultra(const std::vector<std::string>& alteracoes = {}) {
     return TDriverIniciado("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>(), "ultrasistemas_source.sql",
-                           alteracoes, ImportacaoFirebirdTeste::GrupoUm);
+                           alteracoes, Conformidade::GrupoGeral("VORN"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "converter/sources/files/UProdutoVedas.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/files/ImportacaoFirebirdTeste.h"
+#include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using ImportacaoFirebirdTeste::TDriverIniciado;
+using OrigemFirebirdTeste::TDriverIniciado;
 
 class TContextoVedas : public Conformidade::TContextoDriver {
 public:
@@ -239,7 +239,7 @@ TEST(DriverVedas, ExpenseTypesAreMadeAnewOnlyWhileTheTargetHasNoPayables) {
 // refuses it, before any row; "Limpar registros" deletes every group, and
 // the import then runs.
 TEST(DriverVedas, TheSubGroupsStartNeedsATargetWithoutGroupOne) {
-    TDriverIniciado driver = Vedas({}, ImportacaoFirebirdTeste::GrupoUm);
+    TDriverIniciado driver = Vedas({}, Conformidade::GrupoGeral("VORN"));
     EXPECT_ANY_THROW(driver.Importa("Sub-Grupos"));
     EXPECT_EQ(driver.Valor("SELECT COUNT(*) FROM TEstSubGrupo"), "1");
     TImplementacao& subGrupos = driver.Implementacao("Sub-Grupos");

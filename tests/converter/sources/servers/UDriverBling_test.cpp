@@ -144,11 +144,6 @@ void CriaExportacoes(const std::string& contatosEm, const std::string& fornecedo
     Grava(produtosEm + "/Produtos.csv", produtos());
 }
 
-// The ERP's default group and sub-group, which an installed database has.
-const char* const SubGrupoPadrao =
-    "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo) VALUES (1, 'GERAL', 1, 'REV');\n"
-    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
-
 class TContextoBling : public Conformidade::TContextoDriver {
 public:
     std::string Nome() const override { return "Bling"; }
@@ -221,7 +216,7 @@ public:
                {{"1001", "10", "1"}}}}},
         };
     }
-    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + SubGrupoPadrao; }
+    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Clientes") {
             return {true, "a client without a document has nothing to be found by, so it is written again"};

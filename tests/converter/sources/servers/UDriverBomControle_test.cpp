@@ -70,9 +70,7 @@ std::string CopiaExportacao(const std::string& pasta) {
 // an ERP database holds from its installation (the schema fixture has
 // neither), where the products of a source without groups go.
 std::string Semente() {
-    return Conformidade::CidadesPadrao() +
-           "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo) VALUES (1, 'GERAL', 1, 'REV');\n"
-           "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
+    return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral();
 }
 
 class TContextoBomControle : public Conformidade::TContextoDriver {

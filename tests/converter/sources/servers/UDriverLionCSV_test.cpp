@@ -84,15 +84,11 @@ std::string exportacao() {
     return Oem850(texto);
 }
 
-const char* const SubGrupoPadrao =
-    "INSERT INTO TEstGrupo (IdGrupo, Descricao, IdTipo, Tipo) VALUES (1, 'GERAL', 1, 'REV');\n"
-    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (1, 1, 'GERAL');\n";
-
 class TContextoLion : public Conformidade::TContextoDriver {
 public:
     std::string Nome() const override { return "Lion"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverLionCSV>(); }
-    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + SubGrupoPadrao; }
+    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         OdbcIniEm(pasta);
         Grava(pasta + "/Produto.csv", exportacao());
