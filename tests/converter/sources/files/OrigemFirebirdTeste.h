@@ -43,8 +43,6 @@ inline void CriaOrigem(const std::string& script, const std::string& caminho,
     conexao.Close();
 }
 
-// The group and sub-group 1 a real ERP database holds (the suite's seed).
-inline const std::string GrupoUm = Conformidade::GrupoGeral();
 
 // The statements of a script written one per line, each ending in ";" (the
 // conformance suite's seeds), as TAmbiente's seeds.

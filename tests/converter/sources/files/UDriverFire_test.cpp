@@ -31,7 +31,7 @@ public:
     // The cities unknown codes fall back on, and sub-group 1, where every
     // product goes.
     std::string SementeDestino() const override {
-        return Conformidade::CidadesPadrao() + OrigemFirebirdTeste::GrupoUm;
+        return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral();
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
@@ -184,7 +184,7 @@ namespace {
 OrigemFirebirdTeste::TAmbiente Inicia(const std::vector<std::string>& alteracoes = {}) {
     return OrigemFirebirdTeste::TAmbiente(
         "Fire Sistemas", ClasseDriver<TDriverFire>(), "firesistemas_source.sql", alteracoes,
-        OrigemFirebirdTeste::Comandos(Conformidade::CidadesPadrao() + OrigemFirebirdTeste::GrupoUm));
+        OrigemFirebirdTeste::Comandos(Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ public:
     // The cities unknown codes fall back on, and sub-group 1, where every
     // product goes.
     std::string SementeDestino() const override {
-        return Conformidade::CidadesPadrao() + OrigemFirebirdTeste::GrupoUm;
+        return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral();
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
@@ -212,7 +212,7 @@ namespace {
 OrigemFirebirdTeste::TAmbiente Inicia(const std::vector<std::string>& alteracoes = {}) {
     return OrigemFirebirdTeste::TAmbiente(
         "Safe System", ClasseDriver<TDriverFire>(), "safesystem_source.sql", alteracoes,
-        OrigemFirebirdTeste::Comandos(Conformidade::CidadesPadrao() + OrigemFirebirdTeste::GrupoUm));
+        OrigemFirebirdTeste::Comandos(Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()));
 }
 
 }  // namespace
