@@ -1,6 +1,7 @@
 #include "converter/sources/files/UClienteGfil.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/leitura/ULeituraTexto.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
@@ -29,8 +30,6 @@ struct TLinhaClienteGfil {
     std::string Mae;
 };
 
-bool sim(std::string_view texto) { return texto == "S"; }
-
 void email(TClienteGfil& c, std::string texto) { c.Contato.Email = std::move(texto); }
 void contatoFone(TClienteGfil& c, std::string texto) { c.Contato.FoneResidencial = std::move(texto); }
 void contatoCelular(TClienteGfil& c, std::string texto) { c.Contato.FoneCelular = std::move(texto); }
@@ -42,7 +41,7 @@ const TMapaLeitura<TClienteGfil>& mapaCliente() {
         Campo("DATACADASTRO", &::TCliente::DataCadastro, Data),
         Campo("NOME", &::TCliente::Nome, MaiusculaSemAcentoAparado),
         Campo("FANTASIA", &::TCliente::Fantasia, MaiusculaSemAcentoAparado),
-        Campo("ATIVO", &::TCliente::Ativo, sim),
+        Campo("ATIVO", &::TCliente::Ativo, ULeituraTexto::MarcadoComS),
         Campo("COMENTARIOS", &::TCliente::Obs),
         Campo("EMAIL", &email, Texto),
         Campo("CELULAR", &contatoFone, SoDigitos),

@@ -1,6 +1,7 @@
 #include "converter/sources/files/UClienteUltraSistemas.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/leitura/ULeituraTexto.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
@@ -9,8 +10,6 @@
 using namespace UMapaLeitura;
 
 namespace {
-
-bool sim(std::string_view texto) { return texto == "S"; }
 
 void ie(TClienteUltraSistemas& c, std::string texto) { c.SetRGIE(texto); }
 void email(TClienteUltraSistemas& c, std::string texto) { c.Contato.Email = std::move(texto); }
@@ -27,7 +26,7 @@ const TMapaLeitura<TClienteUltraSistemas>& mapaCliente() {
         Campo("CPFCNPJ", &::TCliente::CPFCNPJ, SoDigitos),
         Campo("IE", &ie, SoDigitos),
         Campo("DATA_CADASTRO", &::TCliente::DataCadastro, Data),
-        Campo("ATIVO", &::TCliente::Ativo, sim),
+        Campo("ATIVO", &::TCliente::Ativo, ULeituraTexto::MarcadoComS),
         Campo("EMAIL", &email, Texto),
         Campo("TELEFONE", &contatoFone, SoDigitos),
         Campo("CELULAR", &contatoCelular, SoDigitos),

@@ -9,7 +9,7 @@
 #include "converter/engine/UImportReceber.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/sources/files/UCredenciaisFirebird.h"
-#include "converter/sources/files/ULeituraTexto.h"
+#include "converter/sources/leitura/ULeituraTexto.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UCobrancaCliente.h"

@@ -4,6 +4,7 @@
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/sources/files/UOrigemFirebird.h"
+#include "converter/sources/leitura/ULeituraTexto.h"
 #include "platform/DataSet.h"
 #include "platform/SourceConnection.h"
 
@@ -40,8 +41,6 @@ void TDriverMarkSistemas::Inicializar() {
 
 namespace {
 
-bool sim(std::string_view texto) { return texto == "S"; }
-
 void id(TProdutoMarkSistemas& produto, int valor) {
     if (!GerarNovoIdProduto) {
         produto.SetIdProduto(valor);
@@ -62,9 +61,9 @@ void ean(TProdutoMarkSistemas& produto, std::string codigo) {
 const TMapaLeitura<TProdutoMarkSistemas>& mapa() {
     static const TMapaLeitura<TProdutoMarkSistemas> m{
         Campo("PROD_IDPRODUTO", &id, Inteiro),
-        Campo("PROD_ATIVO", &TProdutoVorn::Ativo, sim),
+        Campo("PROD_ATIVO", &TProdutoVorn::Ativo, ULeituraTexto::MarcadoComS),
         Campo("PROD_DESCRICAO", &descricao, Aparado),
-        Campo("PROD_PESADO", &TProdutoVorn::Fracionado, sim),
+        Campo("PROD_PESADO", &TProdutoVorn::Fracionado, ULeituraTexto::MarcadoComS),
         Campo("PROD_IDUNIDADE", &unidade, Texto),
         Campo("PROD_DTCADASTRO", &TProdutoVorn::DataCadastro, Data),
         Campo("PROD_ESTMINIMO", &TProdutoVorn::EstoqueMinimo, Inteiro),

@@ -8,9 +8,10 @@
 #include "converter/engine/UMapeamento.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/UProdutoVorn.h"
+#include "converter/sources/leitura/ULeituraTexto.h"
+#include "converter/sources/leitura/UPadroesLeitura.h"
 #include "converter/sources/leitura/UPagarImportado.h"
 #include "converter/sources/leitura/UReceberImportado.h"
-#include "converter/sources/leitura/UPadroesLeitura.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
@@ -21,7 +22,6 @@
 #include "platform/SysUtils.h"
 
 #include <memory>
-#include <sstream>
 
 using namespace UMapaLeitura;
 using TClienteLido = UClienteVorn::TCliente;
@@ -63,19 +63,6 @@ void cidadeDoFornecedor(TFornecedorLido& fornecedor, std::string_view codigoIBGE
 }
 
 uint8_t pessoaDaLetra(std::string_view letra) { return letra == "J" ? 0 : 1; }
-
-std::vector<std::string> linhas(std::string_view texto) {
-    std::vector<std::string> resultado;
-    std::istringstream entrada{std::string(texto)};
-    std::string linha;
-    while (std::getline(entrada, linha)) {
-        if (!linha.empty() && linha.back() == '\r') {
-            linha.pop_back();
-        }
-        resultado.push_back(linha);
-    }
-    return resultado;
-}
 
 // The street, and the house number taken out of it.
 void ruaDoFornecedor(TFornecedorLido& fornecedor, std::string_view rua) {
@@ -167,7 +154,7 @@ TCampos<TFornecedorLido> CamposFornecedor() {
         Campo("CPF_CNPJ", &F::CPFCNPJ, SoDigitos),
         Campo("RG_IE", &F::RGIE),
         Campo("DT_CADASTRO", &F::DataCadastro, DataCadastro),
-        Campo("OBS", &F::Obs, linhas),
+        Campo("OBS", &F::Obs, ULeituraTexto::Linhas),
         Campo("CONTATO", &F::Contato, MaiusculaSemAcento),
         Campo("CELULAR", &F::ContatoFone, SoDigitos),
         Campo("ENDERECO", &ruaDoFornecedor, Texto),

@@ -1,6 +1,7 @@
 #include "converter/sources/servers/UFornecedorBomControle.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/leitura/ULeituraTexto.h"
 #include "converter/sources/leitura/UPadroesLeitura.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "converter/sources/servers/UBomControleComum.h"
@@ -48,19 +49,6 @@ std::string emailDe(std::string_view texto) { return SysUtils::LowerCase(SysUtil
 
 // A note that runs over several lines (a quoted field may hold line
 // breaks) as the lines the supplier keeps.
-std::vector<std::string> linhasDe(std::string_view texto) {
-    std::vector<std::string> linhas;
-    while (!texto.empty()) {
-        size_t fim = texto.find('\n');
-        std::string_view linha = texto.substr(0, fim);
-        if (!linha.empty() && linha.back() == '\r') {
-            linha.remove_suffix(1);
-        }
-        linhas.emplace_back(linha);
-        texto = fim == std::string_view::npos ? std::string_view() : texto.substr(fim + 1);
-    }
-    return linhas;
-}
 
 }  // namespace
 
@@ -80,7 +68,7 @@ void TFornecedorBomControle::CarregaOrigem(TMemDataSet& ds) {
     Contato = MaiusculaSemAcentoAparado(linha.Contato);
     ContatoFone = OnlyNumbers(linha.Telefone);
     Endereco->Telefone = ContatoFone;
-    Obs = linhasDe(SysUtils::Trim(linha.Observacao));
+    Obs = ULeituraTexto::Linhas(SysUtils::Trim(linha.Observacao));
     Endereco->Endereco = TextoOuNaoInformado(SysUtils::Trim(linha.TipoLogradouro + " " + linha.Endereco));
     Endereco->Numero = NumeroOuSN(linha.Numero);
     Endereco->Complemento = TextoOuNaoInformado(linha.Complemento);

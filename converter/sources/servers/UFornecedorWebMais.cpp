@@ -1,6 +1,7 @@
 #include "converter/sources/servers/UFornecedorWebMais.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/leitura/ULeituraTexto.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
 #include "foundation/DovStrUtils.h"
@@ -24,21 +25,6 @@ void cidadePorCEP(TFornecedorBase& fornecedor, std::string_view cep) {
     fornecedor.UF = cidade->UF;
 }
 
-// A note of several lines as the lines the supplier keeps.
-std::vector<std::string> linhas(std::string_view texto) {
-    std::vector<std::string> resultado;
-    while (!texto.empty()) {
-        size_t fim = texto.find('\n');
-        std::string_view linha = texto.substr(0, fim);
-        if (!linha.empty() && linha.back() == '\r') {
-            linha.remove_suffix(1);
-        }
-        resultado.emplace_back(linha);
-        texto = fim == std::string_view::npos ? std::string_view() : texto.substr(fim + 1);
-    }
-    return resultado;
-}
-
 void endereco(TFornecedorBase& f, std::string texto) { f.Endereco->Endereco = std::move(texto); }
 void numero(TFornecedorBase& f, std::string texto) { f.Endereco->Numero = std::move(texto); }
 void bairro(TFornecedorBase& f, std::string texto) { f.Endereco->Bairro = std::move(texto); }
@@ -60,7 +46,7 @@ const TMapaLeitura<TFornecedorBase>& mapa() {
         Campo("CNPJ/CPF", &F::CPFCNPJ),
         Campo("IE", &F::RGIE),
         Campo("IM", &F::OrgaoExpedidor),
-        Campo("ObsPadrao", &F::Obs, linhas),
+        Campo("ObsPadrao", &F::Obs, ULeituraTexto::Linhas),
         Campo("PessoaContato", &F::Contato),
         Campo("Endereco", &endereco, Texto),
         Campo("Numero", &numero, Texto),

@@ -1,5 +1,5 @@
 #pragma once
-// Two readings of a source text that the readers of several Firebird-file
+// Two readings of a source text that the readers of several source
 // systems share: a memo as a record's list of lines, and a flag column
 // that holds "S" for yes.
 

@@ -1,4 +1,4 @@
-#include "converter/sources/files/ULeituraTexto.h"
+#include "converter/sources/leitura/ULeituraTexto.h"
 
 namespace ULeituraTexto {
 
