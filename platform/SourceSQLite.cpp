@@ -2,9 +2,11 @@
 
 #include "platform/SqlJet.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -85,11 +87,15 @@ public:
     TSQLiteBackend(std::unique_ptr<TStagingDatabase> staging, TLoader loader)
         : FStaging(std::move(staging)), FLoader(std::move(loader)) {
         SqlJet::RegisterFunctions(FStaging->Handle());
+        // Every text of the translated SQL is in single quotes: a name in
+        // double quotes that names nothing is an error, not a text.
+        sqlite3_db_config(FStaging->Handle(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(FStaging->Handle(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     }
 
     void Open(std::string_view sql, const std::vector<Variant>& params, TMemDataSet& result) override {
         TStatement stmt;
-        prepare(sql, params, stmt);
+        SqlJet::TTranslation translation = prepare(sql, params, stmt);
         int count = sqlite3_column_count(stmt.H);
         if (count == 0) {
             step(stmt);
@@ -111,6 +117,8 @@ public:
             }
             if (def.DataType == TFieldType::ftUnknown) undecided.push_back(c);
         }
+        qualifySharedNames(stmt.H, translation, defs);
+        moneyAggregates(translation, defs, undecided);
         if (!undecided.empty()) decide(stmt, undecided, defs);
         std::vector<TFieldType> types;
         for (const auto& d : defs) types.push_back(d.DataType);
@@ -125,6 +133,7 @@ public:
     int64_t Execute(std::string_view sql, const std::vector<Variant>& params) override {
         TStatement stmt;
         prepare(sql, params, stmt);
+        FNamesRead = false;  // it may have made or changed a table
         while (step(stmt)) {
         }
         return sqlite3_changes64(FStaging->Handle());
@@ -133,6 +142,121 @@ public:
 private:
     std::unique_ptr<TStagingDatabase> FStaging;
     TLoader FLoader;
+    // The staged tables and columns, read when a statement first needs
+    // them (names with accented letters) and again after staging more.
+    std::vector<std::string> FNames;
+    bool FNamesRead = false;
+
+    std::vector<std::string> query(const std::string& sql, int column = 0) {
+        std::vector<std::string> out;
+        TStatement stmt;
+        if (sqlite3_prepare_v2(FStaging->Handle(), sql.c_str(), -1, &stmt.H, nullptr) != SQLITE_OK) return out;
+        while (sqlite3_step(stmt.H) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(stmt.H, column);
+            out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        return out;
+    }
+
+    std::vector<std::string> schemas() { return query("PRAGMA database_list", 1); }
+
+    const std::vector<std::string>& names() {
+        if (FNamesRead) return FNames;
+        FNames.clear();
+        for (const std::string& schema : schemas()) {
+            std::string quoted = TStagingDatabase::Quoted(schema);
+            for (const std::string& table : query("SELECT name FROM " + quoted + ".sqlite_master WHERE type = 'table'")) {
+                FNames.push_back(table);
+                for (const std::string& column :
+                     query("PRAGMA " + quoted + ".table_info(" + TStagingDatabase::Quoted(table) + ")", 1)) {
+                    FNames.push_back(column);
+                }
+            }
+        }
+        FNamesRead = true;
+        return FNames;
+    }
+
+    static bool sameName(std::string_view a, std::string_view b) { return Utf8::UpperCase(a) == Utf8::UpperCase(b); }
+
+    // The declared type of a column of a staged table ("" when unknown).
+    std::string declaredType(const std::string& schema, const std::string& table, const std::string& column) {
+        std::string sql = "PRAGMA " + TStagingDatabase::Quoted(schema.empty() ? "main" : schema) + ".table_info(" +
+                          TStagingDatabase::Quoted(table) + ")";
+        std::vector<std::string> columns = query(sql, 1), types = query(sql, 2);
+        for (size_t k = 0; k < columns.size() && k < types.size(); ++k) {
+            if (sameName(columns[k], column)) return types[k];
+        }
+        return "";
+    }
+
+    // Sum, Min, Max and Avg of a money column are money, as in Jet.
+    void moneyAggregates(const SqlJet::TTranslation& t, std::vector<TFieldDef>& defs, std::vector<int>& undecided) {
+        for (const SqlJet::TAggregate& a : t.Aggregates) {
+            if (a.Column < 0 || size_t(a.Column) >= defs.size()) continue;
+            if (std::find(undecided.begin(), undecided.end(), a.Column) == undecided.end()) continue;
+            std::string type;
+            int found = 0;
+            for (const SqlJet::TSource& s : t.Sources) {
+                bool named = a.Qualifier.empty() || sameName(a.Qualifier, s.Alias.empty() ? s.Table : s.Alias);
+                if (!named) continue;
+                std::string declared = declaredType(s.Schema, s.Table, a.Name);
+                if (declared.empty()) continue;
+                type = declared;
+                ++found;
+            }
+            if (found != 1) continue;
+            int size = 0, precision = 0, scale = 0;
+            TFieldType field = declaredFieldType(type, size, precision, scale);
+            if (field != TFieldType::ftCurrency && field != TFieldType::ftBCD) continue;
+            TFieldDef& def = defs[size_t(a.Column)];
+            def.DataType = field;
+            def.Precision = field == TFieldType::ftBCD ? precision : 0;
+            def.Scale = field == TFieldType::ftBCD ? scale : 0;
+            undecided.erase(std::find(undecided.begin(), undecided.end(), a.Column));
+        }
+    }
+
+    // A name that columns of two tables share is "table.column" in the
+    // result, as Jet names them (by the alias where the FROM gives one).
+    void qualifySharedNames(sqlite3_stmt* stmt, const SqlJet::TTranslation& t, std::vector<TFieldDef>& defs) {
+        struct TOrigin {
+            std::string Schema, Table;
+            bool Column = false;  // the result column is a table's column under its own name
+        };
+        std::vector<TOrigin> origins(defs.size());
+        for (size_t c = 0; c < defs.size(); ++c) {
+            const char* table = sqlite3_column_table_name(stmt, int(c));
+            const char* column = sqlite3_column_origin_name(stmt, int(c));
+            const char* schema = sqlite3_column_database_name(stmt, int(c));
+            if (!table || !column || !sameName(column, defs[c].Name)) continue;
+            origins[c] = {schema ? schema : "main", table, true};
+        }
+        std::vector<std::string> names(defs.size());
+        for (size_t c = 0; c < defs.size(); ++c) {
+            if (!origins[c].Column) continue;
+            bool shared = false;
+            for (size_t d = 0; d < defs.size(); ++d) {
+                shared = shared || (d != c && origins[d].Column && sameName(defs[d].Name, defs[c].Name) &&
+                                    !(sameName(origins[d].Table, origins[c].Table) &&
+                                      sameName(origins[d].Schema, origins[c].Schema)));
+            }
+            if (!shared) continue;
+            // The table as the FROM names it, when it names it once.
+            std::string qualifier = origins[c].Table;
+            int uses = 0;
+            for (const SqlJet::TSource& s : t.Sources) {
+                std::string schema = s.Schema.empty() ? "main" : s.Schema;
+                if (!sameName(s.Table, origins[c].Table) || !sameName(schema, origins[c].Schema)) continue;
+                if (++uses == 1) qualifier = s.Alias.empty() ? s.Table : s.Alias;
+            }
+            if (uses > 1) qualifier = origins[c].Table;
+            names[c] = qualifier + "." + defs[c].Name;
+        }
+        for (size_t c = 0; c < defs.size(); ++c) {
+            if (!names[c].empty()) defs[c].Name = names[c];
+        }
+    }
 
     [[noreturn]] void fail(std::string_view what) {
         sqlite3* db = FStaging->Handle();
@@ -172,13 +296,26 @@ private:
         return true;
     }
 
-    void prepare(std::string_view jetSql, const std::vector<Variant>& params, TStatement& stmt) {
-        SqlJet::TTranslation translation = SqlJet::Translate(jetSql);
+    SqlJet::TTranslation translate(std::string_view jetSql) {
+        bool accented = false;
+        for (char c : jetSql) accented = accented || static_cast<unsigned char>(c) >= 0x80;
+        static const std::vector<std::string> none;
+        return SqlJet::Translate(jetSql, accented ? names() : none);
+    }
+
+    SqlJet::TTranslation prepare(std::string_view jetSql, const std::vector<Variant>& params, TStatement& stmt) {
+        SqlJet::TTranslation translation = translate(jetSql);
+        bool staged = false;
         for (const std::string& file : translation.Files) {
             if (FStaging->HasSchema(file)) continue;
             if (!FLoader || !FLoader(*FStaging, file, "")) {
                 throw ESourceDatabaseError("Arquivo \"" + file + "\" não encontrado");
             }
+            staged = true;
+        }
+        if (staged) {
+            FNamesRead = false;
+            translation = translate(jetSql);
         }
         sqlite3* db = FStaging->Handle();
         // Each try may stage one more table; a table the loader claims but
@@ -196,12 +333,15 @@ private:
             for (const auto& a : asked) again = again || a == key;
             if (again || !FLoader(*FStaging, schema, table)) fail("");
             asked.push_back(key);
+            FNamesRead = false;
+            translation = translate(jetSql);
         }
         if (sqlite3_bind_parameter_count(stmt.H) != int(params.size())) {
             throw ESourceDatabaseError("A instrução SQL pede " + std::to_string(sqlite3_bind_parameter_count(stmt.H)) +
                                        " parâmetros e recebeu " + std::to_string(params.size()));
         }
         for (size_t i = 0; i < params.size(); ++i) bind(stmt.H, int(i + 1), params[i]);
+        return translation;
     }
 
     void bind(sqlite3_stmt* stmt, int index, const Variant& p) {

@@ -48,27 +48,107 @@ std::string declaredType(const TStagingColumn& c) {
     return "VARCHAR";
 }
 
-// The "JET" collation: UTF-8 texts compared letter by letter in upper
-// case (accented letters too), plain ASCII without decoding.
+// The "JET" collation, Jet's General sort order: letters compare
+// without regard to case, an accented letter as its base letter first
+// (a, á, ã and â sort beside a; ç beside c; æ as ae, ß as ss); only between
+// texts of the same base letters do the accents decide, the plain letter
+// first. So "É" = "é" but "e" < "é" < "f", and "éa" < "eb".
+struct TSortKey {
+    char32_t Base = 0, Then = 0;  // Then: the second letter of æ, œ, ß
+    char32_t Accent = 0;          // 0 for none
+};
+
+TSortKey sortKey(char32_t cp) {
+    if (cp < 0x80) return {cp >= 'a' && cp <= 'z' ? cp - 32 : cp, 0, 0};
+    // The base letters of U+00C0-U+00FF ('.': none; '2': a ligature).
+    static constexpr char latin1[] = "AAAAAA2CEEEEIIIIDNOOOOO.OUUUUY.2AAAAAA2CEEEEIIIIDNOOOOO.OUUUUY.Y";
+    // Of U+0100-U+017F ('.': none; '2': a ligature).
+    static constexpr char extended[] =
+        "AAAAAACCCCCCCCDDDDEEEEEEEEEEGGGGGGGGHHHHIIIIIIIIII22JJKK.LLLLLLLLLLNNNNNN...OOOOOO22RRRRRRSSSSSSSSTTTTTTUUUUUUUUUUUUWWYYYZZZZZZS";
+    char base = '.';
+    if (cp >= 0xC0 && cp <= 0xFF) base = latin1[cp - 0xC0];
+    if (cp >= 0x100 && cp <= 0x17F) base = extended[cp - 0x100];
+    if (base == '2') {
+        switch (cp) {
+            case 0xC6: case 0xE6: return {'A', 'E', 0xC6};
+            case 0xDF: return {'S', 'S', 0xDF};
+            case 0x132: case 0x133: return {'I', 'J', 0x132};
+            case 0x152: case 0x153: return {'O', 'E', 0x152};
+            default: break;
+        }
+    }
+    if (base == '.' || base == '2') return {Utf8::ToUpper(cp), 0, 0};
+    char32_t accent = Utf8::ToUpper(cp);
+    if (cp >= 0x100) {
+        // Capital and small letter side by side, the capital first: at
+        // odd code points in U+0139-U+0148 and U+0179-U+017E, else even.
+        bool odd = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
+        if (odd) {
+            accent = cp & 1 ? cp : cp - 1;
+        } else if (cp != 0x130 && cp != 0x131 && cp != 0x178 && cp != 0x17F) {
+            accent = cp & ~char32_t(1);
+        }
+    }
+    return {char32_t(base), 0, accent};
+}
+
+// The letters of a text one by one, as their sort keys give them.
+class TSortKeys {
+public:
+    explicit TSortKeys(std::string_view text) : FText(text) {}
+    // The next base letter; false at the end.
+    bool NextBase(char32_t& out) {
+        if (FPending) {
+            out = FPending;
+            FPending = 0;
+            return true;
+        }
+        if (FPos >= FText.size()) return false;
+        TSortKey k = next();
+        out = k.Base;
+        FPending = k.Then;
+        return true;
+    }
+    // The next letter's accent; false at the end.
+    bool NextAccent(char32_t& out) {
+        if (FPos >= FText.size()) return false;
+        out = next().Accent;
+        return true;
+    }
+
+private:
+    std::string_view FText;
+    size_t FPos = 0;
+    char32_t FPending = 0;
+    TSortKey next() {
+        unsigned char c = static_cast<unsigned char>(FText[FPos]);
+        if (c < 0x80) {
+            ++FPos;
+            return sortKey(c);
+        }
+        return sortKey(Utf8::Next(FText, FPos));
+    }
+};
+
 int jetCompare(void*, int n1, const void* p1, int n2, const void* p2) {
     std::string_view a(static_cast<const char*>(p1), size_t(n1)), b(static_cast<const char*>(p2), size_t(n2));
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
-        char32_t cx, cy;
-        if (x < 0x80 && y < 0x80) {
-            cx = char32_t(x >= 'a' && x <= 'z' ? x - 32 : x);
-            cy = char32_t(y >= 'a' && y <= 'z' ? y - 32 : y);
-            ++i, ++j;
-        } else {
-            cx = Utf8::ToUpper(Utf8::Next(a, i));
-            cy = Utf8::ToUpper(Utf8::Next(b, j));
+    TSortKeys x(a), y(b);
+    while (true) {
+        char32_t cx = 0, cy = 0;
+        bool more = x.NextBase(cx), other = y.NextBase(cy);
+        if (!more || !other) {
+            if (more != other) return more ? 1 : -1;
+            break;
         }
         if (cx != cy) return cx < cy ? -1 : 1;
     }
-    if (i < a.size()) return 1;
-    if (j < b.size()) return -1;
-    return 0;
+    TSortKeys u(a), v(b);
+    while (true) {
+        char32_t cx = 0, cy = 0;
+        bool more = u.NextAccent(cx), other = v.NextAccent(cy);
+        if (!more || !other) return more == other ? 0 : more ? 1 : -1;
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
 }
 
 std::string two(int v) { return std::string{char('0' + v / 10 % 10), char('0' + v % 10)}; }

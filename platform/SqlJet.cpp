@@ -3,6 +3,7 @@
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
+#include "platform/Win1252.h"
 
 #include <sqlite3.h>
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -246,7 +248,25 @@ constexpr TRename Renames[] = {
     {"CCur", "jet_ccur"},    {"CDate", "jet_cdate"},    {"Val", "jet_val"},       {"InStr", "jet_instr"},
     {"Space", "jet_space"},  {"Int", "jet_int"},        {"Fix", "jet_fix"},       {"Chr", "char"},
     {"Asc", "unicode"},      {"Str", "jet_str"},        {"DateSerial", "jet_dateserial"},
+    {"Round", "jet_round"},  {"String", "jet_string"},  {"Sum", "jet_sum"},       {"Avg", "jet_avg"},
 };
+
+// Jet functions whose names SQLite knows with another meaning (Format is
+// SQLite's printf, Hex gives the bytes of the text, Log is base 10): they
+// are refused rather than run as SQLite's.
+constexpr std::string_view Untranslated[] = {"Format", "Hex", "Log"};
+
+[[noreturn]] void untranslated(std::string_view construct) {
+    throw ESourceDatabaseError("A instrução SQL usa " + std::string(construct) +
+                               " do Jet, que não é traduzido para a cópia da base");
+}
+
+bool hasHighBytes(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    }
+    return false;
+}
 
 bool isFileExtension(std::string_view word) {
     return SysUtils::SameText(word, "mdb") || SysUtils::SameText(word, "accdb") || SysUtils::SameText(word, "dbf");
@@ -264,10 +284,39 @@ void addFile(TTranslation& out, const std::string& file) {
     out.Files.push_back(file);
 }
 
+// Names with accented letters, in upper case, and how they are written:
+// as the staged copy has them, else as the statement first has them.
+class TSpellings {
+public:
+    TSpellings(const std::vector<std::string>& names, const std::vector<TToken>& tokens) {
+        for (const auto& n : names) {
+            if (hasHighBytes(n)) add(n);
+        }
+        for (const auto& t : tokens) {
+            if ((t.Kind == TKind::Word || t.Kind == TKind::Name) && hasHighBytes(t.Raw)) add(t.Raw);
+        }
+    }
+    const std::string* Find(const std::string& name) const {
+        std::string key = Utf8::UpperCase(name);
+        for (const auto& [k, spelling] : FNames) {
+            if (k == key) return &spelling;
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> FNames;
+    void add(const std::string& name) {
+        if (!Find(name)) FNames.emplace_back(Utf8::UpperCase(name), name);
+    }
+};
+
 // Token by token: names, texts, dates, words.
-void rewriteTokens(std::vector<TToken>& tokens, TTranslation& out) {
+void rewriteTokens(std::vector<TToken>& tokens, TTranslation& out, const std::vector<std::string>& names) {
+    std::unique_ptr<TSpellings> spellings;
     for (size_t i = 0; i < tokens.size(); ++i) {
         TToken& t = tokens[i];
+        if (t.Kind == TKind::Punct && t.Raw == "/") t.Text = "* 1.0 /";
         size_t after = nextSolid(tokens, i);
         size_t before = priorSolid(tokens, i);
         bool qualified = before != std::string::npos && isPunct(tokens[before], ".");
@@ -277,6 +326,13 @@ void rewriteTokens(std::vector<TToken>& tokens, TTranslation& out) {
             addFile(out, t.Raw);
             continue;
         }
+        auto respell = [&]() {
+            if (call || !hasHighBytes(t.Raw)) return false;
+            if (!spellings) spellings = std::make_unique<TSpellings>(names, tokens);
+            if (const std::string* spelling = spellings->Find(t.Raw)) t.Text = quotedName(*spelling);
+            return true;
+        };
+        if (t.Kind == TKind::Name) respell();
         if (t.Kind != TKind::Word) continue;
         // file.mdb.table: the file's name and extension become one name.
         if (!qualified && after + 2 < tokens.size() && isPunct(tokens[after], ".") && after == i + 1 &&
@@ -285,16 +341,20 @@ void rewriteTokens(std::vector<TToken>& tokens, TTranslation& out) {
             std::string file = t.Raw + "." + tokens[after + 1].Raw;
             addFile(out, file);
             t.Text = quotedName(file);
+            t.Raw = file;
             tokens[after].Text.clear();
             tokens[after + 1].Text.clear();
             tokens[after + 1].Kind = TKind::Space;
             tokens[after].Kind = TKind::Space;
             continue;
         }
-        if (qualified) continue;
+        if (respell() || qualified) continue;
         std::string word = t.Raw;
         if (!word.empty() && word.back() == '$') word.pop_back();
         if (call) {
+            for (std::string_view u : Untranslated) {
+                if (SysUtils::SameText(word, u)) untranslated(std::string(u) + "()");
+            }
             for (const TRename& r : Renames) {
                 if (SysUtils::SameText(word, r.Jet)) {
                     t.Text = std::string(r.Sqlite);
@@ -413,35 +473,94 @@ private:
         bool concatenation = false;
         for (size_t k = from; k < to; ++k) concatenation = concatenation || isAmp(items[k]);
         std::string out;
-        if (!concatenation) {
-            for (size_t k = from; k < to; ++k) out += item(items[k]);
-            return out;
-        }
+        if (!concatenation) return arithmetic(items, from, to);
         // Blanks at the ends stay outside the parentheses.
         size_t first = from, last = to;
         while (first < last && !items[first].Group && blank(FTokens[items[first].Token])) ++first;
         while (last > first && !items[last - 1].Group && blank(FTokens[items[last - 1].Token])) --last;
         for (size_t k = from; k < first; ++k) out += item(items[k]);
         out += "(";
-        std::string operand;
+        size_t operand = first;
         bool any = false;
-        auto flush = [&]() {
-            std::string text = SysUtils::Trim(operand);
+        auto flush = [&](size_t end) {
+            std::string text = SysUtils::Trim(arithmetic(items, operand, end));
             out += (any ? " || " : "") + std::string("coalesce(") + (text.empty() ? "NULL" : text) + ", '')";
             any = true;
-            operand.clear();
+            operand = end + 1;
         };
         for (size_t k = first; k < last; ++k) {
-            if (isAmp(items[k])) {
-                flush();
-            } else {
-                operand += item(items[k]);
-            }
+            if (isAmp(items[k])) flush(k);
         }
-        flush();
+        flush(last);
         out += ")";
         for (size_t k = last; k < to; ++k) out += item(items[k]);
         return out;
+    }
+
+    bool isPunctItem(const TItem& it, std::string_view p) const { return !it.Group && isPunct(FTokens[it.Token], p); }
+    bool isBlankItem(const TItem& it) const { return !it.Group && blank(FTokens[it.Token]); }
+
+    // An operand of & (or a whole segment): its a \ b made jet_intdiv(a, b).
+    // Between the + and - (binary), and Mod, that bind looser than \, the
+    // runs of * / ^ and factors that bind tighter are its operands.
+    std::string arithmetic(const std::vector<TItem>& items, size_t from, size_t to) {
+        bool division = false;
+        for (size_t k = from; k < to; ++k) division = division || isPunctItem(items[k], "\\");
+        if (!division) {
+            std::string out;
+            for (size_t k = from; k < to; ++k) out += item(items[k]);
+            return out;
+        }
+        std::string out;
+        bool expectOperand = true;
+        size_t term = from;
+        for (size_t k = from; k <= to; ++k) {
+            bool boundary = k == to;
+            if (!boundary) {
+                const TItem& it = items[k];
+                if (isBlankItem(it)) continue;
+                bool sign = isPunctItem(it, "+") || isPunctItem(it, "-");
+                if ((sign && !expectOperand) || (!it.Group && is(FTokens[it.Token], "Mod"))) {
+                    boundary = true;
+                } else {
+                    expectOperand = sign || isPunctItem(it, "*") || isPunctItem(it, "/") || isPunctItem(it, "^") ||
+                                    isPunctItem(it, "\\");
+                    continue;
+                }
+            }
+            out += divisions(items, term, k);
+            if (k < to) out += item(items[k]);
+            term = k + 1;
+            expectOperand = true;
+        }
+        return out;
+    }
+
+    // A run of factors, * and /, split at its \ (from the left).
+    std::string divisions(const std::vector<TItem>& items, size_t from, size_t to) {
+        std::vector<std::string> parts{""};
+        for (size_t k = from; k < to; ++k) {
+            if (isPunctItem(items[k], "\\")) {
+                parts.emplace_back();
+            } else {
+                parts.back() += item(items[k]);
+            }
+        }
+        if (parts.size() == 1) return parts[0];
+        // Blanks at the ends stay outside the call.
+        std::string& head = parts.front();
+        size_t lead = head.find_first_not_of(" \t\r\n");
+        std::string prefix = lead == std::string::npos ? head : head.substr(0, lead);
+        std::string& tail = parts.back();
+        size_t end = tail.find_last_not_of(" \t\r\n");
+        std::string suffix = end == std::string::npos ? "" : tail.substr(end + 1);
+        std::string out = SysUtils::Trim(parts[0]);
+        for (size_t p = 1; p < parts.size(); ++p) {
+            std::string divisor = SysUtils::Trim(parts[p]);
+            if (out.empty() || divisor.empty()) throw ESourceDatabaseError("Operador \\ sem operando na instrução SQL");
+            out = "jet_intdiv(" + out + ", " + divisor + ")";
+        }
+        return prefix + out + suffix;
     }
 
     // SELECT [DISTINCT] TOP n ...: the TOP goes, a LIMIT closes the
@@ -476,7 +595,9 @@ private:
         if (n >= items.size() || items[n].Group || FTokens[items[n].Token].Kind != TKind::Number) return emitted;
         size_t after = n + 1;
         while (after < items.size() && !items[after].Group && blank(FTokens[items[after].Token])) ++after;
-        if (after < items.size() && !items[after].Group && is(FTokens[items[after].Token], "PERCENT")) return emitted;
+        if (after < items.size() && !items[after].Group && is(FTokens[items[after].Token], "PERCENT")) {
+            untranslated("TOP n PERCENT");
+        }
         std::vector<TItem> rest(items.begin(), items.begin() + k);
         rest.insert(rest.end(), items.begin() + after, items.end());
         // Without its TOP, emitted again; the LIMIT before a closing ";".
@@ -491,16 +612,152 @@ private:
     }
 };
 
+// What the outermost SELECT reads and which of its columns are Sum, Min,
+// Max or Avg of a column: for the names and types of its result.
+class TDescriber {
+public:
+    TDescriber(const std::vector<TToken>& tokens, TTranslation& out) : FTokens(tokens), FOut(out) {}
+
+    void Describe(const std::vector<TItem>& items) {
+        std::vector<size_t> solid = solids(items);
+        size_t select = 0;
+        while (select < solid.size() && !isWord(items[solid[select]], "SELECT")) ++select;
+        if (select == solid.size()) return;
+        size_t k = select + 1;
+        while (k < solid.size() && (isWord(items[solid[k]], "DISTINCT") || isWord(items[solid[k]], "DISTINCTROW") ||
+                                    isWord(items[solid[k]], "ALL"))) {
+            ++k;
+        }
+        if (k + 1 < solid.size() && isWord(items[solid[k]], "TOP")) k += 2;
+        // The select list, column by column, up to FROM.
+        std::vector<std::vector<size_t>> columns{{}};
+        for (; k < solid.size() && !isWord(items[solid[k]], "FROM"); ++k) {
+            const TItem& it = items[solid[k]];
+            if (isWord(it, "INTO") || isWord(it, "UNION")) return;
+            if (!it.Group && isPunct(FTokens[it.Token], ",")) {
+                columns.emplace_back();
+            } else {
+                columns.back().push_back(solid[k]);
+            }
+        }
+        bool star = false;
+        for (const auto& c : columns) {
+            for (size_t at : c) star = star || (!items[at].Group && isPunct(FTokens[items[at].Token], "*"));
+        }
+        for (size_t c = 0; c < columns.size() && !star; ++c) aggregate(items, columns[c], int(c));
+        if (k < solid.size()) sources(items, std::vector<size_t>(solid.begin() + long(k) + 1, solid.end()));
+    }
+
+private:
+    const std::vector<TToken>& FTokens;
+    TTranslation& FOut;
+
+    bool isWord(const TItem& it, std::string_view w) const { return !it.Group && is(FTokens[it.Token], w); }
+    bool isNameItem(const TItem& it) const {
+        return !it.Group && (FTokens[it.Token].Kind == TKind::Word || FTokens[it.Token].Kind == TKind::Name);
+    }
+    std::vector<size_t> solids(const std::vector<TItem>& items) const {
+        std::vector<size_t> out;
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (items[k].Group || !blank(FTokens[items[k].Token])) out.push_back(k);
+        }
+        return out;
+    }
+
+    // Sum(x), Min([t].[x]), Max(DISTINCT t.x) ... [AS name].
+    void aggregate(const std::vector<TItem>& items, const std::vector<size_t>& column, int index) {
+        if (column.size() < 2 || !items[column[1]].Group) return;
+        const TToken& f = FTokens[items[column[0]].Token];
+        if (items[column[0]].Group || !(is(f, "Sum") || is(f, "Min") || is(f, "Max") || is(f, "Avg"))) return;
+        bool named = column.size() == 2 || (column.size() == 3 && isNameItem(items[column[2]])) ||
+                     (column.size() == 4 && isWord(items[column[2]], "AS") && isNameItem(items[column[3]]));
+        if (!named) return;
+        const std::vector<TItem>& inner = items[column[1]].Inner;
+        std::vector<size_t> ref = solids(inner);
+        if (!ref.empty() && isWord(inner[ref[0]], "DISTINCT")) ref.erase(ref.begin());
+        TAggregate a;
+        a.Column = index;
+        if (ref.size() == 1 && isNameItem(inner[ref[0]])) {
+            a.Name = FTokens[inner[ref[0]].Token].Raw;
+        } else if (ref.size() == 3 && isNameItem(inner[ref[0]]) && !inner[ref[1]].Group &&
+                   isPunct(FTokens[inner[ref[1]].Token], ".") && isNameItem(inner[ref[2]])) {
+            a.Qualifier = FTokens[inner[ref[0]].Token].Raw;
+            a.Name = FTokens[inner[ref[2]].Token].Raw;
+        } else {
+            return;
+        }
+        FOut.Aggregates.push_back(std::move(a));
+    }
+
+    static bool joinWord(const TToken& t) {
+        for (std::string_view w : {"INNER", "LEFT", "RIGHT", "OUTER", "FULL", "CROSS", "JOIN"}) {
+            if (is(t, w)) return true;
+        }
+        return false;
+    }
+
+    // The tables of a FROM (or of a parenthesised join in it).
+    void sources(const std::vector<TItem>& items, const std::vector<size_t>& solid) {
+        bool expectTable = true;
+        for (size_t k = 0; k < solid.size(); ++k) {
+            const TItem& it = items[solid[k]];
+            if (!it.Group) {
+                const TToken& t = FTokens[it.Token];
+                for (std::string_view w : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "LIMIT"}) {
+                    if (is(t, w)) return;
+                }
+                if (isPunct(t, ";")) return;
+                if (isPunct(t, ",") || is(t, "JOIN")) {
+                    expectTable = true;
+                    continue;
+                }
+                if (!expectTable || joinWord(t)) continue;
+            }
+            if (!expectTable) continue;
+            expectTable = false;
+            if (it.Group) {
+                std::vector<size_t> inner = solids(it.Inner);
+                if (!inner.empty() && isWord(it.Inner[inner[0]], "SELECT")) continue;  // a derived table
+                sources(it.Inner, inner);
+                continue;
+            }
+            if (!isNameItem(it)) continue;
+            TSource source;
+            source.Table = FTokens[it.Token].Raw;
+            if (k + 2 < solid.size() && !items[solid[k + 1]].Group && isPunct(FTokens[items[solid[k + 1]].Token], ".") &&
+                isNameItem(items[solid[k + 2]])) {
+                source.Schema = source.Table;
+                source.Table = FTokens[items[solid[k + 2]].Token].Raw;
+                k += 2;
+            }
+            if (k + 1 < solid.size() && isWord(items[solid[k + 1]], "AS")) ++k;
+            if (k + 1 < solid.size() && isNameItem(items[solid[k + 1]])) {
+                const TToken& alias = FTokens[items[solid[k + 1]].Token];
+                if (!joinWord(alias) && !endsOperand(alias)) {
+                    source.Alias = alias.Raw;
+                    ++k;
+                }
+            }
+            FOut.Sources.push_back(std::move(source));
+        }
+    }
+};
+
+void describe(const std::vector<TToken>& tokens, const std::vector<TItem>& items, TTranslation& out) {
+    TDescriber(tokens, out).Describe(items);
+}
+
 }  // namespace
 
-TTranslation Translate(std::string_view jetSql) {
+TTranslation Translate(std::string_view jetSql, const std::vector<std::string>& names) {
     TTranslation out;
     std::vector<TToken> tokens = tokenize(jetSql);
-    rewriteTokens(tokens, out);
+    rewriteTokens(tokens, out, names);
     size_t i = 0;
     std::vector<TItem> items = parseItems(tokens, i, false);
     TEmitter emitter(tokens);
     out.Sql = emitter.Items(items);
+    describe(tokens, items, out);
     return out;
 }
 
@@ -737,6 +994,186 @@ void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, isoDate(p.Year, p.Month, p.Day));
 }
 
+// The shortest decimal text that reads back as v, without exponent.
+std::string decimalText(double v) {
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+// Round(x[, n]): to n decimals, halves to even, on the decimal value
+// (2.345 is 2.34, as written, whatever its binary neighbour).
+void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    int64_t places = argc > 1 ? sqlite3_value_int64(argv[1]) : 0;
+    if (places < 0) return sqlite3_result_error(ctx, "Argumento inválido em Round", -1);
+    if (sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER) return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+    double v = 0;
+    if (!numberOf(argv[0], v)) return sqlite3_result_error(ctx, "Tipo incompatível em Round", -1);
+    std::string text = decimalText(v);
+    size_t point = text.find('.');
+    if (!std::isfinite(v) || text.empty() || point == std::string::npos || text.size() - point - 1 <= size_t(places)) {
+        return sqlite3_result_double(ctx, v);
+    }
+    bool negative = text[0] == '-';
+    std::string digits = text.substr(negative ? 1 : 0, point - (negative ? 1 : 0)) +
+                         text.substr(point + 1, size_t(places));
+    std::string rest = text.substr(point + 1 + size_t(places));
+    bool up = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos) ||
+              (rest[0] == '5' && (digits.back() - '0') % 2 == 1);
+    if (up) {
+        size_t k = digits.size();
+        while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+        if (k == 0) {
+            digits.insert(digits.begin(), '1');
+        } else {
+            ++digits[k - 1];
+        }
+    }
+    std::string rounded = (negative ? "-" : "") + digits.substr(0, digits.size() - size_t(places));
+    if (places > 0) rounded += "." + digits.substr(digits.size() - size_t(places));
+    double r = 0;
+    std::from_chars(rounded.data(), rounded.data() + rounded.size(), r);
+    sqlite3_result_double(ctx, r == 0 ? 0.0 : r);
+}
+
+// a \ b: both rounded to whole numbers (halves to even), the quotient
+// without its fraction.
+void fnIntDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    double a = 0, b = 0;
+    if (!numberOf(argv[0], a) || !numberOf(argv[1], b)) return sqlite3_result_error(ctx, "Tipo incompatível em \\", -1);
+    a = std::nearbyint(a);
+    b = std::nearbyint(b);
+    if (std::fabs(a) > 9.2e18 || std::fabs(b) > 9.2e18) return sqlite3_result_error(ctx, "Estouro em \\", -1);
+    if (b == 0) return sqlite3_result_error(ctx, "Divisão por zero", -1);
+    int64_t x = int64_t(a), y = int64_t(b);
+    if (y == -1) return sqlite3_result_int64(ctx, x == INT64_MIN ? INT64_MAX : -x);
+    sqlite3_result_int64(ctx, x / y);
+}
+
+// String(n, c): n times the first letter of c, or the letter of code c.
+void fnString(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    double count = 0;
+    if (!numberOf(argv[0], count)) return sqlite3_result_error(ctx, "Tipo incompatível em String", -1);
+    int64_t n = int64_t(std::nearbyint(count));
+    if (n < 0 || n > 65535) return sqlite3_result_error(ctx, "Argumento inválido em String", -1);
+    std::string letter;
+    int type = sqlite3_value_type(argv[1]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        int64_t code = int64_t(std::nearbyint(sqlite3_value_double(argv[1])));
+        if (code < 0 || code > 255) return sqlite3_result_error(ctx, "Argumento inválido em String", -1);
+        Utf8::Append(letter, Win1252::ToCodePoint(static_cast<unsigned char>(code)));
+    } else {
+        std::string text = textOf(argv[1]);
+        if (text.empty()) return sqlite3_result_error(ctx, "Argumento inválido em String", -1);
+        letter = Utf8::Left(text, 1);
+    }
+    std::string out;
+    out.reserve(letter.size() * size_t(n));
+    for (int64_t i = 0; i < n; ++i) out += letter;
+    resultText(ctx, out);
+}
+
+// Sum and Avg: whole numbers and numbers of four decimals at most (money)
+// added exactly, as ten-thousandths; others as SQLite adds them.
+struct TSum {
+    bool Any = false;
+    bool Whole = true;     // every value an integer
+    bool Overflow = false;  // of the integer sum
+    bool Exact = true;      // every value of four decimals at most
+    int64_t Integer = 0;
+    double Float = 0;
+    int64_t Count = 0;
+    // SQLite's aggregate memory is aligned for 8 bytes, a __int128 wants 16.
+    unsigned char ScaledBytes[sizeof(__int128)] = {};
+    __int128 Scaled() const {
+        __int128 v;
+        std::memcpy(&v, ScaledBytes, sizeof v);
+        return v;
+    }
+    void Add(__int128 v) {
+        v += Scaled();
+        std::memcpy(ScaledBytes, &v, sizeof v);
+    }
+};
+
+bool scaledOf(double v, __int128& out) {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e15) return false;
+    std::string text = decimalText(v);
+    size_t point = text.find('.');
+    std::string decimals = point == std::string::npos ? "" : text.substr(point + 1);
+    if (decimals.size() > 4) return false;
+    bool negative = text[0] == '-';
+    __int128 value = 0;
+    for (size_t k = negative ? 1 : 0; k < text.size(); ++k) {
+        if (text[k] != '.') value = value * 10 + (text[k] - '0');
+    }
+    for (size_t k = decimals.size(); k < 4; ++k) value *= 10;
+    out = negative ? -value : value;
+    return true;
+}
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* sum = static_cast<TSum*>(sqlite3_aggregate_context(ctx, sizeof(TSum)));
+    if (!sum || isNull(argv[0])) return;
+    if (!sum->Any) *sum = TSum{};
+    sum->Any = true;
+    ++sum->Count;
+    if (sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER) {
+        int64_t v = sqlite3_value_int64(argv[0]);
+        if (__builtin_add_overflow(sum->Integer, v, &sum->Integer)) sum->Overflow = true;
+        sum->Add(__int128(v) * 10000);
+        sum->Float += double(v);
+        return;
+    }
+    double v = sqlite3_value_double(argv[0]);
+    sum->Whole = false;
+    sum->Float += v;
+    __int128 scaled = 0;
+    if (sum->Exact && scaledOf(v, scaled)) {
+        sum->Add(scaled);
+    } else {
+        sum->Exact = false;
+    }
+}
+
+double scaledValue(__int128 scaled) {
+    // Of the decimal text, the double nearest to it.
+    bool negative = scaled < 0;
+    unsigned __int128 u = negative ? (unsigned __int128)(-scaled) : (unsigned __int128)scaled;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(u % 10)));
+        u /= 10;
+    } while (u);
+    while (digits.size() < 5) digits.insert(digits.begin(), '0');
+    std::string text = (negative ? "-" : "") + digits.substr(0, digits.size() - 4) + "." + digits.substr(digits.size() - 4);
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+void sumFinal(sqlite3_context* ctx) {
+    auto* sum = static_cast<TSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!sum || !sum->Any) return sqlite3_result_null(ctx);
+    if (sum->Whole) {
+        if (sum->Overflow) return sqlite3_result_error(ctx, "Estouro em Sum", -1);
+        return sqlite3_result_int64(ctx, sum->Integer);
+    }
+    sqlite3_result_double(ctx, sum->Exact ? scaledValue(sum->Scaled()) : sum->Float);
+}
+
+void avgFinal(sqlite3_context* ctx) {
+    auto* sum = static_cast<TSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!sum || !sum->Any) return sqlite3_result_null(ctx);
+    if (!sum->Whole && !sum->Exact) return sqlite3_result_double(ctx, sum->Float / double(sum->Count));
+    // A quotient of ten-thousandths kept to the double's precision.
+    __int128 whole = sum->Scaled() / sum->Count, rest = sum->Scaled() % sum->Count;
+    sqlite3_result_double(ctx, scaledValue(whole) + double(rest) / double(sum->Count) / 10000.0);
+}
+
 struct TFunction {
     const char* Name;
     int Args;  // -1: any
@@ -755,6 +1192,8 @@ constexpr TFunction Functions[] = {
     {"jet_val", 1, fnVal, true},       {"jet_instr", 2, fnInStr, true},   {"jet_instr", 3, fnInStr, true},
     {"jet_space", 1, fnSpace, true},   {"jet_int", 1, fnInt, true},       {"jet_fix", 1, fnFix, true},
     {"jet_str", 1, fnStr, true},       {"jet_dateserial", 3, fnDateSerial, true},
+    {"jet_round", 1, fnRound, true},   {"jet_round", 2, fnRound, true},   {"jet_intdiv", 2, fnIntDiv, true},
+    {"jet_string", 2, fnString, true},
 };
 
 }  // namespace
@@ -764,6 +1203,9 @@ void RegisterFunctions(sqlite3* db) {
         int flags = SQLITE_UTF8 | (f.Deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.Name, f.Args, flags, nullptr, f.Call, nullptr, nullptr, nullptr);
     }
+    int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "jet_sum", 1, flags, nullptr, nullptr, sumStep, sumFinal, nullptr);
+    sqlite3_create_function_v2(db, "jet_avg", 1, flags, nullptr, nullptr, sumStep, avgFinal, nullptr);
 }
 
 }  // namespace SqlJet

@@ -49,7 +49,16 @@ TEST(SqlJetTest, JetSyntaxBecomesSQLite) {
         {"SELECT DISTINCT TOP 5 a FROM t;", "SELECT DISTINCT a FROM t LIMIT 5;"},
         {"SELECT * FROM t WHERE a IN (SELECT TOP 1 b FROM u)",
          "SELECT * FROM t WHERE a IN (SELECT b FROM u LIMIT 1)"},
-        {"SELECT TOP 10 PERCENT a FROM t", "SELECT TOP 10 PERCENT a FROM t"},
+        // Integer division: operands of \ are runs of * / and factors.
+        {"SELECT a \\ 2 FROM t", "SELECT jet_intdiv(a, 2) FROM t"},
+        {"SELECT a*b \\ c + 1, -7 \\ -2 FROM t", "SELECT jet_intdiv(a*b, c) + 1, jet_intdiv(-7, -2) FROM t"},
+        {"SELECT x - a \\ b \\ c Mod 4 FROM t", "SELECT x - jet_intdiv(jet_intdiv(a, b), c) % 4 FROM t"},
+        {"WHERE (a + 1) \\ Len(b) = 2 AND c & d \\ 2 = 'x1'",
+         "WHERE jet_intdiv((a + 1), length(b)) = 2 AND (coalesce(c, '') || coalesce(jet_intdiv(d, 2), '')) = 'x1'"},
+        // Jet's / keeps the fraction of whole numbers.
+        {"SELECT a / 2 FROM t", "SELECT a * 1.0 / 2 FROM t"},
+        {"SELECT Round(a, 2), String(3, '-'), Sum(v), Avg(v) FROM t",
+         "SELECT jet_round(a, 2), jet_string(3, '-'), jet_sum(v), jet_avg(v) FROM t"},
         // Functions.
         {"SELECT IIF(a IS NULL, 'x', a) FROM t", "SELECT IIF(a IS NULL, 'x', a) FROM t"},
         {"SELECT Trim(a), Mid(b, 2, 3), Mid$(b, 2), Len(c) FROM t",
@@ -77,6 +86,75 @@ TEST(SqlJetTest, FilesNamedBeforeTablesAreListedOnce) {
     ASSERT_EQ(t.Files.size(), 2u);
     EXPECT_EQ(t.Files[0], "a.mdb");
     EXPECT_EQ(t.Files[1], "b.accdb");
+}
+
+// Names with accented letters are written as the staged copy spells them
+// (or as the statement first spells them), since SQLite matches A to Z
+// only without regard to case.
+TEST(SqlJetTest, AccentedNamesTakeOneSpelling) {
+    const std::vector<std::string> staged{"Umsätze", "Ação", "Preço"};
+    struct Case {
+        const char* jet;
+        const char* sqlite;
+    };
+    const Case cases[] = {
+        {"SELECT AÇÃO, u.preço FROM umsätze u", "SELECT \"Ação\", u.\"Preço\" FROM \"Umsätze\" u"},
+        {"SELECT [UMSÄTZE].[ação] FROM [Umsätze]", "SELECT \"Umsätze\".\"Ação\" FROM \"Umsätze\""},
+        {"SELECT x AS Descrição FROM t ORDER BY DESCRIÇÃO", "SELECT x AS \"Descrição\" FROM t ORDER BY \"Descrição\""},
+        {"SELECT 'ação' FROM t", "SELECT 'ação' FROM t"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SqlJet::Translate(c.jet, staged).Sql, c.sqlite) << c.jet;
+    }
+}
+
+// What Jet would answer otherwise than SQLite and is not translated is
+// refused, naming it, rather than run with SQLite's meaning.
+TEST(SqlJetTest, UntranslatedConstructsAreRefusedByName) {
+    struct Case {
+        const char* jet;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"SELECT Format(Data, 'dd/mm/yyyy') FROM t", "Format()"},
+        {"SELECT Format$(Valor, '0.00') FROM t", "Format()"},
+        {"SELECT Hex(255)", "Hex()"},
+        {"SELECT Log(x) FROM t", "Log()"},
+        {"SELECT TOP 10 PERCENT a FROM t", "TOP n PERCENT"},
+    };
+    for (const Case& c : cases) {
+        try {
+            SqlJet::Translate(c.jet);
+            ADD_FAILURE() << c.jet;
+        } catch (const ESourceDatabaseError& e) {
+            EXPECT_NE(e.Message().find(c.named), std::string::npos) << e.Message();
+        }
+    }
+    // Names that are no calls pass.
+    EXPECT_EQ(SqlJet::Translate("SELECT Format FROM t").Sql, "SELECT Format FROM t");
+}
+
+// What the outermost SELECT reads and which columns aggregate a column.
+TEST(SqlJetTest, SourcesAndAggregatesAreDescribed) {
+    auto t = SqlJet::Translate(
+        "SELECT c.Nome, Sum(v.Valor) AS Total, Max([Valor]), Count(*) FROM (Clientes AS c INNER JOIN Vendas v ON "
+        "v.Cliente = c.ID) LEFT JOIN financ.mdb.lcto ON lcto.ID = v.ID WHERE v.Valor > (SELECT Min(x) FROM y) "
+        "GROUP BY c.Nome");
+    ASSERT_EQ(t.Sources.size(), 3u);
+    EXPECT_EQ(t.Sources[0].Table, "Clientes");
+    EXPECT_EQ(t.Sources[0].Alias, "c");
+    EXPECT_EQ(t.Sources[1].Table, "Vendas");
+    EXPECT_EQ(t.Sources[1].Alias, "v");
+    EXPECT_EQ(t.Sources[2].Schema, "financ.mdb");
+    EXPECT_EQ(t.Sources[2].Table, "lcto");
+    EXPECT_EQ(t.Sources[2].Alias, "");
+    ASSERT_EQ(t.Aggregates.size(), 2u);
+    EXPECT_EQ(t.Aggregates[0].Column, 1);
+    EXPECT_EQ(t.Aggregates[0].Qualifier, "v");
+    EXPECT_EQ(t.Aggregates[0].Name, "Valor");
+    EXPECT_EQ(t.Aggregates[1].Column, 2);
+    EXPECT_EQ(t.Aggregates[1].Qualifier, "");
+    EXPECT_EQ(t.Aggregates[1].Name, "Valor");
 }
 
 TEST(SqlJetTest, BadLiteralsAreRefused) {
@@ -147,11 +225,45 @@ TEST(SqlJetTest, JetFunctionsAnswerAsJet) {
         {"DateSerial(2021, 3, 0)", "2021-02-28"},
         {"Chr(65) & Asc('A')", "A65"},
         {"10 Mod 3", "1"},
+        // Round: halves to even, on the decimal value.
+        {"Round(2.5)", "2.0"},
+        {"Round(3.5)", "4.0"},
+        {"Round(-2.5)", "-2.0"},
+        {"Round(0.5)", "0.0"},
+        {"Round(2.345, 2)", "2.34"},
+        {"Round(2.355, 2)", "2.36"},
+        {"Round(2.3451, 2)", "2.35"},
+        {"Round(9.995, 2)", "10.0"},
+        {"Round(7)", "7"},
+        {"Round(1.25, 5)", "1.25"},
+        {"Round(NULL, 1)", "NULL"},
+        // \: operands rounded to whole numbers, the quotient truncated.
+        {"7 \\ 2", "3"},
+        {"-7 \\ 2", "-3"},
+        {"7.5 \\ 2", "4"},
+        {"6.5 \\ 2", "3"},
+        {"10 \\ 2.5", "5"},
+        {"2 * 7 \\ 4", "3"},
+        {"7 \\ 2 * 2", "1"},
+        {"1 + 7 \\ 2", "4"},
+        {"NULL \\ 2", "NULL"},
+        {"7 / 2", "3.5"},
+        // String: n times the first letter, or the letter of a code.
+        {"String(3, 'ab')", "aaa"},
+        {"String(2, 'ção')", "çç"},
+        {"String(2, 65)", "AA"},
+        {"String(0, 'x')", ""},
+        {"String(NULL, 'x')", "NULL"},
+        {"String(2, NULL)", "NULL"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(eval(c.jet), c.value) << c.jet;
     }
     EXPECT_EQ(eval("CInt('abc')"), "error");
+    EXPECT_EQ(eval("7 \\ 0"), "error");
+    EXPECT_EQ(eval("7 \\ 0.4"), "error");
+    EXPECT_EQ(eval("String(-1, 'x')"), "error");
+    EXPECT_EQ(eval("String(2, '')"), "error");
     EXPECT_EQ(eval("Date()").size(), 10u);
     EXPECT_EQ(eval("Now()").size(), 19u);
     sqlite3_close(db);
