@@ -27,8 +27,10 @@
 // " hh:nn:ss[.zzz]" only when there is a time), times as "hh:nn:ss",
 // Booleans as -1 and 0 (the Jet values, so "= True", "= -1" and "<> 0" all
 // hold), money as a number with four decimals at most. Text columns
-// compare and sort without regard to case (accented letters too), as Jet
-// compares them. A file's tables may
+// compare and sort as Jet's General sort order does: without regard to
+// case, an accented letter beside its base letter (the accent decides only
+// between texts of the same letters, so "É" = "é" and "e" < "é" < "f").
+// A file's tables may
 // go into an attached schema (Attach) when SQL names the file beside others.
 
 #include "platform/Currency.h"

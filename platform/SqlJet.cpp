@@ -329,7 +329,10 @@ void rewriteTokens(std::vector<TToken>& tokens, TTranslation& out, const std::ve
         auto respell = [&]() {
             if (call || !hasHighBytes(t.Raw)) return false;
             if (!spellings) spellings = std::make_unique<TSpellings>(names, tokens);
-            if (const std::string* spelling = spellings->Find(t.Raw)) t.Text = quotedName(*spelling);
+            if (const std::string* spelling = spellings->Find(t.Raw)) {
+                t.Text = quotedName(*spelling);
+                t.Raw = *spelling;
+            }
             return true;
         };
         if (t.Kind == TKind::Name) respell();
@@ -367,8 +370,6 @@ void rewriteTokens(std::vector<TToken>& tokens, TTranslation& out, const std::ve
             t.Text = "-1";
         } else if (SysUtils::SameText(word, "False")) {
             t.Text = "0";
-        } else if (SysUtils::SameText(word, "Mod")) {
-            t.Text = "%";
         } else if (SysUtils::SameText(word, "DISTINCTROW")) {
             t.Text = "DISTINCT";
         }
@@ -500,12 +501,15 @@ private:
     bool isPunctItem(const TItem& it, std::string_view p) const { return !it.Group && isPunct(FTokens[it.Token], p); }
     bool isBlankItem(const TItem& it) const { return !it.Group && blank(FTokens[it.Token]); }
 
-    // An operand of & (or a whole segment): its a \ b made jet_intdiv(a, b).
-    // Between the + and - (binary), and Mod, that bind looser than \, the
-    // runs of * / ^ and factors that bind tighter are its operands.
+    bool isMod(const TItem& it) const { return !it.Group && is(FTokens[it.Token], "Mod"); }
+
+    // An operand of & (or a whole segment): its a \ b made jet_intdiv(a, b)
+    // and its a Mod b jet_mod(a, b). Between the + and - (binary) that bind
+    // looser, Mod splits the terms, \ its operands, and the runs of * / ^
+    // and factors that bind tighter are the operands of \.
     std::string arithmetic(const std::vector<TItem>& items, size_t from, size_t to) {
         bool division = false;
-        for (size_t k = from; k < to; ++k) division = division || isPunctItem(items[k], "\\");
+        for (size_t k = from; k < to; ++k) division = division || isPunctItem(items[k], "\\") || isMod(items[k]);
         if (!division) {
             std::string out;
             for (size_t k = from; k < to; ++k) out += item(items[k]);
@@ -520,15 +524,15 @@ private:
                 const TItem& it = items[k];
                 if (isBlankItem(it)) continue;
                 bool sign = isPunctItem(it, "+") || isPunctItem(it, "-");
-                if ((sign && !expectOperand) || (!it.Group && is(FTokens[it.Token], "Mod"))) {
+                if (sign && !expectOperand) {
                     boundary = true;
                 } else {
                     expectOperand = sign || isPunctItem(it, "*") || isPunctItem(it, "/") || isPunctItem(it, "^") ||
-                                    isPunctItem(it, "\\");
+                                    isPunctItem(it, "\\") || isMod(it);
                     continue;
                 }
             }
-            out += divisions(items, term, k);
+            out += chain(items, term, k, true);
             if (k < to) out += item(items[k]);
             term = k + 1;
             expectOperand = true;
@@ -536,29 +540,36 @@ private:
         return out;
     }
 
-    // A run of factors, * and /, split at its \ (from the left).
-    std::string divisions(const std::vector<TItem>& items, size_t from, size_t to) {
-        std::vector<std::string> parts{""};
-        for (size_t k = from; k < to; ++k) {
-            if (isPunctItem(items[k], "\\")) {
-                parts.emplace_back();
+    // A term split at its Mod (mod) or a run split at its \, from the left.
+    std::string chain(const std::vector<TItem>& items, size_t from, size_t to, bool mod) {
+        std::vector<std::string> parts;
+        size_t start = from;
+        for (size_t k = from; k <= to; ++k) {
+            if (k < to && !(mod ? isMod(items[k]) : isPunctItem(items[k], "\\"))) continue;
+            if (mod) {
+                parts.push_back(chain(items, start, k, false));
             } else {
-                parts.back() += item(items[k]);
+                std::string part;
+                for (size_t j = start; j < k; ++j) part += item(items[j]);
+                parts.push_back(part);
             }
+            start = k + 1;
         }
         if (parts.size() == 1) return parts[0];
         // Blanks at the ends stay outside the call.
-        std::string& head = parts.front();
+        const std::string& head = parts.front();
         size_t lead = head.find_first_not_of(" \t\r\n");
         std::string prefix = lead == std::string::npos ? head : head.substr(0, lead);
-        std::string& tail = parts.back();
+        const std::string& tail = parts.back();
         size_t end = tail.find_last_not_of(" \t\r\n");
         std::string suffix = end == std::string::npos ? "" : tail.substr(end + 1);
         std::string out = SysUtils::Trim(parts[0]);
         for (size_t p = 1; p < parts.size(); ++p) {
             std::string divisor = SysUtils::Trim(parts[p]);
-            if (out.empty() || divisor.empty()) throw ESourceDatabaseError("Operador \\ sem operando na instrução SQL");
-            out = "jet_intdiv(" + out + ", " + divisor + ")";
+            if (out.empty() || divisor.empty()) {
+                throw ESourceDatabaseError(std::string("Operador ") + (mod ? "Mod" : "\\") + " sem operando na instrução SQL");
+            }
+            out = (mod ? "jet_mod(" : "jet_intdiv(") + out + ", " + divisor + ")";
         }
         return prefix + out + suffix;
     }
@@ -1052,6 +1063,20 @@ void fnIntDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, x / y);
 }
 
+// a Mod b: the remainder of the whole numbers (halves to even), with the
+// sign of a.
+void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    double a = 0, b = 0;
+    if (!numberOf(argv[0], a) || !numberOf(argv[1], b)) return sqlite3_result_error(ctx, "Tipo incompatível em Mod", -1);
+    a = std::nearbyint(a);
+    b = std::nearbyint(b);
+    if (std::fabs(a) > 9.2e18 || std::fabs(b) > 9.2e18) return sqlite3_result_error(ctx, "Estouro em Mod", -1);
+    if (b == 0) return sqlite3_result_error(ctx, "Divisão por zero", -1);
+    int64_t x = int64_t(a), y = int64_t(b);
+    sqlite3_result_int64(ctx, y == -1 ? 0 : x % y);
+}
+
 // String(n, c): n times the first letter of c, or the letter of code c.
 void fnString(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
@@ -1193,7 +1218,7 @@ constexpr TFunction Functions[] = {
     {"jet_space", 1, fnSpace, true},   {"jet_int", 1, fnInt, true},       {"jet_fix", 1, fnFix, true},
     {"jet_str", 1, fnStr, true},       {"jet_dateserial", 3, fnDateSerial, true},
     {"jet_round", 1, fnRound, true},   {"jet_round", 2, fnRound, true},   {"jet_intdiv", 2, fnIntDiv, true},
-    {"jet_string", 2, fnString, true},
+    {"jet_string", 2, fnString, true}, {"jet_mod", 2, fnMod, true},
 };
 
 }  // namespace

@@ -11,7 +11,8 @@
 //                             joins a NULL as an empty text, and its & binds
 //                             looser than + and tighter than comparisons
 //   True, False               -1, 0
-//   x Mod y                   x % y
+//   x Mod y                   jet_mod(x, y): both rounded half to even;
+//                             Mod binds looser than \ and tighter than + -
 //   SELECT TOP n ...          SELECT ... LIMIT n
 //   DISTINCTROW               DISTINCT
 //   file.mdb.table, [file.dbf].table
@@ -19,7 +20,7 @@
 //                             the same folder, staged as its own schema
 //   a \ b                     jet_intdiv(a, b): both rounded half to even,
 //                             then divided toward zero; \ binds looser
-//                             than * and / and tighter than Mod, + and -
+//                             than * and /
 //   a / b                     a * 1.0 / b (Jet's / never drops the fraction)
 //   Jet functions             renamed (Mid -> substr, Len -> length...) or
 //                             given by RegisterFunctions (Left, Right, Nz,

@@ -185,7 +185,7 @@ TEST(SourceSQLiteTest, JetSqlTextsGiveJetAnswers) {
         }
     }
     // Money aggregates are money.
-    open("SELECT Sum(Valor) AS S, Min(u.Valor) AS M, Sum(Preço) AS P FROM Umsätze u");
+    open("SELECT Sum(Valor) AS S, Min(u.Valor) AS M, Sum(PREÇO) AS P FROM UMSÄTZE u");
     EXPECT_EQ(data.FieldDefs()[0].DataType, TFieldType::ftCurrency);
     EXPECT_EQ(data.FieldDefs()[1].DataType, TFieldType::ftCurrency);
     EXPECT_EQ(data.FieldDefs()[2].DataType, TFieldType::ftFloat);

@@ -42,7 +42,8 @@ TEST(SqlJetTest, JetSyntaxBecomesSQLite) {
         // Boolean literals, Mod, DISTINCTROW; a column named True stays.
         {"WHERE Ativo = True OR Inativo = false", "WHERE Ativo = -1 OR Inativo = 0"},
         {"SELECT t.True FROM t", "SELECT t.True FROM t"},
-        {"SELECT a Mod 3 FROM t", "SELECT a % 3 FROM t"},
+        {"SELECT a Mod 3 FROM t", "SELECT jet_mod(a, 3) FROM t"},
+        {"SELECT a Mod b * c - 1 FROM t", "SELECT jet_mod(a, b * c) - 1 FROM t"},
         {"SELECT DISTINCTROW a FROM t", "SELECT DISTINCT a FROM t"},
         // TOP n.
         {"SELECT TOP 10 * FROM t ORDER BY a", "SELECT * FROM t ORDER BY a LIMIT 10"},
@@ -52,7 +53,7 @@ TEST(SqlJetTest, JetSyntaxBecomesSQLite) {
         // Integer division: operands of \ are runs of * / and factors.
         {"SELECT a \\ 2 FROM t", "SELECT jet_intdiv(a, 2) FROM t"},
         {"SELECT a*b \\ c + 1, -7 \\ -2 FROM t", "SELECT jet_intdiv(a*b, c) + 1, jet_intdiv(-7, -2) FROM t"},
-        {"SELECT x - a \\ b \\ c Mod 4 FROM t", "SELECT x - jet_intdiv(jet_intdiv(a, b), c) % 4 FROM t"},
+        {"SELECT x - a \\ b \\ c Mod 4 FROM t", "SELECT x - jet_mod(jet_intdiv(jet_intdiv(a, b), c), 4) FROM t"},
         {"WHERE (a + 1) \\ Len(b) = 2 AND c & d \\ 2 = 'x1'",
          "WHERE jet_intdiv((a + 1), length(b)) = 2 AND (coalesce(c, '') || coalesce(jet_intdiv(d, 2), '')) = 'x1'"},
         // Jet's / keeps the fraction of whole numbers.
@@ -248,6 +249,10 @@ TEST(SqlJetTest, JetFunctionsAnswerAsJet) {
         {"1 + 7 \\ 2", "4"},
         {"NULL \\ 2", "NULL"},
         {"7 / 2", "3.5"},
+        {"7.5 Mod 2", "0"},
+        {"-7 Mod 3", "-1"},
+        {"10 Mod 2 * 3", "4"},
+        {"1 + 7 Mod 4", "4"},
         // String: n times the first letter, or the letter of a code.
         {"String(3, 'ab')", "aaa"},
         {"String(2, 'ção')", "çç"},
@@ -261,6 +266,7 @@ TEST(SqlJetTest, JetFunctionsAnswerAsJet) {
     }
     EXPECT_EQ(eval("CInt('abc')"), "error");
     EXPECT_EQ(eval("7 \\ 0"), "error");
+    EXPECT_EQ(eval("7 Mod 0"), "error");
     EXPECT_EQ(eval("7 \\ 0.4"), "error");
     EXPECT_EQ(eval("String(-1, 'x')"), "error");
     EXPECT_EQ(eval("String(2, '')"), "error");
