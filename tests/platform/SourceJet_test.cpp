@@ -119,6 +119,32 @@ TEST(SourceJetTest, AccessFileOpensAsASourceAndItsStagingGoesAtClose) {
     EXPECT_TRUE(fs::is_empty(temp.Staging()));
 }
 
+// Over the Northwind sample: money sums exact and typed as money, a table
+// with an accented name in another case, a join's shared name qualified.
+TEST(SourceJetTest, NorthwindAnswersAsJet) {
+    std::string original = sample("nwind.mdb");
+    if (original.empty()) GTEST_SKIP() << "the shared Access samples are absent here";
+    TempFolder temp;
+    fs::copy_file(original, temp.Path() / "nwind.mdb");
+    TSourceConnection connection;
+    connection.Settings().Protocol = "ado";
+    connection.Settings().Database = access((temp.Path() / "nwind.mdb").string(), "");
+    TMemDataSet data;
+    connection.Open("SELECT Sum(Freight) AS Total, Max(o.Freight) FROM Orders AS o", data);
+    EXPECT_EQ(data.FieldDefs()[0].DataType, TFieldType::ftCurrency);
+    EXPECT_EQ(data.FieldDefs()[1].DataType, TFieldType::ftCurrency);
+    EXPECT_EQ(data.FieldByName("Total").AsCurrency().Scaled(), 649426900);
+    connection.Open("SELECT Count(*) FROM UMSÄTZE", data);
+    EXPECT_GT(data.Fields(0).AsInteger(), 0);
+    connection.Open("SELECT TOP 1 * FROM Orders INNER JOIN Customers ON Customers.CustomerID = Orders.CustomerID",
+                    data);
+    EXPECT_NE(data.FindField("Orders.CustomerID"), nullptr);
+    EXPECT_NE(data.FindField("Customers.CustomerID"), nullptr);
+    EXPECT_EQ(data.FindField("CustomerID"), nullptr);
+    EXPECT_NE(data.FindField("CompanyName"), nullptr);
+    connection.Disconnect();
+}
+
 TEST(SourceJetTest, AccessRefusalsReachTheConnection) {
     std::string original = sample("nwind.mdb");
     if (original.empty()) GTEST_SKIP() << "the shared Access samples are absent here";
