@@ -82,16 +82,10 @@ bool ehLetraOuDigito(char c) {
 void Replace(const std::string& caminho, std::string_view bytes, int modo) {
     struct stat antigo {};
     bool existia = confereAlvo(caminho, antigo);
-    mode_t bits;
-    if (modo >= 0) {
-        bits = mode_t(modo) & 0777;
-    } else if (existia) {
-        bits = antigo.st_mode & 0777;
-    } else {
-        mode_t mascara = ::umask(0);
-        ::umask(mascara);
-        bits = 0666 & ~mascara;
-    }
+    // A new file without a mode given takes the umask's, as the system
+    // gives it on creation; otherwise the mode is set once it is made.
+    bool modoDoSistema = modo < 0 && !existia;
+    mode_t bits = modo >= 0 ? mode_t(modo) & 0777 : antigo.st_mode & 0777;
     std::filesystem::path alvo(caminho);
     std::string pasta = alvo.parent_path().string();
     std::string prefixo = (pasta.empty() ? std::string(".") : pasta) + "/." + alvo.filename().string() +
@@ -102,7 +96,7 @@ void Replace(const std::string& caminho, std::string_view bytes, int modo) {
     int fd = -1;
     for (int tentativa = 0; fd < 0; ++tentativa) {
         novo = prefixo + letrasAleatorias();
-        fd = ::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = ::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modoDoSistema ? 0666 : 0600);
         if (fd < 0 && (errno != EEXIST || tentativa >= 100)) {
             falha("criar um arquivo novo ao lado de", caminho, errno);
         }
@@ -115,7 +109,10 @@ void Replace(const std::string& caminho, std::string_view bytes, int modo) {
     if (!escreveTudo(fd, bytes)) {
         abandona(errno);
     }
-    if (::fchmod(fd, bits) != 0 || ::fsync(fd) != 0) {
+    if (existia && antigo.st_gid != ::getegid()) {
+        (void)!::fchown(fd, uid_t(-1), antigo.st_gid);  // the old file's group where the user may give it
+    }
+    if ((!modoDoSistema && ::fchmod(fd, bits) != 0) || ::fsync(fd) != 0) {
         abandona(errno);
     }
     if (::close(fd) != 0) {
