@@ -6,6 +6,9 @@
 #include "converter/screens/UTelaConexao.h"
 #include "converter/screens/UTelaPrincipalVdr.h"
 #include "converter/sources/URegistroDrivers.h"
+#include "platform/SafeFile.h"
+#include "platform/SourceStaging.h"
+#include "platform/UserFolders.h"
 
 #include <QApplication>
 
@@ -15,6 +18,10 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // What a run that was killed left in the cache folder: its staged
+    // copies of a customer's data and the ini writer's unfinished files.
+    TStagingDatabase::RemoveStale();
+    SafeFile::RemoveStale(UserFolders::UserTempFolder());
     QApplication::setApplicationName(QStringLiteral("Veredor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veredor"));
     URegistroDrivers::RegistraDrivers(Drivers());

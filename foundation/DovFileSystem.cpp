@@ -1,6 +1,7 @@
 #include "foundation/DovFileSystem.h"
 
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 #include "platform/SysUtils.h"
 #include "platform/SystemInfo.h"
 #include "platform/Utf8.h"
@@ -109,18 +110,16 @@ std::string JoinPaths(const std::vector<std::string>& parts) {
 }
 
 void SaveTextFile(std::string_view text, const std::string& fileName) {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        int code = errno;
-        throw EInOutError("Não foi possível criar o arquivo \"" + fileName + "\". " + std::strerror(code), code);
-    }
     // Lines as a string list cuts them: CR, LF or CR LF end a line, and a
     // final line break makes no empty last line.
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
     size_t start = 0;
     size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '\r' || text[i] == '\n') {
-            out << text.substr(start, i - start) << "\r\n";
+            bytes.append(text.substr(start, i - start));
+            bytes += "\r\n";
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
                 ++i;
             }
@@ -130,13 +129,10 @@ void SaveTextFile(std::string_view text, const std::string& fileName) {
         }
     }
     if (start < text.size()) {
-        out << text.substr(start) << "\r\n";
+        bytes.append(text.substr(start));
+        bytes += "\r\n";
     }
-    out.close();
-    if (!out) {
-        int code = errno;
-        throw EInOutError("Erro ao gravar o arquivo \"" + fileName + "\". " + std::strerror(code), code);
-    }
+    SafeFile::Replace(fileName, bytes);
 }
 
 std::unique_ptr<std::stringstream> FileToStream(const std::string& fileName) {

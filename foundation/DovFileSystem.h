@@ -25,8 +25,9 @@ std::string JoinPath(std::string_view base, std::string_view sub);
 // JoinPath applied from the left, starting from the empty text.
 std::string JoinPaths(const std::vector<std::string>& parts);
 
-// Text written as lines ending in CR LF, replacing the file (UTF-8, as the
-// text is held). EInOutError when the file cannot be written.
+// Text written as lines ending in CR LF, replacing the file whole (UTF-8,
+// as the text is held; see SafeFile). EInOutError when the file cannot be
+// written, or when a link or another user's file stands at its name.
 void SaveTextFile(std::string_view text, const std::string& fileName);
 // A new in-memory stream with the file's bytes. EInOutError when the file
 // cannot be read.

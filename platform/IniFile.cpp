@@ -1,13 +1,10 @@
 #include "platform/IniFile.h"
 
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 #include "platform/Win1252.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -303,61 +300,6 @@ void TIniFile::UpdateFile() {
 }
 
 // The text goes to a new file beside the old one, which is then renamed
-// over it: a crash or a full disk half-way leaves the old file whole. The
-// new file takes the old one's mode (and owner, where allowed); a link is
-// followed, so the link stays and its target is replaced.
-void TIniFile::ReplaceFile(const std::string& bytes) const {
-    auto fail = [this](const std::string& what, int code) {
-        throw EInOutError("Não foi possível gravar o arquivo \"" + FFileName + "\": " + what, code);
-    };
-    std::string target = FFileName;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        auto resolved = std::filesystem::canonical(target, ec);
-        if (ec) fail(ec.message(), ec.value());
-        target = resolved.string();
-    }
-    struct stat old {};
-    bool existed = ::stat(target.c_str(), &old) == 0;
-    std::string folder = std::filesystem::path(target).parent_path().string();
-    std::string scratch = (folder.empty() ? std::string(".") : folder) + "/." +
-                          std::filesystem::path(target).filename().string() + ".XXXXXX";
-    int fd = ::mkstemp(scratch.data());
-    if (fd < 0) fail(std::strerror(errno), errno);
-    auto abandon = [&](int code) {
-        ::close(fd);
-        ::unlink(scratch.c_str());
-        fail(std::strerror(code), code);
-    };
-    mode_t mode;
-    if (existed) {
-        mode = old.st_mode & 07777;
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            mode &= ~mode_t(S_ISUID | S_ISGID);  // another owner cannot be given: the file stays the writer's
-        }
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;  // as a file made in place would have
-    }
-    if (::fchmod(fd, mode) != 0) abandon(errno);
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            abandon(errno);
-        }
-        done += size_t(n);
-    }
-    if (::fsync(fd) != 0) abandon(errno);
-    if (::close(fd) != 0) {
-        int code = errno;
-        ::unlink(scratch.c_str());
-        fail(std::strerror(code), code);
-    }
-    if (::rename(scratch.c_str(), target.c_str()) != 0) {
-        int code = errno;
-        ::unlink(scratch.c_str());
-        fail(std::strerror(code), code);
-    }
-}
+// over it (SafeFile): a crash or a full disk half-way leaves the old file
+// whole, and a link or another user's file at the name is refused.
+void TIniFile::ReplaceFile(const std::string& bytes) const { SafeFile::Replace(FFileName, bytes); }

@@ -51,9 +51,11 @@ public:
 
     // Writes pending changes to disk (creating the file when missing);
     // nothing happens without changes. The file is replaced whole (a new
-    // file beside it, renamed over it, with its mode): a failure half-way
-    // leaves the old file as it was. Raises EInOutError when the file
-    // cannot be written; the changes then stay pending.
+    // file beside it, renamed over it, with its mode; see SafeFile): a
+    // failure half-way leaves the old file as it was. Raises EInOutError
+    // when the file cannot be written, or is a link or another user's
+    // file, which are never written through; the changes then stay
+    // pending.
     void UpdateFile();
     bool Modified() const { return FModified; }
 

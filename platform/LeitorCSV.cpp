@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -512,18 +513,123 @@ std::string nomeDoCabecalho(std::string_view texto, size_t posicao) {
     return nome.empty() ? "F" + std::to_string(posicao + 1) : nome;
 }
 
-// Repeated names (without regard to case) get the next free number.
+// Repeated names (without regard to case) get the next free number: the
+// name with 2, 3 and so on, past the numbers a column already holds. The
+// next number to try is kept per name, so a header that repeats one name
+// throughout costs no more than one with every name different.
 void nomesUnicos(std::vector<TColuna>& colunas) {
     std::unordered_set<std::string> usados;
+    std::unordered_map<std::string, int> proximo;  // folded name -> next number to try
     for (TColuna& coluna : colunas) {
-        std::string nome = coluna.Nome;
-        for (int n = 2; usados.count(Utf8::LowerCase(nome)); ++n) {
-            nome = coluna.Nome + std::to_string(n);
+        std::string base = Utf8::LowerCase(coluna.Nome);
+        if (usados.insert(base).second) {
+            continue;
         }
-        usados.insert(Utf8::LowerCase(nome));
-        coluna.Nome = std::move(nome);
+        int& n = proximo.try_emplace(base, 2).first->second;
+        while (!usados.insert(base + std::to_string(n)).second) {
+            ++n;
+        }
+        coluna.Nome += std::to_string(n++);
     }
 }
+
+// ---------------------------------------------------------------------------
+// Types of the columns no ColN describes
+
+// A column without a type in schema.ini gets the narrowest type every
+// value of the records examined (MaxScanRows of them) fits, as the text
+// driver guesses it: whole numbers in the range of a Long, else numbers,
+// else dates, else text; a column with no value there is text. A value of
+// a later record that does not fit reads as NULL, as in any typed column.
+class TPalpite {
+public:
+    void Considera(std::string_view texto, const TLayout& layout) {
+        FVisto = true;
+        if (FInteiro && !cabeNumLong(texto)) {
+            FInteiro = false;
+        }
+        double numero = 0;
+        if (FReal && !FInteiro &&
+            (!numeroBemEscrito(texto, layout.SimboloDecimal) || !LeReal(texto, layout.SimboloDecimal, numero))) {
+            FReal = false;
+        }
+        if (FData && !LeData(texto, layout.FormatoData, numero)) {
+            FData = false;
+        }
+    }
+    TTipoColuna Tipo() const {
+        if (!FVisto) {
+            return TTipoColuna::Texto;
+        }
+        if (FInteiro) {
+            return TTipoColuna::Inteiro;
+        }
+        if (FReal) {
+            return TTipoColuna::Real;
+        }
+        return FData ? TTipoColuna::Data : TTipoColuna::Texto;
+    }
+
+private:
+    // Digits, a sign before them at most, between -2^31 and 2^31 - 1.
+    static bool cabeNumLong(std::string_view texto) {
+        texto = apara(texto);
+        if (!texto.empty() && texto.front() == '+') {
+            texto.remove_prefix(1);
+        }
+        int32_t valor = 0;
+        auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+        return !texto.empty() && erro == std::errc() && fim == texto.data() + texto.size();
+    }
+
+    // A number as people write one: its thousands in groups of three
+    // after the first, so "05.01.2024" is no number (a date, rather).
+    static bool numeroBemEscrito(std::string_view texto, char simboloDecimal) {
+        texto = apara(texto);
+        if (!texto.empty() && (texto.front() == '-' || texto.front() == '+')) {
+            texto.remove_prefix(1);
+        }
+        char decimal = simboloDecimal;
+        if (decimal == 0) {
+            // As the reading takes it: the last of two marks, or one written once.
+            size_t ponto = texto.rfind('.');
+            size_t virgula = texto.rfind(',');
+            if (ponto != std::string_view::npos && virgula != std::string_view::npos) {
+                decimal = ponto > virgula ? '.' : ',';
+            } else if (ponto != std::string_view::npos) {
+                decimal = texto.find('.') == ponto ? '.' : 0;
+            } else if (virgula != std::string_view::npos) {
+                decimal = texto.find(',') == virgula ? ',' : 0;
+            }
+        }
+        size_t fimInteira = decimal == 0 ? texto.size() : std::min(texto.find(decimal), texto.size());
+        std::string_view inteira = texto.substr(0, fimInteira);
+        size_t grupo = 0;
+        bool agrupado = false;
+        for (char c : inteira) {
+            if (c >= '0' && c <= '9') {
+                ++grupo;
+                continue;
+            }
+            if ((c != '.' && c != ',') || c == decimal || grupo == 0 || (agrupado && grupo != 3) ||
+                (!agrupado && grupo > 3)) {
+                return false;
+            }
+            agrupado = true;
+            grupo = 0;
+        }
+        if (grupo == 0 || (agrupado && grupo != 3)) {
+            return false;
+        }
+        std::string_view fracao = fimInteira < texto.size() ? texto.substr(fimInteira + 1) : std::string_view{};
+        return std::all_of(fracao.begin(), fracao.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+
+    bool FVisto = false;  // a value that is not empty
+    bool FInteiro = true;
+    bool FReal = true;    // every whole number is one too
+    bool FData = true;
+};
 
 // ---------------------------------------------------------------------------
 // Parsing
@@ -553,7 +659,7 @@ public:
     TLeitura& operator=(const TLeitura&) = delete;
 
     // Looks at the header and, unless soCabecalho, the first records: the
-    // columns the file gives.
+    // columns the file gives, each typed by what those records hold in it.
     std::vector<TColuna> Examina(bool soCabecalho) {
         FExaminando = true;
         FSoCabecalho = soCabecalho;
@@ -562,6 +668,9 @@ public:
         for (size_t i = 0; i < FLargura; ++i) {
             TColuna coluna;
             coluna.Nome = i < FNomesCabecalho.size() ? FNomesCabecalho[i] : "F" + std::to_string(i + 1);
+            if (i < FPalpites.size()) {
+                coluna.Tipo = FPalpites[i].Tipo();
+            }
             colunas.push_back(std::move(coluna));
         }
         return colunas;
@@ -699,7 +808,7 @@ private:
 
     void Campo(const char* dados, size_t tamanho) {
         size_t indice = FCampo++;
-        bool guarda = EhCabecalho() || (!FExaminando && indice < FColunas.size());
+        bool guarda = EhCabecalho() || (FExaminando ? !FSoCabecalho : indice < FColunas.size());
         if (!guarda) {
             return;
         }
@@ -741,6 +850,14 @@ private:
         ++FRegistro;
         if (FExaminando) {
             FLargura = std::max(FLargura, campos);
+            if (FPalpites.size() < campos) {
+                FPalpites.resize(campos);
+            }
+            for (size_t i = 0; i < campos; ++i) {
+                if (!FNulos[i]) {
+                    FPalpites[i].Considera(FTextos[i], FLayout);
+                }
+            }
             size_t dados = FRegistro - (FLayout.Cabecalho ? 1 : 0);
             if (FLayout.MaxScanRows > 0 && dados >= size_t(FLayout.MaxScanRows)) {
                 FParar = true;
@@ -807,6 +924,7 @@ public:
 private:
     std::vector<std::string> FNomesCabecalho;
     bool FSoCabecalho = false;
+    std::vector<TPalpite> FPalpites;  // per column, of the records examined
     const TLayout& FLayout;
     IDestino* FDestino;
     csv_parser FParser{};

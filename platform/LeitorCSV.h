@@ -16,7 +16,8 @@
 //                                   Long, Byte, Single, Double/Float, Currency,
 //                                   Date/DateTime, Bit
 //   MaxScanRows=n                   records looked at for the number of
-//                                   columns when no ColN names them (0: all)
+//                                   columns and their types when no ColN
+//                                   names them (0: all; 25 when not given)
 //   DateTimeFormat=fmt              dates as fmt (d dd m mm yy yyyy h hh n nn
 //                                   s ss; "mm" after an hour means minutes);
 //                                   without it "dd/mm/yyyy" or "yyyy-mm-dd",
@@ -26,8 +27,14 @@
 //                                   without it the last of the two when both
 //                                   are written, else the one written once
 // Other keys are ignored; schema.ini itself is Windows-1252 text. A file
-// without a section: a header, "," between fields, Windows-1252, every
-// column text.
+// without a section: a header, "," between fields, Windows-1252.
+//
+// Without ColN the columns are typed as the text driver guesses them: each
+// gets the narrowest type that every non-empty value of the records
+// examined (MaxScanRows) fits: Integer when all are whole numbers in the
+// range of a Long, else Double when all are numbers (DecimalSymbol when
+// given), else Date when all are dates (DateTimeFormat when given), else
+// text; a column with no value there is text. So "05" and "5" are both 5.
 //
 // Columns are named by ColN, else by the header (a "." in a header name
 // becomes "#", as the text driver names them; an empty one "Fn"), else

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -202,9 +203,25 @@ std::string memoFile(const std::string& table, TMemo kind) {
     return FindFile(folder.empty() ? "." : folder, memoName(table, kind));
 }
 
+// The block a memo field points at: 4 bytes (Visual FoxPro) or digits in
+// blanks (0: none). False when the field holds something else.
+bool memoBlock(std::string_view raw, uint64_t& block) {
+    block = 0;
+    if (raw.size() == 4) {
+        block = le32(std::string(raw), 0);
+        return true;
+    }
+    std::string_view digits = trim(raw);
+    return digits.empty() ||
+           std::from_chars(digits.data(), digits.data() + digits.size(), block).ptr == digits.data() + digits.size();
+}
+
 class TMemoFile {
 public:
-    TMemoFile(const std::string& path, TMemo kind) : FFile(path), FPath(path), FKind(kind) {
+    // starts: the blocks the table's records point at, asked for the first
+    // time a memo without a length runs past its first block.
+    TMemoFile(const std::string& path, TMemo kind, uint64_t limit, std::function<std::vector<uint64_t>()> starts)
+        : FFile(path), FPath(path), FKind(kind), FLimit(limit), FLoadStarts(std::move(starts)) {
         std::string header;
         if (!FFile.Read(0, 512, header) && header.size() < 8) {
             throw EStagingError(path, "arquivo de memo sem cabeçalho");
@@ -261,12 +278,36 @@ private:
     std::string FPath;
     TMemo FKind;
     uint64_t FBlock = 512;
+    uint64_t FLimit;
+    std::function<std::vector<uint64_t>()> FLoadStarts;
+    mutable std::optional<std::vector<uint64_t>> FStarts;  // sorted
 
-    // dBase III: the text runs to the first 0x1A (or the end of the file).
-    std::optional<std::string> untilMark(uint64_t offset, std::string&) const {
+    // dBase III: the text runs to its end mark 0x1A (written twice), or to
+    // the end of the file. A memo whose mark is lost would otherwise run on
+    // through the memos of other records: it stops, as damaged, where the
+    // next memo a record points at begins, or at the limit.
+    std::optional<std::string> untilMark(const uint64_t start, std::string& problem) const {
+        const uint64_t block = start / FBlock;
+        // One byte past the limit: a memo of the limit's length has its mark there.
+        uint64_t end = std::min(FFile.Size(), start + FLimit + 1);
+        enum { EndOfFile, Limit, NextMemo } stop = end < FFile.Size() ? Limit : EndOfFile;
+        bool bounded = false;
         std::string out, chunk;
-        while (offset < FFile.Size()) {
-            FFile.Read(offset, 4096, chunk);
+        uint64_t offset = start;
+        while (offset < end) {
+            if (!bounded && offset >= start + FBlock) {
+                // Past its first block: no further than the next memo.
+                bounded = true;
+                if (!FStarts) FStarts = FLoadStarts ? FLoadStarts() : std::vector<uint64_t>{};
+                auto next = std::upper_bound(FStarts->begin(), FStarts->end(), block);
+                if (next != FStarts->end() && *next * FBlock < end) {
+                    end = *next * FBlock;
+                    stop = NextMemo;
+                }
+            }
+            uint64_t want = std::min<uint64_t>(4096, end - offset);
+            if (!bounded) want = std::min(want, start + FBlock - offset);
+            FFile.Read(offset, size_t(want), chunk);
             size_t mark = chunk.find('\x1A');
             if (mark != std::string::npos) {
                 out.append(chunk, 0, mark);
@@ -276,7 +317,12 @@ private:
             offset += chunk.size();
             if (chunk.empty()) break;
         }
-        return out;
+        if (stop == EndOfFile) return out;
+        problem = "memo danificado em \"" + FPath + "\": sem a marca de fim " +
+                  (stop == Limit ? "em " + std::to_string(FLimit) + " bytes"
+                                 : "antes do bloco " + std::to_string(end / FBlock) +
+                                       ", onde começa o memo de outro registro");
+        return std::nullopt;
     }
 };
 
@@ -421,7 +467,32 @@ void Stage(TStagingDatabase& db, const std::string& path, const TOptions& option
         if (memoPath.empty()) {
             staged.Fail("o arquivo de memo \"" + memoName(path, version->Memo) + "\" não foi encontrado");
         }
-        memo.emplace(memoPath, version->Memo);
+        // Every block a record points at (deleted ones too: their memos
+        // still stand there), read once when a memo first needs them.
+        auto starts = [&]() {
+            std::vector<uint64_t> blocks;
+            const uint64_t batch = std::max<uint64_t>(1, (4u << 20) / recordLength);
+            std::string data;
+            for (uint64_t first = 0; first < records; first += batch) {
+                uint64_t count = std::min(batch, records - first);
+                file.Read(headerLength + first * recordLength, size_t(count * recordLength), data);
+                for (size_t r = 0; (r + 1) * recordLength <= data.size(); ++r) {
+                    for (const TField& f : fields) {
+                        uint64_t block = 0;
+                        if ((isMemo(f.Type) || (f.Type == 'B' && !version->Visual)) &&
+                            memoBlock(std::string_view(data).substr(r * recordLength + 1 + f.Offset, f.Length),
+                                      block) &&
+                            block != 0) {
+                            blocks.push_back(block);
+                        }
+                    }
+                }
+            }
+            std::sort(blocks.begin(), blocks.end());
+            blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+            return blocks;
+        };
+        memo.emplace(memoPath, version->Memo, options.MemoLimit, starts);
     }
 
     std::vector<TStagingColumn> columns;
@@ -584,16 +655,7 @@ void Stage(TStagingDatabase& db, const std::string& path, const TOptions& option
                     case 'P':
                     case 'W': {
                         uint64_t block = 0;
-                        if (raw.size() == 4) {
-                            block = le32(std::string(raw), 0);
-                        } else {
-                            std::string_view digits = trim(raw);
-                            if (!digits.empty() &&
-                                std::from_chars(digits.data(), digits.data() + digits.size(), block).ptr !=
-                                    digits.data() + digits.size()) {
-                                staged.Fail("referência de memo inválida", where);
-                            }
-                        }
+                        if (!memoBlock(raw, block)) staged.Fail("referência de memo inválida", where);
                         if (block == 0) {
                             staged.SetNull();
                             break;

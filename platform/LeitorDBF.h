@@ -17,17 +17,28 @@
 // A file that is not a dBase table, whose header lengths disagree with its
 // fields or its size, that is cut short, or whose memo is missing or
 // points past its end is refused whole with EStagingError naming the file,
-// the record and the byte position.
+// the record and the byte position. So is a dBase III memo that lost its
+// end mark: it is read no further than the start of the next memo a record
+// points at, or than the limit (TOptions::MemoLimit), and the refusal names
+// the memo file and the record.
 
 #include "platform/SourceStaging.h"
 
+#include <cstdint>
 #include <string>
 
 namespace LeitorDBF {
 
+// The longest dBase III memo read (a memo of that kind has no length, only
+// an end mark). The DOS programs that wrote them held at most 64 KiB in
+// one; later writers may hold more. 1 MiB leaves them room and still
+// bounds what one damaged memo costs.
+inline constexpr uint64_t MaxMemoWithoutLength = 1u << 20;
+
 struct TOptions {
     std::string Schema = "main";
     std::string Table;  // the file's name without its extension when empty
+    uint64_t MemoLimit = MaxMemoWithoutLength;
 };
 
 void Stage(TStagingDatabase& db, const std::string& file, const TOptions& options = {});

@@ -1,11 +1,17 @@
 #include "platform/SourceStaging.h"
 
+#include "platform/SafeFile.h"
 #include "platform/SysUtils.h"
 #include "platform/UserFolders.h"
 #include "platform/Utf8.h"
 
 #include <sqlite3.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -163,9 +169,10 @@ std::string removeFile(const std::string& path) {
 }
 
 // A new empty file of the user's in folder, made so that no other file
-// of that name can be taken over.
+// of that name can be taken over. The name carries the process's id: a
+// file a killed process left is known as stale by it (RemoveStale).
 std::string newFile(const std::string& folder) {
-    std::string pattern = folder + "/staging-XXXXXX.sqlite";
+    std::string pattern = folder + "/staging-" + std::to_string(::getpid()) + "-XXXXXX.sqlite";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemps(name.data(), 7);
@@ -176,14 +183,67 @@ std::string newFile(const std::string& folder) {
     return std::string(name.data());
 }
 
+std::string defaultFolder() { return UserFolders::UserTempFolder() + "/veredor-staging"; }
+
+// The id of the process in a staging file's name ("staging-<pid>-XXXXXX"
+// + ".sqlite", then nothing or one of SQLite's "-journal", "-wal", "-shm");
+// 0 for any other name.
+long stagingOwner(std::string_view name) {
+    constexpr std::string_view prefix = "staging-";
+    if (name.substr(0, prefix.size()) != prefix) return 0;
+    name.remove_prefix(prefix.size());
+    size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 10) return 0;
+    long pid = 0;
+    for (char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    std::string_view rest = name.substr(dash + 1);
+    if (rest.size() < 6) return 0;
+    for (char c : rest.substr(0, 6)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
+    }
+    rest.remove_prefix(6);
+    for (std::string_view tail : {".sqlite", ".sqlite-journal", ".sqlite-wal", ".sqlite-shm"}) {
+        if (rest == tail) return pid;
+    }
+    return 0;
+}
+
 }  // namespace
+
+int TStagingDatabase::RemoveStale(const std::string& given) {
+    std::string folder = given.empty() ? defaultFolder() : given;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return 0;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return 0;
+    }
+    int removed = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        long owner = stagingOwner(entry->d_name);
+        if (owner == 0 || SafeFile::ProcessRuns(owner)) continue;
+        // Only a plain file of this user's own, never through a link.
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid()) {
+            continue;
+        }
+        if (::unlinkat(fd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 EStagingError::EStagingError(std::string file, std::string_view problem, const TFilePosition& where)
     : ESourceDatabaseError("Arquivo \"" + file + "\": " + std::string(problem) + positionText(where)),
       File(std::move(file)) {}
 
 TStagingDatabase::TStagingDatabase(const std::string& folder) {
-    FFolder = folder.empty() ? UserFolders::UserTempFolder() + "/veredor-staging" : folder;
+    FFolder = folder.empty() ? defaultFolder() : folder;
     try {
         UserFolders::ForcePrivateFolder(FFolder);
     } catch (const Exception& e) {

@@ -96,6 +96,12 @@ public:
     TStagingDatabase(const TStagingDatabase&) = delete;
     TStagingDatabase& operator=(const TStagingDatabase&) = delete;
 
+    // Removes from the folder (the default one when empty) the staging
+    // files of processes no longer running, as a killed run leaves them:
+    // only plain files of this user named as the databases name their
+    // files, never through a link. Answers how many went.
+    static int RemoveStale(const std::string& folder = {});
+
     const std::string& Path() const { return FPath; }
     // Every file made for this database (the main one, attached ones).
     std::vector<std::string> Files() const;

@@ -230,16 +230,24 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(files, 1u);
 }
 
-// Written through a link, the link stays and its target gets the text.
-TEST_F(IniFileTest, UpdateFileThroughALinkKeepsTheLink) {
+// A link at the ini's name is never written through: another program's
+// file could stand behind it. The link and its target stay as they were,
+// and the changes stay pending.
+TEST_F(IniFileTest, UpdateFileRefusesALinkAndLeavesItsTarget) {
     std::string target = WriteFile("real.ini", "[Dados]\r\nA=1\r\n");
     std::string link = dir.File("Vorn.ini");
     std::filesystem::create_symlink(target, link);
     TIniFile ini(link);
     ini.WriteString("Dados", "A", "2");
-    ini.UpdateFile();
+    try {
+        ini.UpdateFile();
+        FAIL() << "a link was written through";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message().find(link), std::string::npos) << e.Message();
+    }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadFile(target), "[Dados]\r\nA=2\r\n");
+    EXPECT_EQ(ReadFile(target), "[Dados]\r\nA=1\r\n");
+    EXPECT_TRUE(ini.Modified());
 }
 
 // Files saved by editors as UTF-8 start with a byte-order mark: the first

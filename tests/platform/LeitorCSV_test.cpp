@@ -4,12 +4,17 @@
 #include "platform/LeitorCSV.h"
 
 #include "platform/DateTime.h"
+#include "platform/SourceStaging.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,13 +106,95 @@ using Nomes = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(LeitorCSVTest, AFileWithoutASectionHasAHeaderCommasAndTextColumns) {
+TEST_F(LeitorCSVTest, AFileWithoutASectionHasAHeaderCommasAndGuessedTypes) {
     TColeta c = Le("clientes.csv", "Nome,Codigo,Valor\r\nJOSE,1,\"2,50\"\r\nMARIA,,3\r\n");
     EXPECT_EQ(c.Nomes(), (Nomes{"Nome", "Codigo", "Valor"}));
+    std::vector<TTipoColuna> tipos;
     for (const auto& coluna : c.Cols) {
-        EXPECT_EQ(coluna.Tipo, TTipoColuna::Texto) << coluna.Nome;
+        tipos.push_back(coluna.Tipo);
     }
-    EXPECT_EQ(c.Linhas, (Linhas{{"JOSE", "1", "2,50"}, {"MARIA", "<null>", "3"}}));
+    EXPECT_EQ(tipos, (std::vector<TTipoColuna>{TTipoColuna::Texto, TTipoColuna::Inteiro, TTipoColuna::Real}));
+    EXPECT_EQ(c.Linhas, (Linhas{{"JOSE", "1", "2.5"}, {"MARIA", "<null>", "3"}}));
+}
+
+// Without ColN each column gets the narrowest type every value of the
+// first MaxScanRows records fits (25 when the section does not say; 0: all
+// of them): whole numbers, else numbers, else dates, else text. A later
+// value that does not fit is NULL. Read as numbers, "05" and "5" are one.
+TEST_F(LeitorCSVTest, ColumnsWithoutColNAreTypedByTheScannedRows) {
+    auto linhas = [](const std::string& cabecalho, std::initializer_list<std::string> valores) {
+        std::string texto = cabecalho + "\n";
+        for (const std::string& v : valores) {
+            texto += v + "\n";
+        }
+        return texto;
+    };
+    std::string vinteECincoInteiros;
+    for (int i = 1; i <= 25; ++i) {
+        vinteECincoInteiros += std::to_string(i) + "\n";
+    }
+    struct Caso {
+        const char* nome;
+        std::string secao;  // after "[t.csv]\n"
+        std::string arquivo;
+        TTipoColuna tipo;
+        std::vector<std::string> valores;  // the column's, as TColeta writes them
+    };
+    const Caso casos[] = {
+        {"zeros in front", "", linhas("C", {"05", "5", "-7", "+3"}), TTipoColuna::Inteiro, {"5", "5", "-7", "3"}},
+        {"past the scanned rows", "MaxScanRows=2\n", linhas("C", {"1", "2", "abc"}), TTipoColuna::Inteiro,
+         {"1", "2", "<null>"}},
+        {"all scanned", "MaxScanRows=0\n", linhas("C", {"1", "2", "abc"}), TTipoColuna::Texto, {"1", "2", "abc"}},
+        {"25 scanned by default", "", "C\n" + vinteECincoInteiros + "abc\n", TTipoColuna::Inteiro,
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
+          "20", "21", "22", "23", "24", "25", "<null>"}},
+        {"empty values do not count", "", linhas("C;D", {";x", "7;x", "\"\";x"}), TTipoColuna::Inteiro,
+         {"<null>", "7", "<null>"}},
+        {"no value: text", "", linhas("C;D", {";1", ";2"}), TTipoColuna::Texto, {"<null>", "<null>"}},
+        {"a fraction: a number", "", linhas("C", {"1", "2.5", "1.234.567"}), TTipoColuna::Real,
+         {"1", "2.5", "1.23457e+06"}},
+        {"past a Long: a number", "", linhas("C", {"2147483647", "2147483648"}), TTipoColuna::Real,
+         {"2.14748e+09", "2.14748e+09"}},
+        {"the section's decimal symbol", "DecimalSymbol=,\n", linhas("C", {"1,5", "2"}), TTipoColuna::Real,
+         {"1.5", "2"}},
+        {"dates", "", linhas("C", {"2024-01-05", "05/02/2023 10:30", "05.01.2024"}), TTipoColuna::Data,
+         {"45296", "44962.4", "45296"}},
+        {"dates of the section's format", "DateTimeFormat=dd-mm-yy\n", linhas("C", {"05-01-24", "28-02-23"}),
+         TTipoColuna::Data, {"45296", "44985"}},
+        {"a whole number before a date", "DateTimeFormat=yyyymmdd\n", linhas("C", {"20240105"}),
+         TTipoColuna::Inteiro, {"20240105"}},
+        {"mixed: text", "", linhas("C", {"1", "2024-01-05", "x"}), TTipoColuna::Texto, {"1", "2024-01-05", "x"}},
+        {"documents stay text", "", linhas("C", {"123.456.789-09", "12.345.678/0001-90"}), TTipoColuna::Texto,
+         {"123.456.789-09", "12.345.678/0001-90"}},
+    };
+    for (const Caso& caso : casos) {
+        TColeta c = Le("t.csv", caso.arquivo, "[t.csv]\nFormat=Delimited(;)\n" + caso.secao);
+        ASSERT_FALSE(c.Cols.empty()) << caso.nome;
+        EXPECT_EQ(c.Cols[0].Tipo, caso.tipo) << caso.nome;
+        std::vector<std::string> coluna;
+        for (const auto& linha : c.Linhas) {
+            coluna.push_back(linha[0]);
+        }
+        EXPECT_EQ(coluna, caso.valores) << caso.nome;
+    }
+    // A column ColN describes keeps its type; only the others are guessed.
+    TColeta n = Le("t.csv", "A;B\n1;2\n", "[t.csv]\nFormat=Delimited(;)\nCol1=A Char\n");
+    EXPECT_EQ(n.Cols[0].Tipo, TTipoColuna::Texto);
+}
+
+// Staged, the guessed types group and compare as numbers do.
+TEST_F(LeitorCSVTest, GuessedNumbersGroupAsNumbers) {
+    grava(Dir.File("t.csv"), "Cod,Nome\n05,a\n5,b\n7,c\n");
+    TStagingDatabase db(Dir.File("staging"));
+    LeitorCSV::Encena(db, LeLayout(Dir.File("t.csv")), "t");
+    sqlite3_stmt* consulta = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "SELECT COUNT(DISTINCT Cod), typeof(MIN(Cod)) FROM t", -1, &consulta,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(consulta), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(consulta, 0), 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(consulta, 1)), "integer");
+    sqlite3_finalize(consulta);
 }
 
 TEST_F(LeitorCSVTest, TheSectionOfTheFileIsFoundWithoutRegardToCaseAndTheFirstOneHolds) {
@@ -277,6 +364,31 @@ TEST_F(LeitorCSVTest, QuotedFieldsHoldDelimitersLineBreaksAndQuotes) {
     EXPECT_EQ(c.Linhas, (Linhas{{"SILVA; JOSE", "linha 1\r\nlinha 2", "TUBO 1/2\""},
                                 {"ele disse \"oi\"", "<null>", "x"},
                                 {"ultima", "sem quebra", "<null>"}}));
+}
+
+// The next free number is kept per name: a header of one name repeated
+// thousands of times reads at once, and numbers a column already holds
+// are skipped.
+TEST_F(LeitorCSVTest, AHeaderOfOneNameRepeatedIsNumberedAtOnce) {
+    TColeta abc = Le("h.csv", "A,A,A1,a,A2\n", "[h.csv]\nMaxScanRows=0\n");
+    EXPECT_EQ(abc.Nomes(), (Nomes{"A", "A2", "A1", "a3", "A22"}));
+    constexpr int kColunas = 32000;
+    std::string cabecalho = "Nome";
+    for (int i = 1; i < kColunas; ++i) {
+        cabecalho += ",Nome";
+    }
+    auto inicio = std::chrono::steady_clock::now();
+    TColeta c = Le("h.csv", cabecalho + "\n", "[h.csv]\nMaxScanRows=0\n");
+    double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    ASSERT_EQ(c.Cols.size(), size_t(kColunas));
+    EXPECT_EQ(c.Cols[1].Nome, "Nome2");
+    EXPECT_EQ(c.Cols[kColunas - 1].Nome, "Nome" + std::to_string(kColunas));
+    std::set<std::string> unicos;
+    for (const auto& coluna : c.Cols) {
+        unicos.insert(coluna.Nome);
+    }
+    EXPECT_EQ(unicos.size(), size_t(kColunas));
+    EXPECT_LT(segundos, 1.0);
 }
 
 TEST_F(LeitorCSVTest, HeaderNamesAreCleanedAndRepeatedNamesNumbered) {

@@ -322,6 +322,84 @@ TEST(LeitorDBFTest, BadFilesAreRefusedWithTheirPlace) {
     }
 }
 
+// dBase III memo blocks as they stand, no end mark added.
+std::string dbt3Blocks(const std::vector<std::string>& blocks) {
+    std::string out(512, '\0');
+    put32(out, 0, uint32_t(blocks.size() + 1));
+    for (const auto& b : blocks) {
+        std::string block = b;
+        block.resize((block.size() + 511) / 512 * 512, ' ');
+        out += block;
+    }
+    return out;
+}
+
+// A dBase III memo that lost its end mark is read no further than the next
+// memo a record points at, or the limit, and refuses the file naming the
+// memo file and the record; a memo that ends with the file still reads.
+TEST(LeitorDBFTest, AMemoWithoutItsEndMarkStopsAndIsReported) {
+    const std::vector<Field> fields = {{"ID", 'N', 3}, {"OBS", 'M', 10}};
+    auto pointer = [](int block) {
+        std::string digits = std::to_string(block);
+        return std::string(10 - digits.size(), ' ') + digits;
+    };
+    struct Case {
+        const char* name;
+        std::string memo;
+        std::vector<int> blocks;  // one record each
+        uint64_t limit;
+        const char* problem;      // nullptr: staged
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"runs into the next record's memo", dbt3Blocks({"primeiro sem marca", "segundo\x1A\x1A"}), {1, 2},
+         LeitorDBF::MaxMemoWithoutLength,
+         "memo danificado em \"#.dbt\": sem a marca de fim antes do bloco 2, onde começa o memo de outro registro "
+         "(registro 1, campo OBS, posição 101)",
+         {}},
+        {"runs into a later record's memo", dbt3Blocks({"a\x1A\x1A", std::string(1500, 'y'), "c\x1A\x1A"}), {1, 2, 5},
+         LeitorDBF::MaxMemoWithoutLength,
+         "memo danificado em \"#.dbt\": sem a marca de fim antes do bloco 5, onde começa o memo de outro registro "
+         "(registro 2, campo OBS, posição 115)",
+         {}},
+        {"past the limit", dbt3Blocks({std::string(3000, 'z')}) + std::string(512, ' '), {1}, 1000,
+         "memo danificado em \"#.dbt\": sem a marca de fim em 1000 bytes (registro 1, campo OBS, posição 101)", {}},
+        {"as long as the limit", dbt3Blocks({std::string(1000, 'z') + "\x1A\x1A"}), {1}, 1000, nullptr,
+         {std::string(1000, 'z')}},
+        {"ended by the file", dbt3Blocks({"a\x1A\x1A", "fim do arquivo"}), {1, 2}, LeitorDBF::MaxMemoWithoutLength,
+         nullptr, {"a", "fim do arquivo"}},
+        {"marks found over several blocks", dbt3Blocks({std::string(1100, 'w') + "\x1A\x1A", "b\x1A\x1A"}), {1, 4},
+         LeitorDBF::MaxMemoWithoutLength, nullptr, {std::string(1100, 'w'), "b"}},
+    };
+    for (const Case& c : cases) {
+        Folder f;
+        std::vector<std::string> records;
+        for (size_t i = 0; i < c.blocks.size(); ++i) {
+            records.push_back(record(fields, {std::to_string(i + 1), pointer(c.blocks[i])}));
+        }
+        std::string table = f.Write("t.dbf", dbf(0x83, 0x03, fields, records));
+        std::string memo = f.Write("t.dbt", c.memo);
+        LeitorDBF::TOptions options;
+        options.MemoLimit = c.limit;
+        try {
+            LeitorDBF::Stage(*f.Db, table, options);
+        } catch (const EStagingError& e) {
+            ASSERT_NE(c.problem, nullptr) << c.name << ": " << e.Message();
+            std::string problem = c.problem;
+            problem.replace(problem.find("#.dbt"), 5, memo);
+            EXPECT_EQ(e.Message(), "Arquivo \"" + table + "\": " + problem) << c.name;
+            EXPECT_FALSE(f.Db->HasTable("t")) << c.name;
+            continue;
+        }
+        ASSERT_EQ(c.problem, nullptr) << c.name << ": staged";
+        TMemDataSet d = f.Open("SELECT OBS FROM t ORDER BY ID");
+        for (const std::string& text : c.texts) {
+            EXPECT_EQ(d.Fields(0).AsString(), text) << c.name;
+            d.Next();
+        }
+    }
+}
+
 // Damage anywhere in a table or its memo file gives a refusal or a
 // reading, never a crash or another kind of failure.
 TEST(LeitorDBFTest, DamagedFilesNeverCrash) {

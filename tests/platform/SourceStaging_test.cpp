@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace {
 
@@ -40,6 +45,48 @@ TEST(SourceStagingTest, DatabaseFilesGoWhenItCloses) {
 }
 
 // A file is staged whole or not at all, however its reading ends.
+// The id of a process that ran and is gone.
+long endedProcess() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return long(child);
+}
+
+void touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+// A killed run leaves its staged copies behind; the next start removes
+// those of processes gone, and nothing else: not a live process's, not an
+// unrelated file, not a link named like ours.
+TEST(SourceStagingTest, StaleFilesOfEndedProcessesAreRemoved) {
+    TestSupport::TempDir dir;
+    std::string folder = dir.File("staging");
+    TStagingDatabase live(folder);
+    std::string mine = fs::path(live.Path()).filename().string();
+    EXPECT_EQ(mine.rfind("staging-" + std::to_string(::getpid()) + "-", 0), 0u) << mine;
+    std::string dead = std::to_string(endedProcess());
+    const std::string staleNames[] = {"staging-" + dead + "-aB3xYz.sqlite", "staging-" + dead + "-aB3xYz.sqlite-journal",
+                                      "staging-" + dead + "-Qq0000.sqlite-wal"};
+    for (const auto& name : staleNames) touch(folder + "/" + name);
+    const std::string kept[] = {"staging-" + std::to_string(::getpid()) + "-zzzzzz.sqlite", "staging-abc.sqlite",
+                                "staging-" + dead + "-aB3xYz.sqlite.bak", "notas.txt"};
+    for (const auto& name : kept) touch(folder + "/" + name);
+    touch(dir.File("target"));
+    std::string link = "staging-" + dead + "-LLLLLL.sqlite";
+    fs::create_symlink(dir.File("target"), folder + "/" + link);
+
+    EXPECT_EQ(TStagingDatabase::RemoveStale(folder), 3);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    std::set<std::string> expected(std::begin(kept), std::end(kept));
+    expected.insert(mine);
+    expected.insert(link);
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(fs::exists(dir.File("target")));
+    EXPECT_EQ(TStagingDatabase::RemoveStale(dir.File("none")), 0);
+}
+
 TEST(SourceStagingTest, NothingOfAFileStaysAfterAFault) {
     TestSupport::TempDir dir;
     TStagingDatabase db(dir.File("staging"));

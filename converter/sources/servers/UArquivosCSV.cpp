@@ -2,21 +2,17 @@
 
 #include "converter/engine/UDriver.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -114,81 +110,9 @@ std::vector<std::string> NomesDoCabecalho(std::string_view cabecalho) {
     return nomes;
 }
 
-namespace {
+void SubstituiArquivo(const std::string& caminho, std::string_view texto) { SafeFile::Replace(caminho, texto); }
 
-[[noreturn]] void falhaES(const std::string& oque, const std::string& caminho, int codigo) {
-    throw EInOutError("Não foi possível " + oque + " \"" + caminho + "\": " + std::strerror(codigo), codigo);
-}
-
-bool escreveTudo(int fd, std::string_view texto) {
-    while (!texto.empty()) {
-        ssize_t escritos = ::write(fd, texto.data(), texto.size());
-        if (escritos < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        texto.remove_prefix(size_t(escritos));
-    }
-    return true;
-}
-
-}  // namespace
-
-void SubstituiArquivo(const std::string& caminho, std::string_view texto) {
-    fs::path destino(caminho);
-    // Never through a name someone else may have put there.
-    std::string novo = destino.string() + ".XXXXXX";
-    int fd = ::mkstemp(novo.data());
-    auto falha = [&](const std::string& oque) {
-        int codigo = errno;
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(novo.c_str());
-        }
-        falhaES(oque, destino.string(), codigo);
-    };
-    if (fd < 0) {
-        falha("criar");
-    }
-    if (!escreveTudo(fd, texto)) {
-        falha("gravar");
-    }
-    // The mode a file made here would have.
-    mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    if (::fchmod(fd, 0666 & ~mascara) != 0 || ::fsync(fd) != 0) {
-        falha("gravar");
-    }
-    if (::close(fd) != 0) {
-        int codigo = errno;
-        fd = -1;
-        ::unlink(novo.c_str());
-        falhaES("gravar", destino.string(), codigo);
-    }
-    fd = -1;
-    if (std::rename(novo.c_str(), destino.c_str()) != 0) {
-        int codigo = errno;
-        ::unlink(novo.c_str());
-        falhaES("substituir", destino.string(), codigo);
-    }
-}
-
-void AcrescentaArquivo(const std::string& caminho, std::string_view texto) {
-    int fd = ::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        falhaES("abrir", caminho, errno);
-    }
-    if (!escreveTudo(fd, texto)) {
-        int codigo = errno;
-        ::close(fd);
-        falhaES("gravar", caminho, codigo);
-    }
-    if (::close(fd) != 0) {
-        falhaES("gravar", caminho, errno);
-    }
-}
+void AcrescentaArquivo(const std::string& caminho, std::string_view texto) { SafeFile::Append(caminho, texto); }
 
 std::string LinhaColuna(int numero, std::string_view nome, std::string_view tipo) {
     std::string linha = "Col" + std::to_string(numero) + "=";
@@ -239,17 +163,10 @@ std::string ComSecao(std::string_view existente, std::string_view nome, std::str
 
 void GravaSecao(const std::string& pasta, std::string_view nome, std::string_view secao) {
     std::string caminho = CaminhoSchema(pasta);
+    // The old sections only from a schema.ini of this user's own: never
+    // read through a link, which the new one would then copy out.
     std::string existente;
-    std::error_code erro;
-    if (fs::is_regular_file(caminho, erro)) {
-        std::ifstream entrada(caminho, std::ios::binary);
-        if (!entrada) {
-            falhaES("ler", caminho, errno);
-        }
-        std::ostringstream texto;
-        texto << entrada.rdbuf();
-        existente = texto.str();
-    }
+    SafeFile::ReadOwn(caminho, existente);
     SubstituiArquivo(caminho, ComSecao(existente, nome, secao));
 }
 

@@ -25,10 +25,12 @@ std::string CaminhoSchema(const std::string& pasta);
 
 // Replaces the file with the text, whole: it is written into a new file of
 // its own beside the old one and renamed over it, so a failure half-way
-// leaves the old one as it was. EInOutError when it cannot be written.
+// leaves the old one as it was (SafeFile). EInOutError when it cannot be
+// written, or when a link or another user's file stands at its name: the
+// folder is the user's pick, and a link there is never written through.
 void SubstituiArquivo(const std::string& caminho, std::string_view texto);
-// Appends the text to the file (made when missing). EInOutError when it
-// cannot be opened or written.
+// Appends the text to the file (made when missing), replacing it whole as
+// SubstituiArquivo does, with the same refusals.
 void AcrescentaArquivo(const std::string& caminho, std::string_view texto);
 
 // "Col<numero>=<nome> <tipo>", ended by CR LF.
@@ -66,7 +68,9 @@ extern const char* const SecaoDoSchema;
 // folder each keep their layout.
 std::string ComSecao(std::string_view existente, std::string_view nome, std::string_view secao);
 
-// Puts the section into the folder's schema.ini as ComSecao does.
+// Puts the section into the folder's schema.ini as ComSecao does (the
+// refusals of SubstituiArquivo, a link or another user's file, apply to
+// reading the old one too).
 void GravaSecao(const std::string& pasta, std::string_view nome, std::string_view secao);
 
 }  // namespace UArquivosCSV

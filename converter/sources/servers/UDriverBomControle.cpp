@@ -10,6 +10,7 @@
 #include "converter/sources/servers/UProdutoBomControle.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -113,15 +114,9 @@ int ContaColunasCSV(std::string_view linha) {
 bool EhUTF8Valido(std::string_view bytes) { return bytes.empty() || Utf8::IsValid(bytes); }
 
 void GravaArquivoBinario(const std::string& arquivo, std::string_view bytes) {
-    std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
-    if (!saida) {
-        falhaArquivo("criar", arquivo, errno);
-    }
-    saida.write(bytes.data(), std::streamsize(bytes.size()));
-    saida.close();
-    if (!saida) {
-        falhaArquivo("gravar", arquivo, errno);
-    }
+    // The copies hold the customers' names, documents and addresses:
+    // readable by their user only, as the logs are.
+    SafeFile::Replace(arquivo, bytes, 0600);
 }
 
 }  // namespace UDriverBomControle
@@ -185,13 +180,12 @@ void TDriverBomControle::GravaSecaoSchema(TIniFile& Ini, const std::string& Nome
 }
 
 void TDriverBomControle::GravaSchema() {
-    const std::string arquivo = PastaTrabalho + "schema.ini";
-    std::error_code erro;
-    fs::remove(arquivo, erro);
-    if (erro) {
-        falhaArquivo("apagar", arquivo, erro.value());
+    // The old sections go, and the file is replaced whole (never through
+    // a link, nor another user's file, standing at its name).
+    TIniFile ini(PastaTrabalho + "schema.ini");
+    for (const std::string& antiga : ini.ReadSections()) {
+        ini.EraseSection(antiga);
     }
-    TIniFile ini(arquivo);
     for (const TArquivoBomControle& secao : Arquivos) {
         GravaSecaoSchema(ini, std::string(secao.Nome), secao.Colunas);
     }
@@ -209,11 +203,9 @@ void TDriverBomControle::Inicializar() {
     EscolhePasta(escolhida);
     Pasta = escolhida;
     PastaTrabalho = Pasta + SubpastaTrabalho + "/";
-    std::error_code erro;
-    fs::create_directories(PastaTrabalho, erro);
-    if (erro) {
-        falhaArquivo("criar a pasta", PastaTrabalho, erro.value());
-    }
+    // A folder of this user's only: a link planted under that name would
+    // send the copies elsewhere.
+    SafeFile::ForceOwnFolder(PastaTrabalho);
     for (const TArquivoBomControle& arquivo : Arquivos) {
         RecodificaArquivo(std::string(arquivo.Nome), arquivo.Colunas);
     }

@@ -4,7 +4,8 @@
 // separated, UTF-8, a header line) in one folder. Each file is checked
 // before anything is offered (strict UTF-8, the number of columns its
 // layout has), copied into the work folder "_vorn_vdr" inside the chosen
-// one in the ANSI code page, and read there by column position through the
+// one (made readable by its user only, or taken when it is a real folder of
+// the user's) in the ANSI code page, and read there by column position through the
 // schema.ini the driver writes beside the copies.
 
 #include "converter/engine/UDriver.h"
@@ -74,7 +75,9 @@ int ContaColunasCSV(std::string_view linha);
 // Empty, or well-formed UTF-8 (overlong forms, surrogates and code points
 // past U+10FFFF refused).
 bool EhUTF8Valido(std::string_view bytes);
-// Creates or replaces the file with the bytes; EInOutError when it cannot.
+// Creates or replaces the file with the bytes, readable by its user only
+// (mode 0600); EInOutError when it cannot, or when a link or another
+// user's file stands at its name.
 void GravaArquivoBinario(const std::string& arquivo, std::string_view bytes);
 
 }  // namespace UDriverBomControle

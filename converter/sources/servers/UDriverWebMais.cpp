@@ -13,19 +13,14 @@
 #include "domain/masterdata/USubGrupoProduto.h"
 #include "foundation/DovFirebird.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 #include "platform/SourceConnection.h"
 #include "platform/Win1252.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using UDriverWebMais::TColunaWebMais;
@@ -272,51 +267,10 @@ constexpr std::pair<int, std::string_view> kClasses[] = {
 };
 
 // Replaces the folder's schema.ini with the text (Windows-1252, as the
-// text driver reads schema.ini): written into a new file of its own beside
-// the old one (never through a name someone else may have put there) and
-// renamed over it, so a failure half-way leaves the old one whole.
+// text driver reads schema.ini), whole and never through a link or into
+// another user's file (SafeFile).
 void substituiSchema(const std::string& pasta, const std::string& texto) {
-    const std::string destino = pasta + "schema.ini";
-    std::string novo = pasta + "schema.ini.XXXXXX";
-    int fd = ::mkstemp(novo.data());
-    auto falha = [&](const char* oque) {
-        int codigo = errno;
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(novo.c_str());
-        }
-        throw EInOutError(std::string("Não foi possível ") + oque + " \"" + destino + "\": " + std::strerror(codigo),
-                          codigo);
-    };
-    if (fd < 0) {
-        falha("criar");
-    }
-    const std::string bytes = Win1252::FromUtf8(texto);
-    std::string_view resto = bytes;
-    while (!resto.empty()) {
-        ssize_t escritos = ::write(fd, resto.data(), resto.size());
-        if (escritos < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            falha("gravar");
-        }
-        resto.remove_prefix(size_t(escritos));
-    }
-    // The mode a file made here would have.
-    mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    if (::fchmod(fd, 0666 & ~mascara) != 0 || ::fsync(fd) != 0) {
-        falha("gravar");
-    }
-    int fechado = ::close(fd);
-    fd = -1;
-    if (fechado != 0 || std::rename(novo.c_str(), destino.c_str()) != 0) {
-        int codigo = errno;
-        ::unlink(novo.c_str());
-        errno = codigo;
-        falha("substituir");
-    }
+    SafeFile::Replace(pasta + "schema.ini", Win1252::FromUtf8(texto));
 }
 
 }  // namespace

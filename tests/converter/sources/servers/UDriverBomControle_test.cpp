@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -381,6 +383,49 @@ TEST_F(DriverBomControleTest, ASecondStartReplacesTheCopiesAndWritesTheSchemaAne
     Inicia();
     EXPECT_EQ(ReadFile(Trabalho + "schema.ini"), SchemaEsperado());
     EXPECT_NE(ReadFile(Trabalho + "clientes.csv").find("Josu\xE9 da Silva,"), std::string::npos);
+}
+
+// The copies hold the customers' names, documents and addresses: readable
+// by their user only, in a folder of the user's only. A link planted for
+// the folder or a copy is refused, what it points at left untouched.
+TEST_F(DriverBomControleTest, TheCopiesAreTheUsersOnlyAndNeverWrittenThroughALink) {
+    auto modo = [](const std::string& caminho) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(caminho.c_str(), &info), 0) << caminho;
+        return info.st_mode & 0777;
+    };
+    auto falha = [this]() -> std::string {
+        try {
+            Inicia();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return "";
+    };
+    Inicia();
+    EXPECT_EQ(modo(Trabalho), 0700u);
+    for (const TArquivoBomControle& arquivo : Arquivos) {
+        EXPECT_EQ(modo(Trabalho + std::string(arquivo.Nome)), 0600u) << arquivo.Nome;
+    }
+    // A copy of an earlier run, readable by all, is made the user's only.
+    ASSERT_EQ(::chmod((Trabalho + "clientes.csv").c_str(), 0644), 0);
+    Inicia();
+    EXPECT_EQ(modo(Trabalho + "clientes.csv"), 0600u);
+
+    std::string outro = Dir.File("OUTRO.FDB");
+    std::ofstream(outro, std::ios::binary) << "base de outro programa";
+    fs::remove(Trabalho + "produtos.csv");
+    fs::create_symlink(outro, Trabalho + "produtos.csv");
+    EXPECT_NE(falha().find("\"" + Trabalho + "produtos.csv\""), std::string::npos);
+    EXPECT_EQ(ReadFile(outro), "base de outro programa");
+    EXPECT_TRUE(fs::is_symlink(Trabalho + "produtos.csv"));
+
+    std::string alheia = Dir.File("alheia");
+    fs::create_directory(alheia);
+    fs::remove_all(Trabalho);
+    fs::create_directory_symlink(alheia, Pasta + "/_vorn_vdr");
+    EXPECT_NE(falha().find("_vorn_vdr"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(alheia));
 }
 
 TEST_F(DriverBomControleTest, ThePartsOfTheFileCheck) {

@@ -457,6 +457,26 @@ TEST_F(DriverTotvsTest, AnEmptyFileGivesASectionWithoutColumns) {
     EXPECT_THROW(driver.GravaSchema(pasta + "/nenhum.csv", "Nenhum"), EInOutError);
 }
 
+// The sections are added to the folder's schema.ini, never through a link
+// planted there: the link's target stays as it was.
+TEST_F(DriverTotvsTest, SectionsAreAddedButNeverThroughALink) {
+    std::string pasta = Pasta("link");
+    Grava(pasta + "/Classe.csv", "Codigo;Descricao\r\n");
+    Grava(pasta + "/Grupo.csv", "Codigo\r\n");
+    TDriverTotvsCSV driver;
+    driver.GravaSchema(pasta + "/Classe.csv", "Classe");
+    driver.GravaSchema(pasta + "/Grupo.csv", "Grupo");
+    std::string schema = ReadFile(pasta + "/schema.ini");
+    EXPECT_LT(schema.find("[Classe.csv]"), schema.find("[Grupo.csv]"));
+    std::string outro = Dir.File("OUTRO.FDB");
+    Grava(outro, "base de outro programa");
+    fs::remove(pasta + "/schema.ini");
+    fs::create_symlink(outro, pasta + "/schema.ini");
+    EXPECT_THROW(driver.GravaSchema(pasta + "/Classe.csv", "Classe"), EInOutError);
+    EXPECT_EQ(ReadFile(outro), "base de outro programa");
+    EXPECT_TRUE(fs::is_symlink(pasta + "/schema.ini"));
+}
+
 TEST_F(DriverTotvsTest, ACancelledQuestionEndsTheStartAndKeepsWhatTheEarlierFilesGot) {
     std::string pasta = Pasta("parcial");
     CriaExportacoes(pasta, Respostas);

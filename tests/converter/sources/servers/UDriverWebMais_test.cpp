@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -498,4 +500,30 @@ TEST_F(DriverWebMaisTest, ASchemaThatCannotBeWrittenEndsTheStartBeforeItsDataSou
         ++arquivos;
     }
     EXPECT_EQ(arquivos, 2);
+}
+
+// A schema.ini planted as a link (here to another program's database) in
+// an export folder is never written through: the start ends naming it, the
+// link and its target as they were. One of another user's is refused too.
+TEST_F(DriverWebMaisTest, ASchemaThatIsALinkOrAnotherUsersIsRefusedAndLeftAsItWas) {
+    std::string outro = Pasta(1) + "OUTRO.FDB";
+    std::ofstream(outro, std::ios::binary) << "base de outro programa";
+    fs::create_symlink(outro, Pasta(1) + "schema.ini");
+    try {
+        Inicia();
+        ADD_FAILURE() << "started";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message().find("\"" + Pasta(1) + "schema.ini\""), std::string::npos) << e.Message();
+    }
+    EXPECT_TRUE(fs::is_symlink(Pasta(1) + "schema.ini"));
+    EXPECT_EQ(ReadFile(outro), "base de outro programa");
+    EXPECT_EQ(OdbcIni::UserDataSourceDriver("FornecedorCSV"), "");
+    if (::geteuid() != 0) {
+        return;  // giving a file to another user needs root
+    }
+    fs::remove(Pasta(1) + "schema.ini");
+    std::ofstream(Pasta(1) + "schema.ini", std::ios::binary) << "de outro usuário";
+    ASSERT_EQ(::chown((Pasta(1) + "schema.ini").c_str(), 65534, 65534), 0);
+    EXPECT_THROW(Inicia(), EInOutError);
+    EXPECT_EQ(ReadFile(Pasta(1) + "schema.ini"), "de outro usuário");
 }
