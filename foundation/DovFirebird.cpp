@@ -126,6 +126,12 @@ bool IsForeignKeyError(const EDatabaseError& error) {
     return fb != nullptr && error.Kind() == TDatabaseErrorKind::Constraint && fb->IsForeignKeyViolation();
 }
 
+bool IsConstraintViolation(const std::exception& error, std::string_view constraintName) {
+    auto* database = dynamic_cast<const EDatabaseError*>(&error);
+    return database != nullptr && database->Kind() == TDatabaseErrorKind::Constraint &&
+           !constraintName.empty() && lowerAscii(database->ConstraintName()) == lowerAscii(constraintName);
+}
+
 void RaiseDatabaseError(const EDatabaseError& error, const std::string& statementText, bool mapForeignKey) {
     if (dynamic_cast<const EFirebirdDeadlock*>(&error) || dynamic_cast<const EForeignKeyViolation*>(&error)) {
         throw;

@@ -77,6 +77,11 @@ bool IsDeadlockError(const EDatabaseError& error);
 // A foreign key refused the row: the kind Constraint with the engine's
 // foreign-key code.
 bool IsForeignKeyError(const EDatabaseError& error);
+// The constraint of that name refused the row: a database error of the kind
+// Constraint whose constraint, as the server named it, is constraintName
+// (any case). Decided by the error's codes, never by its message, so a text
+// that only mentions the name is not taken for the failure itself.
+bool IsConstraintViolation(const std::exception& error, std::string_view constraintName);
 // Raises the framework's exception for a database error met while running
 // statementText: EFirebirdDeadlock for a deadlock and, when mapForeignKey,
 // EForeignKeyViolation for a foreign key; otherwise rethrows the error being

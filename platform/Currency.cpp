@@ -30,6 +30,23 @@ int64_t divideRoundEven(__int128 numerator, __int128 denominator) {
     return int64_t(q);
 }
 
+// 10^exponent, for the exponents Currency's places allow.
+__int128 powerOfTen(int exponent) {
+    __int128 value = 1;
+    for (int i = 0; i < exponent; ++i) {
+        value *= 10;
+    }
+    return value;
+}
+
+// The scaled value of a result counted in units of 10^-decimals.
+int64_t placesToScaled(int decimals) {
+    if (decimals < 0 || decimals > 4) {
+        throw EMathError("Casas decimais fora do intervalo: " + std::to_string(decimals));
+    }
+    return int64_t(powerOfTen(4 - decimals));
+}
+
 }  // namespace
 
 Currency::Currency(double value) {
@@ -41,6 +58,20 @@ Currency::Currency(double value) {
 }
 
 int64_t Currency::Round() const { return divideRoundEven(FScaled, Scale); }
+
+Currency Currency::RoundTo(int decimals) const {
+    const int64_t unit = placesToScaled(decimals);
+    return FromScaled(divideRoundEven(FScaled, unit) * unit);
+}
+
+Currency Currency::PercentOf(Currency percent, Currency base, int decimals) {
+    const int64_t unit = placesToScaled(decimals);
+    // The exact product counts 10^-8, and a hundredth of it 10^-10: one
+    // division gives the result in units of the last kept place.
+    const __int128 exact = __int128(percent.FScaled) * base.FScaled;
+    const __int128 divisor = __int128(Scale) * Scale * 100 / (Scale / unit);
+    return FromScaled(divideRoundEven(exact, divisor) * unit);
+}
 
 Currency operator*(Currency a, Currency b) {
     return Currency::FromScaled(divideRoundEven(__int128(a.FScaled) * b.FScaled, Currency::Scale));

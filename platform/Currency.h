@@ -31,6 +31,13 @@ public:
     constexpr int64_t Trunc() const { return FScaled / Scale; }
     // Rounded to whole units, halves to even.
     int64_t Round() const;
+    // Rounded to decimals places (0 to 4), halves to even.
+    Currency RoundTo(int decimals) const;
+    // percent x base / 100, worked out exactly and rounded once to decimals
+    // places (0 to 4), halves to even: a tax or a share of a price held to
+    // four decimals first and then to cents would be rounded twice
+    // (1.49496 -> 1.4950 -> 1.50 instead of 1.49).
+    static Currency PercentOf(Currency percent, Currency base, int decimals = 4);
 
     // Text with the decimals it needs (none for whole values), using the
     // process decimal separator.

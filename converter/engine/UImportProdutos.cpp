@@ -7,6 +7,7 @@
 #include "converter/engine/UProdutoVorn.h"
 #include "domain/masterdata/UComposicaoProduto.h"
 #include "domain/masterdata/UProduto.h"
+#include "foundation/DovFirebird.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 
@@ -18,6 +19,8 @@ namespace {
 // The savepoint around the marking of a composed product, whose failure is
 // passed over: what it wrote before failing goes with it.
 constexpr const char* kSavepointComposto = "VEREDOR_COMPOSTO";
+// The target's foreign key from a product to its supplier.
+constexpr const char* kReferenciaFornecedor = "TESTPRODUTO_PK12";
 }  // namespace
 
 void TImportProdutos::Iniciar() {
@@ -46,9 +49,10 @@ void TImportProdutos::ImportarRegistro(TMemDataSet& dataSet) {
         try {
             gravaProduto(*produto, dataSet);
         } catch (const std::exception& e) {
-            // The supplier the product names is not in the target: the
-            // product goes in without it.
-            if (std::string(e.what()).find("TESTPRODUTO_PK12") == std::string::npos) {
+            // The supplier the product names is not in the target (the
+            // product's reference to it refused the row): the product goes
+            // in without it.
+            if (!IsConstraintViolation(e, kReferenciaFornecedor)) {
                 throw;
             }
             produto->IdFornecedor = 0;

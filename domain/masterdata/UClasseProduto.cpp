@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
+// The class row is stamped with the acting user's login (not the name
+// other rows take).
+std::string loginUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Usuario : std::string(); }
 
 // Read as money: four decimals.
 double comoMoeda(double valor) { return Currency(valor).ToDouble(); }
@@ -32,7 +34,7 @@ const TRecordSchema<TClasseProduto>& TClasseProduto::Schema() {
          // Below 1 a root class: 0, which the builder writes as NULL.
          Col("IdClassePai", &C::IdClassePai, [](int32_t pai) { return pai < 1 ? 0 : pai; }, Same),
          Col("IdsComplementos", &C::IdsComplementos, ReadOnly | NotCopied),
-         ColFn<C>("Usuario", [](C&) { return nomeUsuarioAtual(); })}};
+         ColFn<C>("Usuario", [](C&) { return loginUsuarioAtual(); })}};
     return schema;
 }
 

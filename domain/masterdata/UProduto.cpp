@@ -36,7 +36,6 @@
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -483,7 +482,7 @@ void TProduto::PreencheDoItemNota(const TDetItem& item) {
     FCustos->Reposicao.Atual = prod.vUnCom;
     DefinePrecoVenda(0.01);
     FEmbalagens->GetItem(0)->Embalagem = prod.uCom;
-    if (TParticularidadesProduto* part = ParticularidadesRegistradas()) {
+    if (TParticularidadesProduto* part = GetParticularidades()) {
         part->PreencheDoItemNota(item);
     }
     State = rsInserting;
@@ -624,11 +623,16 @@ TParticularidadesProduto* TProduto::CriaParticularidades(TParticularidadesProdut
     return FParticularidades.Cria(classe, static_cast<IProduto*>(this));
 }
 
-TParticularidadesProduto* TProduto::ParticularidadesRegistradas() {
+TParticularidadesProduto* TProduto::GetParticularidades() {
     if (UProdutoIntf::RegistroParticularidades().Count() == 0) {
         return nullptr;
     }
     return FParticularidades.Registradas(IdSubGrupo, TipoProduto(), static_cast<IProduto*>(this));
+}
+
+double TProduto::PrecoMaximoConsumidor() {
+    TParticularidadesProduto* registradas = GetParticularidades();
+    return registradas != nullptr ? registradas->GetPrecoMaximoConsumidor() : 0;
 }
 
 HRESULT TProduto::QueryInterface(const TGUID& iid, void** obj) {
@@ -756,13 +760,13 @@ void TProduto::DefinePrecoVenda(double preco) {
     const double custos = CustoComImpostos() + ValorCarga();
     MargemLucro = custos != 0 && preco != 0 ? TPorcentagem::PercentualReducao(custos, preco) : 0.0;
     FEmbalagens->GetItem(0)->VarejoPreco = preco;
-    if (TParticularidadesProduto* part = ParticularidadesRegistradas()) {
+    if (TParticularidadesProduto* part = GetParticularidades()) {
         part->PrecoAlterado(preco);
     }
 }
 
 double TProduto::GetMargemLucro() {
-    if (TParticularidadesProduto* part = ParticularidadesRegistradas()) {
+    if (TParticularidadesProduto* part = GetParticularidades()) {
         double margem = 0;
         if (part->CalculaMargem(margem)) {
             return margem;
@@ -790,7 +794,7 @@ void TProduto::GravaPrecos() {
     if (State == rsEditing) {
         GravaHistoricoPreco(IdProduto, FCustos.get(), PrecoVendaAnterior);
     }
-    if (TParticularidadesProduto* part = ParticularidadesRegistradas()) {
+    if (TParticularidadesProduto* part = GetParticularidades()) {
         part->PrecosGravados();
     }
 }
@@ -845,7 +849,6 @@ bool TProduto::Save() {
             FComplementos->GravaNovos();
         }
         FEhVariacao = IdProduto > 0 && EVariacaoGrade(IdProduto);
-        FInseridas.clear();
         gravaEmbalagens();
         gravaEstoqueInicial();
         FComissao->GravaGrade();
@@ -920,7 +923,9 @@ void TProduto::gravaEmbalagem(TEmbalagem& embalagem, TGravacao kind, bool primei
         } catch (const std::exception& e) {
             embalagem.IdProduto = 0;
             ultima = e.what();
-            if (SysUtils::UpperCase(ultima).find("TESTPRODUTO_PK") == std::string::npos) {
+            // Only the primary key holding the id already (a concurrent
+            // writer drew it too) is tried again, with a new id.
+            if (!IsConstraintViolation(e, "TESTPRODUTO_PK")) {
                 break;
             }
             if (tentativa < 10) {
@@ -1071,27 +1076,14 @@ void TProduto::gravaLinhaEmbalagem(TEmbalagem& embalagem, TGravacao kind, bool p
         b.AddField("DataPrecoAtual", SysUtils::Date());
     }
     if (kind == TGravacao::Insert) {
+        // The costs are not part of the row: gravaCustos writes them with
+        // UPDATEs of their own, which the target's update triggers see.
         b.AddField("DataCadastro", SysUtils::Date());
-        if (!FEhVariacao) {
-            // The costs the packaging row gets from the product's (see
-            // gravaCustos), written with the row.
-            const double q = embalagem.QtdeEmbalagem;
-            auto custo = [&b, q](const char* grupo, const TCusto& c) {
-                const std::string g = grupo;
-                b.AddField(g + "_Atual", c.Atual * q);
-                b.AddField(g + "_Anterior", c.Anterior * q);
-                b.AddField(g + "_MedioAtual", c.MedioAtual * q);
-                b.AddField(g + "_MedioAnterior", c.MedioAnterior * q);
-            };
-            custo("Reposicao", FCustos->Reposicao);
-            custo("Nota", FCustos->Nota);
-            custo("Fabrica", FCustos->Fabrica);
-        }
     } else {
         b.AddWhere("IdProduto", embalagem.IdProduto);
     }
     AdicionaCampos(b);
-    TParticularidadesProduto* part = ParticularidadesRegistradas();
+    TParticularidadesProduto* part = GetParticularidades();
     if (part == nullptr) {
         part = FParticularidades.Get();
     }
@@ -1099,9 +1091,6 @@ void TProduto::gravaLinhaEmbalagem(TEmbalagem& embalagem, TGravacao kind, bool p
         part->AdicionaCampos(b);
     }
     b.Execute();
-    if (kind == TGravacao::Insert && !FEhVariacao) {
-        FInseridas.push_back(embalagem.IdProduto);
-    }
     if (part != nullptr) {
         part->Grava();
     }
@@ -1152,23 +1141,17 @@ void TProduto::lancaInventarioLotes() {
 }
 
 void TProduto::gravaCustos() {
-    auto inserida = [this](int32_t id) {
-        return std::find(FInseridas.begin(), FInseridas.end(), id) != FInseridas.end();
-    };
     FCustos->IdProduto = IdProduto;
     FCustos->Fator = UnidadeMedida.Fator;
-    // A row inserted by this save holds its final costs already: the
-    // product's times its packaging quantity, which the packagings' costs
-    // below would write over the product's own anyway.
-    if (FEhVariacao || !inserida(IdProduto)) {
-        FCustos->Save();
-    }
+    FCustos->Save();
     if (FEhVariacao) {
         return;
     }
+    // Every packaging row holds the product's costs times its quantity, the
+    // main one too (over what the product's own save wrote there).
     for (int i = 0; i < FEmbalagens->Count(); ++i) {
         TEmbalagem* embalagem = FEmbalagens->GetItem(i);
-        if (embalagem->Excluido || inserida(embalagem->IdProduto)) {
+        if (embalagem->Excluido) {
             continue;
         }
         auto custos = TCustos::Create();
@@ -1253,7 +1236,7 @@ void TProduto::AtualizaVariacoes() {
     b.AddWhere("IdProdutoPrincipal", IdProdutoPrincipal);
     b.Execute();
     GravaDadosEmpresa();
-    if (TParticularidadesProduto* part = ParticularidadesRegistradas()) {
+    if (TParticularidadesProduto* part = GetParticularidades()) {
         part->VariacoesAtualizadas();
     }
 }

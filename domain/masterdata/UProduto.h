@@ -314,14 +314,15 @@ public:
     TPesoProduto GetPeso() override { return MontaPeso(PesoBruto, PesoLiquido); }
     IEstoqueProduto* GetEstoque() override;
     TParticularidadesProduto* CriaParticularidades(TParticularidadesProdutoClass classe) override;
+    // The particularities registered for the product's type (made over the
+    // product on first use), else none: none while nothing is registered.
+    TParticularidadesProduto* GetParticularidades();
+    // GetPrecoMaximoConsumidor of the registered particularities, else 0.
+    double PrecoMaximoConsumidor();
 
     HRESULT QueryInterface(const TGUID& iid, void** obj) override;
     int32_t _AddRef() override { return -1; }
     int32_t _Release() override { return -1; }
-
-protected:
-    // The registered particularities, else none.
-    TParticularidadesProduto* ParticularidadesRegistradas();
 
 private:
     enum class TGravacao : uint8_t { Insert, Update, Delete };
@@ -371,8 +372,6 @@ private:
     UProduto::TSatelite<TSubGrupoProduto> FSubGrupo;
     UProduto::TSatelite<TGrupoPisCofins> FGrupoPisCofins;
 
-    // During a save: whether the product is a grid variant, and the rows
-    // the save inserted (their costs went with the INSERT).
+    // During a save: whether the product is a grid variant.
     bool FEhVariacao = false;
-    std::vector<int32_t> FInseridas;
 };

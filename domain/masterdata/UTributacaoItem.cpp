@@ -39,32 +39,14 @@ bool lerSimNao(const Variant& v) { return DovTableRecord::Traits<bool>::FromVari
 Currency lerDinheiro(const Variant& v) { return Currency(lerDouble(v)); }
 
 // ---------------------------------------------------------------------------
-// Money arithmetic: products and quotients of four-decimal values are exact
-// before the one rounding to four decimals (halves to even); amounts are
-// then rounded to two decimals, halves to even, on that exact value scaled
-// to cents. (Rounding its binary double instead would take 1.035, held as
-// 1.03499999..., down to 1.03.)
+// Money arithmetic: a tax is its rate times its base over 100, worked out
+// exactly and rounded once to cents, halves to even (Currency::PercentOf);
+// rounding its binary double instead would take 1.035, held as
+// 1.03499999..., down to 1.03, and rounding the four-decimal product again
+// would take 1.49496 (as 1.4950) up to 1.50.
 
-int64_t divideHalfEven(__int128 dividend, __int128 divisor) {
-    __int128 q = dividend / divisor;
-    __int128 r = dividend % divisor;
-    __int128 twice = (r < 0 ? -r : r) * 2;
-    if (twice > divisor || (twice == divisor && (q % 2) != 0)) {
-        q += dividend < 0 ? -1 : 1;
-    }
-    return int64_t(q);
-}
-
-// percent x base / 100.
-Currency percentualDe(Currency percent, Currency base) {
-    __int128 product = __int128(percent.Scaled()) * base.Scaled();  // scale 10^8
-    return Currency::FromScaled(divideHalfEven(product, __int128(Currency::Scale) * 100));
-}
-
-Currency duasCasas(Currency value) {
-    constexpr int64_t centavo = Currency::Scale / 100;
-    return Currency::FromScaled(divideHalfEven(value.Scaled(), centavo) * centavo);
-}
+// rate % of base, in cents.
+Currency emCentavos(Currency taxa, Currency base) { return Currency::PercentOf(taxa, base, 2); }
 
 bool umDe(std::string_view code, std::initializer_list<std::string_view> codes) {
     for (std::string_view c : codes) {
@@ -583,9 +565,9 @@ void TTributacaoItem::RecalculaICMS() {
     if (!(icms.pICMS > Currency(0)) || !tributado) {
         return;
     }
-    Currency reducao = duasCasas(percentualDe(icms.pRedBC, TotalLiquido));
+    Currency reducao = emCentavos(icms.pRedBC, TotalLiquido);
     icms.vBC = TotalLiquido - reducao;
-    icms.vICMS = duasCasas(percentualDe(icms.pICMS, icms.vBC));
+    icms.vICMS = emCentavos(icms.pICMS, icms.vBC);
 }
 
 void TTributacaoItem::RecalculaICMSST() {
@@ -598,11 +580,10 @@ void TTributacaoItem::RecalculaICMSST() {
     if (!(icms.pICMSST > Currency(0)) || !substituido) {
         return;
     }
-    Currency proprio =
-        duasCasas(percentualDe(icms.pICMS, TotalLiquido - duasCasas(percentualDe(icms.pRedBC, TotalLiquido))));
-    Currency bruto = TotalLiquido + duasCasas(percentualDe(icms.pMVAST, TotalLiquido));
-    icms.vBCST = bruto - duasCasas(percentualDe(icms.pRedBCST, bruto));
-    icms.vICMSST = duasCasas(percentualDe(icms.pICMSST, icms.vBCST)) - proprio;
+    Currency proprio = emCentavos(icms.pICMS, TotalLiquido - emCentavos(icms.pRedBC, TotalLiquido));
+    Currency bruto = TotalLiquido + emCentavos(icms.pMVAST, TotalLiquido);
+    icms.vBCST = bruto - emCentavos(icms.pRedBCST, bruto);
+    icms.vICMSST = emCentavos(icms.pICMSST, icms.vBCST) - proprio;
 }
 
 void TTributacaoItem::RecalculaICMSMonofasico() {
@@ -626,9 +607,11 @@ void TTributacaoItem::CalculaTributosAproximados(std::string_view ncm, bool impo
     doNCM.CarregaDoNCM(ncm, importado);
     TTotaisTributos& tributos = GetTributos();
     tributos.Assign(doNCM);
-    long double total = TotalLiquido.ToDouble();
+    // The NCM's rates are single-precision floats: held to four decimals
+    // they are the rates the table was given (13.45, not 13.4499998).
+    const Currency total = TotalLiquido;
     auto valor = [total](long double percentual) {
-        return RoundDecimals(double(SafeDivide(percentual * total, 100, Currency(0), -1)), 2);
+        return emCentavos(Currency(double(percentual)), total).ToDouble();
     };
     tributos.vFederal = valor(tributos.pFederal());
     tributos.vEstadual = valor(tributos.pEstadual());

@@ -362,6 +362,33 @@ TEST(DatabaseErrorMapping, DecidesByKindAndCodesNotByText) {
     EXPECT_EQ(EForeignKeyViolation(std::string("violation")).Kind(), TDatabaseErrorKind::Constraint);
 }
 
+// A named constraint's refusal is told by the error's kind and the name the
+// server gave, in any case, never by what the message says.
+TEST(ConstraintViolation, IsToldByKindAndConstraintNameNotByText) {
+    constexpr int64_t UniqueKey = 335544665, ForeignKey = 335544466, Except = 335544517;
+    struct Case {
+        const char* text;
+        std::vector<int64_t> codes;
+        std::vector<std::string> arguments;
+        bool violation;
+    };
+    const Case cases[] = {
+        {"o servidor recusou a linha", {UniqueKey}, {"TESTPRODUTO_PK", "TESTPRODUTO"}, true},
+        {"recusada", {ForeignKey}, {"testproduto_pk", "TESTPRODUTO"}, true},
+        {"TESTPRODUTO_PK", {UniqueKey}, {"TESTPRODUTO_PK12", "TESTPRODUTO"}, false},  // another key
+        {"violation of PRIMARY or UNIQUE KEY constraint \"TESTPRODUTO_PK\"", {Except}, {"E_COLISAO"}, false},
+        {"violation of PRIMARY or UNIQUE KEY constraint \"TESTPRODUTO_PK\"", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsConstraintViolation(EFirebirdError(c.text, c.codes, -1, "", c.arguments), "TESTPRODUTO_PK"),
+                  c.violation)
+            << c.text;
+    }
+    EXPECT_FALSE(IsConstraintViolation(DovException("TESTPRODUTO_PK"), "TESTPRODUTO_PK"));
+    EXPECT_FALSE(IsConstraintViolation(EDatabaseError("x", TDatabaseErrorKind::Constraint, ""), ""));
+    EXPECT_TRUE(IsConstraintViolation(EDatabaseError("x", TDatabaseErrorKind::Constraint, "FK_A"), "fk_a"));
+}
+
 // Two connections change the same row in transactions that do not wait.
 TEST_F(DovFirebirdTest, AConflictingUpdateBecomesADeadlockWithoutValues) {
     TSQLConnection& main = Db.Connection();

@@ -25,6 +25,43 @@ TEST(Currency, RoundsHalvesToEvenOnlyOnce) {
     EXPECT_THROW(Currency(1) / Currency(0), EMathError);
 }
 
+// A percentage of a value is rounded once, from the exact product: the
+// four-decimal product rounded again to cents would be a cent off whenever
+// its fifth decimal decides.
+TEST(Currency, APercentOfAValueIsRoundedOnceFromTheExactProduct) {
+    struct TCaso {
+        int64_t percent, base;  // scaled by 10^4
+        int decimals;
+        int64_t esperado;       // scaled by 10^4
+    } casos[] = {
+        {120000, 124580, 2, 14900},     // 12 % of 12.4580 = 1.49496 -> 1.49 (not 1.4950 -> 1.50)
+        {120000, 85420, 2, 10300},      // 12 % of 8.5420 = 1.02504 -> 1.03 (not 1.0250 -> 1.02)
+        {333300, 485000, 2, 161700},    // 33.33 % of 48.50 = 16.16505 -> 16.17 (a reduced base of 32.33)
+        {175000, 12345, 2, 2200},       // 17.5 % of 1.2345 = 0.21603750 -> 0.22
+        {100000, 103500, 2, 10400},     // an exact half, 1.035, to the even cent
+        {100000, 102500, 2, 10200},     // 1.025 to the even cent
+        {-120000, 124580, 2, -14900},   // a negative rate mirrors
+        {120000, 124580, 4, 14950},     // four places: 1.49496 -> 1.4950
+        {120000, 124580, 0, 10000},     // whole units
+        {0, 999999999, 2, 0},
+    };
+    for (const TCaso& c : casos) {
+        EXPECT_EQ(Currency::PercentOf(Currency::FromScaled(c.percent), Currency::FromScaled(c.base), c.decimals).Scaled(),
+                  c.esperado)
+            << c.percent << " % of " << c.base << " to " << c.decimals;
+    }
+    EXPECT_THROW(Currency::PercentOf(Currency(1), Currency(1), 5), EMathError);
+}
+
+TEST(Currency, RoundToKeepsThePlacesAskedForHalvesToEven) {
+    EXPECT_EQ(Currency::FromScaled(14950).RoundTo(2).Scaled(), 15000);
+    EXPECT_EQ(Currency::FromScaled(14850).RoundTo(2).Scaled(), 14800);
+    EXPECT_EQ(Currency::FromScaled(-14951).RoundTo(2).Scaled(), -15000);
+    EXPECT_EQ(Currency::FromScaled(12345).RoundTo(4).Scaled(), 12345);
+    EXPECT_EQ(Currency::FromScaled(25000).RoundTo(0).Scaled(), 20000);
+    EXPECT_THROW(Currency(1).RoundTo(-1), EMathError);
+}
+
 TEST(Currency, TextUsesTheProcessSeparator) {
     EXPECT_EQ(Currency::FromScaled(12345).ToString(), "1,2345");
     EXPECT_EQ(Currency(-7).ToString(), "-7");

@@ -39,12 +39,21 @@ const TMapaLeitura<TProdutoBling>& mapaProduto() {
         Campo("CEST", &UCamposProdutoCSV::CodigoCEST, SoDigitos),
         Campo("NCM", &UCamposProdutoCSV::CodigoNCM, SoDigitos),
         Campo("Unidade", &unidade, Texto),
-        Campo("Estoque", &TProdutoBling::DefineEstoque, UValoresCSV::Moeda),
     };
     return mapa;
 }
 
+struct TEstoqueLido {
+    Currency Quantidade;
+};
+
+const TMapaLeitura<TEstoqueLido>& mapaEstoque() {
+    static const TMapaLeitura<TEstoqueLido> mapa{Campo("Estoque", &TEstoqueLido::Quantidade, UValoresCSV::Moeda)};
+    return mapa;
+}
+
 [[maybe_unused]] const bool kMapaProduto = Registra(TProdutoBling::ClassInfo(), mapaProduto());
+[[maybe_unused]] const bool kMapaEstoque = Registra(TProdutoBling::ClassInfo(), mapaEstoque());
 
 }  // namespace
 
@@ -54,6 +63,8 @@ void TProdutoBling::CarregaOrigem(TMemDataSet& ds) {
     mapaProduto().Aplica(*this, ds);
 }
 
-Currency TProdutoBling::GetEstoque() { return FEstoque; }
-
-void TProdutoBling::DefineEstoque(Currency estoque) { FEstoque = estoque; }
+Currency TProdutoBling::GetEstoque() {
+    TEstoqueLido lido;
+    mapaEstoque().Aplica(lido, *DataSetOrigem);
+    return lido.Quantidade;
+}

@@ -11,11 +11,8 @@ class TProdutoBling : public UProdutoVorn::TProduto {
     DOV_ACTIVE_RECORD(TProdutoBling, UProdutoVorn::TProduto)
 public:
     void CarregaOrigem(TMemDataSet& dataSet) override;
-    // The column Estoque (0 when empty).
+    // The column Estoque (0 when empty), read when the product routine asks
+    // for it: a text that is no number fails there, and the routine refuses
+    // the row under the product's id.
     Currency GetEstoque() override;
-    // The stock of the row, as CarregaOrigem reads it.
-    void DefineEstoque(Currency estoque);
-
-private:
-    Currency FEstoque;
 };

@@ -16,7 +16,11 @@ namespace {
 
 struct TLinhaProduto {
     std::string Id, CodInterno, Nome, Unidade, CustoMedio, ControlaLote, NCM, CEST, Origem, Peso, PrecoMedio,
-        Bloqueado, Estoque;
+        Bloqueado;
+};
+
+struct TEstoqueLido {
+    std::string Estoque;
 };
 
 const TMapaLeitura<TLinhaProduto>& mapa() {
@@ -34,12 +38,17 @@ const TMapaLeitura<TLinhaProduto>& mapa() {
         Campo("Peso", &L::Peso),
         Campo("PrecoMedio", &L::PrecoMedio),
         Campo("Bloqueado", &L::Bloqueado),
-        Campo("Estoque", &L::Estoque),
     };
     return m;
 }
 
+const TMapaLeitura<TEstoqueLido>& mapaEstoque() {
+    static const TMapaLeitura<TEstoqueLido> m{Campo("Estoque", &TEstoqueLido::Estoque)};
+    return m;
+}
+
 [[maybe_unused]] const bool kMapa = Registra(TProdutoBomControle::ClassInfo(), mapa());
+[[maybe_unused]] const bool kMapaEstoque = Registra(TProdutoBomControle::ClassInfo(), mapaEstoque());
 
 bool ehSim(std::string_view texto) { return SysUtils::SameText(SysUtils::Trim(texto), "SIM"); }
 
@@ -75,5 +84,10 @@ void TProdutoBomControle::CarregaOrigem(TMemDataSet& ds) {
     UnidadeMedida = unidade;
     UnidadeTributada = unidade.Nome;
     SetUnidade(unidade);
-    FEstoque = ValorBomControle(linha.Estoque);
+}
+
+Currency TProdutoBomControle::GetEstoque() {
+    TEstoqueLido lido;
+    mapaEstoque().Aplica(lido, *DataSetOrigem);
+    return ValorBomControle(lido.Estoque);
 }

@@ -12,11 +12,11 @@ class TProdutoBomControle : public UProdutoVorn::TProduto {
     DOV_ACTIVE_RECORD(TProdutoBomControle, UProdutoVorn::TProduto)
 public:
     // Id, codes, name, fiscal codes, cost, price, weight, flags and unit; a
-    // money text that cannot be read (the stock's too) refuses the row.
+    // money text that cannot be read refuses the row.
     void CarregaOrigem(TMemDataSet& dataSet) override;
-    // The row's stock.
-    Currency GetEstoque() override { return FEstoque; }
-
-private:
-    Currency FEstoque;
+    // The row's stock, read when the product routine asks for it (after the
+    // product is written): a text that cannot be read raises
+    // EValorNumericoInvalidoBC there, and the routine refuses the row under
+    // the product's id.
+    Currency GetEstoque() override;
 };

@@ -55,8 +55,16 @@ const TMapaLeitura<TProdutoTotvs>& mapaProduto() {
         Campo("Peso", &TProdutoVorn::PesoLiquido, UValoresCSV::Numero),
         Campo("IdSubGrupo", &TProdutoVorn::IdSubGrupo, Inteiro),
         Campo("IdCategoria", &TProdutoVorn::IdClasse, Inteiro),
-        Campo("SldAtual", &TProdutoTotvs::DefineEstoque, UValoresCSV::Moeda),
     };
+    return mapa;
+}
+
+struct TEstoqueLido {
+    Currency Quantidade;
+};
+
+const TMapaLeitura<TEstoqueLido>& mapaEstoque() {
+    static const TMapaLeitura<TEstoqueLido> mapa{Campo("SldAtual", &TEstoqueLido::Quantidade, UValoresCSV::Moeda)};
     return mapa;
 }
 
@@ -64,6 +72,7 @@ const TMapaLeitura<TProdutoTotvs>& mapaProduto() {
 [[maybe_unused]] const bool kMapaGrupo = Registra(TGrupoProdutoTotvs::ClassInfo(), mapaGrupo());
 [[maybe_unused]] const bool kMapaSubGrupo = Registra(TSubGrupoProdutoTotvs::ClassInfo(), mapaSubGrupo());
 [[maybe_unused]] const bool kMapaProduto = Registra(TProdutoTotvs::ClassInfo(), mapaProduto());
+[[maybe_unused]] const bool kMapaEstoque = Registra(TProdutoTotvs::ClassInfo(), mapaEstoque());
 
 }  // namespace
 
@@ -82,4 +91,10 @@ void TProdutoTotvs::CarregaOrigem(TMemDataSet& ds) {
     TProdutoVorn::CarregaOrigem(ds);
     DataCadastro = SysUtils::Now();
     mapaProduto().Aplica(*this, ds);
+}
+
+Currency TProdutoTotvs::GetEstoque() {
+    TEstoqueLido lido;
+    mapaEstoque().Aplica(lido, *DataSetOrigem);
+    return lido.Quantidade;
 }

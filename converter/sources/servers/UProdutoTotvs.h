@@ -37,10 +37,8 @@ class TProdutoTotvs : public UProdutoVorn::TProduto {
     DOV_ACTIVE_RECORD(TProdutoTotvs, UProdutoVorn::TProduto)
 public:
     void CarregaOrigem(TMemDataSet& dataSet) override;
-    // SldAtual: written by the product routine when above 0.
-    Currency GetEstoque() override { return FEstoque; }
-    void DefineEstoque(Currency estoque) { FEstoque = estoque; }
-
-private:
-    Currency FEstoque;
+    // SldAtual, written by the product routine when above 0; read when the
+    // routine asks for it, so a text that is no number refuses the row under
+    // the product's id.
+    Currency GetEstoque() override;
 };

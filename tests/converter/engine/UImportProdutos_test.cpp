@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,8 +50,41 @@ const char* const kDdl =
     "ALTER TABLE TEstProduto ADD CONSTRAINT TESTPRODUTO_PK12 FOREIGN KEY (IdFornecedor) "
     "REFERENCES TPagFornecedor (IdFornecedor);";
 
+// After each product, a failure while the product still names a supplier:
+// the routine is told what it raises, and notes the supplier of every
+// attempt.
+class TImportFalhaComFornecedor : public TImportProdutos {
+    ROTINA_IMPORTACAO(TImportFalhaComFornecedor)
+public:
+    using TImportProdutos::TImportProdutos;
+    static std::string Descricao() { return "Produtos"; }
+    void DepoisDeGravar(UProdutoVorn::TProduto& produto, TMemDataSet&) override {
+        Fornecedores.push_back(produto.IdFornecedor);
+        if (produto.IdFornecedor != 0) {
+            // This attempt's rows stay (no savepoint here): a further
+            // attempt draws an id of its own.
+            produto.SetIdProduto(0);
+            Falha();
+        }
+    }
+    static inline std::function<void()> Falha;
+    static inline std::vector<int32_t> Fornecedores;
+};
+
+// Names a supplier; the target holds none, and without the key to
+// suppliers it takes the product anyway.
+class TProdutoComFornecedor : public TProdutoSimples {
+    DOV_ACTIVE_RECORD(TProdutoComFornecedor, TProdutoSimples)
+public:
+    void CarregaOrigem(TMemDataSet& ds) override {
+        TProdutoSimples::CarregaOrigem(ds);
+        IdFornecedor = 999;
+    }
+};
+
 class ImportProdutosTest : public ::testing::Test {
 protected:
+    explicit ImportProdutosTest(const std::string& ddl = kDdl) : Db(ddl) {}
     void SetUp() override {
         std::vector<TFieldDef> defs(1);
         defs[0].Name = "ID";
@@ -58,11 +93,11 @@ protected:
         UParametrosVdr::Reinicia();
     }
     void TearDown() override { UParametrosVdr::Reinicia(); }
-    void Importa(TClasseLeitor leitor, int id) {
+    void Importa(TClasseLeitor leitor, int id, TClasseRotina rotina = TImportProdutos::ClassInfo()) {
         Linha.EmptyDataSet();
         Linha.AppendRow({Variant(id)});
         Linha.Open();
-        auto r = TImportProdutos::ClassInfo()->Cria(nullptr, leitor, &Db.Connection());
+        auto r = rotina->Cria(nullptr, leitor, &Db.Connection());
         r->Iniciar();
         r->ImportarRegistro(Linha);
     }
@@ -71,6 +106,12 @@ protected:
     TestSupport::TargetDatabase Db{kDdl};
     TestSupport::StartupServices Servicos;
     TMemDataSet Linha;
+};
+
+// A target without the key from products to suppliers.
+class ImportProdutosSemChaveTest : public ImportProdutosTest {
+protected:
+    ImportProdutosSemChaveTest() : ImportProdutosTest("") {}
 };
 
 }  // namespace
@@ -110,4 +151,45 @@ TEST_F(ImportProdutosTest, ReimportingSkipsAProductWhoseBarcodeExistsAndWritesOn
     // barcode writes a new product.
     Importa(TProdutoSimples::ClassInfo(), 1);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 2);
+}
+
+// The supplier is dropped when the supplier key refused the row, as the
+// error's codes name it, whatever its text says; a text that only mentions
+// the key's name, or another key, is refused at once with the supplier kept.
+TEST_F(ImportProdutosSemChaveTest, TheSupplierIsDroppedOnlyWhenTheSupplierKeyRefusedTheRow) {
+    struct Caso {
+        const char* Nome;
+        std::function<void()> Falha;
+        std::vector<int32_t> Fornecedores;  // of each attempt
+        bool Recusado;
+    };
+    const Caso casos[] = {
+        {"the key, named by the codes only",
+         [] { throw EDatabaseError("o servidor recusou a linha", TDatabaseErrorKind::Constraint, "testproduto_pk12"); },
+         {999, 0}, false},
+        {"a text naming the key", [] { throw DovException("regra TESTPRODUTO_PK12 violada"); }, {999}, true},
+        {"another key, the text naming this one",
+         [] {
+             throw EDatabaseError("TESTPRODUTO_PK12", TDatabaseErrorKind::Constraint, "TESTPRODUTO_PK");
+         },
+         {999}, true},
+        {"not a constraint",
+         [] { throw EDatabaseError("TESTPRODUTO_PK12", TDatabaseErrorKind::Other, "TESTPRODUTO_PK12"); }, {999},
+         true},
+    };
+    int id = 0;
+    for (const Caso& caso : casos) {
+        TImportFalhaComFornecedor::Falha = caso.Falha;
+        TImportFalhaComFornecedor::Fornecedores.clear();
+        ++id;
+        bool recusado = false;
+        try {
+            Importa(TProdutoComFornecedor::ClassInfo(), id, TImportFalhaComFornecedor::ClassInfo());
+        } catch (const ERegistroRecusado& e) {
+            recusado = true;
+            EXPECT_EQ(std::string(e.what()).rfind("Produto: ", 0), 0u) << caso.Nome << ": " << e.what();
+        }
+        EXPECT_EQ(recusado, caso.Recusado) << caso.Nome;
+        EXPECT_EQ(TImportFalhaComFornecedor::Fornecedores, caso.Fornecedores) << caso.Nome;
+    }
 }

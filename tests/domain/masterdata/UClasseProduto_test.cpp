@@ -1,6 +1,7 @@
 #include "domain/masterdata/UClasseProduto.h"
 
 #include "foundation/DovFirebird.h"
+#include "foundation/UUsuario.h"
 #include "platform/SqlExpr.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
@@ -83,9 +84,10 @@ TEST_F(ClasseProdutoTest, ANewClassRoundTripsEveryColumn) {
     classe->IdClassePai = 7;
     classe->ComissaoPrazo = 2.25;
     classe->ComissaoVista = 1.75;
+    UsuarioAtual->Usuario = "importa";  // the login, other than the name
     classe->Save();
     EXPECT_EQ(classe->IdClasse, 8);  // the highest stored plus one
-    EXPECT_EQ(Valor("SELECT Usuario FROM TEstClasse WHERE IdClasse = 8").AsString(), "IMPORTACAO");
+    EXPECT_EQ(Valor("SELECT Usuario FROM TEstClasse WHERE IdClasse = 8").AsString(), "importa");
 
     auto lida = TClasseProduto::Create();
     lida->Load(8);

@@ -6,6 +6,7 @@
 #include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/ULoteProduto.h"
 #include "domain/masterdata/UNCM.h"
+#include "domain/masterdata/UProdutoIntf.h"
 #include "foundation/DovClasses.h"
 #include "foundation/DovEventBus.h"
 #include "foundation/DovFirebird.h"
@@ -52,21 +53,25 @@ public:
     std::vector<TRecebido> Recebidos;
 };
 
-// Extra DDL: a trigger refusing the first N product rows with a message
-// naming the key constraint (as a concurrent writer's row would), or with
-// another message.
+// Extra DDL: a trigger that sends the first N product rows named COLIDE onto
+// the id of a stored row, so the primary key refuses them as it would a
+// concurrent writer's id; and refusals of rows named QUEBRA and CITA with
+// another message, CITA's naming the key (a text, not the key's refusal).
 const char* const Recusas =
     "CREATE GENERATOR G_RECUSAS;\n"
     "CREATE GENERATOR G_LIMITE;\n"
-    "CREATE EXCEPTION E_COLISAO 'violation of PRIMARY or UNIQUE KEY constraint \"TESTPRODUTO_PK\" on table "
+    "CREATE GENERATOR G_OUTRAS;\n"
+    "CREATE EXCEPTION E_CITA 'violation of PRIMARY or UNIQUE KEY constraint \"TESTPRODUTO_PK\" on table "
     "\"TESTPRODUTO\"';\n"
     "CREATE EXCEPTION E_OUTRA 'disk on fire';\n"
     "SET TERM ^ ;\n"
     "CREATE TRIGGER TESTPRODUTO_RECUSA FOR TEstProduto BEFORE INSERT AS\n"
+    "  DECLARE VARIABLE N BIGINT;\n"
     "BEGIN\n"
     "  IF (NEW.Descricao STARTING WITH 'COLIDE' AND GEN_ID(G_RECUSAS, 1) <= GEN_ID(G_LIMITE, 0)) THEN\n"
-    "    EXCEPTION E_COLISAO;\n"
-    "  IF (NEW.Descricao STARTING WITH 'QUEBRA') THEN EXCEPTION E_OUTRA;\n"
+    "    NEW.IdProduto = 999999;\n"
+    "  IF (NEW.Descricao STARTING WITH 'QUEBRA') THEN BEGIN N = GEN_ID(G_OUTRAS, 1); EXCEPTION E_OUTRA; END\n"
+    "  IF (NEW.Descricao STARTING WITH 'CITA') THEN BEGIN N = GEN_ID(G_OUTRAS, 1); EXCEPTION E_CITA; END\n"
     "END^\n"
     "SET TERM ; ^\n";
 
@@ -119,6 +124,29 @@ TEST(ProdutoPrecos, UnitFunctions) {
     EXPECT_NEAR(PrecoPorDivisor(10, 30, 0, 0), 14.285714, 1e-6);
     EXPECT_DOUBLE_EQ(PrecoPorDivisor(10, 60, 30, 10), 0);  // shares of 100 or more
     EXPECT_DOUBLE_EQ(PrecoPorDivisor(10, 60, 50, 0), 0);
+}
+
+namespace {
+
+// A caller's particularities, with a maximum consumer price of their own.
+class TParticularidadesComPreco : public TParticularidadesProduto {
+    DOV_PARTICULARIDADES(TParticularidadesComPreco, TParticularidadesProduto)
+public:
+    using TParticularidadesProduto::TParticularidadesProduto;
+    double GetPrecoMaximoConsumidor() override { return 99.5; }
+};
+
+}  // namespace
+
+// Nothing registers particularities: a product has none registered and a
+// maximum consumer price of 0, even with an object a caller made for it.
+TEST_F(ProdutoTest, WithNothingRegisteredAProductHasNoParticularitiesAndNoMaximumPrice) {
+    auto p = Novo("DIPIRONA");
+    EXPECT_EQ(p->GetParticularidades(), nullptr);
+    EXPECT_DOUBLE_EQ(p->PrecoMaximoConsumidor(), 0);
+    ASSERT_NE(p->CriaParticularidades(TParticularidadesComPreco::ClassInfo()), nullptr);
+    EXPECT_EQ(p->GetParticularidades(), nullptr);
+    EXPECT_DOUBLE_EQ(p->PrecoMaximoConsumidor(), 0);
 }
 
 TEST_F(ProdutoTest, AMarginSetsThePriceCutToTheDecimalPlaces) {
@@ -384,10 +412,12 @@ protected:
 }  // namespace
 
 TEST_F(ProdutoColisaoTest, AKeyCollisionIsTriedAgainUpToTenTimes) {
+    Executa("INSERT INTO TEstProduto (IdProduto, Descricao, CodBarras) VALUES (999999, 'OCUPADO', 'OCUPADO')");
     SetGenerator("G_LIMITE", 3);
     auto p = TProduto::CreateCompleto("COLIDE", "", "22030000", 1);
     ASSERT_NO_THROW(p->Save());
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 1);
+    EXPECT_EQ(p->IdProduto, 1000000);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 2);
     EXPECT_EQ(GenId("G_RECUSAS"), 5);  // three refused, the fourth written (+1 read here)
 
     SetGenerator("G_RECUSAS", 0);
@@ -403,15 +433,83 @@ TEST_F(ProdutoColisaoTest, AKeyCollisionIsTriedAgainUpToTenTimes) {
     EXPECT_EQ(GenId("G_RECUSAS"), 11);  // ten attempts
 }
 
+// Only the key's refusal, as the error's codes tell it, is tried again: a
+// message that merely names the key fails at once like any other.
 TEST_F(ProdutoColisaoTest, AnotherErrorFailsAtOnce) {
-    auto p = TProduto::CreateCompleto("QUEBRA", "", "22030000", 1);
-    try {
-        p->Save();
-        FAIL() << "no error";
-    } catch (const EFalhaNaGravacao& e) {
-        EXPECT_NE(std::string(e.what()).find("disk on fire"), std::string::npos);
+    struct Caso {
+        const char* Descricao;
+        const char* Mensagem;
+    };
+    const Caso casos[] = {
+        {"QUEBRA", "disk on fire"},
+        {"CITA", "TESTPRODUTO_PK"},
+    };
+    for (const Caso& caso : casos) {
+        SetGenerator("G_OUTRAS", 0);
+        auto p = TProduto::CreateCompleto(caso.Descricao, "", "22030000", 1);
+        try {
+            p->Save();
+            ADD_FAILURE() << caso.Descricao << ": no error";
+        } catch (const EFalhaNaGravacao& e) {
+            EXPECT_NE(std::string(e.what()).find(caso.Mensagem), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(GenId("G_OUTRAS"), 2) << caso.Descricao;  // one attempt (+1 read here)
+        EXPECT_EQ(p->Embalagens().GetItem(0)->IdProduto, 0);
     }
-    EXPECT_EQ(p->Embalagens().GetItem(0)->IdProduto, 0);
+}
+
+namespace {
+
+// Extra DDL: an update trigger of the product rows, as a target may have,
+// noting the costs each update leaves on its row.
+const char* const CustosVistos =
+    "CREATE TABLE TESTE_CUSTOS_VISTOS (IdProduto INTEGER, Fabrica DOUBLE PRECISION, Nota DOUBLE PRECISION, "
+    "Reposicao DOUBLE PRECISION, ReposicaoMedio DOUBLE PRECISION);\n"
+    "SET TERM ^ ;\n"
+    "CREATE TRIGGER TESTPRODUTO_CUSTOS FOR TEstProduto AFTER UPDATE AS\n"
+    "BEGIN\n"
+    "  INSERT INTO TESTE_CUSTOS_VISTOS VALUES (NEW.IdProduto, NEW.Fabrica_Atual, NEW.Nota_Atual, "
+    "NEW.Reposicao_Atual, NEW.Reposicao_MedioAtual);\n"
+    "END^\n"
+    "SET TERM ; ^\n";
+
+class ProdutoGatilhoTest : public ProdutoTest {
+protected:
+    ProdutoGatilhoTest() : ProdutoTest(CustosVistos) {}
+};
+
+}  // namespace
+
+// A new product's costs are written by UPDATEs after its rows are inserted:
+// the product's own on its row, then each packaging's (times its quantity)
+// on each row, so the target's update triggers see every cost.
+TEST_F(ProdutoGatilhoTest, ANewProductsCostsReachTheUpdateTriggers) {
+    auto p = Novo("CERVEJA");
+    p->Custos().Fabrica.Atual = 1.5;
+    p->Custos().Nota.Atual = 1.75;
+    p->Custos().Reposicao.Atual = 2;
+    p->Custos().Reposicao.MedioAtual = 2.25;
+    ASSERT_TRUE(p->Save());
+    const int id = p->IdProduto;
+    const int caixa = p->Embalagens().GetItem(1)->IdProduto;
+
+    const std::string vistos = "SELECT LIST(Fabrica || '/' || Nota || '/' || Reposicao || '/' || ReposicaoMedio, ' ') "
+                               "FROM TESTE_CUSTOS_VISTOS WHERE IdProduto = ?";
+    // The product's costs, then the main packaging's (quantity 1).
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CUSTOS_VISTOS WHERE IdProduto = ?", {id}), 2);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CUSTOS_VISTOS WHERE IdProduto = ? AND Fabrica = 1.5 AND "
+                    "Nota = 1.75 AND Reposicao = 2 AND ReposicaoMedio = 2.25",
+                    {id}),
+              2);
+    // The box of 12: its costs times 12.
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CUSTOS_VISTOS WHERE IdProduto = ?", {caixa}), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CUSTOS_VISTOS WHERE IdProduto = ? AND Fabrica = 18 AND "
+                    "Nota = 21 AND Reposicao = 24 AND ReposicaoMedio = 27",
+                    {caixa}),
+              1)
+        << Valor(vistos, {caixa}).AsString();
+    EXPECT_DOUBLE_EQ(Valor("SELECT Reposicao_Atual FROM TEstProduto WHERE IdProduto = ?", {caixa}).AsDouble(), 24);
+    EXPECT_DOUBLE_EQ(Valor("SELECT Reposicao_Atual FROM TEstProduto WHERE IdProduto = ?", {id}).AsDouble(), 2);
 }
 
 TEST_F(ProdutoTest, TheFirstPackagingKeepsItsIdOnlyWhenTheParameterSaysSo) {

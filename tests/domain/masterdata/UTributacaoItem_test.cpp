@@ -79,6 +79,16 @@ TEST_F(TributacaoItemTest, OwnIcmsFromRateAndReduction) {
         {"half cent, odd", RTRegimeNormal, cst00, csosnVazio, "10.35", "0", "10", "10.35", "1.04"},  // 1.035
         {"half cent, even", RTRegimeNormal, cst00, csosnVazio, "10.25", "0", "10", "10.25", "1.02"},  // 1.025
         {"reduction rounded first", RTRegimeNormal, cst90, csosnVazio, "19.99", "41.67", "17", "11.66", "1.98"},
+        // Rounded once from the exact product: its fifth decimal decides
+        // (held to four decimals first, each would be a cent off).
+        {"1.49496", RTRegimeNormal, cst00, csosnVazio, "12.4580", "0", "12", "12.4580", "1.49"},
+        {"1.02504", RTRegimeNormal, cst00, csosnVazio, "8.5420", "0", "12", "8.5420", "1.03"},
+        {"reduction 16.16505", RTRegimeNormal, cst20, csosnVazio, "48.50", "33.33", "18", "32.33", "5.82"},
+        {"reduction 13.01499815", RTRegimeNormal, cst20, csosnVazio, "76.3343", "17.05", "12", "63.3243", "7.60"},
+        {"two-decimal rate, 2.30504199", RTRegimeNormal, cst00, csosnVazio, "18.4551", "0", "12.49", "18.4551",
+         "2.31"},
+        {"two-decimal rate, 7.07495078", RTRegimeNormal, cst00, csosnVazio, "20.6749", "0", "34.22", "20.6749",
+         "7.07"},
         {"exempt", RTRegimeNormal, cst40, csosnVazio, "100", "0", "18", "0", "0"},
         {"substitution only", RTRegimeNormal, cst60, csosnVazio, "100", "0", "18", "0", "0"},
         {"CST 10", RTRegimeNormal, cst10, csosnVazio, "100", "0", "18", "100", "18"},
@@ -129,6 +139,16 @@ TEST_F(TributacaoItemTest, IcmsStFromMvaReductionAndTheOwnIcms) {
         {"own base reduced", RTRegimeNormal, cst70, csosnVazio, "100", "40", "0", "18", "12", "50", "140.00", "19.20"},
         {"cents rounded at each step", RTRegimeNormal, cst10, csosnVazio, "33.33", "35.75", "0", "17", "7", "0",
          "45.25", "5.36"},
+        // Each step rounded once from its exact product (held to four
+        // decimals first, each would be a cent off).
+        {"MVA 13.01499815", RTRegimeNormal, cst10, csosnVazio, "76.3343", "17.05", "0", "18", "12", "0", "89.3443",
+         "6.92"},
+        {"ST 1.02504", RTRegimeNormal, cst10, csosnVazio, "8.5420", "0", "0", "12", "0", "0", "8.5420", "1.03"},
+        {"ST reduction 16.16505", RTRegimeNormal, cst70, csosnVazio, "48.50", "0", "33.33", "18", "12", "0", "32.33",
+         "0.00"},
+        {"own 1.49496", RTRegimeNormal, cst10, csosnVazio, "12.4580", "0", "0", "18", "12", "0", "12.4580", "0.75"},
+        {"own at a two-decimal rate", RTRegimeNormal, cst10, csosnVazio, "18.4551", "0", "0", "17", "12.49", "0",
+         "18.4551", "0.83"},
         {"negative stands", RTRegimeNormal, cst90, csosnVazio, "100", "0", "0", "7", "12", "0", "100.00", "-5.00"},
         {"exempt with ST", RTRegimeNormal, cst30, csosnVazio, "100", "30", "0", "18", "0", "0", "130.00", "23.40"},
         {"Simples 201", RTSimplesNacional, cstVazio, csosn201, "100", "40", "0", "18", "0", "0", "140.00", "25.20"},
@@ -225,6 +245,35 @@ TEST_F(TributacaoItemTest, ApproximateBurdenFromTheNcm) {
         EXPECT_DOUBLE_EQ(double(t.vEstadual), caso.vEstadual);
         EXPECT_DOUBLE_EQ(double(t.vMunicipal), caso.vMunicipal);
         EXPECT_EQ(item->GetImposto().vTotTrib, C(caso.vTotTrib)) << item->GetImposto().vTotTrib.ToString();
+    }
+}
+
+// Each amount is its rate times the net value over 100, rounded once to
+// cents from the exact product; the table's single-precision rates count
+// as the rates they were given (17.05, not 17.0499992).
+TEST_F(TributacaoItemTest, ApproximateBurdenIsRoundedOnceFromTheExactProduct) {
+    ExecSQL("INSERT INTO TEstNCM (Codigo, Excecao, Descricao, Municipal, Estadual, AliqNacional, AliqInternacional) "
+            "VALUES ('10063021', 0, 'ARROZ', 10, 12, 17.05, 17.05)");
+    struct Caso {
+        const char* Total;
+        double vFederal, vEstadual, vMunicipal;
+    };
+    const Caso casos[] = {
+        {"12.4580", 2.12, 1.49, 1.25},   // 12 %: 1.49496
+        {"8.5420", 1.46, 1.03, 0.85},    // 12 %: 1.02504; 10 %: 0.8542
+        {"10.35", 1.76, 1.24, 1.04},     // 10 %: 1.035 exactly, to the even cent
+        {"30", 5.12, 3.60, 3.00},        // 17.05 %: 5.115 exactly, to the even cent
+        {"76.3343", 13.01, 9.16, 7.63},  // 17.05 %: 13.01499815
+    };
+    for (const Caso& caso : casos) {
+        auto item = TTributacaoItem::Create();
+        item->TotalLiquido = C(caso.Total);
+        item->CalculaTributosAproximados("10063021", false);
+        TTotaisTributos& t = item->GetTributos();
+        EXPECT_DOUBLE_EQ(double(t.vFederal), caso.vFederal) << caso.Total;
+        EXPECT_DOUBLE_EQ(double(t.vEstadual), caso.vEstadual) << caso.Total;
+        EXPECT_DOUBLE_EQ(double(t.vMunicipal), caso.vMunicipal) << caso.Total;
+        EXPECT_EQ(item->GetImposto().vTotTrib, Currency(caso.vFederal + caso.vEstadual + caso.vMunicipal)) << caso.Total;
     }
 }
 

@@ -216,6 +216,7 @@ public:
         Trabalho = Pasta + "/_vorn_vdr/";
     }
     void TearDown() override {
+        UParametrosVdr::Reinicia();  // the options a test changed, for the suites run after it
         if (DriverAtual == nullptr) {
             return;
         }
@@ -565,4 +566,31 @@ TEST_F(DriverBomControleTest, ACopyGoneFromTheWorkFolderFailsItsImportWhenOpened
     }
     // The others still open.
     EXPECT_EQ(Implementacao("Fornecedores").Abre().RecordCount(), 20);
+}
+
+// The stock is read when the product routine writes the opening stock: a
+// stock text that cannot be read refuses the row there, under the product's
+// prefix and id, and leaves nothing of the product behind.
+TEST_F(DriverBomControleTest, AnUnreadableStockRefusesItsProductUnderTheProductsId) {
+    Acrescenta(Pasta + "/produtos.csv",
+               "\r\n35,EST-035,Produto de Estoque Ilegivel,UN,1.00,1.00,Mercearia,,Não,Sim,0,1006.30.21,,"
+               "0 - Nacional,,1.000,2.00,30,,,Não,doze\r\n");
+    Inicia();
+    const std::vector<TLinhaRecusada> recusadas = Importa("Produtos");
+    bool achou = false;
+    for (const TLinhaRecusada& linha : recusadas) {
+        if (linha.Mensagem.find("doze") == std::string::npos) {
+            continue;
+        }
+        achou = true;
+        EXPECT_EQ(linha.Mensagem, "Produto: 35 Mensagem: Valor numerico invalido no arquivo do Bom Controle: \"doze\"");
+        EXPECT_EQ(linha.Chave, "35");
+    }
+    EXPECT_TRUE(achou);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstProduto WHERE IdProduto = 35"), "0");
+
+    // Without the opening stock the stock is never read: the product is written.
+    GravarEstoque = false;
+    Importa("Produtos");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstProduto WHERE IdProduto = 35"), "1");
 }
