@@ -208,7 +208,7 @@ TTempos Importa(const std::string& origem, const std::string& destino, IProgress
     TResultadoImportacao resultado = importador.Executa(dados);
     tempos.Importacao = Agora() - inicio;
     tempos.ImportacaoCpu = Processador() - cpu;
-    tempos.Gravadas = resultado.Gravadas();
+    tempos.Gravadas = resultado.Gravadas;
     tempos.Recusadas = int(resultado.Recusadas.size());
     tempos.Blocos = blocos.MicrossegundosPorLinha;
     if (Conta(conexao, "TGerPessoa") != tempos.Gravadas) {

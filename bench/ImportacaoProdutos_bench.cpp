@@ -102,8 +102,8 @@ double Importa(const std::string& origem, const std::string& destino, int n) {
     double inicio = Agora();
     TResultadoImportacao resultado = importador.Executa(dados);
     double tempo = Agora() - inicio;
-    if (resultado.Gravadas() != n || Conta(conexao, "TEstProduto") != n || Conta(conexao, "TEstProdutoMovimento") != n) {
-        std::fprintf(stderr, "import: %d written, %zu refused, %d products, %d movements\n", resultado.Gravadas(),
+    if (resultado.Gravadas != n || Conta(conexao, "TEstProduto") != n || Conta(conexao, "TEstProdutoMovimento") != n) {
+        std::fprintf(stderr, "import: %d written, %zu refused, %d products, %d movements\n", resultado.Gravadas,
                      resultado.Recusadas.size(), Conta(conexao, "TEstProduto"), Conta(conexao, "TEstProdutoMovimento"));
     }
     return tempo;

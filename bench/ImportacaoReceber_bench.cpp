@@ -102,7 +102,7 @@ TTempos Importa(TMemDataSet& dados, const std::string& destino) {
     TResultadoImportacao resultado = importador.Executa(dados);
     tempos.Importacao = Agora() - inicio;
     tempos.ImportacaoCpu = Processador() - cpu;
-    tempos.Gravadas = resultado.Gravadas();
+    tempos.Gravadas = resultado.Gravadas;
     tempos.Recusadas = int(resultado.Recusadas.size());
     if (tempos.Recusadas > 0) {
         std::fprintf(stderr, "first refused: %s\n", resultado.Recusadas.front().Mensagem.c_str());

@@ -43,6 +43,7 @@ void TImportProdutos::ImportarRegistro(TMemDataSet& dataSet) {
         TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);
     produto->CarregaOrigem(dataSet);
     if (produto->Existe(produto->CodBarras)) {
+        PulaRegistro();
         return;
     }
     try {

@@ -4,7 +4,8 @@
 //
 // A product row is written through the implementation's reader (a
 // descendant of UProdutoVorn::TProduto); a product whose barcode the target
-// already holds is passed over without a trace; a failure is reported as
+// already holds is passed over without a trace (counted as passed over, not
+// as written); a failure is reported as
 // "Produto: <id> Mensagem: ...". A product naming a supplier the target
 // lacks is written once more without the supplier.
 

@@ -111,18 +111,25 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
     const TTransactionDesc desc = DescritorImportacao();
     UMapaLeitura::Prepara(FRotina.ClasseLeitor, dataSet);
 
-    // One row inside its savepoint; false when the row was refused.
+    // One row inside its savepoint, counted as written, passed over or
+    // refused.
     auto importaLinha = [&](int linha) {
         for (int tentativa = 1;; ++tentativa) {
             FDestino.StartSavepoint(kSavepointLinha);
             std::exception_ptr falha;
+            bool gravada = false;
             try {
-                FRotina.ImportarRegistro(dataSet);
+                gravada = FRotina.ImportaLinha(dataSet);
             } catch (...) {
                 falha = std::current_exception();
             }
             if (!falha) {
                 FDestino.ReleaseSavepoint(kSavepointLinha);
+                if (gravada) {
+                    ++resultado.Gravadas;
+                } else {
+                    ++resultado.Puladas;
+                }
                 return;
             }
             // The row's text is taken before anything else runs on the

@@ -13,7 +13,8 @@
 // the import at once, raising EImportacaoEncerrada: otherwise each of the
 // remaining rows would be refused with the same error. A row whose key
 // collided with one taken meanwhile runs once more after the key notes are
-// read again.
+// read again. A row the routine passes over on purpose is counted apart from
+// the written and the refused ones, and leaves no line in the log.
 
 #include "platform/Exception.h"
 
@@ -33,12 +34,14 @@ struct TLinhaRecusada {
     std::string Mensagem;  // the routine's text ("Cliente: 7 Mensagem: ...")
 };
 
+// Each row run is counted once, as written, passed over or refused.
 struct TResultadoImportacao {
     int Total = 0;             // rows of the data set
-    int Processadas = 0;       // rows run, written or refused
+    int Processadas = 0;       // rows run: written, passed over or refused
+    int Gravadas = 0;          // rows the routine wrote
+    int Puladas = 0;           // rows the routine passed over on purpose, neither written nor refused
     bool Interrompida = false;  // stopped on request before the last row
     std::vector<TLinhaRecusada> Recusadas;
-    int Gravadas() const { return Processadas - int(Recusadas.size()); }
 };
 
 // What the runner tells whoever watches an import (the conversion screen, a

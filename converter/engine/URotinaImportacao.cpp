@@ -27,6 +27,12 @@ void TRotinaImportacao::Iniciar() { ProcedimentosAntes.Executa(checkedClass()->N
 
 void TRotinaImportacao::Limpar() {}
 
+bool TRotinaImportacao::ImportaLinha(TMemDataSet& dataSet) {
+    FPulado = false;
+    ImportarRegistro(dataSet);
+    return !FPulado;
+}
+
 void TRotinaImportacao::Finalizar() {
     ProcedimentosDepois.Executa(checkedClass()->Nome, ConexaoOrigem, ConexaoDestino);
 }

@@ -88,15 +88,26 @@ public:
     virtual void Iniciar();
     // Deletes the routine's target tables; nothing here.
     virtual void Limpar();
-    // Imports the data set's current row.
+    // Imports the data set's current row. A row the routine passes over
+    // on purpose, neither writing nor refusing it, is told with
+    // PulaRegistro; a refused row raises.
     virtual void ImportarRegistro(TMemDataSet& dataSet) = 0;
+    // ImportarRegistro on the current row, as the import runs it: true when
+    // the routine wrote the row, false when it passed the row over.
+    bool ImportaLinha(TMemDataSet& dataSet);
     // The routine's description, called on the class.
     static std::string Descricao() { return "Módulo Sem Nome"; }
 
     // Runs the post-steps registered for this routine's class name.
     void Finalizar();
 
+protected:
+    // Inside ImportarRegistro: the current row is passed over without being
+    // written (the import counts it apart from written and refused rows).
+    void PulaRegistro() { FPulado = true; }
+
 private:
+    bool FPulado = false;
     // The class descriptor must be the object's own: a subclass without
     // ROTINA_IMPORTACAO would run its parent's steps.
     TClasseRotina checkedClass() const;

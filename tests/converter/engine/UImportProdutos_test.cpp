@@ -29,6 +29,16 @@ public:
     }
 };
 
+// Gives every product the same barcode.
+class TProdutoComBarras : public TProdutoSimples {
+    DOV_ACTIVE_RECORD(TProdutoComBarras, TProdutoSimples)
+public:
+    void CarregaOrigem(TMemDataSet& ds) override {
+        TProdutoSimples::CarregaOrigem(ds);
+        CodBarras = "7891234567895";
+    }
+};
+
 // Names a supplier the target lacks, and a sub-group the target lacks when
 // the row's ID is 2.
 class TProdutoSemFornecedor : public TProdutoSimples {
@@ -93,13 +103,14 @@ protected:
         UParametrosVdr::Reinicia();
     }
     void TearDown() override { UParametrosVdr::Reinicia(); }
-    void Importa(TClasseLeitor leitor, int id, TClasseRotina rotina = TImportProdutos::ClassInfo()) {
+    // Whether the row was written (not passed over).
+    bool Importa(TClasseLeitor leitor, int id, TClasseRotina rotina = TImportProdutos::ClassInfo()) {
         Linha.EmptyDataSet();
         Linha.AppendRow({Variant(id)});
         Linha.Open();
         auto r = rotina->Cria(nullptr, leitor, &Db.Connection());
         r->Iniciar();
-        r->ImportarRegistro(Linha);
+        return r->ImportaLinha(Linha);
     }
     int Conta(const std::string& sql) { return SelectValueParams(sql, {}).AsInteger(); }
 
@@ -192,4 +203,11 @@ TEST_F(ImportProdutosSemChaveTest, TheSupplierIsDroppedOnlyWhenTheSupplierKeyRef
         EXPECT_EQ(recusado, caso.Recusado) << caso.Nome;
         EXPECT_EQ(TImportFalhaComFornecedor::Fornecedores, caso.Fornecedores) << caso.Nome;
     }
+}
+
+TEST_F(ImportProdutosTest, AProductWhoseBarcodeTheTargetHoldsIsPassedOverNotWritten) {
+    GravarEstoque = false;
+    EXPECT_TRUE(Importa(TProdutoComBarras::ClassInfo(), 1));
+    EXPECT_FALSE(Importa(TProdutoComBarras::ClassInfo(), 2));
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 1);
 }

@@ -44,6 +44,8 @@ struct TControle {
     std::function<void(int id, int tentativa)> AntesDaLinha;
     // The key written for the row (default: its id).
     std::function<int(int id, int tentativa)> Chave;
+    // Whether the routine passes the row over, writing nothing.
+    std::function<bool(int id)> Pula;
     bool FalharAoIniciar = false;
     bool FalharAoFinalizar = false;
     int Iniciadas = 0;
@@ -71,6 +73,10 @@ public:
         int tentativa = ++Controle.Tentativas[id];
         if (Controle.AntesDaLinha) {
             Controle.AntesDaLinha(id, tentativa);
+        }
+        if (Controle.Pula && Controle.Pula(id)) {
+            PulaRegistro();
+            return;
         }
         int chave = Controle.Chave ? Controle.Chave(id, tentativa) : id;
         try {
@@ -179,7 +185,7 @@ TEST_F(ImportadorTest, ImportsEveryRowCommittingAfterRows999And1999AndTheLast) {
     EXPECT_EQ(Rows("DESTINO"), 2500);
     EXPECT_EQ(resultado.Total, 2500);
     EXPECT_EQ(resultado.Processadas, 2500);
-    EXPECT_EQ(resultado.Gravadas(), 2500);
+    EXPECT_EQ(resultado.Gravadas, 2500);
     EXPECT_FALSE(resultado.Interrompida);
     EXPECT_EQ(Controle.Iniciadas, 1);
     EXPECT_EQ(Controle.Finalizadas, 1);
@@ -189,6 +195,25 @@ TEST_F(ImportadorTest, ImportsEveryRowCommittingAfterRows999And1999AndTheLast) {
     EXPECT_EQ(Progresso.Lidas, 2500);  // the stop request is read once per row
     EXPECT_EQ(WaitCursorDepth(), 0);
     EXPECT_FALSE(Destino->InTransaction());
+}
+
+TEST_F(ImportadorTest, RowsPassedOverAreCountedApartFromWrittenAndRefusedOnes) {
+    Prepare(10, {4});
+    Controle.Pula = [](int id) { return id % 3 == 0; };
+    std::filesystem::remove(UDataModule::ArquivoLogImportacao);
+    TResultadoImportacao resultado = Run();
+    EXPECT_EQ(resultado.Processadas, 10);
+    EXPECT_EQ(resultado.Puladas, 3);
+    ASSERT_EQ(resultado.Recusadas.size(), 1u);
+    EXPECT_EQ(resultado.Recusadas[0].Linha, 4);
+    // The row after a passed-over one is written again: 1, 2, 5, 7, 8, 10.
+    EXPECT_EQ(resultado.Gravadas, 6);
+    EXPECT_EQ(Rows("DESTINO"), resultado.Gravadas);
+    EXPECT_EQ(Progresso.Processadas.size(), 10u);
+    // Only the refused row is logged.
+    std::string log = ReadFile(Tmp.Dir.File(UDataModule::ArquivoLogImportacao));
+    EXPECT_NE(log.find("Teste: 4 Mensagem: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Teste: 3 "), std::string::npos) << log;
 }
 
 TEST_F(ImportadorTest, ARefusedRowLeavesNothingAndIsRecordedInOnePlace) {
@@ -205,7 +230,7 @@ TEST_F(ImportadorTest, ARefusedRowLeavesNothingAndIsRecordedInOnePlace) {
     EXPECT_EQ(primeira.Chave, "700");
     EXPECT_EQ(primeira.Mensagem.rfind("Teste: 700 Mensagem: ", 0), 0u) << primeira.Mensagem;
     EXPECT_EQ(resultado.Recusadas[1].Linha, 1400);
-    EXPECT_EQ(resultado.Gravadas(), 1498);
+    EXPECT_EQ(resultado.Gravadas, 1498);
     ASSERT_EQ(Progresso.Recusadas.size(), 2u);
     EXPECT_EQ(Progresso.Recusadas[1].Mensagem, resultado.Recusadas[1].Mensagem);
     std::string log = ReadFile(Tmp.Dir.File(UDataModule::ArquivoLogImportacao));

@@ -1,6 +1,14 @@
 // The cases of the driver conformance suite (see ConformidadeDrivers.h).
 #include "tests/converter/sources/ConformidadeDrivers.h"
 
+#include "converter/engine/UImportCheque.h"
+#include "converter/engine/UImportClientes.h"
+#include "converter/engine/UImportFornecedores.h"
+#include "converter/engine/UImportGrupos.h"
+#include "converter/engine/UImportPagar.h"
+#include "converter/engine/UImportProdutos.h"
+#include "converter/engine/UImportReceber.h"
+#include "converter/engine/UImportUsuarios.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/URotinaImportacao.h"
 #include "foundation/DovExceptions.h"
@@ -55,6 +63,41 @@ public:
         throw DovException("recusada depois de gravar");
     }
 };
+
+template <class TRotina>
+bool EDaClasse(TRotinaImportacao& rotina) {
+    return dynamic_cast<TRotina*>(&rotina) != nullptr;
+}
+
+// The table a routine writes one row to for each row it writes (its
+// subclasses' too): what the written count is checked against.
+std::string TabelaDaLinha(TRotinaImportacao& rotina) {
+    struct TTabelaDaRotina {
+        bool (*E)(TRotinaImportacao&);
+        const char* Tabela;
+    };
+    static const TTabelaDaRotina tabelas[] = {
+        {&EDaClasse<TImportClientes>, "TGERPESSOA"},
+        {&EDaClasse<TImportFornecedores>, "TPAGFORNECEDOR"},
+        {&EDaClasse<TImportProdutoFornecedor>, "TESTPRODUTOFORNECEDOR"},
+        {&EDaClasse<TImportGrupos>, "TESTGRUPO"},
+        {&EDaClasse<TImportSubGrupos>, "TESTSUBGRUPO"},
+        {&EDaClasse<TImportMarcas>, "TESTMARCA"},
+        {&EDaClasse<TImportClasses>, "TESTCLASSE"},
+        {&EDaClasse<TImportUsuarios>, "TGERUSUARIO"},
+        {&EDaClasse<TImportProdutos>, "TESTPRODUTO"},
+        {&EDaClasse<TImportComposicaoProdutos>, "TESTPRODUTOCOMPOSICAO"},
+        {&EDaClasse<TImportPagar>, "TPAGDOCUMENTO"},
+        {&EDaClasse<TImportReceber>, "TRECDOCUMENTO"},
+        {&EDaClasse<TImportCheque>, "TRECCHEQUE"},
+    };
+    for (const TTabelaDaRotina& tabela : tabelas) {
+        if (tabela.E(rotina)) {
+            return tabela.Tabela;
+        }
+    }
+    throw Exception("A suíte não conhece a tabela da rotina " + std::string(rotina.ClassName()));
+}
 
 // A started driver over its fixture, on a fresh target with the services
 // the program's start-up makes.
@@ -137,6 +180,8 @@ public:
 
     struct TExecucao {
         int Lidas = 0;
+        // The table the routine writes each row to.
+        std::string Tabela;
         TResultadoImportacao Resultado;
     };
     // Opens the import and runs it; with recusaDepois every row is refused
@@ -147,6 +192,7 @@ public:
         execucao.Lidas = dados.RecordCount();
         std::unique_ptr<TRotinaImportacao> rotina = implementacao.ClasseRotina->Cria(
             implementacao.GetConexao(), implementacao.ClasseLeitor, &FDestino.Connection());
+        execucao.Tabela = TabelaDaLinha(*rotina);
         if (!recusaDepois) {
             TImportador importador(*rotina, FDestino.Connection());
             importador.ArquivoLog = FPasta.File("importacao.log");
@@ -177,17 +223,28 @@ private:
     std::unique_ptr<TSQLConnection> FLeitura;
 };
 
-// Written plus refused is every row read, unless the import passes over
-// rows by design.
+// Every row read was run and counted once, as written, passed over or
+// refused; none is passed over unless the import does so by design.
 void ConfereContas(const TContextoDriver& contexto, const std::string& nome, const TAmbiente::TExecucao& execucao) {
     const TResultadoImportacao& r = execucao.Resultado;
     EXPECT_EQ(r.Processadas, execucao.Lidas) << nome;
     EXPECT_FALSE(r.Interrompida) << nome;
-    if (TPeculiaridade pula = contexto.PulaLinhasSemRecusar(nome)) {
-        EXPECT_LE(r.Gravadas() + int(r.Recusadas.size()), execucao.Lidas) << nome << ": " << pula.Motivo;
-    } else {
-        EXPECT_EQ(r.Gravadas() + int(r.Recusadas.size()), execucao.Lidas) << nome;
+    EXPECT_EQ(r.Gravadas + r.Puladas + int(r.Recusadas.size()), r.Processadas) << nome;
+    if (!contexto.PulaLinhasSemRecusar(nome)) {
+        EXPECT_EQ(r.Puladas, 0) << nome;
     }
+}
+
+// The rows the import reports written are the rows its table gained.
+void ConfereGravadas(const TContextoDriver& contexto, const std::string& nome, const TAmbiente::TExecucao& execucao,
+                     std::map<std::string, int>& antes, std::map<std::string, int>& depois) {
+    const std::string& tabela = execucao.Tabela;
+    ASSERT_TRUE(depois.count(tabela)) << nome << ": the target has no table " << tabela;
+    if (contexto.TabelaDaLinhaDifere(nome)) {
+        return;
+    }
+    EXPECT_EQ(depois[tabela] - antes[tabela], execucao.Resultado.Gravadas)
+        << nome << ": rows " << tabela << " gained against rows reported written";
 }
 
 std::string Lista(const std::vector<TLinhaRecusada>& recusadas) {
@@ -237,7 +294,8 @@ TEST_P(ConformidadeDriver, EveryImportOpensRunsAndWritesWhatItDeclares) {
         const TResultadoImportacao& r = execucao.Resultado;
         EXPECT_EQ(execucao.Lidas, esperada.Lidas);
         ConfereContas(contexto, esperada.Nome, execucao);
-        EXPECT_EQ(r.Gravadas(), esperada.Gravadas) << Lista(r.Recusadas);
+        EXPECT_EQ(r.Gravadas, esperada.Gravadas) << Lista(r.Recusadas);
+        ConfereGravadas(contexto, esperada.Nome, execucao, antes, depois);
         ASSERT_EQ(r.Recusadas.size(), esperada.Recusadas.size()) << Lista(r.Recusadas);
         for (size_t i = 0; i < r.Recusadas.size(); ++i) {
             EXPECT_EQ(r.Recusadas[i].Mensagem.rfind(esperada.Recusadas[i], 0), 0u) << r.Recusadas[i].Mensagem;
@@ -287,7 +345,7 @@ TEST_P(ConformidadeDriver, ACleanUpThenASecondImportGivesTheSameTarget) {
             }
         }
         TAmbiente::TExecucao segunda = ambiente.Roda(implementacao);
-        EXPECT_EQ(segunda.Resultado.Gravadas(), esperada.Gravadas) << Lista(segunda.Resultado.Recusadas);
+        EXPECT_EQ(segunda.Resultado.Gravadas, esperada.Gravadas) << Lista(segunda.Resultado.Recusadas);
         EXPECT_EQ(ambiente.Le(esperada.Conteudo), primeira);
     }
 }
@@ -299,7 +357,7 @@ TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
         SCOPED_TRACE(esperada.Nome);
         std::map<std::string, int> antes = ambiente.Contagens();
         TAmbiente::TExecucao execucao = ambiente.Roda(ambiente.Implementacao(esperada.Nome), true);
-        EXPECT_EQ(execucao.Resultado.Gravadas(), 0);
+        EXPECT_EQ(execucao.Resultado.Gravadas, 0);
         ConfereContas(contexto, esperada.Nome, execucao);
         std::map<std::string, int> depois = ambiente.Contagens();
         for (const auto& [tabela, linhas] : depois) {
@@ -324,9 +382,9 @@ TEST_P(ConformidadeDriver, ASecondRunOverTheSameSourceWritesNothingAgain) {
         TAmbiente::TExecucao segunda = ambiente.Roda(ambiente.Implementacao(esperada.Nome));
         ConfereContas(contexto, esperada.Nome, segunda);
         if (TPeculiaridade denovo = contexto.ReimportacaoGravaDeNovo(esperada.Nome)) {
-            EXPECT_LE(segunda.Resultado.Gravadas(), esperada.Gravadas) << denovo.Motivo;
+            EXPECT_LE(segunda.Resultado.Gravadas, esperada.Gravadas) << denovo.Motivo;
         } else {
-            EXPECT_EQ(segunda.Resultado.Gravadas(), 0) << Lista(segunda.Resultado.Recusadas);
+            EXPECT_EQ(segunda.Resultado.Gravadas, 0) << Lista(segunda.Resultado.Recusadas);
         }
     }
 }

@@ -44,7 +44,7 @@ struct TConteudoEsperado {
 struct TImportacaoEsperada {
     std::string Nome;  // the implementation's name ("Clientes")
     int Lidas = 0;     // rows the source query gives
-    int Gravadas = 0;  // rows written
+    int Gravadas = 0;  // rows written (rows passed over on purpose are counted apart)
     // The start of each refused row's text, in row order.
     std::vector<std::string> Recusadas;
     // Rows the import adds to each target table it writes; every other
@@ -76,8 +76,12 @@ public:
     virtual std::string SementeDestino() const;
 
     // Quirks.
-    // The import passes over some rows without writing or refusing them.
+    // The import passes over some rows on purpose, neither writing nor
+    // refusing them: the rows read that are neither written nor refused.
     virtual TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const { return {}; }
+    // A written row adds other than one row to the table the import writes
+    // each row to (a row that writes two, a row written over one there).
+    virtual TPeculiaridade TabelaDaLinhaDifere(const std::string& importacao) const { return {}; }
     // Run again over the same source, the import writes some rows again.
     virtual TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const { return {}; }
     // The import's clean-up leaves rows of a table it writes (rows that

@@ -1,5 +1,7 @@
-// Every declared record's table and columns against the target schema
-// fixture: a misspelt column fails here, not at a customer's first row.
+// Every record's table and columns against the target schema fixture: the
+// declared schemas, and the column lists the writers still type by hand into
+// the query builder (found in the sources, where each column is named once).
+// A misspelt column fails here, not at a customer's first row.
 
 #include "domain/finance/UAdquirente.h"
 #include "domain/finance/UBandeiraCartao.h"
@@ -71,13 +73,22 @@
 
 #include "domain/finance/UCheque.h"
 #include "domain/finance/UBaixaDeContaReceber.h"
+#include "domain/finance/UContaPagar.h"
 #include "domain/finance/UContaReceber.h"
+#include "domain/finance/UFormaRegistro.h"
+#include "domain/finance/UTransacaoFinanceira.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -252,6 +263,325 @@ std::vector<std::string> Problems(const TDeclaredSchema& declared, TSQLConnectio
     return problems;
 }
 
+// --- Column lists typed by hand ----------------------------------------------
+
+// One column a writer names by hand in a builder call (AddField, AddWhere,
+// the matching columns of Start), and the table the builder was started on.
+struct THandTypedColumn {
+    int Line = 0;
+    std::string Function;  // the outermost function the call is in
+    std::string Column;
+    // The table of the builder's Start in the same function ("" when that
+    // function starts no builder of this name on a table it names).
+    std::string Table;
+};
+
+bool identifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Reads the builder calls of one source file. A call on a builder is
+// matched to the nearest Start on the same name in the same function, the
+// one before it or else the one after it (a lambda written before the
+// Start it runs after); a raw statement (SetSQL) binds parameters, not
+// columns, and is left out.
+class THandTypedScan {
+public:
+    explicit THandTypedScan(std::string_view text) : s(text) {}
+
+    std::vector<THandTypedColumn> Columns() {
+        scan();
+        std::vector<THandTypedColumn> columns;
+        for (size_t i = 0; i < events.size(); ++i) {
+            const TEvent& event = events[i];
+            if (event.Kind != TEvent::Column) {
+                continue;
+            }
+            const TEvent* start = startFor(i);
+            if (start != nullptr && start->Kind == TEvent::Raw) {
+                continue;
+            }
+            columns.push_back({event.Line, functions[event.Scope], event.Text, start ? start->Text : ""});
+        }
+        return columns;
+    }
+
+private:
+    struct TEvent {
+        enum TKind { Start, Raw, Column } Kind;
+        int Scope;
+        std::string Receiver;
+        std::string Text;  // the table of a Start ("" when not a literal), a column
+        int Line;
+    };
+
+    const TEvent* startFor(size_t i) const {
+        const TEvent& column = events[i];
+        auto same = [&](const TEvent& e) {
+            return e.Kind != TEvent::Column && e.Scope == column.Scope && e.Receiver == column.Receiver;
+        };
+        for (size_t j = i; j-- > 0;) {
+            if (same(events[j])) {
+                return events[j].Kind == TEvent::Start && events[j].Text.empty() ? nullptr : &events[j];
+            }
+        }
+        for (size_t j = i + 1; j < events.size(); ++j) {
+            if (same(events[j])) {
+                return events[j].Kind == TEvent::Start && events[j].Text.empty() ? nullptr : &events[j];
+            }
+        }
+        return nullptr;
+    }
+
+    void skipBlanks(size_t& i) const {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    }
+    // A plain string literal at i (read past it), or nothing.
+    bool literal(size_t& i, std::string& out) const {
+        if (i >= s.size() || s[i] != '"') return false;
+        size_t j = i + 1;
+        out.clear();
+        while (j < s.size() && s[j] != '"') {
+            if (s[j] == '\\') ++j;
+            out += s[j++];
+        }
+        i = j + 1;
+        return true;
+    }
+    std::string identifier(size_t& i) const {
+        size_t j = i;
+        while (j < s.size() && identifierChar(s[j])) ++j;
+        std::string word(s.substr(i, j - i));
+        i = j;
+        return word;
+    }
+    int lineAt(size_t i) const { return 1 + int(std::count(s.begin(), s.begin() + long(i), '\n')); }
+
+    // The function a brace at i opens: the name before the first "(" of
+    // the declaration in front of it.
+    std::string functionName(size_t i) const {
+        std::string_view head = s.substr(lastBreak, i - lastBreak);
+        size_t paren = head.find('(');
+        if (paren == std::string_view::npos) return std::string(SysUtils::Trim(std::string(head)));
+        size_t end = paren;
+        while (end > 0 && std::isspace(static_cast<unsigned char>(head[end - 1]))) --end;
+        size_t begin = end;
+        while (begin > 0 && (identifierChar(head[begin - 1]) || head[begin - 1] == ':' || head[begin - 1] == '~')) --begin;
+        return std::string(head.substr(begin, end - begin));
+    }
+
+    // A builder call at i: receiver, "." or "->", method, "(".
+    bool call(size_t& i) {
+        size_t j = i;
+        std::string receiver = identifier(j);
+        if (s.compare(j, 2, "()") == 0) {
+            receiver += "()";
+            j += 2;
+        }
+        skipBlanks(j);
+        if (s.compare(j, 1, ".") == 0) {
+            ++j;
+        } else if (s.compare(j, 2, "->") == 0) {
+            j += 2;
+        } else {
+            i = i + receiver.size();
+            return false;
+        }
+        skipBlanks(j);
+        std::string method = identifier(j);
+        skipBlanks(j);
+        static const std::set<std::string> methods = {"Start", "BeginInsert", "SetSQL", "AddField", "AddWhere"};
+        if (!methods.count(method) || s.compare(j, 1, "(") != 0) {
+            i = j;
+            return false;
+        }
+        ++j;
+        skipBlanks(j);
+        const int line = lineAt(i);
+        std::string text;
+        if (method == "SetSQL") {
+            events.push_back({TEvent::Raw, scope, receiver, "", line});
+        } else if (method == "Start" || method == "BeginInsert") {
+            if (method == "Start") {
+                identifier(j);  // the kind
+                skipBlanks(j);
+                if (s.compare(j, 1, ",") == 0) ++j;
+                skipBlanks(j);
+            }
+            bool named = literal(j, text);
+            events.push_back({TEvent::Start, scope, receiver, named ? text : "", line});
+            skipBlanks(j);
+            if (named && s.compare(j, 1, ",") == 0) {
+                ++j;
+                skipBlanks(j);
+                std::string matching;
+                if (literal(j, matching)) {
+                    for (const std::string& column : Split(matching, U',')) {
+                        events.push_back({TEvent::Column, scope, receiver, SysUtils::Trim(column), line});
+                    }
+                }
+            }
+        } else if (literal(j, text)) {
+            events.push_back({TEvent::Column, scope, receiver, text, line});
+        }
+        i = j;
+        return true;
+    }
+
+    void scan() {
+        enum TBrace { Namespace, Function, Block };
+        std::vector<TBrace> braces;
+        auto inFunction = [&] { return std::find(braces.begin(), braces.end(), Function) != braces.end(); };
+        functions.assign(1, "");
+        size_t i = 0;
+        while (i < s.size()) {
+            const char c = s[i];
+            if (s.compare(i, 2, "//") == 0) {
+                size_t end = s.find('\n', i);
+                i = end == std::string_view::npos ? s.size() : end;
+            } else if (s.compare(i, 2, "/*") == 0) {
+                size_t end = s.find("*/", i + 2);
+                i = end == std::string_view::npos ? s.size() : end + 2;
+            } else if (s.compare(i, 2, "R\"") == 0 && (i == 0 || !identifierChar(s[i - 1]))) {
+                size_t open = s.find('(', i);
+                std::string close = ")" + std::string(s.substr(i + 2, open - i - 2)) + "\"";
+                size_t end = s.find(close, open);
+                i = end == std::string_view::npos ? s.size() : end + close.size();
+            } else if (c == '"') {
+                std::string ignored;
+                literal(i, ignored);
+            } else if (c == '\'' && (i == 0 || !identifierChar(s[i - 1])) && i + 2 < s.size() &&
+                       (s[i + 1] == '\\' || s[i + 2] == '\'')) {
+                // A character literal (a quote after a digit separates digits).
+                size_t end = s.find('\'', i + 2);
+                i = end == std::string_view::npos ? s.size() : end + 1;
+            } else if (c == '{') {
+                if (inFunction()) {
+                    braces.push_back(Block);
+                } else if (std::string(s.substr(lastBreak, i - lastBreak)).find("namespace") != std::string::npos) {
+                    braces.push_back(Namespace);
+                } else {
+                    braces.push_back(Function);
+                    scope = int(functions.size());
+                    functions.push_back(functionName(i));
+                }
+                lastBreak = ++i;
+            } else if (c == '}') {
+                if (!braces.empty()) {
+                    if (braces.back() == Function) scope = 0;
+                    braces.pop_back();
+                }
+                lastBreak = ++i;
+            } else if (c == ';') {
+                lastBreak = ++i;
+            } else if ((std::isalpha(static_cast<unsigned char>(c)) || c == '_') && (i == 0 || !identifierChar(s[i - 1]))) {
+                call(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    std::string_view s;
+    std::vector<TEvent> events;
+    std::vector<std::string> functions;  // by scope; 0: outside any function
+    int scope = 0;
+    size_t lastBreak = 0;
+};
+
+std::vector<THandTypedColumn> HandTypedColumns(std::string_view text) { return THandTypedScan(text).Columns(); }
+
+// Writers whose builder is started where the scan cannot see it (a helper
+// handed the builder, a table taken from a list or a schema): the tables
+// their columns belong to.
+struct TStartedElsewhere {
+    std::string File;
+    std::string Function;
+    std::vector<std::string> Tables;
+};
+
+std::vector<TStartedElsewhere> StartedElsewhere() {
+    const std::string cheque = TCheque::Schema().Table;
+    const std::string movimentoCheque = TMovimentoCheque::GetTableName();
+    const std::string lancamento = TTransacaoFinanceira::GetTableName();
+    return {
+        {"domain/finance/UCheque.cpp", "TCheque::ExcluiComMovimentos", {movimentoCheque, cheque}},
+        {"domain/finance/UContaPagar.cpp", "TContaPagar::CamposDocumento", {TContaPagar::GetTableName()}},
+        {"domain/finance/UContaReceber.cpp", "TParcelaReceber::AdicionaCampos", {TParcelaReceber::Schema().Table}},
+        {"domain/finance/ULancamentoCentroCusto.cpp", "TLancamentoCentroCusto::AdicionaCampos",
+         {TLancamentoCentroCusto::Schema().Table}},
+        {"domain/finance/ULancamentoColaborador.cpp", "TLancamentoColaborador::excluiContaPagar",
+         {TParcelaAPagar::GetTableName(), TContaPagar::GetTableName()}},
+        {"domain/finance/UOrigemDocumento.cpp", "TOrigemDocumento::AdicionaCampos", {TOrigemDocumento::Schema().Table}},
+        {"domain/finance/URegistroFinanceiro.cpp", "TRegistroFinanceiro::ExcluiDependentes",
+         {movimentoCheque, cheque, TFormaRegistro::GetTableName(), lancamento}},
+        {"domain/finance/UTipoDespesa.cpp", "TTipoDeDespesa::Save", {TTipoDeDespesa::Schema().Table}},
+        {"domain/finance/UTransacaoFinanceira.cpp", "TTransacaoFinanceira::gravaContrapartida", {lancamento}},
+        {"domain/finance/UTransacaoFinanceira.cpp", "TTransacaoFinanceira::gravaLancamento", {lancamento}},
+        {"domain/finance/UTransacaoFinanceira.cpp", "excluiOnde",
+         {movimentoCheque, TParcelaAPagar::GetTableName(), TContaPagar::GetTableName()}},
+        {"domain/finance/UTransacaoPix.cpp", "TCobrancaPix::GravaColunas", {TTransacaoPix::Schema().Table}},
+        {"domain/masterdata/UClasseProduto.cpp", "TClasseProduto::AdicionaCampos", {TClasseProduto::Schema().Table}},
+        {"domain/masterdata/UMovimentoProduto.cpp", "TMovimentoProduto::GravaLinha", {TMovimentoProduto::Schema().Table}},
+        {"domain/masterdata/USubGrupoProduto.cpp", "TSubGrupoProduto::AdicionaCampos",
+         {TSubGrupoProduto::Schema().Table}},
+    };
+}
+
+// What is wrong with the hand-typed columns of one file; the registrations
+// the file used are marked in used.
+std::vector<std::string> HandTypedProblems(const std::string& file, std::string_view text,
+                                           const std::vector<TStartedElsewhere>& elsewhere, std::set<size_t>& used,
+                                           TSQLConnection& connection) {
+    std::vector<std::string> problems;
+    for (const THandTypedColumn& column : HandTypedColumns(text)) {
+        const std::string where = file + ":" + std::to_string(column.Line) + " " + column.Column;
+        std::vector<std::string> tables;
+        if (!column.Table.empty()) {
+            tables.push_back(column.Table);
+        } else {
+            for (size_t i = 0; i < elsewhere.size(); ++i) {
+                if (elsewhere[i].File == file && elsewhere[i].Function == column.Function) {
+                    tables = elsewhere[i].Tables;
+                    used.insert(i);
+                }
+            }
+        }
+        if (tables.empty()) {
+            problems.push_back(where + ": no table known for the builder in " + column.Function);
+        }
+        for (const std::string& name : tables) {
+            try {
+                if (TableDefinitions.GetTable(name, connection).FindField(column.Column) == nullptr) {
+                    problems.push_back(where + ": column missing from " + name);
+                }
+            } catch (const Exception& e) {
+                problems.push_back(where + ": " + e.what());
+            }
+        }
+    }
+    return problems;
+}
+
+// The sources of the code that writes the target.
+std::vector<std::filesystem::path> WriterSources() {
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"converter", "domain", "foundation"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(TestSupport::SourceDir() / folder)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".cpp") {
+                files.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class RecordSchemasTest : public ::testing::Test {
 protected:
     TestSupport::TargetDatabase Db;
@@ -290,4 +620,74 @@ TEST_F(RecordSchemasTest, AMisspeltOrMisplacedColumnFails) {
     TTableSchema noTable = TPais::Schema();
     noTable.Table = "TGerPaisess";
     EXPECT_FALSE(Problems({"no table", &noTable}, Db.Connection()).empty());
+}
+
+TEST_F(RecordSchemasTest, EveryHandTypedColumnIsInItsTable) {
+    const std::vector<TStartedElsewhere> elsewhere = StartedElsewhere();
+    std::set<size_t> used;
+    std::map<std::string, size_t> columnsPerFile;
+    for (const std::filesystem::path& path : WriterSources()) {
+        const std::string file = std::filesystem::relative(path, TestSupport::SourceDir()).generic_string();
+        const std::string text = ReadText(path);
+        columnsPerFile[file] = HandTypedColumns(text).size();
+        std::vector<std::string> problems = HandTypedProblems(file, text, elsewhere, used, Db.Connection());
+        EXPECT_TRUE(problems.empty()) << JoinStrings(problems, "\n");
+    }
+    // The scan reads the writers it is meant to read.
+    EXPECT_EQ(columnsPerFile["converter/engine/UMarcaVorn.cpp"], 3u);
+    EXPECT_GT(columnsPerFile["domain/masterdata/UProduto.cpp"], 50u);
+    for (size_t i = 0; i < elsewhere.size(); ++i) {
+        EXPECT_TRUE(used.count(i)) << elsewhere[i].File << " " << elsewhere[i].Function
+                                   << ": registered, but its builder calls are found without it";
+    }
+}
+
+TEST_F(RecordSchemasTest, AHandTypedColumnIsCheckedAgainstTheTableItsBuilderStarts) {
+    struct TCase {
+        const char* Name;
+        const char* Source;
+        std::vector<std::string> Problems;  // the start of each problem, in order
+    };
+    const std::vector<TStartedElsewhere> elsewhere = {{"writer.cpp", "TRegistrada::Campos", {"TEstMarca"}}};
+    const TCase cases[] = {
+        {"every column in its table",
+         "bool TMarca::Save() {\n  TQueryBuilder& b = Builder();\n  b.Start(qkInsert, \"TEstMarca\");\n"
+         "  b.AddField(\"IdMarca\", IdMarca);\n  b.AddField(\"Descricao\", Descricao);\n  b.Execute();\n}\n",
+         {}},
+        {"a made-up column",
+         "bool TMarca::Save() {\n  Builder()->Start(qkInsert, \"TEstMarca\");\n  Builder()->AddField(\"IdMarca\", 1);\n"
+         "  Builder()->AddField(\"Descricaoo\", 2);\n}\n",
+         {"writer.cpp:4 Descricaoo: column missing from TEstMarca"}},
+        {"a made-up column in a condition or the matching columns",
+         "void A() {\n  b.Start(qkUpdateOrInsert, \"TEstMarca\", \"IdMarca, IdMarcaa\");\n  b.AddWhere(\"Usuarioo\", 1);\n}\n",
+         {"writer.cpp:2 IdMarcaa: column missing from TEstMarca", "writer.cpp:3 Usuarioo: column missing from TEstMarca"}},
+        {"a lambda written before the Start it runs after",
+         "void A() {\n  auto campos = [&] { b.AddField(\"Descricaoo\", 1); };\n  b.Start(qkUpdate, \"TEstMarca\");\n"
+         "  campos();\n}\n",
+         {"writer.cpp:2 Descricaoo: column missing from TEstMarca"}},
+        {"the nearest Start before the call",
+         "void A() {\n  b.Start(qkInsert, \"TEstGrupo\");\n  b.AddField(\"IdGrupo\", 1);\n"
+         "  b.Start(qkInsert, \"TEstMarca\");\n  b.AddField(\"IdGrupo\", 1);\n}\n",
+         {"writer.cpp:5 IdGrupo: column missing from TEstMarca"}},
+        {"a table that does not exist", "void A() {\n  b.Start(qkInsert, \"TEstMarcass\");\n  b.AddField(\"IdMarca\", 1);\n}\n",
+         {"writer.cpp:3 IdMarca: "}},
+        {"a helper handed a builder nobody registered", "void Campos(TQueryBuilder& b) {\n  b.AddField(\"IdMarca\", 1);\n}\n",
+         {"writer.cpp:2 IdMarca: no table known for the builder in Campos"}},
+        {"a registered helper",
+         "void TRegistrada::Campos(TQueryBuilder& b) {\n  b.AddField(\"IdMarca\", 1);\n  b.AddField(\"Nomee\", 1);\n}\n",
+         {"writer.cpp:3 Nomee: column missing from TEstMarca"}},
+        {"a raw statement binds parameters, not columns",
+         "void A() {\n  b.SetSQL(\"UPDATE TEstMarca SET Descricao = :Nome\");\n  b.AddField(\"Nome\", 1);\n}\n", {}},
+        {"comments and texts are not calls",
+         "namespace X {\n// b.AddField(\"Nomee\", 1);\nconst char* t = \"b.AddField(\\\"Nomee\\\", 1)\";\n}\n", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::set<size_t> used;
+        std::vector<std::string> problems = HandTypedProblems("writer.cpp", c.Source, elsewhere, used, Db.Connection());
+        ASSERT_EQ(problems.size(), c.Problems.size()) << JoinStrings(problems, "\n");
+        for (size_t i = 0; i < problems.size(); ++i) {
+            EXPECT_EQ(problems[i].rfind(c.Problems[i], 0), 0u) << problems[i];
+        }
+    }
 }

@@ -112,7 +112,7 @@ public:
             {"Sub-Grupos", 4, 3, {"Não foi possível converter"}, {{"TESTSUBGRUPO", 3}},
              {{"SELECT IdSubGrupo, IdGrupo, Descricao FROM TEstSubGrupo ORDER BY IdSubGrupo",
                {{"1", "1", "Geral"}, {"7", "7", "Peças de Motor"}, {"12", "12", "Acessórios"}}}}},
-            {"Produtos", 5, 4, {"Produto: 4 Mensagem: Violação da Chave Estrangeira TESTPRODUTO_FK_SUBGRUPO"},
+            {"Produtos", 5, 3, {"Produto: 4 Mensagem: Violação da Chave Estrangeira TESTPRODUTO_FK_SUBGRUPO"},
              {{"TESTPRODUTO", 3}, {"TESTPRODUTOEMPRESA", 3}, {"TESTPRODUTOMOVIMENTO", 2}, {"TESTPRODUTOESTOQUE", 2}},
              {{"SELECT Matricula, DescComum, CodBarras, CodReferencia, CodFabricante, IdFornecedor, IdSubGrupo, "
                "IdMarca, CodNCM, CAST(Reposicao_Atual AS VARCHAR(30)), CAST(CAST(VarejoPreco AS NUMERIC(18,2)) AS "
@@ -178,9 +178,6 @@ public:
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Fornecedores") {
             return {true, "suppliers keep their Auto Flex code and are written again over themselves"};
-        }
-        if (importacao == "Produtos") {
-            return {true, "products passed over for their barcode count as run, not as refused"};
         }
         if (importacao == "Clientes") {
             return {true, "a client without a document has nothing to be found by, so it is written again"};

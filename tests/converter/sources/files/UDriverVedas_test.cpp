@@ -229,7 +229,7 @@ TEST(DriverVedas, ExpenseTypesAreMadeAnewOnlyWhileTheTargetHasNoPayables) {
     driver.Destino.Connection().ExecuteDirect(
         "UPDATE TPagDespesaTipo SET Descricao = 'DESPESAS GERAIS' WHERE IdDespesaTipo = 1");
     TResultadoImportacao segunda = driver.Executa("Contas a Pagar");
-    EXPECT_EQ(segunda.Gravadas(), 2);
+    EXPECT_EQ(segunda.Gravadas, 2);
     EXPECT_EQ(driver.Valor("SELECT LIST(IdDespesaTipo || ' ' || Descricao) FROM (SELECT IdDespesaTipo, Descricao "
                            "FROM TPagDespesaTipo ORDER BY IdDespesaTipo)"),
               "1 DESPESAS GERAIS,8 FRETE");
@@ -248,7 +248,7 @@ TEST(DriverVedas, TheSubGroupsStartNeedsATargetWithoutGroupOne) {
     rotina->Limpar();
     EXPECT_EQ(driver.Valor("SELECT COUNT(*) FROM TEstGrupo"), "0");
     TResultadoImportacao r = driver.Executa("Sub-Grupos");
-    EXPECT_EQ(r.Gravadas(), 2);
+    EXPECT_EQ(r.Gravadas, 2);
     EXPECT_EQ(driver.Valor("SELECT Descricao FROM TEstGrupo WHERE IdGrupo = 1"), "GRUPO");
 }
 
