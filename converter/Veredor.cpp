@@ -1,6 +1,7 @@
 // Veredor: moves a shop's data from another shop system into the Vorn ERP.
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
+#include "converter/screens/UAplicacao.h"
 #include "converter/screens/UDataModuleTela.h"
 #include "converter/screens/UDialogosOrigem.h"
 #include "converter/screens/UTelaConexao.h"
@@ -15,8 +16,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Veredor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veredor"));
+    UAplicacao::Prepara(application);
     URegistroDrivers::RegistraDrivers(Drivers());
     // The windows answer what the data module shows and what drivers ask.
     TDataModuleTela::InstalaNoDataModule();
@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
             UDataModule::SolicitaTerminacao();
             return 0;
         }
+        // Maximised as the desktop gives it, frame and panels included.
         TFTelaPrincipalVdr principal;
-        principal.show();
+        principal.showMaximized();
         return QApplication::exec();
     } catch (const EEncerraPrograma& e) {
         return e.Codigo;
