@@ -296,9 +296,11 @@ double Luminancia(QRgb cor) {
 }
 
 // The contrast between a widget's ground (its most frequent colour) and its
-// text (the pixel of its inner part farthest from the ground).
-double ContrasteDoTexto(QWidget& widget) {
-    QImage imagem = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+// text (the pixel of its inner part farthest from the ground), as the
+// window shows it: what is behind the widget counts too.
+double ContrasteDoTexto(QWidget& janela, QWidget& widget) {
+    const QRect area(widget.mapTo(&janela, QPoint(0, 0)), widget.size());
+    QImage imagem = janela.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     std::map<QRgb, int> frequencia;
     for (int y = 0; y < imagem.height(); ++y) {
         for (int x = 0; x < imagem.width(); ++x) {
@@ -334,5 +336,5 @@ TEST_F(MainWindowTest, TheWindowIsShownMaximisedAndItsMenuButtonReadsClearly) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->text().toStdString(), "Veredor");
     // The text against its ground: at least the 4.5 of legible text.
-    EXPECT_GE(ContrasteDoTexto(*menu), 4.5);
+    EXPECT_GE(ContrasteDoTexto(window, *menu), 4.5);
 }
