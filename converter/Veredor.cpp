@@ -1,6 +1,7 @@
 // Veredor: moves a shop's data from another shop system into the Vorn ERP.
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
+#include "converter/screens/UAplicacao.h"
 #include "converter/screens/UDataModuleTela.h"
 #include "converter/screens/UDialogosOrigem.h"
 #include "converter/screens/UTelaConexao.h"
@@ -18,12 +19,11 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    UAplicacao::Prepara(application);
     // What a run that was killed left in the cache folder: its staged
     // copies of a customer's data and the ini writer's unfinished files.
     TStagingDatabase::RemoveStale();
     SafeFile::RemoveStale(UserFolders::UserTempFolder());
-    QApplication::setApplicationName(QStringLiteral("Veredor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veredor"));
     URegistroDrivers::RegistraDrivers(Drivers());
     // The windows answer what the data module shows and what drivers ask.
     TDataModuleTela::InstalaNoDataModule();
@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
             UDataModule::SolicitaTerminacao();
             return 0;
         }
+        // Maximised as the desktop gives it, frame and panels included.
         TFTelaPrincipalVdr principal;
-        principal.show();
+        principal.showMaximized();
         return QApplication::exec();
     } catch (const EEncerraPrograma& e) {
         return e.Codigo;

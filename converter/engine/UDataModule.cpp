@@ -182,6 +182,7 @@ void TMainDM::DataModuleDestroy() {
 
 void TMainDM::ConectaBancos() {
     ConectaDestino();
+    VerificaTabelasDestino();
     VerificaBancoDestino();
 }
 
@@ -207,6 +208,39 @@ void TMainDM::ConectaDestino() {
         }
     }
     CurrentConnection = &conexao;
+}
+
+void TMainDM::VerificaTabelasDestino() {
+    TSQLConnection& conexao = *F->DstConnection;
+    if (!conexao.Connected()) {
+        return;
+    }
+    // What the start reads and writes (parameters, company, importing user,
+    // cash register): a database without these tables is not the ERP's, and
+    // every import on it would fail.
+    static const char* const tabelas[] = {"TGERPARAMETROS", "TGEREMPRESA", "TGERUSUARIO", "TREGREGISTRADORA"};
+    std::string faltam;
+    for (const char* tabela : tabelas) {
+        TSQLQuery consulta(&conexao);
+        consulta.SetParamCheck(false);
+        consulta.SQL().SetText("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?");
+        consulta.Params().CreateParam().SetAsString(tabela);
+        consulta.Open();
+        if (consulta.Fields(0).AsInteger() == 0) {
+            faltam += (faltam.empty() ? "" : ", ") + std::string(tabela);
+        }
+    }
+    if (faltam.empty()) {
+        return;
+    }
+    conexao.Close();
+    CurrentConnection = nullptr;
+    UDataModule::SolicitaTerminacao();
+    throw Exception(SysUtils::Format(
+        "Erro ao conectar no banco de dados destino (%s): %s",
+        {Configuracao->Database, "não é um banco de dados do Vorn (faltam as tabelas " + faltam +
+                                     "); indique o banco do Vorn em Database, na seção [Dados] do arquivo " +
+                                     Configuracao->Arquivo}));
 }
 
 void TMainDM::VerificaBancoDestino() {

@@ -82,6 +82,9 @@ public:
 
     void ConectaBancos();
     void ConectaDestino();
+    // A target that opened but lacks the tables the start reads is no Vorn
+    // database: disconnected, the run ends as for a failed connection.
+    void VerificaTabelasDestino();
     void VerificaBancoDestino();
 
     // The target connection, owned for the whole run.

@@ -148,11 +148,21 @@ const std::string& TDrivers::GetNome(int Index) const { return FItens.at(size_t(
 const TClasseDriver& TDrivers::GetClasse(int Index) const { return FItens.at(size_t(Index)).Classe; }
 
 void TDrivers::Ativa(const TClasseDriver& ClasseDriver, IPerguntasOrigem* perguntas) {
+    Inicia(ClasseDriver, std::string(), perguntas);
+}
+
+void TDrivers::AtivaItem(int Index, IPerguntasOrigem* perguntas) {
+    const TItem& item = FItens.at(size_t(Index));
+    Inicia(item.Classe, item.Nome, perguntas);
+}
+
+void TDrivers::Inicia(const TClasseDriver& ClasseDriver, std::string nome, IPerguntasOrigem* perguntas) {
     std::unique_ptr<TDriver> novo = ClasseDriver();
     novo->SetPerguntas(perguntas);
     // The driver before goes now, and its steps with it.
     FAtual = std::move(novo);
     DriverAtual = FAtual.get();
+    FNomeAtual = std::move(nome);
     DriverAtual->Inicializar();
 }
 
@@ -161,6 +171,7 @@ void TDrivers::Limpa() {
         DriverAtual = nullptr;
     }
     FAtual.reset();
+    FNomeAtual.clear();
     FItens.clear();
 }
 

@@ -189,16 +189,25 @@ public:
     // answered by perguntas (nullptr: the program's default); exceptions
     // pass on, the driver stays current.
     void Ativa(const TClasseDriver& ClasseDriver, IPerguntasOrigem* perguntas = nullptr);
+    // Ativa with the class of the registration at Index, remembering the
+    // name it was chosen by (several names share one driver class).
+    void AtivaItem(int Index, IPerguntasOrigem* perguntas = nullptr);
+    // The name the current driver was chosen by; empty when it was started
+    // by its class alone.
+    const std::string& NomeAtual() const { return FNomeAtual; }
     // Frees the current driver and forgets every registration.
     void Limpa();
 
 private:
+    void Inicia(const TClasseDriver& ClasseDriver, std::string nome, IPerguntasOrigem* perguntas);
+
     struct TItem {
         std::string Nome;
         TClasseDriver Classe;
     };
     std::vector<TItem> FItens;
     std::unique_ptr<TDriver> FAtual;
+    std::string FNomeAtual;
 };
 
 // The registry, living from program start to end.

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-void TImportCheque::Limpar() { UChequeVorn::LimpaCheques(*ConexaoDestino); }
+std::vector<std::string> TImportCheque::ComandosLimpeza() const { return UChequeVorn::ComandosLimpaCheques(); }
 
 void TImportCheque::ImportarRegistro(TMemDataSet& dataSet) {
     auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);

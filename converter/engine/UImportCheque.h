@@ -7,6 +7,7 @@
 #include "converter/engine/URotinaImportacao.h"
 
 #include <string>
+#include <vector>
 
 class TImportCheque : public TRotinaImportacao {
     ROTINA_IMPORTACAO(TImportCheque)
@@ -15,6 +16,6 @@ public:
 
     static std::string Descricao() { return "Cheque"; }
     // "DELETE FROM TRECCHEQUE".
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };

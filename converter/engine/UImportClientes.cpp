@@ -1,6 +1,5 @@
 #include "converter/engine/UImportClientes.h"
 
-#include "converter/engine/ULimpeza.h"
 #include "domain/masterdata/UCliente.h"
 #include "foundation/DovActiveRecord.h"
 #include "foundation/DovExceptions.h"
@@ -23,7 +22,7 @@ std::unique_ptr<TCliente> criaLeitor(TClasseLeitor classe) {
 
 }  // namespace
 
-void TImportClientes::Limpar() { ULimpeza::Executa(*ConexaoDestino, {"DELETE FROM TGerPessoa"}); }
+std::vector<std::string> TImportClientes::ComandosLimpeza() const { return {"DELETE FROM TGerPessoa"}; }
 
 void TImportClientes::ImportarRegistro(TMemDataSet& dataSet) {
     std::unique_ptr<TCliente> cliente = criaLeitor(ClasseLeitor);

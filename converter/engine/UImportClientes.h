@@ -8,6 +8,7 @@
 #include "converter/engine/URotinaImportacao.h"
 
 #include <string>
+#include <vector>
 
 class TImportClientes : public TRotinaImportacao {
     ROTINA_IMPORTACAO(TImportClientes)
@@ -16,6 +17,6 @@ public:
 
     static std::string Descricao() { return "Clientes"; }
     // "DELETE FROM TGerPessoa".
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };

@@ -2,11 +2,12 @@
 
 #include "converter/engine/UFornecedorVorn.h"
 #include "converter/engine/ULeitorImportacao.h"
-#include "converter/engine/ULimpeza.h"
 
 #include <memory>
 
-void TImportFornecedores::Limpar() { UFornecedorVorn::LimpaFornecedores(*ConexaoDestino); }
+std::vector<std::string> TImportFornecedores::ComandosLimpeza() const {
+    return UFornecedorVorn::ComandosLimpaFornecedores();
+}
 
 void TImportFornecedores::ImportarRegistro(TMemDataSet& dataSet) {
     auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);
@@ -20,7 +21,7 @@ void TImportFornecedores::ImportarRegistro(TMemDataSet& dataSet) {
     }
 }
 
-void TImportProdutoFornecedor::Limpar() { ULimpeza::Executa(*ConexaoDestino, {"DELETE FROM TEstProdutoFornecedor"}); }
+std::vector<std::string> TImportProdutoFornecedor::ComandosLimpeza() const { return {"DELETE FROM TEstProdutoFornecedor"}; }
 
 void TImportProdutoFornecedor::ImportarRegistro(TMemDataSet& dataSet) {
     auto vinculo = ULeitorImportacao::Cria<UFornecedorVorn::TProdutoFornecedor>(ClasseLeitor, "produtos do fornecedor");

@@ -7,6 +7,7 @@
 #include "converter/engine/URotinaImportacao.h"
 
 #include <string>
+#include <vector>
 
 class TImportFornecedores : public TRotinaImportacao {
     ROTINA_IMPORTACAO(TImportFornecedores)
@@ -15,7 +16,7 @@ public:
 
     static std::string Descricao() { return "Fornecedores"; }
     // The suppliers' clean-up, with the payables and postings that hang on them.
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };
 
@@ -26,6 +27,6 @@ public:
 
     static std::string Descricao() { return "Histósrico Produtos Fornecedor"; }
     // "DELETE FROM TEstProdutoFornecedor".
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };

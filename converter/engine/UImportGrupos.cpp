@@ -3,7 +3,6 @@
 #include "converter/engine/UClasseProdutoVorn.h"
 #include "converter/engine/UGrupoProdutoVorn.h"
 #include "converter/engine/ULeitorImportacao.h"
-#include "converter/engine/ULimpeza.h"
 #include "converter/engine/UMarcaVorn.h"
 
 #include <memory>
@@ -13,7 +12,7 @@ using UGrupoProdutoVorn::TSubGrupo;
 using UMarcaVorn::TMarca;
 using UClasseProdutoVorn::TClasseProduto;
 
-void TImportGrupos::Limpar() { UGrupoProdutoVorn::LimpaGrupos(*ConexaoDestino); }
+std::vector<std::string> TImportGrupos::ComandosLimpeza() const { return UGrupoProdutoVorn::ComandosLimpaGrupos(); }
 
 void TImportGrupos::ImportarRegistro(TMemDataSet& dataSet) {
     auto grupo = ULeitorImportacao::Cria<TGrupo>(ClasseLeitor, "grupos");
@@ -25,7 +24,7 @@ void TImportGrupos::ImportarRegistro(TMemDataSet& dataSet) {
     }
 }
 
-void TImportSubGrupos::Limpar() { UGrupoProdutoVorn::LimpaSubGrupos(*ConexaoDestino); }
+std::vector<std::string> TImportSubGrupos::ComandosLimpeza() const { return UGrupoProdutoVorn::ComandosLimpaSubGrupos(); }
 
 void TImportSubGrupos::ImportarRegistro(TMemDataSet& dataSet) {
     auto subGrupo = ULeitorImportacao::Cria<TSubGrupo>(ClasseLeitor, "sub-grupos");
@@ -37,7 +36,7 @@ void TImportSubGrupos::ImportarRegistro(TMemDataSet& dataSet) {
     }
 }
 
-void TImportMarcas::Limpar() { UMarcaVorn::LimpaMarcas(*ConexaoDestino); }
+std::vector<std::string> TImportMarcas::ComandosLimpeza() const { return UMarcaVorn::ComandosLimpaMarcas(); }
 
 void TImportMarcas::ImportarRegistro(TMemDataSet& dataSet) {
     auto marca = ULeitorImportacao::Cria<TMarca>(ClasseLeitor, "marcas");
@@ -49,7 +48,7 @@ void TImportMarcas::ImportarRegistro(TMemDataSet& dataSet) {
     }
 }
 
-void TImportClasses::Limpar() { ULimpeza::Executa(*ConexaoDestino, {"DELETE FROM TEstClasse"}); }
+std::vector<std::string> TImportClasses::ComandosLimpeza() const { return {"DELETE FROM TEstClasse"}; }
 
 void TImportClasses::ImportarRegistro(TMemDataSet& dataSet) {
     auto classe = ULeitorImportacao::Cria<TClasseProduto>(ClasseLeitor, "classes");

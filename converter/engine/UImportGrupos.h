@@ -7,6 +7,7 @@
 #include "converter/engine/URotinaImportacao.h"
 
 #include <string>
+#include <vector>
 
 class TImportGrupos : public TRotinaImportacao {
     ROTINA_IMPORTACAO(TImportGrupos)
@@ -14,7 +15,7 @@ public:
     using TRotinaImportacao::TRotinaImportacao;
     static std::string Descricao() { return "Grupos"; }
     // The products first, then sub-groups and groups.
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };
 
@@ -24,7 +25,7 @@ public:
     using TRotinaImportacao::TRotinaImportacao;
     static std::string Descricao() { return "Sub-Grupos"; }
     // The products first, then the sub-groups.
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };
 
@@ -34,7 +35,7 @@ public:
     using TRotinaImportacao::TRotinaImportacao;
     static std::string Descricao() { return "Marcas"; }
     // The products and their movements, then the brands.
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };
 
@@ -44,6 +45,6 @@ public:
     using TRotinaImportacao::TRotinaImportacao;
     static std::string Descricao() { return "Classes"; }
     // "DELETE FROM TEstClasse".
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };

@@ -22,7 +22,7 @@ const std::vector<std::string>& ComandosLimpaContasPagar() {
 
 void LimpaContasPagar(TSQLConnection& conexao) { ULimpeza::Executa(conexao, ComandosLimpaContasPagar()); }
 
-void TImportPagar::Limpar() { LimpaContasPagar(*ConexaoDestino); }
+std::vector<std::string> TImportPagar::ComandosLimpeza() const { return ComandosLimpaContasPagar(); }
 
 void TImportPagar::ImportarRegistro(TMemDataSet& dataSet) {
     auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);

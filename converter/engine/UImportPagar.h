@@ -16,7 +16,7 @@ public:
 
     static std::string Descricao() { return "Contas a Pagar"; }
     // LimpaContasPagar.
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };
 

@@ -1,7 +1,6 @@
 #include "converter/engine/UImportProdutos.h"
 
 #include "converter/engine/ULeitorImportacao.h"
-#include "converter/engine/ULimpeza.h"
 #include "converter/engine/UMovimentoProdutoVorn.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/UProdutoVorn.h"
@@ -29,7 +28,7 @@ void TImportProdutos::Iniciar() {
     IdInventarioFiscal = 0;
 }
 
-void TImportProdutos::Limpar() { UProdutoVorn::LimpaProdutos(*ConexaoDestino); }
+std::vector<std::string> TImportProdutos::ComandosLimpeza() const { return UProdutoVorn::ComandosLimpaProdutos(); }
 
 void TImportProdutos::gravaProduto(TProdutoVorn& produto, TMemDataSet& dataSet) {
     produto.Grava();
@@ -99,8 +98,8 @@ void TImportProdutos::GravaEstoqueFiscal(TProdutoVorn& produto) {
     }
 }
 
-void TImportComposicaoProdutos::Limpar() {
-    ULimpeza::Executa(*ConexaoDestino, {"Delete From TEstProdutoComposicao"});
+std::vector<std::string> TImportComposicaoProdutos::ComandosLimpeza() const {
+    return {"Delete From TEstProdutoComposicao"};
 }
 
 void TImportComposicaoProdutos::ImportarRegistro(TMemDataSet& dataSet) {

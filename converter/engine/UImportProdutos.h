@@ -12,6 +12,7 @@
 #include "converter/engine/URotinaImportacao.h"
 
 #include <string>
+#include <vector>
 
 namespace UProdutoVorn {
 class TProduto;
@@ -26,7 +27,7 @@ public:
     // The pre-steps, then both inventory ids 0.
     void Iniciar() override;
     // The product clean-up.
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 
     // The opening stock of stock place 1 (with "Gravar Estoque" on and a
@@ -55,7 +56,7 @@ public:
 
     static std::string Descricao() { return "Composição de Produtos"; }
     // "Delete From TEstProdutoComposicao".
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     // Marks the composed product (source column "CodigoProdutoEngenharia")
     // as composed, then writes the component row; failures pass unchanged.
     void ImportarRegistro(TMemDataSet& dataSet) override;

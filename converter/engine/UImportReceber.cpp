@@ -4,7 +4,9 @@
 
 #include <memory>
 
-void TImportReceber::Limpar() { UContaReceberVorn::LimpaContasReceber(*ConexaoDestino); }
+std::vector<std::string> TImportReceber::ComandosLimpeza() const {
+    return UContaReceberVorn::ComandosLimpaContasReceber();
+}
 
 void TImportReceber::ImportarRegistro(TMemDataSet& dataSet) {
     auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);

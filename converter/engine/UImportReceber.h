@@ -7,6 +7,7 @@
 #include "converter/engine/URotinaImportacao.h"
 
 #include <string>
+#include <vector>
 
 class TImportReceber : public TRotinaImportacao {
     ROTINA_IMPORTACAO(TImportReceber)
@@ -16,6 +17,6 @@ public:
     static std::string Descricao() { return "Contas a Receber"; }
     // The receivables' clean-up; the document and instalment ids start at 1
     // again.
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };

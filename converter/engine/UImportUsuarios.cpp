@@ -1,15 +1,14 @@
 #include "converter/engine/UImportUsuarios.h"
 
 #include "converter/engine/ULeitorImportacao.h"
-#include "converter/engine/ULimpeza.h"
 #include "foundation/UUsuario.h"
 
 #include <memory>
 
-void TImportUsuarios::Limpar() {
-    ULimpeza::Executa(*ConexaoDestino, {"DELETE FROM TGerAcesso", "DELETE FROM TGerAutonomias", "DELETE FROM TGerUsuario",
-                                        "DELETE FROM TPDVFuncoesUsuario", "DELETE FROM TPDVFinalizadora",
-                                        "DELETE FROM TPdvTeclas", "DELETE FROM TGERMODULOLIBERADO"});
+std::vector<std::string> TImportUsuarios::ComandosLimpeza() const {
+    return {"DELETE FROM TGerAcesso",         "DELETE FROM TGerAutonomias",   "DELETE FROM TGerUsuario",
+            "DELETE FROM TPDVFuncoesUsuario", "DELETE FROM TPDVFinalizadora", "DELETE FROM TPdvTeclas",
+            "DELETE FROM TGERMODULOLIBERADO"};
 }
 
 void TImportUsuarios::ImportarRegistro(TMemDataSet& dataSet) {

@@ -6,6 +6,7 @@
 #include "converter/engine/URotinaImportacao.h"
 
 #include <string>
+#include <vector>
 
 class TImportUsuarios : public TRotinaImportacao {
     ROTINA_IMPORTACAO(TImportUsuarios)
@@ -14,6 +15,6 @@ public:
     static std::string Descricao() { return "Usuarios"; }
     // The users with their access rights, cash-register functions, keys
     // and licensed modules.
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };

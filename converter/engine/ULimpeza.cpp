@@ -4,6 +4,7 @@
 #include "platform/SqlExpr.h"
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 
 namespace ULimpeza {
@@ -59,6 +60,40 @@ std::string ReativaGatilhos(TSQLConnection& conexao, std::vector<std::string>& d
 }
 
 }  // namespace
+
+std::vector<std::string> TabelasApagadas(const std::vector<std::string>& comandos) {
+    static const std::regex padrao(R"(^\s*delete\s+from\s+([A-Za-z][A-Za-z0-9_$]*)(\s.*)?;?\s*$)",
+                                   std::regex::icase);
+    std::vector<std::string> tabelas;
+    for (const std::string& comando : comandos) {
+        std::smatch partes;
+        if (!std::regex_match(comando, partes, padrao)) {
+            continue;
+        }
+        std::string tabela = partes[1].str();
+        std::transform(tabela.begin(), tabela.end(), tabela.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
+        if (std::find(tabelas.begin(), tabelas.end(), tabela) == tabelas.end()) {
+            tabelas.push_back(tabela);
+        }
+    }
+    return tabelas;
+}
+
+std::string Pergunta(const std::string& nome, const std::vector<std::string>& comandos) {
+    std::string texto = "Deseja remover todos os registros de " + nome + " do banco de destino ?";
+    std::vector<std::string> tabelas = TabelasApagadas(comandos);
+    if (tabelas.empty()) {
+        return texto;
+    }
+    texto += "\r\nSerão apagados os registros das tabelas:";
+    // Four names a line keep the dialog narrow.
+    for (size_t i = 0; i < tabelas.size(); ++i) {
+        texto += i % 4 == 0 ? "\r\n" : ", ";
+        texto += tabelas[i];
+    }
+    return texto;
+}
 
 void Executa(TSQLConnection& conexao, const std::vector<std::string>& comandos) {
     bool propria = !conexao.InTransaction();

@@ -20,4 +20,14 @@ namespace ULimpeza {
 // caller's transaction back, that raises too: the deletes are gone.
 void Executa(TSQLConnection& conexao, const std::vector<std::string>& comandos);
 
+// The tables the statements delete records from ("DELETE FROM name ..."),
+// in the order of the statements, each once, in capitals as the database
+// names them.
+std::vector<std::string> TabelasApagadas(const std::vector<std::string>& comandos);
+
+// The question asked before the clean-up of the routine called nome: it
+// names every table the statements delete from, so that a clean-up that
+// takes other records along (the sub-groups' takes the products) says so.
+std::string Pergunta(const std::string& nome, const std::vector<std::string>& comandos);
+
 }  // namespace ULimpeza

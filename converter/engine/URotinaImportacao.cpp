@@ -1,5 +1,6 @@
 #include "converter/engine/URotinaImportacao.h"
 
+#include "converter/engine/ULimpeza.h"
 #include "foundation/DovQueryBuilder.h"
 
 TProcedimentos ProcedimentosAntes;
@@ -25,7 +26,14 @@ TClasseRotina TRotinaImportacao::checkedClass() const {
 
 void TRotinaImportacao::Iniciar() { ProcedimentosAntes.Executa(checkedClass()->Nome, ConexaoOrigem, ConexaoDestino); }
 
-void TRotinaImportacao::Limpar() {}
+std::vector<std::string> TRotinaImportacao::ComandosLimpeza() const { return {}; }
+
+void TRotinaImportacao::Limpar() {
+    std::vector<std::string> comandos = ComandosLimpeza();
+    if (!comandos.empty()) {
+        ULimpeza::Executa(*ConexaoDestino, comandos);
+    }
+}
 
 bool TRotinaImportacao::ImportaLinha(TMemDataSet& dataSet) {
     FPulado = false;

@@ -86,7 +86,11 @@ public:
     // Runs the pre-steps registered for this routine's class name; routines
     // that override it call it first.
     virtual void Iniciar();
-    // Deletes the routine's target tables; nothing here.
+    // The statements of "Limpar registros", in order (none here). The
+    // confirmation question names the tables they empty.
+    virtual std::vector<std::string> ComandosLimpeza() const;
+    // Runs ComandosLimpeza as one clean-up (ULimpeza::Executa); nothing when
+    // there are none.
     virtual void Limpar();
     // Imports the data set's current row. A row the routine passes over
     // on purpose, neither writing nor refusing it, is told with

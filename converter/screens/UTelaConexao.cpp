@@ -85,7 +85,7 @@ void TTelaConexao::BTConectarClick() {
     }
     int indice = item->data(Qt::UserRole).toInt();
     try {
-        Drivers().Ativa(Drivers().GetClasse(indice));
+        Drivers().AtivaItem(indice);
     } catch (const EDriverInitializationError& e) {
         CaixaMensagem(this, QMessageBox::Warning, windowTitle().toStdString(),
                       "Erro ao iniciar o Driver (" + e.Message() + ")");

@@ -3,6 +3,7 @@
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UImportador.h"
+#include "converter/engine/ULimpeza.h"
 #include "converter/screens/UMensagemVdr.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "foundation/DovLog.h"
@@ -138,7 +139,10 @@ TFTelaConversao::TFTelaConversao(QWidget* parent) : TFPaiRotinaVdr(parent) {
     colunaDireita->addWidget(BImportar);
     colunaDireita->addWidget(Label1);
     colunaDireita->addWidget(PNLConfiguracoes, 1);
-    direita->setFixedWidth(190);
+    // At least the design's 190 pixels, wider when an option's caption
+    // needs it ("Gerar Novo Código de Barras" in a large font).
+    direita->setMinimumWidth(190);
+    direita->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     grade->addWidget(direita, 0, 1);
 
     ProgressBar1 = new QProgressBar(PanelBotoes);
@@ -223,7 +227,18 @@ void TFTelaConversao::AdicionaOpcaoLogica(const std::string& Caption, bool& Valo
     caixa->setChecked(Valor);
     caixa->setFixedHeight(22);
     bool* destino = &Valor;
-    QObject::connect(caixa, &QCheckBox::toggled, caixa, [destino](bool marcado) { *destino = marcado; });
+    // The readers read the options row by row: while an import runs the
+    // value it started with stays (the control is locked then, too).
+    QObject::connect(caixa, &QCheckBox::toggled, caixa, [this, destino](bool marcado) {
+        if (!FEmImportacao) {
+            *destino = marcado;
+        }
+    });
+    FMostraOpcoes.push_back([caixa, destino] {
+        if (caixa->isChecked() != *destino) {
+            caixa->setChecked(*destino);
+        }
+    });
     // Below every option already there (the stretch stays last).
     FOpcoes->insertWidget(FOpcoes->count() - 1, caixa);
 }
@@ -242,7 +257,16 @@ void TFTelaConversao::AdicionaOpcaoInteira(const std::string& Caption, int& Valo
     coluna->addWidget(rotulo);
     coluna->addWidget(edit);
     int* destino = &Valor;
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [destino, edit] { *destino = edit->AsInteger(); });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this, destino, edit] {
+        if (!FEmImportacao) {
+            *destino = edit->AsInteger();
+        }
+    });
+    FMostraOpcoes.push_back([edit, destino] {
+        if (edit->AsInteger() != *destino) {
+            edit->SetTexto(std::to_string(*destino));
+        }
+    });
     // Above every option already there.
     FOpcoes->insertWidget(0, painel);
 }
@@ -278,6 +302,14 @@ void TFTelaConversao::HabilitaAcoes(bool habilitar) {
     BtAbrir->setEnabled(habilitar);
     BLimpar->setEnabled(habilitar);
     BImportar->setEnabled(habilitar && QuantidadeRegistros() > 0);
+    // The options are locked with the buttons; unlocked, each shows the
+    // value the import used.
+    PNLConfiguracoes->setEnabled(habilitar);
+    if (habilitar) {
+        for (const auto& mostra : FMostraOpcoes) {
+            mostra();
+        }
+    }
 }
 
 void TFTelaConversao::BTAbrirClick() {
@@ -419,9 +451,9 @@ void TFTelaConversao::BLimparClick() {
         return;
     }
     // It empties the routine's target tables (for clients, every person of
-    // the ERP): asked first, "Não" focused.
+    // the ERP): asked first, naming each table, "Não" focused.
     std::string nome = FImplementacao ? FImplementacao->Nome : std::string(FRotina->ClassType()->Descricao());
-    if (!ExibeMensagem("Deseja remover todos os registros de " + nome + " do banco de destino ?", 1)) {
+    if (!ExibeMensagem(ULimpeza::Pergunta(nome, FRotina->ComandosLimpeza()), 1)) {
         return;
     }
     FEmImportacao = true;

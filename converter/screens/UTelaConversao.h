@@ -13,8 +13,10 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -52,7 +54,9 @@ public:
     // While an import runs, only asks it to stop.
     void btSairClick() override;
 
-    // Option controls in PNLConfiguracoes, bound to the variable given.
+    // Option controls in PNLConfiguracoes, bound to the variable given;
+    // locked while an import or clean-up runs, which keeps the value it
+    // started with.
     void AdicionaOpcaoLogica(const std::string& Caption, bool& Valor);
     void AdicionaOpcaoInteira(const std::string& Caption, int& Valor);
 
@@ -107,6 +111,8 @@ private:
     std::unique_ptr<TRotinaImportacao> FRotina;
     int FProcessadas = 0;
     QVBoxLayout* FOpcoes = nullptr;
+    // Each option control brought back to its variable's value.
+    std::vector<std::function<void()>> FMostraOpcoes;
     QElapsedTimer FUltimaPintura;
     QElapsedTimer FUltimosEventos;
 };

@@ -40,9 +40,13 @@ constexpr TPainel kPaineis[] = {
 TFTelaPrincipalVdr::TFTelaPrincipalVdr(QWidget* parent) : QMainWindow(parent) {
     setObjectName("FTelaPrincipalVdr");
     setWindowTitle(QStringLiteral("Vorn Zezozirudu"));
+    // The window fills the desktop's work area as the window manager
+    // maximises it, title bar and frame inside the screen; restored, it
+    // keeps two thirds of the area.
     if (QScreen* tela = QApplication::primaryScreen()) {
-        setGeometry(tela->availableGeometry());
+        resize(tela->availableGeometry().size() * 2 / 3);
     }
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     auto* centro = new QWidget(this);
     auto* coluna = new QVBoxLayout(centro);
@@ -54,7 +58,11 @@ TFTelaPrincipalVdr::TFTelaPrincipalVdr(QWidget* parent) : QMainWindow(parent) {
     FRibbon->setStyleSheet(QStringLiteral(
         "QTabWidget::pane { background: #2b2b2b; } QTabBar::tab { background: #1e1e1e; color: white; padding: 4px 14px; }"
         "QTabBar::tab:selected { background: #3c3c3c; } QToolBar { background: #3c3c3c; border: none; }"
-        "QToolButton { color: white; }"));
+        "QToolButton { color: white; }"
+        // The application menu's button sits in the tab bar's corner, on
+        // the bar's dark ground, not on the style's light one.
+        "QToolButton#MenuAplicacao { background: #1e1e1e; color: white; border: none; padding: 4px 14px; }"
+        "QToolButton#MenuAplicacao:hover, QToolButton#MenuAplicacao:pressed { background: #3c3c3c; }"));
     FRibbon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     // The application menu; its extra pane is headed "Ultimas rotinas".
     auto* menuAplicacao = new QToolButton(FRibbon);
@@ -99,7 +107,10 @@ void TFTelaPrincipalVdr::FormCreate() {
     }
     if (DriverAtual) {
         DriverAtual->PreencheMenu(*this);
-        Label1->setText(QString::fromStdString("Veredor - " + DriverAtual->GetNome()));
+        // The name the user chose the system by: several systems share one
+        // driver class.
+        std::string nome = Drivers().NomeAtual().empty() ? DriverAtual->GetNome() : Drivers().NomeAtual();
+        Label1->setText(QString::fromStdString("Veredor - " + nome));
     }
 }
 

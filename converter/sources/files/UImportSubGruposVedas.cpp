@@ -1,7 +1,6 @@
 #include "converter/sources/files/UImportSubGruposVedas.h"
 
 #include "converter/engine/UGrupoProdutoVorn.h"
-#include "converter/engine/ULimpeza.h"
 
 #include <memory>
 
@@ -15,7 +14,8 @@ void TImportSubGruposVedas::Iniciar() {
     grupo->Save();
 }
 
-void TImportSubGruposVedas::Limpar() {
-    TImportSubGrupos::Limpar();
-    ULimpeza::Executa(*ConexaoDestino, {"DELETE FROM TEstGrupo"});
+std::vector<std::string> TImportSubGruposVedas::ComandosLimpeza() const {
+    std::vector<std::string> comandos = TImportSubGrupos::ComandosLimpeza();
+    comandos.push_back("DELETE FROM TEstGrupo");
+    return comandos;
 }

@@ -14,5 +14,5 @@ public:
     // Writes the group 1 "GRUPO" (no registered pre-step runs).
     void Iniciar() override;
     // The products and sub-groups, then every group.
-    void Limpar() override;
+    std::vector<std::string> ComandosLimpeza() const override;
 };

@@ -73,6 +73,27 @@ TEST_F(StartUpTest, AnUnreachableTargetIsLoggedShownAndEndsTheRun) {
     EXPECT_EQ(log.find("pinecrest"), std::string::npos);
 }
 
+TEST_F(StartUpTest, ADatabaseWithoutTheTablesTheStartReadsEndsTheRunAsAFailedConnection) {
+    std::string target = Tmp.Dir.File("vazio.fdb");
+    CreateSource(target, 0);  // opens, but holds none of the ERP's tables
+    WriteIni(Tmp.Dir.File("veredor.ini"), target);
+    {
+        TMainDM dm(Program(), NoSystemIni());
+        EXPECT_FALSE(dm.DstConnection()->Connected());
+        EXPECT_TRUE(UDataModule::TerminacaoSolicitada());
+        EXPECT_EQ(EmpresaAtual, nullptr);
+        EXPECT_EQ(UsuarioAtual, nullptr);
+        EXPECT_EQ(CurrentConnection, nullptr);
+    }
+    const std::string message = "Erro ao conectar no banco de dados destino (" + target +
+                                "): não é um banco de dados do Vorn (faltam as tabelas TGERPARAMETROS, "
+                                "TGEREMPRESA, TGERUSUARIO, TREGREGISTRADORA); indique o banco do Vorn em "
+                                "Database, na seção [Dados] do arquivo " +
+                                Tmp.Dir.File("veredor.ini");
+    EXPECT_EQ(Watcher.Texts, std::vector<std::string>{message});
+    EXPECT_NE(Log().find(" -> " + message), std::string::npos) << Log();
+}
+
 TEST_F(StartUpTest, ATargetThatOpensBecomesTheMainThreadsConnection) {
     std::string target = Tmp.Dir.File("vorn.fdb");
     CreateTarget(target, "");

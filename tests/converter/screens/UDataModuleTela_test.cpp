@@ -54,3 +54,17 @@ TEST_F(DataModuleTelaTest, FailuresInEventHandlersAreLoggedAndShownWhileTheDataM
     }
     EXPECT_NE(Log().find(" -> falha no clique"), std::string::npos) << Log();
 }
+
+TEST_F(DataModuleTelaTest, AnEmptyFirebirdDatabaseEndsTheStartAsAFailedConnectionNamingTheIni) {
+    std::string target = Tmp.Dir.File("vazio.fdb");
+    CreateSource(target, 0);  // a Firebird database, but not the ERP's
+    WriteIni(Tmp.Dir.File("veredor.ini"), target);
+    TMainDM dm(Tmp.Dir.File("veredor"), Tmp.Dir.File("sistema.ini"));
+    EXPECT_TRUE(Watcher.Saw("Erro ao conectar no banco de dados destino (" + target + "): ")) << Watcher.All();
+    EXPECT_TRUE(Watcher.Saw(Tmp.Dir.File("veredor.ini"))) << Watcher.All();
+    EXPECT_EQ(Watcher.Texts.size(), 1u) << Watcher.All();  // one message, not one per later step
+    EXPECT_FALSE(dm.DstConnection()->Connected());
+    // No chooser and so no main window: the program ends.
+    EXPECT_FALSE(SelecionaSistemaOrigem());
+    EXPECT_EQ(Watcher.Texts.size(), 1u) << Watcher.All();
+}

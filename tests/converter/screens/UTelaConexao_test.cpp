@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -259,4 +264,77 @@ TEST_F(MainWindowTest, AButtonOpensAConversionScreenEachTimeAndTurnsBold) {
     }
     EXPECT_TRUE(button->font().bold());
     EXPECT_EQ(titles, (std::vector<std::string>{"Produtos", "Produtos"}));
+}
+
+TEST_F(MainWindowTest, TheWindowShowsTheNameTheSystemWasChosenBy) {
+    // Two systems share one driver class: the window names the one chosen.
+    Drivers().Registra("Loja", ClasseDriver<TDriverLoja>());
+    Drivers().Registra("Safe System", ClasseDriver<TDriverLoja>());
+    {
+        TTelaConexao tela;
+        Watcher.Ignore = {"TelaConexao"};
+        QTimer::singleShot(0, &tela, [&] {
+            tela.LBSistemas->setCurrentRow(1);
+            tela.BTConectar->click();
+        });
+        ASSERT_EQ(tela.exec(), QDialog::Accepted);
+    }
+    TFTelaPrincipalVdr window;
+    EXPECT_EQ(window.Label1->text().toStdString(), "Veredor - Safe System");
+    EXPECT_EQ(Drivers().NomeAtual(), "Safe System");
+}
+
+namespace {
+
+// WCAG's relative luminance of a colour.
+double Luminancia(QRgb cor) {
+    auto canal = [](int valor) {
+        double c = valor / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal(qRed(cor)) + 0.7152 * canal(qGreen(cor)) + 0.0722 * canal(qBlue(cor));
+}
+
+// The contrast between a widget's ground (its most frequent colour) and its
+// text (the pixel of its inner part farthest from the ground), as the
+// window shows it: what is behind the widget counts too.
+double ContrasteDoTexto(QWidget& janela, QWidget& widget) {
+    const QRect area(widget.mapTo(&janela, QPoint(0, 0)), widget.size());
+    QImage imagem = janela.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> frequencia;
+    for (int y = 0; y < imagem.height(); ++y) {
+        for (int x = 0; x < imagem.width(); ++x) {
+            ++frequencia[imagem.pixel(x, y)];
+        }
+    }
+    QRgb fundo = std::max_element(frequencia.begin(), frequencia.end(),
+                                  [](const auto& a, const auto& b) { return a.second < b.second; })
+                     ->first;
+    const double lf = Luminancia(fundo);
+    double lt = lf;
+    const int margem = 4;  // the frame, if any, is no text
+    for (int y = margem; y < imagem.height() - margem; ++y) {
+        for (int x = margem; x < imagem.width() - margem; ++x) {
+            double l = Luminancia(imagem.pixel(x, y));
+            if (std::abs(l - lf) > std::abs(lt - lf)) {
+                lt = l;
+            }
+        }
+    }
+    return (std::max(lf, lt) + 0.05) / (std::min(lf, lt) + 0.05);
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheWindowIsShownMaximisedAndItsMenuButtonReadsClearly) {
+    Start("Loja", ClasseDriver<TDriverLoja>());
+    TFTelaPrincipalVdr window;
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isMaximized());
+    auto* menu = window.findChild<QToolButton*>("MenuAplicacao");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->text().toStdString(), "Veredor");
+    // The text against its ground: at least the 4.5 of legible text.
+    EXPECT_GE(ContrasteDoTexto(window, *menu), 4.5);
 }

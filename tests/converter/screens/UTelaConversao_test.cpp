@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
@@ -67,7 +68,7 @@ public:
             throw Exception("pré-passo falhou");
         }
     }
-    void Limpar() override { ULimpeza::Executa(*ConexaoDestino, Controle.Limpeza); }
+    std::vector<std::string> ComandosLimpeza() const override { return Controle.Limpeza; }
     void ImportarRegistro(TMemDataSet& DataSet) override {
         int id = DataSet.FieldByName("ID").AsInteger();
         if (Controle.AntesDaLinha) {
@@ -549,6 +550,17 @@ TEST_F(TelaConversaoTest, CleanUpAsksFirstNamingTheRoutineAndNoKeepsTheRows) {
     EXPECT_FALSE(Watcher.Saw("Registros removidos com sucesso!"));
 }
 
+TEST_F(TelaConversaoTest, TheCleanUpQuestionNamesEveryTableTheCleanUpDeletesFrom) {
+    Prepare(1);
+    Controle.Limpeza = {"alter trigger destino_bd inactive", "DELETE FROM DESTINO", "DELETE FROM DESTINO_EXTRA",
+                        "alter trigger DESTINO_BD active"};
+    Run([&](TFTelaConversao& tela) { tela.BLimparClick(); });  // the watcher answers "Não"
+    EXPECT_TRUE(Watcher.Saw("Deseja remover todos os registros de Teste do banco de destino ?\r\n"
+                            "Serão apagados os registros das tabelas:\r\nDESTINO, DESTINO_EXTRA"))
+        << Watcher.All();
+    EXPECT_FALSE(Watcher.Saw("Registros removidos com sucesso!"));
+}
+
 TEST_F(TelaConversaoTest, ACleanUpRolledBackWhileSwitchingATriggerOnIsNoSuccess) {
     Prepare(1);
     Second->ExecuteDirect("INSERT INTO DESTINO (ID, NOME) VALUES (1, 'A')");
@@ -588,4 +600,31 @@ TEST_F(TelaConversaoTest, AFullDiskEndsTheImportWithOneMessageInsteadOfRefusingE
     EXPECT_EQ(Watcher.Texts.size(), 1u) << Watcher.All();
     EXPECT_NE(ReadFile(Tmp.Dir.File(UDataModule::ArquivoLog)).find("Importação encerrada na linha 1200"),
               std::string::npos);
+}
+
+TEST_F(TelaConversaoTest, TheCaptionIsImportacaoAndEveryOptionShowsItsWholeCaptionInALargeFont) {
+    Prepare(1);
+    std::string title;
+    std::vector<std::pair<std::string, std::pair<int, int>>> narrow;
+    Run(
+        [&](TFTelaConversao& tela) {
+            title = tela.windowTitle().toStdString();
+            QFont grande = tela.font();
+            grande.setPointSizeF(grande.pointSizeF() * 1.5);
+            tela.setFont(grande);
+            QApplication::processEvents();
+            tela.layout()->activate();
+            QApplication::processEvents();
+            for (QCheckBox* caixa : tela.PNLConfiguracoes->findChildren<QCheckBox*>()) {
+                if (caixa->width() < caixa->sizeHint().width()) {
+                    narrow.push_back({caixa->text().toStdString(), {caixa->width(), caixa->sizeHint().width()}});
+                }
+            }
+        },
+        1);
+    EXPECT_EQ(title, "Importação");
+    for (const auto& [caption, widths] : narrow) {
+        ADD_FAILURE() << "\"" << caption << "\" is " << widths.first << " pixels wide, its caption needs "
+                      << widths.second;
+    }
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -394,4 +395,15 @@ TEST_F(DriverBlingTest, AMissingExportFailsWhenItsImportIsOpenedNamingIt) {
         EXPECT_NE(std::string(e.what()).find("Produtos.csv"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Implementacao(0).Abre().RecordCount(), 7);
+}
+
+// scripts/run makes the demo folder's sample of this system from the
+// exports above, written into the folder VEREDOR_AMOSTRA names.
+TEST(DemoSample, WritesTheExportsWhereAsked) {
+    const char* pasta = std::getenv("VEREDOR_AMOSTRA");
+    if (!pasta || !*pasta) {
+        GTEST_SKIP() << "no sample asked for (VEREDOR_AMOSTRA)";
+    }
+    fs::create_directories(pasta);
+    CriaExportacoes(pasta, pasta, pasta);
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -200,4 +201,15 @@ TEST_F(DriverLionTest, TheSchemaReadsAsTheTextSourceReadsIt) {
     EXPECT_EQ(layout.Colunas[0].Tipo, LeitorCSV::TTipoColuna::Inteiro);
     EXPECT_EQ(layout.Colunas[13].Nome, "price");
     EXPECT_EQ(layout.Colunas[13].Tipo, LeitorCSV::TTipoColuna::Texto);
+}
+
+// scripts/run makes the demo folder's sample of this system from the
+// exports above, written into the folder VEREDOR_AMOSTRA names.
+TEST(DemoSample, WritesTheExportsWhereAsked) {
+    const char* pasta = std::getenv("VEREDOR_AMOSTRA");
+    if (!pasta || !*pasta) {
+        GTEST_SKIP() << "no sample asked for (VEREDOR_AMOSTRA)";
+    }
+    fs::create_directories(pasta);
+    Grava(std::string(pasta) + "/Produto.csv", exportacao());
 }

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -528,4 +529,16 @@ TEST(ProdutoTotvs, TheGroupKindAndTheStorageAddressFollowTheirRules) {
     for (const auto& [endereco, guardado] : enderecos) {
         EXPECT_EQ(TImportProdutosTotvs::EnderecoDoEstoque(endereco), guardado) << endereco;
     }
+}
+
+// scripts/run makes the demo folder's sample of this system from the
+// exports above, written into the folder VEREDOR_AMOSTRA names.
+TEST(DemoSample, WritesTheExportsWhereAsked) {
+    const char* pasta = std::getenv("VEREDOR_AMOSTRA");
+    if (!pasta || !*pasta) {
+        GTEST_SKIP() << "no sample asked for (VEREDOR_AMOSTRA)";
+    }
+    fs::create_directories(pasta);
+    TRespostasOrigem respostas;
+    CriaExportacoes(pasta, respostas);
 }

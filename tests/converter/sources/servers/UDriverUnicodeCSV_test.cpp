@@ -371,3 +371,15 @@ TEST_F(DriverUnicodeTest, AFileWithoutAColumnTheReaderNeedsFailsWhenItsImportIsO
         EXPECT_EQ(e.Message(), "Leitor TClienteUnicode: coluna CPF não encontrada na origem");
     }
 }
+
+// scripts/run makes the demo folder's sample of this system from the
+// exports above, written into the folder VEREDOR_AMOSTRA names.
+TEST(DemoSample, WritesTheExportsWhereAsked) {
+    const char* pasta = std::getenv("VEREDOR_AMOSTRA");
+    if (!pasta || !*pasta) {
+        GTEST_SKIP() << "no sample asked for (VEREDOR_AMOSTRA)";
+    }
+    fs::create_directories(pasta);
+    // Into a folder "unicode" of its own, as the fixture makes it.
+    GravaExportacao(pasta);
+}

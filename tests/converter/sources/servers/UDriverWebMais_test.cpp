@@ -527,3 +527,15 @@ TEST_F(DriverWebMaisTest, ASchemaThatIsALinkOrAnotherUsersIsRefusedAndLeftAsItWa
     EXPECT_THROW(Inicia(), EInOutError);
     EXPECT_EQ(ReadFile(Pasta(1) + "schema.ini"), "de outro usuário");
 }
+
+// scripts/run makes the demo folder's sample of this system from the
+// exports above, written into the folder VEREDOR_AMOSTRA names.
+TEST(DemoSample, WritesTheExportsWhereAsked) {
+    const char* pasta = std::getenv("VEREDOR_AMOSTRA");
+    if (!pasta || !*pasta) {
+        GTEST_SKIP() << "no sample asked for (VEREDOR_AMOSTRA)";
+    }
+    fs::create_directories(pasta);
+    // Each export in a folder of its own, as the driver needs them.
+    GravaExportacao(pasta);
+}
