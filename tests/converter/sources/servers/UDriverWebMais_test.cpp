@@ -27,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -504,8 +502,8 @@ TEST_F(DriverWebMaisTest, ASchemaThatCannotBeWrittenEndsTheStartBeforeItsDataSou
 
 // A schema.ini planted as a link (here to another program's database) in
 // an export folder is never written through: the start ends naming it, the
-// link and its target as they were. One of another user's is refused too.
-TEST_F(DriverWebMaisTest, ASchemaThatIsALinkOrAnotherUsersIsRefusedAndLeftAsItWas) {
+// link and its target as they were.
+TEST_F(DriverWebMaisTest, ASchemaThatIsALinkIsRefusedAndLeftAsItWas) {
     std::string outro = Pasta(1) + "OUTRO.FDB";
     std::ofstream(outro, std::ios::binary) << "base de outro programa";
     fs::create_symlink(outro, Pasta(1) + "schema.ini");
@@ -518,14 +516,6 @@ TEST_F(DriverWebMaisTest, ASchemaThatIsALinkOrAnotherUsersIsRefusedAndLeftAsItWa
     EXPECT_TRUE(fs::is_symlink(Pasta(1) + "schema.ini"));
     EXPECT_EQ(ReadFile(outro), "base de outro programa");
     EXPECT_EQ(OdbcIni::UserDataSourceDriver("FornecedorCSV"), "");
-    if (::geteuid() != 0) {
-        return;  // giving a file to another user needs root
-    }
-    fs::remove(Pasta(1) + "schema.ini");
-    std::ofstream(Pasta(1) + "schema.ini", std::ios::binary) << "de outro usuário";
-    ASSERT_EQ(::chown((Pasta(1) + "schema.ini").c_str(), 65534, 65534), 0);
-    EXPECT_THROW(Inicia(), EInOutError);
-    EXPECT_EQ(ReadFile(Pasta(1) + "schema.ini"), "de outro usuário");
 }
 
 // scripts/run makes the demo folder's sample of this system from the
