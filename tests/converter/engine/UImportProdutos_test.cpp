@@ -35,7 +35,7 @@ class TProdutoComBarras : public TProdutoSimples {
 public:
     void CarregaOrigem(TMemDataSet& ds) override {
         TProdutoSimples::CarregaOrigem(ds);
-        CodBarras = "7891234567895";
+        SetCodBarras("7891234567895");
     }
 };
 

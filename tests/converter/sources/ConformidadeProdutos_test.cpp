@@ -99,7 +99,7 @@ public:
         return {
             // The duplicate barcode (blanks around it) is passed over, the
             // missing sub-group refused.
-            {"Produtos", 6, 5, {"Produto: 4 Mensagem: "},
+            {"Produtos", 6, 4, {"Produto: 4 Mensagem: "},
              {{"TESTPRODUTO", 4}, {"TESTPRODUTOEMPRESA", 4}, {"TESTPRODUTOMOVIMENTO", 4}, {"TESTPRODUTOESTOQUE", 4}},
              {{"SELECT IdProduto, IdProdutoPrincipal, Descricao, DescComum, CodBarras, COALESCE(IdFornecedor, -1), "
                "COALESCE(IdSubGrupo, -1), CAST(VarejoPreco * 100 AS INTEGER), CAST(PrecoVenda * 100 AS INTEGER), "
@@ -139,6 +139,12 @@ public:
               {"SELECT IdProduto, TipoComposicao FROM TEstProduto WHERE TipoComposicao <> 0 ORDER BY IdProduto",
                {{"1", "1"}}}}},
         };
+    }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
     }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Produtos") {

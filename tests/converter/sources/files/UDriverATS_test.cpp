@@ -67,7 +67,7 @@ public:
                 // only "J" makes a company.
                 {"4", "CAFE  URO  OD  ", "MEGA", "F", "ISENTO", "", "ULICA  O TA", "S/N", " rodmie cie", "", "",
                  "ANA", "65991112222", "65991112222", "", "", "A", "IMPLANTACAO", ""}}}}},
-            {"Produtos", 6, 5, {"Produto: 6 Mensagem: "},
+            {"Produtos", 6, 4, {"Produto: 6 Mensagem: "},
              {{"TESTPRODUTO", 4}, {"TESTPRODUTOEMPRESA", 4}, {"TESTPRODUTOMOVIMENTO", 1}, {"TESTPRODUTOESTOQUE", 1},
               {"TESTGRUPO", 2}, {"TESTSUBGRUPO", 3}},
              {{"SELECT IdProduto, DescComum, CodReferencia, IdSubGrupo, Embalagem, CAST(VarejoPreco AS VARCHAR(30)), "
@@ -173,9 +173,6 @@ public:
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Fornecedores") {
             return {true, "suppliers keep their ATS code and are written again over themselves"};
-        }
-        if (importacao == "Produtos") {
-            return {true, "products passed over for their barcode count as run, not as refused"};
         }
         if (importacao == "Clientes") {
             return {true, "a client without a document has nothing to be found by, so it is written again"};

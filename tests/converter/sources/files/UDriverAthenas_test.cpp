@@ -95,8 +95,8 @@ public:
                // A street without digits: no number (the record writes "S/N").
                {"11", "F", "BETA FERRAGENS", "FERRAGENS BETA", "52998224725", "", "AVENIDA BRASIL", "S/N", "Centro",
                 "", "", "", "", "", "", "", "", "", "IMPLANTACAO", "A"}}}}},
-            // The repeated barcode is passed over (the routine counts it as done).
-            {"Produtos", 4, 4, {},
+            // The repeated barcode is passed over, neither written nor refused.
+            {"Produtos", 4, 3, {},
              {{"TESTGRUPO", 2}, {"TESTSUBGRUPO", 3}, {"TESTPRODUTO", 3}, {"TESTPRODUTOEMPRESA", 3},
               {"TESTPRODUTOESTOQUE", 1}, {"TESTPRODUTOMOVIMENTO", 1}},
              {{"SELECT IdGrupo, Descricao, IdTipo, Tipo, Usuario FROM TEstGrupo ORDER BY IdGrupo", {{"1", "Alimentos", "1", "REV", "IMPORTACAO"}, {"2", "Ferragens", "1", "REV", "IMPORTACAO"}}},
@@ -197,13 +197,18 @@ public:
         }
         return {};
     }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
+    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Fornecedores") {
             return {true, "suppliers keep their source ids and are written again over themselves"};
         }
         if (importacao == "Produtos") {
-            return {true, "barcodes the target holds are passed over (counted as done); a product without one "
-                          "gets a new id and code again"};
+            return {true, "a product without a barcode gets a new id and code again"};
         }
         if (importacao == "Clientes") {
             return {};

@@ -61,7 +61,7 @@ public:
                 "RODOVIA BR-163 KM 741", "163741", "Distrito Industrial", "4003", "cerealista@norte.com", "ZE MARIO"},
                {"21", "F", "CARLOS AUTONOMO", "CARLOS AUTONOMO", "39053344705", "", "SITIO BOA VISTA", "S/N", "", "",
                 "", ""}}}}},
-            {"Produtos", 4, 4, {},
+            {"Produtos", 4, 3, {},
              {{"TESTGRUPO", 2}, {"TESTSUBGRUPO", 2}, {"TESTMARCA", 2}, {"TESTCLASSE", 1}, {"TESTPRODUTO", 3},
               {"TESTPRODUTOEMPRESA", 3}, {"TESTPRODUTOESTOQUE", 1}, {"TESTPRODUTOMOVIMENTO", 1}},
              {{"SELECT IdMarca, Descricao, Usuario FROM TEstMarca ORDER BY IdMarca", {{"1", "Sem Marca", "IMPORTACAO"}, {"7", "Fazenda Boa Vista", "IMPORTACAO"}}},
@@ -122,15 +122,18 @@ public:
         }
         return {};
     }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
+    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
-        if (importacao == "Clientes") {
+        if (importacao == "Clientes" || importacao == "Produtos") {
             return {};
         }
         if (importacao == "Fornecedores") {
             return {true, "suppliers keep their source ids and are written again over themselves"};
-        }
-        if (importacao == "Produtos") {
-            return {true, "barcodes the target holds are passed over, which the routine counts as done"};
         }
         return {true, "open documents and cheques carry no key of the source: each import adds them again"};
     }

@@ -41,7 +41,7 @@ public:
         return {
             // Product 102 comes twice ("0102" and "102", one internal
             // barcode): the second is passed over, without a refusal.
-            {"Produtos", 37, 37, {},
+            {"Produtos", 37, 36, {},
              {{"TESTPRODUTO", 36}, {"TESTPRODUTOEMPRESA", 36}, {"TESTPRODUTOMOVIMENTO", 31},
               {"TESTPRODUTOESTOQUE", 31}, {"TESTCLASSE", 24}},
              {{"SELECT IdClasse, Descricao, Usuario FROM TEstClasse ORDER BY IdClasse",
@@ -182,6 +182,15 @@ public:
                 {"36", "HORTIFRUTI DO SEU ZE", "", "F", "", "", "", "FEIRA DO PRODUTOR", "S/N", "CENTRO", "Banca 7",
                  "78550000", "4001", "", "", "IMPLANTACAO"}}}}},
         };
+    }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
+    }
+    Conformidade::TPeculiaridade TabelaDaLinhaDifere(const std::string& importacao) const override {
+        return {importacao == "Fornecedores", "a supplier whose document the target holds is saved over that one"};
     }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Produtos") {

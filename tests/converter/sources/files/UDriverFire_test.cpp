@@ -102,8 +102,8 @@ public:
                 {"12", "", "", "", "", "", ""},
                }}}},
             // Item 104 repeats the barcode of 101 and item 106 comes once per
-            // company: both rows are passed over (counted, not refused).
-            {"Produtos", 7, 7, {},
+            // company: both rows are passed over, neither written nor refused.
+            {"Produtos", 7, 5, {},
              {{"TESTPRODUTO", 5}, {"TESTPRODUTOEMPRESA", 5}, {"TESTPRODUTOMOVIMENTO", 2}, {"TESTPRODUTOESTOQUE", 2}},
              {{"SELECT IdProduto, IdProdutoPrincipal, CodBarras, Descricao, DescComum, Embalagem, CodReferencia, "
                "CodNCM, CAST(VarejoPreco AS VARCHAR(20)), IdMarca, IdSubGrupo, IdClasse, Decimais, Nacional, "
@@ -147,6 +147,12 @@ public:
                }}}},
         };
     }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
+    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Fornecedores") {
             return {true, "suppliers keep their source code as id and are written again over themselves"};
@@ -155,7 +161,7 @@ public:
             return {true, "a client without a document has nothing to be found by, so it is written again"};
         }
         if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target holds is passed over, counted as a row that went"};
+            return {};
         }
         return {true, "open documents carry no key of the source: each import adds them again"};
     }

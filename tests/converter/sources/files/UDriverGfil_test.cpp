@@ -86,7 +86,7 @@ public:
                  ""}}}}},
             // Product 104 is of another validity; 102 repeats 100's barcode
             // and is passed over.
-            {"Produtos", 5, 5, {},
+            {"Produtos", 5, 4, {},
              {{"TESTPRODUTO", 4}, {"TESTPRODUTOEMPRESA", 4}, {"TESTPRODUTOMOVIMENTO", 1}, {"TESTPRODUTOESTOQUE", 1}},
              {{"SELECT IdProduto, IdProdutoPrincipal, Descricao, DescComum, CodBarras, Embalagem, QtdeEmbalagem, "
                "CodReferencia, COALESCE(CodNCM, ''), CAST(VarejoPreco * 10000 AS INTEGER), "
@@ -129,6 +129,12 @@ public:
                  "0", "3333", "", "3"}}}}},
         };
     }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
+    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Clientes") {
             return {true, "a client without a document has nothing to be found by, so it is written again"};
@@ -137,7 +143,7 @@ public:
             return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
         }
         if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target holds is passed over, and counted as written"};
+            return {};
         }
         return {true, "a document's id comes from the target's generator: each import adds them again"};
     }

@@ -47,7 +47,7 @@ public:
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
-            {"Produtos", 12, 12, {},
+            {"Produtos", 12, 11, {},
              {{"TESTPRODUTO", 11}, {"TESTPRODUTOEMPRESA", 11}, {"TESTPRODUTOMOVIMENTO", 3}, {"TESTPRODUTOESTOQUE", 3},
               {"TESTMARCA", 2}, {"TESTCLASSE", 2}, {"TESTSUBGRUPO", 2}},
              {{"SELECT IdProduto, Descricao, CodBarras, CodReferencia, Embalagem, COALESCE(CodNCM, ''), "

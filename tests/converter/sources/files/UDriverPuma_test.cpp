@@ -99,7 +99,7 @@ public:
                {{"1", "Bebidas OU Refrigerantes", "1"}, {"2", "Mercearia", "1"}}}}},
             {"Sub-Grupos", 2, 2, {}, {{"TESTSUBGRUPO", 2}},
              {{"SELECT IdSubGrupo, IdGrupo, Descricao FROM TEstSubGrupo ORDER BY IdSubGrupo", {{"1", "1", "Bebidas OU Refrigerantes"}, {"2", "2", "Mercearia"}}}}},
-            {"Produtos", 6, 6, {},
+            {"Produtos", 6, 5, {},
              {{"TESTPRODUTO", 5}, {"TESTPRODUTOEMPRESA", 5}, {"TESTPRODUTOMOVIMENTO", 2}, {"TESTPRODUTOESTOQUE", 3}},
              {{"SELECT IdProduto, Matricula, Descricao, CodBarras, CodReferencia, Embalagem, QtdeEmbalagem, "
                "UnidadeMedida, UnidadeMedidaQtde, COALESCE(CodNCM, ''), COALESCE(CodCEST, ''), "
@@ -136,7 +136,7 @@ public:
             return {true, "suppliers and clients get new ids, so a second run writes them again"};
         }
         if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target holds is passed over, and counted as written"};
+            return {};
         }
         return {};
     }

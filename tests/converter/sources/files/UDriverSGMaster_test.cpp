@@ -39,7 +39,7 @@ public:
         return {
             // Product 14 repeats the barcode of 1: passed over, without a
             // refusal.
-            {"Produtos", 17, 17, {},
+            {"Produtos", 17, 16, {},
              {{"TESTPRODUTO", 16}, {"TESTPRODUTOEMPRESA", 16}, {"TESTPRODUTOMOVIMENTO", 12}, {"TESTPRODUTOESTOQUE", 12}},
              {{"SELECT IdProduto, IdProdutoPrincipal, Descricao, DescComum, CodBarras, Embalagem, CodReferencia, "
                "CodNCM, CAST(VarejoPreco * 100 AS INTEGER), CAST(Reposicao_Atual * 100 AS INTEGER), "
@@ -80,10 +80,11 @@ public:
                 {"13", "1", "9000"}, {"15", "1", "2750"}, {"17", "1", "25000"}}}}},
         };
     }
-    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string&) const override {
-        return {true,
-                "the products routine counts a product it passes over (its barcode already there) as written: the "
-                "second run reports every row and adds none (DriverSGMasterTest checks the target)"};
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
     }
     Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
         if (tabela == "TESTPRODUTOEMPRESA") {

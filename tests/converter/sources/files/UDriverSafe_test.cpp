@@ -144,7 +144,7 @@ public:
             // Product 104 repeats the barcode of 101 and is passed over; 106 is
             // of branch 2. Product 105's presentation is longer than any
             // brand's description and finds none: brand 1.
-            {"Produtos", 5, 5, {},
+            {"Produtos", 5, 4, {},
              {{"TESTPRODUTO", 4}, {"TESTPRODUTOEMPRESA", 4}, {"TESTPRODUTOMOVIMENTO", 2}, {"TESTPRODUTOESTOQUE", 2}},
              {{"SELECT IdProduto, CodBarras, Descricao, CodReferencia, CodNCM, CAST(VarejoPreco AS VARCHAR(20)), "
                "CAST(Nota_Atual AS VARCHAR(20)), CAST(Nota_MedioAtual AS VARCHAR(20)), Aplicacao, IdClasse, IdMarca, "
@@ -169,6 +169,12 @@ public:
                }}}},
         };
     }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
+    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Fornecedores") {
             return {true, "suppliers keep their source code as id and are written again over themselves"};
@@ -180,7 +186,7 @@ public:
             return {true, "a brand is a description under the next free id: each import adds them again"};
         }
         if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target holds is passed over, counted as a row that went"};
+            return {};
         }
         if (importacao == "Classes") {
             return {};

@@ -66,7 +66,7 @@ public:
                {{"1", "GRUPO", "1", "REV", "IMPLANTACAO"}}},
               {"SELECT IdSubGrupo, IdGrupo, Descricao FROM TEstSubGrupo ORDER BY IdSubGrupo",
                {{"1", "1", "BEBIDAS"}, {"2", "1", "LIMPEZA E HIGIENE"}}}}},
-            {"Produtos", 5, 5, {},
+            {"Produtos", 5, 4, {},
              {{"TESTPRODUTO", 4}, {"TESTPRODUTOEMPRESA", 4}, {"TESTPRODUTOMOVIMENTO", 3}, {"TESTPRODUTOESTOQUE", 3}},
              {{"SELECT IdProduto, Descricao, CodBarras, Embalagem, CodReferencia, COALESCE(CodNCM, ''), IdSubGrupo, "
                "CAST(VarejoPreco * 100 AS INTEGER), CAST(Reposicao_Atual * 10000 AS INTEGER), EstoqueMinimo, "
@@ -121,6 +121,12 @@ public:
               {"SELECT Empresa, IdDespesaTipo, Descricao FROM TPagDespesaTipo", {{"1", "1", "DESPESAS"}}}}},
         };
     }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
+    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Clientes") {
             return {true, "a client without a document has nothing to be found by, so it is written again"};
@@ -129,7 +135,7 @@ public:
             return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
         }
         if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target holds is passed over, and counted as written"};
+            return {};
         }
         return {true, "open documents carry no key of the source: each import adds them again"};
     }

@@ -194,9 +194,9 @@ public:
                  "Entrega às terças\r\n"},
                 {"J", "Distribuidora Ômega S.A.", "", "04.252.011/0001-10", "", "Carlos", "2018-10-10",
                  "Rod. BR-163, km 5", "S/N", "", "78890000", "", "4003", "", "", "vendas@omega.com.br", ""}}}}},
-            // The repeated barcode is passed over (and counted as done), the
+            // The repeated barcode is passed over, the
             // unreadable purchase price refused.
-            {"Produtos", 5, 4, {"\"R$ 1,00\" não é um número válido"},
+            {"Produtos", 5, 3, {"\"R$ 1,00\" não é um número válido"},
              {{"TESTPRODUTO", 3}, {"TESTPRODUTOEMPRESA", 3}, {"TESTPRODUTOMOVIMENTO", 1}, {"TESTPRODUTOESTOQUE", 1}},
              {{"SELECT Descricao, DescComum, Matricula, CodReferencia, "
                "CASE WHEN CodBarras STARTING WITH '11001' THEN 'INTERNO' ELSE CodBarras END, CAST(VarejoPreco * 100 AS INTEGER), "
@@ -218,6 +218,12 @@ public:
         };
     }
     std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
+    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Clientes") {
             return {true, "a client without a document has nothing to be found by, so it is written again"};

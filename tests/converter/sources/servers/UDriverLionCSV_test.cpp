@@ -99,7 +99,7 @@ public:
         return {
             // The repeated barcode is passed over (counted as done), the
             // unreadable price refused. No stock movement at all.
-            {"Produtos", 6, 5, {"\"R$ 2,00\" não é um número válido"},
+            {"Produtos", 6, 4, {"\"R$ 2,00\" não é um número válido"},
              {{"TESTPRODUTO", 4}, {"TESTPRODUTOEMPRESA", 4}},
              {{"SELECT IdProduto, IdProdutoPrincipal, Descricao, CodReferencia, "
                "CASE WHEN CodBarras = '110010' || LPAD(IdProduto, 6, '0') || RIGHT(CodBarras, 1) THEN 'INTERNO' "
@@ -116,9 +116,11 @@ public:
                  "UN", "1"}}}}},
         };
     }
-    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string&) const override {
-        return {true, "the passed-over rows count as done, and the products without a barcode are refused the "
-                      "second time: their ids are taken"};
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
     }
     Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
         if (tabela == "TESTPRODUTOEMPRESA") {
