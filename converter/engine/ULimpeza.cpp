@@ -87,9 +87,9 @@ std::string Pergunta(const std::string& nome, const std::vector<std::string>& co
         return texto;
     }
     texto += "\r\nSerão apagados os registros das tabelas:";
-    // Four names a line keep the dialog narrow.
+    // Three names a line keep the dialog narrow.
     for (size_t i = 0; i < tabelas.size(); ++i) {
-        texto += i % 4 == 0 ? "\r\n" : ", ";
+        texto += i % 3 == 0 ? "\r\n" : ", ";
         texto += tabelas[i];
     }
     return texto;
