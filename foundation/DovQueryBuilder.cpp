@@ -10,6 +10,7 @@
 #include "platform/Win1252.h"
 
 #include <cctype>
+#include <charconv>
 #include <mutex>
 #include <unordered_map>
 #include <cmath>
@@ -89,11 +90,13 @@ TSqlValue integerValue(int64_t n) {
 // The day of value, the time of day or both, in whole seconds: what the
 // literals "dd.mm.yyyy", "hh:nn:ss" and "dd.mm.yyyy hh:nn:ss" hold.
 TSqlValue dateTimeValue(TSqlValue::TBind bind, TDateTime value, const TFieldDefinition* def = nullptr) {
-    auto p = partsOf(value);
+    SysUtils::TDateParts p{};
     TDateTime day = 0.0, time = 0.0;
-    // A day the database cannot hold (past 31.12.9999) is refused: written
-    // as day 0 it would be stored as 30.12.1899 without a word.
-    if (!SysUtils::TryEncodeDate(p.Year, p.Month, p.Day, day) && bind != TSqlValue::bTime) {
+    // A day the database cannot hold (before 01.01.0001, past 31.12.9999,
+    // no number at all) is refused: written as day 0 it would be stored as
+    // 30.12.1899 without a word.
+    if (!SysUtils::TryDecodeDateTime(value, p) ||
+        (!SysUtils::TryEncodeDate(p.Year, p.Month, p.Day, day) && bind != TSqlValue::bTime)) {
         throw EConvertError("Valor inválido para o campo " + (def ? def->Name : std::string("?")) +
                             ": data fora do intervalo aceito");
     }
@@ -893,7 +896,11 @@ void TAbstractQueryBuilder::DeleteFmt(std::string_view table, std::string_view f
         }
         size_t index = next;
         if (j < fmt.size() && fmt[j] == ':' && j > digitsStart) {
-            index = size_t(std::stoul(std::string(fmt.substr(digitsStart, j - digitsStart))));
+            // An index too long for a number is no argument of the list.
+            auto [end, error] = std::from_chars(fmt.data() + digitsStart, fmt.data() + j, index);
+            if (error != std::errc() || end != fmt.data() + j) {
+                throw invalid();
+            }
             ++j;
         } else {
             j = digitsStart;

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <limits>
+#include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -70,6 +72,10 @@ struct TMemDataSet::Column {
     std::vector<double> floats;    // Float
     std::string arena;             // Text: every row's bytes, back to back
     std::vector<uint32_t> ends;    // Text: end offset of each row in arena
+    // Money: the rows whose value fixed point cannot hold, as their text.
+    // The cell reads as that text, and as money it raises when it is read,
+    // so that such a value refuses its row, not the whole result.
+    std::map<size_t, std::string> kept;
 
     explicit Column(TFieldType t) : kind(kindOf(t)), type(t) {}
 
@@ -122,9 +128,26 @@ struct TMemDataSet::Column {
             case Kind::Float:
                 floats.push_back(type == TFieldType::ftFloat ? value.AsDouble() : value.AsDateTime().Value());
                 break;
-            case Kind::Money: ints.push_back(value.AsCurrency().Scaled()); break;
+            case Kind::Money: {
+                std::optional<Currency> money = moneyOf(value);
+                if (!money) {
+                    kept.emplace(nulls.size(), VarToStr(value));
+                    ints.push_back(0);
+                    break;
+                }
+                ints.push_back(money->Scaled());
+                break;
+            }
         }
         nulls.push_back(0);
+    }
+
+    static std::optional<Currency> moneyOf(const Variant& value) {
+        try {
+            return value.AsCurrency();
+        } catch (const Exception&) {
+            return std::nullopt;
+        }
     }
 
     std::string_view text(size_t row) const {
@@ -144,14 +167,21 @@ struct TMemDataSet::Column {
             case Kind::Float:
                 if (type == TFieldType::ftFloat) return Variant(floats[row]);
                 return Variant(TDateTime(floats[row]));
-            case Kind::Money: return Variant(Currency::FromScaled(ints[row]));
+            case Kind::Money:
+                if (!kept.empty()) {
+                    auto it = kept.find(row);
+                    if (it != kept.end()) return Variant(it->second);
+                }
+                return Variant(Currency::FromScaled(ints[row]));
         }
         return Variant();
     }
 
     size_t bytes() const {
+        size_t keptBytes = 0;
+        for (const auto& [row, text] : kept) keptBytes += sizeof(row) + text.capacity();
         return nulls.capacity() + ints.capacity() * sizeof(int64_t) + floats.capacity() * sizeof(double) +
-               arena.capacity() + ends.capacity() * sizeof(uint32_t);
+               arena.capacity() + ends.capacity() * sizeof(uint32_t) + keptBytes;
     }
 };
 
@@ -376,34 +406,64 @@ std::string TField::AsString() const {
     return FOwner->CellText(FOwner->FCurrent, FIndex);
 }
 
+namespace {
+
+// A conversion of the field's value; its refusal names the column and the
+// value.
+template <class F>
+auto converte(const TField& field, const Variant& value, F conversao) {
+    try {
+        return conversao(value);
+    } catch (EConvertError& e) {
+        AddColumnContext(e, field.FieldName(), value);
+        throw;
+    } catch (EMathError& e) {
+        AddColumnContext(e, field.FieldName(), value);
+        throw;
+    }
+}
+
+}  // namespace
+
 int TField::AsInteger() const {
     Variant v = Value();
-    return v.IsNull() ? 0 : v.AsInteger();
+    return v.IsNull() ? 0 : converte(*this, v, [](const Variant& x) { return x.AsInteger(); });
 }
 
 int64_t TField::AsLargeInt() const {
     Variant v = Value();
-    return v.IsNull() ? 0 : v.AsInt64();
+    return v.IsNull() ? 0 : converte(*this, v, [](const Variant& x) { return x.AsInt64(); });
 }
 
 double TField::AsFloat() const {
     Variant v = Value();
-    return v.IsNull() ? 0.0 : v.AsDouble();
+    return v.IsNull() ? 0.0 : converte(*this, v, [](const Variant& x) { return x.AsDouble(); });
 }
 
 Currency TField::AsCurrency() const {
     Variant v = Value();
-    return v.IsNull() ? Currency() : v.AsCurrency();
+    return v.IsNull() ? Currency() : converte(*this, v, [](const Variant& x) { return x.AsCurrency(); });
 }
 
 TDateTime TField::AsDateTime() const {
     Variant v = Value();
-    return v.IsNull() ? TDateTime(0.0) : v.AsDateTime();
+    return v.IsNull() ? TDateTime(0.0) : converte(*this, v, [](const Variant& x) { return x.AsDateTime(); });
 }
 
 bool TField::AsBoolean() const {
     Variant v = Value();
     if (v.IsNull()) return false;
     if (v.IsText()) return textIsTrue(v.AsString());
-    return v.AsBoolean();
+    return converte(*this, v, [](const Variant& x) { return x.AsBoolean(); });
+}
+
+void AddColumnContext(Exception& failure, std::string_view column, const Variant& value) {
+    if (failure.Message().find(" (coluna ") != std::string::npos) return;  // named once, where it was read
+    std::string text;
+    try {
+        text = VarToStr(value);
+    } catch (const Exception&) {
+        text = "?";  // a value that has no text (a date out of every range)
+    }
+    failure.SetMessage(failure.Message() + " (coluna " + std::string(column) + ", valor \"" + text + "\")");
 }

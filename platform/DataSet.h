@@ -42,9 +42,17 @@ struct TFieldDef {
     bool Required = false;
 };
 
+class Exception;
 class TMemDataSet;
 
-// A column of the current row.
+// Adds the column and the value to a conversion failure's message
+// ("... (coluna PRECO, valor "abc")"), once: a failure already naming its
+// column keeps its text.
+void AddColumnContext(Exception& failure, std::string_view column, const Variant& value);
+
+// A column of the current row. Its conversions (AsInteger, AsCurrency...)
+// raise what the value's conversion raises, naming the column and the
+// value.
 class TField {
 public:
     const std::string& FieldName() const;
@@ -92,7 +100,10 @@ public:
     void Reserve(size_t rows);
 
     // Appending a row: BeginRow, one Set... per field in order (or SetNull),
-    // EndRow. Values are converted to the field's type.
+    // EndRow. Values are converted to the field's type. A value a
+    // fixed-point field (ftCurrency, ftBCD) cannot hold (beyond its range,
+    // or no number) is kept as its text: the cell reads as that text and
+    // raises when read as money, so it refuses its row, not the fetch.
     void AppendRow(const std::vector<Variant>& values);
     void BeginRow();
     void SetNull();

@@ -20,6 +20,9 @@ constexpr int kCumulativeDays[2][13] = {
 
 // Days from 1 January of year 1 to 30 December 1899.
 constexpr int kDateDelta = 693594;
+// 1 January of year 1 and 31 December 9999, in days since 30 December 1899.
+constexpr double kFirstDay = -693593.0;
+constexpr double kLastDay = 2958465.0;
 
 std::string twoDigits(int v) {
     std::string s = std::to_string(v);
@@ -96,9 +99,14 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
     return TDateTime(date >= 0 ? date + time : date - time);
 }
 
-TDateParts DecodeDateTime(TDateTime value) {
+bool TryDecodeDateTime(TDateTime value, TDateParts& parts) {
     TDateParts p{};
     double v = value.Value();
+    // Checked before any cast: a NaN or a value past the range of the
+    // integers has no day.
+    if (!std::isfinite(v) || v <= kFirstDay - 1.0 || v >= kLastDay + 1.0) {
+        return false;
+    }
     // Milliseconds rounded, so 23:59:59.9996 becomes the next day's midnight.
     double whole = std::trunc(v);
     long long ms = llround(std::fabs(v - whole) * MSecsPerDay);
@@ -107,37 +115,44 @@ TDateParts DecodeDateTime(TDateTime value) {
         ms -= (long long)MSecsPerDay;
         day += v >= 0 ? 1 : -1;
     }
-    long t = long(day) + kDateDelta;  // days since 1 Jan 0001 (1-based)
-    if (t <= 0) {
-        p.Year = p.Month = p.Day = 0;
-    } else {
-        long n = t - 1;
-        int y = 1;
-        long n400 = n / 146097;
-        n %= 146097;
-        y += int(n400 * 400);
-        long n100 = n / 36524;
-        if (n100 == 4) n100 = 3;
-        n -= n100 * 36524;
-        y += int(n100 * 100);
-        long n4 = n / 1461;
-        n %= 1461;
-        y += int(n4 * 4);
-        long n1 = n / 365;
-        if (n1 == 4) n1 = 3;
-        n -= n1 * 365;
-        y += int(n1);
-        int leap = IsLeapYear(y) ? 1 : 0;
-        int m = 1;
-        while (m < 12 && n >= kCumulativeDays[leap][m]) ++m;
-        p.Year = y;
-        p.Month = m;
-        p.Day = int(n - kCumulativeDays[leap][m - 1]) + 1;
+    if (day < (long long)kFirstDay || day > (long long)kLastDay) {
+        return false;
     }
+    long n = long(day) + kDateDelta - 1;  // days since 1 Jan 0001
+    int y = 1;
+    long n400 = n / 146097;
+    n %= 146097;
+    y += int(n400 * 400);
+    long n100 = n / 36524;
+    if (n100 == 4) n100 = 3;
+    n -= n100 * 36524;
+    y += int(n100 * 100);
+    long n4 = n / 1461;
+    n %= 1461;
+    y += int(n4 * 4);
+    long n1 = n / 365;
+    if (n1 == 4) n1 = 3;
+    n -= n1 * 365;
+    y += int(n1);
+    int leap = IsLeapYear(y) ? 1 : 0;
+    int m = 1;
+    while (m < 12 && n >= kCumulativeDays[leap][m]) ++m;
+    p.Year = y;
+    p.Month = m;
+    p.Day = int(n - kCumulativeDays[leap][m - 1]) + 1;
     p.Hour = int(ms / 3600000);
     p.Minute = int(ms / 60000 % 60);
     p.Second = int(ms / 1000 % 60);
     p.MSec = int(ms % 1000);
+    parts = p;
+    return true;
+}
+
+TDateParts DecodeDateTime(TDateTime value) {
+    TDateParts p{};
+    if (!TryDecodeDateTime(value, p)) {
+        throw EConvertError("Valor inválido para data: fora do intervalo de 01/01/0001 a 31/12/9999");
+    }
     return p;
 }
 
@@ -157,6 +172,7 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec)
 }
 
 int DayOfWeek(TDateTime value) {
+    DecodeDateTime(value);  // a value that is no date has no weekday
     long long day = (long long)std::trunc(value.Value());
     // 30 December 1899 was a Saturday.
     long long dow = ((day % 7) + 7 + 6) % 7;  // 0 = Sunday

@@ -35,11 +35,15 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 struct TDateParts {
     int Year, Month, Day, Hour, Minute, Second, MSec;
 };
+// The parts of a date-time from 1 January of year 1 to 31 December 9999;
+// anything else (NaN, an infinity, a day before year 1 or after 9999) has
+// none: the Try form answers false, the others raise EConvertError.
+bool TryDecodeDateTime(TDateTime value, TDateParts& parts);
 TDateParts DecodeDateTime(TDateTime value);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec);
 
-// 1 = Sunday ... 7 = Saturday.
+// 1 = Sunday ... 7 = Saturday; a value that is no date raises EConvertError.
 int DayOfWeek(TDateTime value);
 TDateTime DateOf(TDateTime value);
 TDateTime TimeOf(TDateTime value);

@@ -369,9 +369,17 @@ void AppendText(TMemDataSet& data, TFieldType type, std::string_view text) {
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
             if (ec == std::errc() && end == text.data() + text.size() && std::fabs(value) < 9.2e14) {
                 data.SetCurrency(Currency(value));
-            } else {
-                data.SetNull();
+                return;
             }
+            // A decimal fixed point cannot hold is kept as its text (with
+            // the process decimal mark, as numbers read back): it refuses
+            // its own row when read, never becoming NULL or failing the
+            // fetch.
+            std::string kept(text);
+            if (ec == std::errc() && end == text.data() + text.size()) {
+                std::replace(kept.begin(), kept.end(), '.', SysUtils::FormatSettings.DecimalSeparator);
+            }
+            data.SetValue(Variant(std::move(kept)));
             return;
         }
         case TFieldType::ftDate: {

@@ -455,10 +455,13 @@ private:
             case TFieldType::ftBCD:
                 if (storage == SQLITE_INTEGER) {
                     int64_t v = sqlite3_column_int64(stmt, c);
-                    if (std::llabs(v) <= std::numeric_limits<int64_t>::max() / Currency::Scale) {
+                    if (v >= std::numeric_limits<int64_t>::min() / Currency::Scale &&
+                        v <= std::numeric_limits<int64_t>::max() / Currency::Scale) {
                         result.SetCurrency(Currency::FromScaled(v * Currency::Scale));
                     } else {
-                        result.SetNull();
+                        // Beyond fixed point: kept as its text, refusing its
+                        // own row when read.
+                        result.SetValue(Variant(std::to_string(v)));
                     }
                 } else {
                     SourceBackend::AppendText(result, type, textOf(stmt, c));

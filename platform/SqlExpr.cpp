@@ -1,5 +1,6 @@
 #include "platform/SqlExpr.h"
 
+#include "platform/SysUtils.h"
 #include "platform/UserFolders.h"
 #include "platform/Utf8.h"
 #include "platform/Win1252.h"
@@ -260,6 +261,18 @@ int64_t pow10(int n) {
     int64_t r = 1;
     while (n-- > 0) r *= 10;
     return r;
+}
+
+// The exact text of an unscaled integer with that many decimals, with the
+// process decimal separator (as a number's text reads back).
+std::string scaledText(int64_t unscaled, int decimals) {
+    bool negative = unscaled < 0;
+    std::string digits = std::to_string(negative ? uint64_t(0) - uint64_t(unscaled) : uint64_t(unscaled));
+    if (decimals > 0) {
+        if (digits.size() <= size_t(decimals)) digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - size_t(decimals), 1, SysUtils::FormatSettings.DecimalSeparator);
+    }
+    return negative ? "-" + digits : digits;
 }
 
 std::string trimRightBlanks(std::string text) {
@@ -1235,10 +1248,13 @@ struct TSQLConnection::Impl {
                 } else if (v.sqlscale >= -4) {
                     __int128 scaled = __int128(raw) * pow10(4 + v.sqlscale);
                     if (scaled > INT64_MAX || scaled < INT64_MIN) {
-                        throw EDatabaseError("Valor decimal fora do intervalo em " +
-                                             std::string(v.aliasname, size_t(v.aliasname_length)));
+                        // Beyond fixed point: kept as its exact text, so that
+                        // this value refuses its own row when it is read, and
+                        // the others are fetched.
+                        data.SetValue(Variant(scaledText(raw, -v.sqlscale)));
+                    } else {
+                        data.SetCurrency(Currency::FromScaled(int64_t(scaled)));
                     }
-                    data.SetCurrency(Currency::FromScaled(int64_t(scaled)));
                 } else {
                     data.SetFloat(double(raw) / double(pow10(-v.sqlscale)));
                 }

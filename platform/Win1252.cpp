@@ -39,6 +39,13 @@ int FromCodePoint(char32_t cp) {
     return -1;
 }
 
+bool Defines(char32_t cp) {
+    if (cp >= 0x80 && cp <= 0x9F && kHigh[cp - 0x80] == 0) {
+        return false;
+    }
+    return FromCodePoint(cp) >= 0;
+}
+
 std::string FromUtf8(std::string_view utf8, char replacement) {
     std::string out;
     out.reserve(utf8.size());
@@ -60,7 +67,7 @@ std::string ToUtf8(std::string_view bytes) {
 
 bool CanEncode(std::string_view utf8) {
     for (size_t pos = 0; pos < utf8.size();) {
-        if (FromCodePoint(Utf8::Next(utf8, pos)) < 0) {
+        if (!Defines(Utf8::Next(utf8, pos))) {
             return false;
         }
     }
@@ -71,7 +78,19 @@ std::string Fit(std::string_view utf8, char replacement) {
     if (CanEncode(utf8) && Utf8::IsValid(utf8)) {
         return std::string(utf8);
     }
-    return ToUtf8(FromUtf8(utf8, replacement));
+    // A stray byte reads as its Windows-1252 character, and that character
+    // must be one the code page defines too.
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        char32_t cp = Utf8::Next(utf8, pos);
+        if (Defines(cp)) {
+            Utf8::Append(out, cp);
+        } else {
+            out += replacement;
+        }
+    }
+    return out;
 }
 
 }  // namespace Win1252

@@ -2,6 +2,7 @@
 
 #include "foundation/DovStrUtils.h"
 #include "platform/SysUtils.h"
+#include "platform/Utf8.h"
 
 #include <utility>
 
@@ -73,6 +74,7 @@ std::string_view TCelula::Texto(std::string& buffer) const {
 std::string Texto(std::string_view texto) { return std::string(texto); }
 std::string Aparado(std::string_view texto) { return SysUtils::Trim(texto); }
 std::string SoDigitos(std::string_view texto) { return OnlyNumbers(texto); }
+std::string Maiuscula(std::string_view texto) { return Utf8::UpperCase(texto); }
 std::string MaiusculaSemAcento(std::string_view texto) { return SysUtils::UpperCase(RemoveAccents(texto)); }
 std::string MaiusculaSemAcentoAparado(std::string_view texto) { return SysUtils::Trim(MaiusculaSemAcento(texto)); }
 
@@ -99,22 +101,22 @@ std::optional<TDateTime> Data(const Variant& valor) {
     if (valor.IsNullOrEmpty()) {
         return std::nullopt;
     }
-    if (valor.IsText()) {
-        std::string texto = SysUtils::Trim(valor.AsString());
-        TDateTime data;
-        if (texto.empty() || !SysUtils::TryStrToDateTime(texto, data)) {
-            return std::nullopt;
-        }
-        return data;
-    }
-    try {
+    if (!valor.IsText()) {
         return valor.AsDateTime();
-    } catch (const std::exception&) {
+    }
+    std::string texto = SysUtils::Trim(valor.AsString());
+    if (texto.empty()) {
         return std::nullopt;
     }
+    return SysUtils::StrToDateTime(texto);
 }
 
 // --- the map -------------------------------------------------------------------
+
+void TMapaLeituraBase::NomeiaColuna(Exception& falha, const TMemDataSet& dataSet, int posicao,
+                                    const TCelula& celula) {
+    AddColumnContext(falha, dataSet.FieldDefs()[size_t(posicao)].Name, celula.Valor());
+}
 
 void TMapaLeituraBase::Prepara(const TMemDataSet& dataSet, std::string_view leitor) const {
     std::shared_ptr<const TResolucao> resolucao = resolve(dataSet, leitor, true);

@@ -15,6 +15,9 @@
 //     const bool registrado = UMapaLeitura::Registra(TClienteX::ClassInfo(), mapa());
 //     void TClienteX::LoadFromDataSet(TMemDataSet& ds) { mapa().Aplica(*this, ds); }
 //
+// A conversion that refuses a cell (EConvertError, EMathError) refuses the
+// row with a message naming the column and the value.
+//
 // A column is required unless declared optional: a required column the
 // source query lacks fails when the import is opened (Prepara), naming the
 // reader and the column. An optional column that is missing, or NULL in a
@@ -34,6 +37,7 @@
 #include "platform/Currency.h"
 #include "platform/DataSet.h"
 #include "platform/DateTime.h"
+#include "platform/Exception.h"
 #include "platform/Variant.h"
 
 #include <cstdint>
@@ -60,12 +64,14 @@ public:
 
 // --- conversions shared by readers ---------------------------------------
 // Of text: "trimmed" removes leading and trailing blanks and control
-// characters; accents are removed by RemoveAccents; upper case is ASCII
-// upper-casing.
+// characters; accents are removed by RemoveAccents (which leaves ASCII
+// only, so upper case after it is ASCII upper-casing).
 
 std::string Texto(std::string_view texto);                      // as text
 std::string Aparado(std::string_view texto);                    // trimmed
 std::string SoDigitos(std::string_view texto);                  // the digits, in order
+// Upper case, accents kept: accented letters are upper-cased too ("JOÃO").
+std::string Maiuscula(std::string_view texto);
 std::string MaiusculaSemAcento(std::string_view texto);         // accents removed, upper case
 std::string MaiusculaSemAcentoAparado(std::string_view texto);  // accents removed, upper case, trimmed
 // Of the value:
@@ -77,8 +83,10 @@ int InteiroOuZero(const Variant& valor);
 double Real(const Variant& valor);
 Currency Decimal(const Variant& valor);
 // A date-time column as it is; a text read in the process date order,
-// optionally with a time. NULL, a blank text or a date that cannot be read
-// give nothing: the record keeps its own value.
+// optionally with a time. NULL or a blank text give nothing: the record
+// keeps its own value. A text that is no date, or a value that cannot be
+// one, raises EConvertError naming it: the row is refused, never written
+// with the record's default date.
 std::optional<TDateTime> Data(const Variant& valor);
 
 // --- declaration ---------------------------------------------------------
@@ -285,6 +293,8 @@ protected:
 
     TMapaLeituraBase() = default;
     void AdicionaColuna(TColunaLeitura coluna) { FColunas.push_back(std::move(coluna)); }
+    // A conversion's refusal of a cell names its column and its value.
+    static void NomeiaColuna(Exception& falha, const TMemDataSet& dataSet, int posicao, const TCelula& celula);
     // The positions for this data set: those kept when it is the one read
     // last in the same generation, else found now. The reader named in a
     // failure is the class the map was registered for, else leitor.
@@ -319,7 +329,15 @@ public:
             if (posicao >= 0) {
                 TCelula celula(dataSet, posicao);
                 if (!coluna.Padrao || !celula.IsNull()) {
-                    FAtribuicoes[i](registro, celula);
+                    try {
+                        FAtribuicoes[i](registro, celula);
+                    } catch (EConvertError& e) {
+                        NomeiaColuna(e, dataSet, posicao, celula);
+                        throw;
+                    } catch (EMathError& e) {
+                        NomeiaColuna(e, dataSet, posicao, celula);
+                        throw;
+                    }
                     continue;
                 }
             }

@@ -1,11 +1,19 @@
 #include "converter/engine/UMapeamento.h"
 
+#include "converter/engine/UDataModule.h"
 #include "converter/engine/UFuncoesSQL.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
 #include "platform/DataSet.h"
+#include "platform/Exception.h"
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <map>
 
 TMapeamento::TMapeamento(std::string_view tabelaOrigem, std::string_view tabelaDestino)
     : TabelaOrigem(tabelaOrigem), TabelaDestino(tabelaDestino) {}
@@ -33,37 +41,128 @@ std::string TMapeamento::ListaCampos() const {
     return lista;
 }
 
-void CopiaPorMapeamento(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
-                        const TMapeamento& mapeamento) {
+std::vector<std::string> CopiaPorMapeamento(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
+                                            const TMapeamento& mapeamento) {
     std::string sql = !mapeamento.SQL.empty()
                           ? mapeamento.SQL
                           : "SELECT " + mapeamento.ListaCampos() + " FROM " + mapeamento.TabelaOrigem;
-    UMapeamento::CopiaLinhas(conexaoOrigem, conexaoDestino, sql, mapeamento.TabelaDestino);
+    return UMapeamento::CopiaLinhas(conexaoOrigem, conexaoDestino, sql, mapeamento.TabelaDestino);
 }
 
-void CopiaPorSQL(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino, std::string_view sql,
-                 std::string_view tabelaDestino) {
-    UMapeamento::CopiaLinhas(conexaoOrigem, conexaoDestino, sql, tabelaDestino);
+std::vector<std::string> CopiaPorSQL(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
+                                     std::string_view sql, std::string_view tabelaDestino) {
+    return UMapeamento::CopiaLinhas(conexaoOrigem, conexaoDestino, sql, tabelaDestino);
 }
 
 namespace UMapeamento {
 
-void CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino, std::string_view sql,
-                 std::string_view tabelaDestino) {
+namespace {
+
+// The range of an integer target column (Firebird's SMALLINT, INTEGER and
+// BIGINT, without decimals); none for columns of other types.
+struct TFaixaInteira {
+    int64_t Minimo;
+    int64_t Maximo;
+};
+
+std::map<std::string, TFaixaInteira> faixasInteiras(TSQLConnection& conexao, const std::string& tabela) {
+    std::map<std::string, TFaixaInteira> faixas;
+    IQueryPtr query = NewQuery(&conexao);
+    query->SQL().SetText(
+        "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, F.RDB$FIELD_TYPE AS TIPO, COALESCE(F.RDB$FIELD_SCALE, 0) AS ESCALA "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME = :TABELA");
+    query->ParamByName("TABELA").SetAsString(tabela);
+    query->Open();
+    for (; !query->Eof(); query->Next()) {
+        if (query->FieldByName("ESCALA").AsInteger() != 0) {
+            continue;
+        }
+        switch (query->FieldByName("TIPO").AsInteger()) {
+            case 7: faixas[query->FieldByName("NOME").AsString()] = {INT16_MIN, INT16_MAX}; break;
+            case 8: faixas[query->FieldByName("NOME").AsString()] = {INT32_MIN, INT32_MAX}; break;
+            case 16: faixas[query->FieldByName("NOME").AsString()] = {INT64_MIN, INT64_MAX}; break;
+            default: break;
+        }
+    }
+    return faixas;
+}
+
+// A value an integer column takes: NULL, a whole number in its range, or
+// a text that is one (blanks around it allowed).
+bool cabeNaFaixa(const Variant& valor, const TFaixaInteira& faixa) {
+    if (valor.IsNullOrEmpty()) {
+        return true;
+    }
+    int64_t numero = 0;
+    if (valor.IsText()) {
+        std::string texto = SysUtils::Trim(valor.AsString());
+        const char* fim = texto.data() + texto.size();
+        auto [resto, erro] = std::from_chars(texto.data(), fim, numero);
+        if (texto.empty() || erro != std::errc() || resto != fim) {
+            return false;
+        }
+    } else if (valor.IsOrdinal()) {
+        numero = valor.AsInt64();
+    } else {
+        double real = 0;
+        try {
+            real = valor.AsDouble();
+        } catch (const Exception&) {
+            return false;
+        }
+        if (!std::isfinite(real) || real != std::trunc(real) || real < -9.2e18 || real > 9.2e18) {
+            return false;
+        }
+        numero = int64_t(real);
+    }
+    return numero >= faixa.Minimo && numero <= faixa.Maximo;
+}
+
+}  // namespace
+
+std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
+                                     std::string_view sql, std::string_view tabelaDestino) {
     LogInfo("Importando dados da tabela \"" + std::string(tabelaDestino) + "\", aguarde...");
     TMemDataSet origem;
     conexaoOrigem.Open(sql, origem);
     TColunasTabela destino(conexaoDestino, tabelaDestino);
     std::string comando = MontaUpdateOrInsert(destino, origem);
 
+    // The integer columns the rows' values are checked against, by field.
+    const std::map<std::string, TFaixaInteira> faixas = faixasInteiras(conexaoDestino, destino.Tabela());
+    std::vector<std::pair<int, TFaixaInteira>> inteiras;
+    for (int i = 0; i < origem.FieldCount(); ++i) {
+        auto faixa = faixas.find(destino.Coluna(origem.FieldDefs()[size_t(i)].Name));
+        if (faixa != faixas.end()) {
+            inteiras.emplace_back(i, faixa->second);
+        }
+    }
+
     IQueryPtr query = NewQuery(&conexaoDestino);
     query->SetParamCheck(false);
     query->SQL().SetText(comando);
     for (int i = 0; i < origem.FieldCount(); ++i) query->Params().CreateParam();
+    std::vector<std::string> recusadas;
+    int linha = 0;
     for (origem.First(); !origem.Eof(); origem.Next()) {
+        ++linha;
+        const auto recusa = std::find_if(inteiras.begin(), inteiras.end(), [&](const auto& inteira) {
+            return !cabeNaFaixa(origem.Fields(inteira.first).Value(), inteira.second);
+        });
+        if (recusa != inteiras.end()) {
+            TField& campo = origem.Fields(recusa->first);
+            std::string texto = destino.Tabela() + ": linha " + std::to_string(linha) + " recusada: coluna " +
+                                campo.FieldName() + ", valor \"" + campo.AsString() + "\" não é um número inteiro";
+            LogInfo(texto);
+            UDataModule::AcrescentaLinha(UDataModule::ArquivoLogImportacao, texto);
+            recusadas.push_back(std::move(texto));
+            continue;
+        }
         for (int i = 0; i < origem.FieldCount(); ++i) query->Params()[i].SetValue(origem.Fields(i).Value());
         query->ExecSQL();
     }
+    return recusadas;
 }
 
 }  // namespace UMapeamento

@@ -31,22 +31,32 @@ public:
 };
 
 // The source query (the mapping's SQL, else "SELECT " + ListaCampos + " FROM "
-// + the source table) copied into the mapping's target table.
-void CopiaPorMapeamento(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
-                        const TMapeamento& mapeamento);
+// + the source table) copied into the mapping's target table; answers the
+// refused rows' texts (see CopiaLinhas).
+std::vector<std::string> CopiaPorMapeamento(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
+                                            const TMapeamento& mapeamento);
 // The rows of a source query whose column names (or aliases) are target
-// columns, copied into the table.
-void CopiaPorSQL(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino, std::string_view sql,
-                 std::string_view tabelaDestino);
+// columns, copied into the table; answers the refused rows' texts.
+std::vector<std::string> CopiaPorSQL(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
+                                     std::string_view sql, std::string_view tabelaDestino);
 
 namespace UMapeamento {
 
 // The copy loop of every copy helper: reports the table through LogInfo,
 // opens the source query, checks its column names against the target
 // table, then writes each row. Runs on the target connection as it is (no
-// transaction of its own); the first failing row stops the copy with the
-// database's error, the rows before it stay written.
-void CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino, std::string_view sql,
-                 std::string_view tabelaDestino);
+// transaction of its own).
+//
+// A row holding a value its integer target column cannot take (a code
+// that is no whole number, or one beyond the column's range) is refused
+// alone: it is not written, its text names the table, the row, the column
+// and the value ("TEstGrupo: linha 2 recusada: coluna IDGRUPO, valor
+// "A1" não é um número inteiro"), goes to the import log
+// (UDataModule::ArquivoLogImportacao) and to LogInfo, and the copy goes
+// on; the texts are answered in row order. Any other failure of a row
+// stops the copy with the database's error, the rows before it stay
+// written.
+std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
+                                     std::string_view sql, std::string_view tabelaDestino);
 
 }  // namespace UMapeamento

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -118,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"QuoteInsideTextIsDoubled", "Nome", "D'Ávila", "'D''Ávila'", "D'Ávila"},
         ValueCase{"DoubleQuoteBecomesABlank", "Nome", "TV 42\"", "'TV 42 '", "TV 42 "},
         ValueCase{"CharacterWin1252LacksIsReplaced", "Nome", "Ação ✓ ok", "'Ação ? ok'", "Ação ? ok"},
+        // The five bytes Windows-1252 leaves undefined read as C1 controls,
+        // which the column cannot hold: replaced, and the row is written.
+        ValueCase{"UndefinedBytesControlsAreReplaced", "Nome", "a\u0081\u008D\u008F\u0090\u009Db", "'a?????b'",
+                  "a?????b"},
+        ValueCase{"StrayByteOfAnUndefinedCodeIsReplaced", "Nome", "S\x81o", "'S?o'", "S?o"},
         ValueCase{"TrueIntoCharIsS", "Flag", true, "'S'", "S"},
         ValueCase{"FalseIntoCharIsN", "Flag", false, "'N'", "N"},
         ValueCase{"ScaledIntegerFromThousandsMarkedText", "Preco", "1.234,56", "1234.56", 1234.56},
@@ -409,6 +415,40 @@ TEST_F(QueryBuilderTest, ADateTheDatabaseCannotHoldRaisesInsteadOfBecoming1899) 
     EXPECT_THROW(b.AddField("EmissaoNN", TDateTime(past9999.Value() + 1e6)), EConvertError);
     b.AddField("Emissao", SysUtils::EncodeDate(9999, 12, 31));
     EXPECT_NE(b.GetSQL().find("'31.12.9999'"), std::string::npos) << b.GetSQL();
+}
+
+// Values with no day (reached from a source's numbers) are refused with the
+// conversion error; a nullable date column takes what is not above 0 as
+// no date.
+TEST_F(QueryBuilderTest, HostileDateValuesRaiseTheConversionError) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* column;
+        double value;
+    } refused[] = {
+        {"Emissao", inf},        {"Emissao", 1e300},    {"EmissaoNN", std::nan("")}, {"EmissaoNN", -inf},
+        {"EmissaoNN", -1e300},   {"EmissaoNN", -1e6},   {"EmissaoNN", -693594.0},    {"Momento", 1e300},
+        {"Momento", inf},        {"Hora", std::nan("")}, {"Hora", 1e300},
+    };
+    TQueryBuilder b;
+    for (const auto& c : refused) {
+        b.Start(qkInsert, "TstValores");
+        b.AddField("Id", 1);
+        EXPECT_THROW(b.AddField(c.column, c.value), EConvertError) << c.column << " " << c.value;
+    }
+    b.Start(qkInsert, "TstValores");
+    b.AddField("Id", 1);
+    b.AddField("Emissao", std::nan(""));
+    b.AddField("Momento", -1e300);
+    EXPECT_EQ(b.GetSQL(), "INSERT INTO TstValores (ID, EMISSAO, MOMENTO) VALUES (1, NULL, NULL)");
+}
+
+TEST_F(QueryBuilderTest, DeleteFmtRefusesAnIndexTooLongForANumber) {
+    TQueryBuilder b;
+    for (const char* fmt : {"Id = %99999999999999999999999:d", "Id = %18446744073709551616:d",
+                            "Id = %4294967296:d"}) {
+        EXPECT_THROW(b.DeleteFmt("TstValores", fmt, {1}), EConvertError) << fmt;
+    }
 }
 
 TEST_F(QueryBuilderTest, ForeignKeyAndDeadlockBecomeFrameworkExceptions) {

@@ -175,4 +175,68 @@ TEST(MemDataSet, SwapAndMoveHandTheRowsOverWhole) {
     EXPECT_EQ(c.FieldByName("n").AsInteger(), 5);
 }
 
+// A value a fixed-point field cannot hold is kept as its text; it refuses
+// only when read as money, and the refusal names the column and the value.
+TEST(MemDataSet, AValueFixedPointCannotHoldIsKeptUntilRead) {
+    TMemDataSet ds;
+    ds.SetFieldDefs({{"Codigo", TFieldType::ftInteger}, {"Preco", TFieldType::ftBCD, 0, 18, 2}});
+    const struct {
+        Variant value;
+        const char* text;  // AsString
+        bool fits;
+    } rows[] = {
+        {Variant("1,5"), "1,5", true},
+        {Variant("99999999999999999999,99"), "99999999999999999999,99", false},
+        {Variant(1e300), "1E+300", false},
+        {Variant("abc"), "abc", false},
+        {Variant(Currency::FromScaled(7)), "0,0007", true},
+    };
+    for (const auto& r : rows) {
+        ASSERT_NO_THROW(ds.AppendRow({1, r.value})) << r.text;
+    }
+    ds.Open();
+    for (const auto& r : rows) {
+        EXPECT_EQ(ds.FieldByName("Preco").AsString(), r.text);
+        if (r.fits) {
+            EXPECT_NO_THROW(ds.FieldByName("Preco").AsCurrency()) << r.text;
+        } else {
+            try {
+                ds.FieldByName("Preco").AsCurrency();
+                ADD_FAILURE() << "read as money: " << r.text;
+            } catch (const Exception& e) {
+                EXPECT_NE(e.Message().find(std::string("(coluna Preco, valor \"") + r.text + "\")"),
+                          std::string::npos)
+                    << e.Message();
+            }
+        }
+        ds.Next();
+    }
+    ds.EmptyDataSet();
+    ds.AppendRow({2, Variant("5")});
+    ds.Open();
+    EXPECT_EQ(ds.FieldByName("Preco").AsCurrency(), Currency(5)) << "emptied, nothing kept";
+}
+
+// Every conversion of a field names its column and the value it refused.
+TEST(MemDataSet, AFieldsConversionRefusalNamesTheColumnAndTheValue) {
+    TMemDataSet ds;
+    ds.SetFieldDefs({{"Codigo", TFieldType::ftString, 10}});
+    ds.AppendRow({"A1"});
+    ds.Open();
+    TField& f = ds.FieldByName("codigo");
+    const std::string contexto = "(coluna Codigo, valor \"A1\")";
+    for (auto le : {+[](TField& x) { (void)x.AsInteger(); }, +[](TField& x) { (void)x.AsLargeInt(); },
+                    +[](TField& x) { (void)x.AsFloat(); }, +[](TField& x) { (void)x.AsCurrency(); },
+                    +[](TField& x) { (void)x.AsDateTime(); }}) {
+        try {
+            le(f);
+            ADD_FAILURE() << "converted";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message().rfind("Não foi possível converter variante do tipo (String)", 0), 0u) << e.Message();
+            EXPECT_NE(e.Message().find(contexto), std::string::npos) << e.Message();
+            EXPECT_EQ(e.Message().find(contexto), e.Message().rfind(contexto)) << "named once";
+        }
+    }
+}
+
 }  // namespace

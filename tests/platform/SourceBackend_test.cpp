@@ -127,6 +127,26 @@ TEST(SourceBackendTest, ServerTextBecomesTypedCells) {
     EXPECT_EQ(data.Fields(5).AsFloat(), -2500.0);
 }
 
+// A server decimal beyond fixed point is kept as its exact text (with the
+// process decimal mark): it neither fails the fetch nor becomes NULL.
+TEST(SourceBackendTest, ADecimalBeyondFixedPointIsKeptNotLost) {
+    TMemDataSet data;
+    data.SetFieldDefs({{"v", TFieldType::ftBCD, 0, 18, 2}});
+    for (const char* text : {"12.50", "9999999999999999.99", "-9999999999999999.99", "NaN"}) {
+        data.BeginRow();
+        ASSERT_NO_THROW(SourceBackend::AppendText(data, TFieldType::ftBCD, text)) << text;
+        data.EndRow();
+    }
+    data.Open();
+    EXPECT_EQ(data.Fields(0).AsCurrency(), Currency::FromScaled(125000));
+    for (const char* kept : {"9999999999999999,99", "-9999999999999999,99", "NaN"}) {
+        data.Next();
+        EXPECT_FALSE(data.Fields(0).IsNull()) << kept;
+        EXPECT_EQ(data.Fields(0).AsString(), kept);
+        EXPECT_THROW(data.Fields(0).AsCurrency(), Exception) << kept;
+    }
+}
+
 // A year of ten or more digits overflowed while being read, and could wrap
 // round to a plausible year (4294969296 to 2000): it is no date at all.
 TEST(SourceBackendTest, YearsTooLongToReadAreNoDates) {

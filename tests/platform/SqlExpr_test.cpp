@@ -732,6 +732,48 @@ TEST_F(FirebirdTest, ScaledValuesRoundTripExactly) {
     EXPECT_EQ(p.Decimals(), -1) << "another value forgets the scale";
 }
 
+// A NUMERIC(18,2) holds values fixed point with four decimals cannot: the
+// result is fetched whole, the value kept as its exact text, and reading it
+// as money refuses that row only, naming the column and the value.
+TEST_F(FirebirdTest, ADecimalBeyondFixedPointIsItsRowsProblem) {
+    Db.ExecuteDirect("CREATE TABLE G (ID INTEGER NOT NULL PRIMARY KEY, V NUMERIC(18,2))");
+    exec("INSERT INTO G VALUES (1, 10.50)");
+    exec("INSERT INTO G VALUES (2, 9999999999999999.99)");
+    exec("INSERT INTO G VALUES (3, -9999999999999999.99)");
+    exec("INSERT INTO G VALUES (4, 922337203685477.58)");
+    exec("INSERT INTO G VALUES (5, NULL)");
+    TSQLQuery q(&Db);
+    q.SQL().SetText("SELECT ID, V FROM G ORDER BY ID");
+    ASSERT_NO_THROW(q.Open());
+    ASSERT_EQ(q.RecordCount(), 5);
+    const struct {
+        const char* text;      // AsString
+        int64_t scaled;        // AsCurrency, when it fits
+        bool fits;
+    } rows[] = {
+        {"10,5", 105000, true},
+        {"9999999999999999,99", 0, false},
+        {"-9999999999999999,99", 0, false},
+        {"922337203685477,58", 9223372036854775800LL, true},
+        {"", 0, true},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(q.FieldByName("V").AsString(), r.text);
+        if (r.fits) {
+            EXPECT_EQ(q.FieldByName("V").AsCurrency().Scaled(), r.scaled) << r.text;
+        } else {
+            try {
+                q.FieldByName("V").AsCurrency();
+                ADD_FAILURE() << "read as money: " << r.text;
+            } catch (const Exception& e) {
+                EXPECT_NE(e.Message().find(std::string("(coluna V, valor \"") + r.text + "\")"), std::string::npos)
+                    << e.Message();
+            }
+        }
+        q.Next();
+    }
+}
+
 TEST(SqlStrings, KeepsLinesAndJoinsThem) {
     TSQLStrings s;
     s.SetText("SELECT 1\r\nFROM X\n");

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -132,6 +134,41 @@ TEST(DateTime, NumbersTooLongAreInvalidDates) {
     }
     EXPECT_FALSE(TryStrToTime("0000000010:00", out));
     EXPECT_EQ(StrToDate("01/01/000002024"), EncodeDate(2024, 1, 1));  // nine digits still read
+}
+
+// A value with no day of years 1 to 9999 is refused by the conversion
+// error, never cast to an integer nor decoded to month 0.
+TEST(DateTime, ValuesWithoutADayRaiseTheConversionError) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* nome;
+        double valor;
+    } casos[] = {
+        {"NaN", std::nan("")},
+        {"+inf", inf},
+        {"-inf", -inf},
+        {"1e300", 1e300},
+        {"-1e300", -1e300},
+        {"after 9999", EncodeDate(9999, 12, 31).Value() + 1.0},
+        {"the last moment of 9999 rounded up", EncodeDate(9999, 12, 31).Value() + 0.9999999999},
+        {"the day before year 1", EncodeDate(1, 1, 1).Value() - 1.0},
+        {"far before year 1", -1e6},
+    };
+    for (const auto& c : casos) {
+        TDateParts parts{};
+        EXPECT_FALSE(TryDecodeDateTime(TDateTime(c.valor), parts)) << c.nome;
+        EXPECT_THROW(DecodeDateTime(TDateTime(c.valor)), EConvertError) << c.nome;
+        EXPECT_THROW(FormatDateTime("dd mmm yyyy", TDateTime(c.valor)), EConvertError) << c.nome;
+        EXPECT_THROW(FormatDateTime("mmmm", TDateTime(c.valor)), EConvertError) << c.nome;
+        EXPECT_THROW(DayOfWeek(TDateTime(c.valor)), EConvertError) << c.nome;
+        EXPECT_THROW(IncMonth(TDateTime(c.valor), 1), EConvertError) << c.nome;
+    }
+    // The first and the last day still decode.
+    auto first = DecodeDateTime(EncodeDate(1, 1, 1));
+    EXPECT_EQ(first.Year * 10000 + first.Month * 100 + first.Day, 10101);
+    auto last = DecodeDateTime(TDateTime(EncodeDate(9999, 12, 31).Value() + 0.5));
+    EXPECT_EQ(last.Year * 10000 + last.Month * 100 + last.Day, 99991231);
+    EXPECT_EQ(FormatDateTime("d mmm yyyy", EncodeDate(1, 1, 1)), "1 jan 0001");
 }
 
 TEST(Numbers, FloatTextsFollowTheSettings) {

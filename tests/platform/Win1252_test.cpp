@@ -24,10 +24,36 @@ TEST(Win1252, ConvertsBothWays) {
 }
 
 TEST(Win1252, FitsWhatTheCodePageLacks) {
-    EXPECT_FALSE(Win1252::CanEncode("日本"));
-    EXPECT_EQ(Win1252::Fit("a日b"), "a?b");
-    EXPECT_EQ(Win1252::Fit("São"), "São");
-    EXPECT_EQ(Win1252::Fit("x\xE9y"), "xéy");  // a stray byte reads as Windows-1252
+    const struct {
+        const char* texto;
+        const char* cabe;
+    } casos[] = {
+        {"a日b", "a?b"},
+        {"São", "São"},
+        {"x\xE9y", "xéy"},  // a stray byte reads as Windows-1252
+        {"€ Š ž Ÿ", "€ Š ž Ÿ"},
+        // The C1 controls of the five undefined bytes: no WIN1252 column
+        // holds them.
+        {"a\u0081b", "a?b"},
+        {"a\u008Db", "a?b"},
+        {"a\u008Fb", "a?b"},
+        {"a\u0090b", "a?b"},
+        {"a\u009Db", "a?b"},
+        {"x\x81y", "x?y"},  // a stray byte 0x81 reads as its C1 control
+        {"\u0080\u009F", "??"},  // the other C1 controls are no letters either
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Win1252::Fit(c.texto), c.cabe) << c.texto;
+        EXPECT_EQ(Win1252::CanEncode(c.texto), std::string(c.cabe).find('?') == std::string::npos) << c.texto;
+    }
+}
+
+TEST(Win1252, TheUndefinedBytesPassThroughUtf8Unchanged) {
+    const std::string bytes = "\x81\x8D\x8F\x90\x9D";
+    EXPECT_EQ(Win1252::ToUtf8(bytes), "\u0081\u008D\u008F\u0090\u009D");
+    EXPECT_EQ(Win1252::FromUtf8(Win1252::ToUtf8(bytes)), bytes);
+    // Decoded from a source, the byte still never reaches a column.
+    EXPECT_EQ(Win1252::Fit(Win1252::ToUtf8("S\x81o")), "S?o");
 }
 
 TEST(Utf8, CountsAndCutsCharacters) {

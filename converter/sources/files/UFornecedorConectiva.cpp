@@ -14,8 +14,6 @@ using namespace UMapaLeitura;
 
 namespace {
 
-std::string maiuscula(std::string_view texto) { return SysUtils::UpperCase(texto); }
-
 void tipo(TFornecedorConectiva& fornecedor, std::string documento) {
     fornecedor.Pessoa = TFornecedorConectiva::EhPessoaFisica(documento) ? 1 : 0;
     fornecedor.CPFCNPJ = std::move(documento);
@@ -43,9 +41,9 @@ const TMapaLeitura<TFornecedorConectiva>& mapa() {
         Campo("FANTASIA", &TFornecedorBase::Fantasia, MaiusculaSemAcentoAparado),
         Campo("TELEFONE", &TFornecedorBase::ContatoFone, Texto),
         Campo("NFE_CIDADE_COD", &cidade, InteiroOuZero),
-        Campo("ENDERECO", &endereco, maiuscula),
+        Campo("ENDERECO", &endereco, Maiuscula),
         Campo("ENDERECO_NUMERO", &numero, Texto),
-        Campo("BAIRRO", &bairro, maiuscula),
+        Campo("BAIRRO", &bairro, Maiuscula),
         Campo("COMPLEMENTO", &complemento, Texto),
         Campo("TELEFONE", &fone, Texto),
         Campo("EMAIL", &email, Texto),

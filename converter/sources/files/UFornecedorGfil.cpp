@@ -15,8 +15,6 @@ namespace {
 
 using UFornecedorVorn::TFornecedorBase;
 
-std::string maiuscula(std::string_view texto) { return SysUtils::UpperCase(texto); }
-
 // The city of the IBGE code, its id and CEP taken by the address; none
 // found leaves the address without a city.
 void cidade(TFornecedorGfil& f, std::string codigoIBGE) {
@@ -42,9 +40,9 @@ const TMapaLeitura<TFornecedorGfil>& mapa() {
         Campo("EMAIL2", &TFornecedorBase::Contato),
         Campo("FONE1", &TFornecedorBase::ContatoFone),
         Campo("COD_MUN_IBGE", &cidade, Texto),
-        Campo("ENDERECO", &rua, maiuscula),
+        Campo("ENDERECO", &rua, Maiuscula),
         Campo("NUMERO_RUA", &numero, Texto),
-        Campo("BAIRRO", &bairro, maiuscula),
+        Campo("BAIRRO", &bairro, Maiuscula),
         Campo("COMENTARIOS", &complemento, Texto),
         Campo("CONTATO", &fone, Texto),
         Campo("FAX", &fax, Texto),

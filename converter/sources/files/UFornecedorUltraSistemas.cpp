@@ -87,9 +87,15 @@ std::optional<TDateTime> TFornecedorUltraSistemas::DataCadastroDe(const Variant&
     if (!texto.empty() && erro == std::errc() && fim == texto.data() + texto.size()) {
         return dia > 0 ? std::optional<TDateTime>(TDateTime(double(dia))) : std::nullopt;
     }
-    // A date column (or a date written as text) keeps its date.
-    std::optional<TDateTime> data = Data(valor);
-    if (data && double(*data) > 0) {
+    // A date column (or a date written as text) keeps its date; any other
+    // text gives today's date, as a text that is no whole number does.
+    TDateTime data;
+    if (!valor.IsText()) {
+        data = valor.AsDateTime();
+    } else if (!SysUtils::TryStrToDateTime(texto, data)) {
+        return std::nullopt;
+    }
+    if (double(data) > 0) {
         return data;
     }
     return std::nullopt;

@@ -16,8 +16,6 @@ namespace {
 using UFornecedorVorn::TFornecedorBase;
 
 int maisUm(const Variant& valor) { return Inteiro(valor) + 1; }
-std::string maiuscula(std::string_view texto) { return SysUtils::UpperCase(texto); }
-
 void cidade(TFornecedorVedas& f, std::string codigoIBGE) {
     f.Endereco->AtribuiCidade(*URegrasLeitura::CidadePorIBGE(codigoIBGE));
 }
@@ -35,7 +33,7 @@ const TMapaLeitura<TFornecedorVedas>& mapa() {
         Campo("Fantasia", &TFornecedorBase::Fantasia, MaiusculaSemAcentoAparado),
         Campo("Cpf_Cnpj", &TFornecedorBase::CPFCNPJ, SoDigitos),
         Campo("RG_IE", &TFornecedorBase::RGIE),
-        Campo("Contato", &TFornecedorBase::Contato, maiuscula),
+        Campo("Contato", &TFornecedorBase::Contato, Maiuscula),
         Campo("Cod_IBGE", &cidade, Texto),
         Campo("Endereco_Residencial", &rua, MaiusculaSemAcento),
         Campo("NR_RESIDENCIAL", &numero, Aparado),

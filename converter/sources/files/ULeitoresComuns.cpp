@@ -13,8 +13,6 @@ void NomeConjuge(TPessoaFisica& pf, std::string_view nome) { pf.Conjuge = ::Conj
 void NomePai(TPessoaFisica& pf, std::string_view nome) { pf.Filiacao = ::Filiacao(nome, pf.Filiacao.Mae); }
 void NomeMae(TPessoaFisica& pf, std::string_view nome) { pf.Filiacao = ::Filiacao(pf.Filiacao.Pai, nome); }
 
-std::string Maiuscula(std::string_view texto) { return SysUtils::UpperCase(texto); }
-
 void CidadePorCodigoIBGE(TEndereco& endereco, std::string_view codigo) {
     endereco.SetCidade(URegrasLeitura::CidadePorIBGE(codigo));
 }

@@ -29,8 +29,7 @@ void NomeMae(TPessoaFisica& pf, std::string_view nome);
 
 // ---- Addresses ----
 
-// Upper case only (accents kept).
-std::string Maiuscula(std::string_view texto);
+// Upper case only, accents kept: UMapaLeitura::Maiuscula.
 // The city of the IBGE code (none: no city), whose CEP the address takes.
 void CidadePorCodigoIBGE(TEndereco& endereco, std::string_view codigo);
 

@@ -263,6 +263,14 @@ TEST(MapaLeituraTest, TextConversions) {
         {"MaiusculaSemAcento", &MaiusculaSemAcento, "", ""},
         {"MaiusculaSemAcentoAparado", &MaiusculaSemAcentoAparado, "  Ótica Visão\t", "OTICA VISAO"},
         {"MaiusculaSemAcentoAparado", &MaiusculaSemAcentoAparado, "   ", ""},
+        // Upper case keeping the accents: accented letters upper-cased too.
+        {"Maiuscula", &Maiuscula, "joão", "JOÃO"},
+        {"Maiuscula", &Maiuscula, " rua são joão, 12 ", " RUA SÃO JOÃO, 12 "},
+        {"Maiuscula", &Maiuscula, "àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþ", "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ"},
+        {"Maiuscula", &Maiuscula, "ÿ š ž œ", "Ÿ Š Ž Œ"},
+        {"Maiuscula", &Maiuscula, "ß ÷ µ", "ß ÷ µ"},  // no upper case of their own in the code page
+        {"Maiuscula", &Maiuscula, "JOÃO", "JOÃO"},
+        {"Maiuscula", &Maiuscula, "", ""},
     };
     for (const Caso& caso : casos) {
         EXPECT_EQ(caso.conversao(caso.entrada), caso.esperado) << caso.nome << " of \"" << caso.entrada << '"';
@@ -316,31 +324,75 @@ TEST(MapaLeituraTest, NumberConversions) {
     EXPECT_THROW(Decimal(Variant("abc")), EVariantTypeCastError);
 }
 
-TEST(MapaLeituraTest, DateConversionGivesNothingForWhatCannotBeRead) {
+// A date is read, or there is none (NULL, blank: the record keeps its
+// own), or the text is no date and the row is refused.
+TEST(MapaLeituraTest, DateConversionReadsRefusesOrGivesNothing) {
     const TDateTime marco = SysUtils::EncodeDate(2015, 3, 10);
     const TDateTime comHora = SysUtils::EncodeDateTime(2015, 3, 10, 14, 30, 0, 0);
+    enum TDesfecho { Le, Nenhuma, Recusa };
     struct Caso {
         Variant entrada;
-        bool temData;
+        TDesfecho desfecho;
         TDateTime esperado;
     } casos[] = {
-        {Variant(marco), true, marco},
-        {Variant(comHora), true, comHora},
-        {Variant("10/03/2015"), true, marco},
-        {Variant(" 10/03/2015 "), true, marco},
-        {Variant("10/03/2015 14:30:00"), true, comHora},
-        {Variant("31/02/2020"), false, TDateTime()},  // a day that does not exist
-        {Variant("2015-13-01"), false, TDateTime()},
-        {Variant("não é data"), false, TDateTime()},
-        {Variant(""), false, TDateTime()},
-        {Variant("   "), false, TDateTime()},
-        {Variant::Null(), false, TDateTime()},
+        {Variant(marco), Le, marco},
+        {Variant(comHora), Le, comHora},
+        {Variant("10/03/2015"), Le, marco},
+        {Variant(" 10/03/2015 "), Le, marco},
+        {Variant("10/03/2015 14:30:00"), Le, comHora},
+        {Variant("29/02/2024"), Le, SysUtils::EncodeDate(2024, 2, 29)},
+        {Variant("01/01/0001"), Le, SysUtils::EncodeDate(1, 1, 1)},
+        {Variant("31/12/9999"), Le, SysUtils::EncodeDate(9999, 12, 31)},
+        {Variant(TDateTime(0.0)), Le, TDateTime(0.0)},  // a date column's value, whatever it is
+        {Variant(""), Nenhuma, TDateTime()},
+        {Variant("   "), Nenhuma, TDateTime()},
+        {Variant::Null(), Nenhuma, TDateTime()},
+        {Variant("31/02/2020"), Recusa, TDateTime()},  // a day that does not exist
+        {Variant("29/02/2023"), Recusa, TDateTime()},
+        {Variant("2015-13-01"), Recusa, TDateTime()},
+        {Variant("00/00/0000"), Recusa, TDateTime()},
+        {Variant("não é data"), Recusa, TDateTime()},
+        {Variant("10/03/2015 25:00"), Recusa, TDateTime()},
     };
     for (const Caso& caso : casos) {
+        const std::string nome = VarToStr(caso.entrada);
+        if (caso.desfecho == Recusa) {
+            try {
+                Data(caso.entrada);
+                ADD_FAILURE() << "read: " << nome;
+            } catch (const EConvertError& e) {
+                EXPECT_NE(e.Message().find(SysUtils::Trim(nome)), std::string::npos) << e.Message();
+            }
+            continue;
+        }
         std::optional<TDateTime> data = Data(caso.entrada);
-        ASSERT_EQ(data.has_value(), caso.temData) << VarToStr(caso.entrada);
-        if (caso.temData) {
-            EXPECT_DOUBLE_EQ(data->Value(), caso.esperado.Value()) << VarToStr(caso.entrada);
+        ASSERT_EQ(data.has_value(), caso.desfecho == Le) << nome;
+        if (data) {
+            EXPECT_DOUBLE_EQ(data->Value(), caso.esperado.Value()) << nome;
+        }
+    }
+}
+
+// A conversion that refuses a cell refuses the row naming the column and
+// the value; a NULL or blank date leaves the record's own.
+TEST(MapaLeituraTest, ARefusedCellNamesItsColumnAndValue) {
+    TMemDataSet ds;
+    preenche(ds, {texto("ID"), texto("NOME"), texto("DOC"), texto("CADASTRO"), texto("VALOR"), texto("CIDADE")},
+              {{"7", "a", "1", "", "1,5", "1"},
+               {"x7", "a", "1", "", "1,5", "1"},
+               {"7", "a", "1", "31/02/2020", "1,5", "1"},
+               {"7", "a", "1", "01/02/2020", "R$ 2", "1"}});
+    const TMapaLeitura<TRegistroTeste>& mapa = mapaTeste();
+    EXPECT_DOUBLE_EQ(aplica(mapa, ds).Cadastro.Value(), 100.0) << "no date: the record's own";
+    const char* esperados[] = {"(coluna ID, valor \"x7\")", "(coluna CADASTRO, valor \"31/02/2020\")",
+                               "(coluna VALOR, valor \"R$ 2\")"};
+    for (const char* esperado : esperados) {
+        ds.Next();
+        try {
+            aplica(mapa, ds);
+            ADD_FAILURE() << "read: " << esperado;
+        } catch (const EConvertError& e) {
+            EXPECT_NE(e.Message().find(esperado), std::string::npos) << e.Message();
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "converter/engine/UMapeamento.h"
 
+#include "converter/engine/UDataModule.h"
 #include "converter/engine/UDatabase.h"
 #include "converter/engine/UFuncoesSQL.h"
 #include "foundation/DovExceptions.h"
@@ -7,9 +8,12 @@
 #include "platform/DateTime.h"
 #include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
+#include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +48,7 @@ protected:
             db.ExecuteDirect("CREATE TABLE MARCAS (CODIGO INTEGER NOT NULL, NOME VARCHAR(60), PRECO NUMERIC(15,4), "
                              "DATA DATE)");
             db.ExecuteDirect("CREATE TABLE TCOPIAMARCA (IDMARCA INTEGER NOT NULL, DESCRICAO VARCHAR(60))");
+            db.ExecuteDirect("CREATE TABLE GRUPOS (CODIGO VARCHAR(20), NOME VARCHAR(60))");
         }
         FOrigem = ConexaoFirebird(path, "SYSDBA", "masterkey");
         FOrigem->Settings().WritableTransactions = true;  // the tests write their source rows through it
@@ -160,6 +165,36 @@ TEST_F(CopiaTest, TheFirstFailingRowStopsTheCopyAndEarlierRowsStay) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].substr(0, 2), "1|");
     EXPECT_THROW(CopiaTabela("TABELA_SEM_ORIGEM", *FOrigem, FDestino.Connection()), ESourceDatabaseError);
+}
+
+// A code its integer column cannot take refuses its own row, named with
+// the column and the value in the import log; the other rows are copied.
+TEST_F(CopiaTest, ARowWhoseCodeIsNoWholeNumberIsRefusedAloneAndLogged) {
+    EngineTest::InTempDir pasta;
+    for (const char* linha : {"('1', 'Bebidas')", "('A1', 'Codigo com letra')", "(' 3 ', 'Limpeza')",
+                              "('99999999999', 'Codigo grande demais')", "('4.5', 'Codigo com decimais')",
+                              "('5', 'Frios')"}) {
+        FOrigem->Execute(std::string("INSERT INTO GRUPOS VALUES ") + linha);
+    }
+    std::vector<std::string> recusadas;
+    ASSERT_NO_THROW(recusadas = CopiaPorSQL(*FOrigem, FDestino.Connection(),
+                                            "SELECT CODIGO AS IDMARCA, NOME AS DESCRICAO FROM GRUPOS", "TCopiaMarca"));
+    const std::vector<std::string> esperadas = {
+        "TCOPIAMARCA: linha 2 recusada: coluna IDMARCA, valor \"A1\" não é um número inteiro",
+        "TCOPIAMARCA: linha 4 recusada: coluna IDMARCA, valor \"99999999999\" não é um número inteiro",
+        "TCOPIAMARCA: linha 5 recusada: coluna IDMARCA, valor \"4.5\" não é um número inteiro",
+    };
+    EXPECT_EQ(recusadas, esperadas);
+    auto rows = linhasDestino();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].substr(0, 10), "1|Bebidas|");
+    EXPECT_EQ(rows[1].substr(0, 10), "3|Limpeza|");
+    EXPECT_EQ(rows[2].substr(0, 8), "5|Frios|");
+    std::string log = EngineTest::ReadFile(pasta.Dir.File(UDataModule::ArquivoLogImportacao));
+    for (const std::string& texto : esperadas) {
+        EXPECT_NE(log.find(" -> " + texto), std::string::npos) << log;
+        EXPECT_NE(std::find(FLog.begin(), FLog.end(), texto), FLog.end()) << texto;
+    }
 }
 
 TEST(TMapeamentoTest, MapsInOrderReplacesAndRemoves) {

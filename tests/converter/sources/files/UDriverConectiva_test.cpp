@@ -161,10 +161,10 @@ public:
                // Streets and districts upper-cased only; the CEP is the
                // city's; the contact phone as the source wrote it.
                {{"27", "AGROPECUARIA VALE DO TELES PIRES LTDA", "VALE DO TELES PIRES", "J", "50505050000107",
-                 "00132000032", "(66) 3511-6000", "AV. ANDRé ANTôNIO MAGGI", "4100", "SETOR INDUSTRIAL NORTE", "",
+                 "00132000032", "(66) 3511-6000", "AV. ANDRÉ ANTÔNIO MAGGI", "4100", "SETOR INDUSTRIAL NORTE", "",
                  "78550000", "4001", "6635116000", "vendas@valetelespires.com.br", "IMPLANTACAO"},
                 {"30", "DISTRIBUIDORA DE ALIMENTOS CUIABA LTDA", "ALIMENTOS CUIABA", "J", "60606060000184",
-                 "00133000052", "(65) 3661-1000", "AV. FERNANDO CORRêA DA COSTA", "2020", "COXIPó", "Galpão 3",
+                 "00133000052", "(65) 3661-1000", "AV. FERNANDO CORRÊA DA COSTA", "2020", "COXIPÓ", "Galpão 3",
                  "78005000", "3998", "6536611000", "pedidos@alimentoscuiaba.com.br", "IMPLANTACAO"},
                 {"31", "FRIGORIFICO NORTAO S.A.", "FRIGONORTAO", "J", "70707070000160", "00134000072",
                  "(66) 3544-9000", "ROD. MT-140", "S/N", "ZONA RURAL", "Km 5", "78890000", "4003", "6635449000", "",

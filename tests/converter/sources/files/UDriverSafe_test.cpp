@@ -117,9 +117,9 @@ public:
                "FROM TPagFornecedor ORDER BY IdFornecedor",
                {
                 {"1", "J", "11222333000181", "131234560", "DISTRIBUIDORA ACAO LTDA", "ACAO", "", "(65) 3055-2020",
-                 "AVENIDA SãO SEBASTIãO, 300", "300", "Avenida São Sebastião, 300", "JARDIM ITáLIA", "3998", "78005000",
+                 "AVENIDA SÃO SEBASTIÃO, 300", "300", "Avenida São Sebastião, 300", "JARDIM ITÁLIA", "3998", "78005000",
                  "6530552020", "(65) 3055-2020", "www.acao.com.br", "vendas@acao.com.br", "IMPLANTACAO"},
-                {"2", "F", "13579246828", "", "JOAQUIM AUTONOMO", "", "", "65 3000-1111", "RUA DAS ACáCIAS", "S/N",
+                {"2", "F", "13579246828", "", "JOAQUIM AUTONOMO", "", "", "65 3000-1111", "RUA DAS ACÁCIAS", "S/N",
                  "rua das acácias", "CENTRO", "4001", "78550000", "6530001111", "65 3000-1111", "", "", "IMPLANTACAO"},
                 {"4", "F", "", "", "FORNECEDOR DE LONGE", "", "", "", "RUA X", "S/N", "Rua X", "", "", "", "", "", "",
                  "", "IMPLANTACAO"},

@@ -89,6 +89,9 @@ const std::vector<TValores> Contatos = {
      {"Tipocontato", "Cliente"}},
     // No document, no date.
     {{"ID", "6"}, {"Codigo", "6"}, {"Nome", "Maria sem documento"}, {"Tipocontato", "Cliente"}},
+    // A date that does not exist: refused, not written with today's date.
+    {{"ID", "9"}, {"Codigo", "9"}, {"Nome", "Cliente data ruim"}, {"CNPJCPF", "390.533.447-05"},
+     {"Tipocontato", "Cliente"}, {"Clientedesde", "31/02/2020"}},
 };
 
 std::string contatos(const std::vector<TValores>& linhas, const std::string& ultima) {
@@ -160,7 +163,10 @@ public:
             // cut-short last record with what it has. The builder writes
             // double quotes as blanks; letters Windows-1252 lacks become
             // blanks too.
-            {"Clientes", 7, 6, {"Cliente: 0 Mensagem: Cliente já cadastrado !!!"},
+            {"Clientes", 8, 6,
+             {"Cliente: 0 Mensagem: Cliente já cadastrado !!!",
+              "Cliente: 0 Mensagem: '31/02/2020' não é uma data e hora válida (coluna Clientedesde, valor "
+              "\"31/02/2020\")"},
              {{"TGERPESSOA", 6}, {"TRECCLIENTEEMPRESA", 6}, {"TRECCLIENTEENDERECO", 6}},
              {{"SELECT Nome, Fantasia, Pessoa, CPFCNPJ, RGIE, ContatoFone, "
                "CAST(CAST(DataCadastro AS DATE) AS VARCHAR(10)), CAST(Obs AS VARCHAR(200)) FROM TGerPessoa "
@@ -321,9 +327,9 @@ TEST_F(DriverBlingTest, EachFileIsAskedForWithItsTitleAndItsFolderGetsItsSection
     EXPECT_EQ(Implementacao(2).SQL, "SELECT * FROM Produtos.csv ");
     EXPECT_EQ(DriverAtual->GetNome(), "Bling");
 
-    // Each import reads its own folder: all seven contacts, the two
+    // Each import reads its own folder: all eight contacts, the two
     // suppliers of the suppliers' copy, the five products.
-    EXPECT_EQ(Implementacao(0).Abre().RecordCount(), 7);
+    EXPECT_EQ(Implementacao(0).Abre().RecordCount(), 8);
     EXPECT_EQ(Implementacao(1).Abre().RecordCount(), 2);
     EXPECT_EQ(Implementacao(2).Abre().RecordCount(), 5);
 }
@@ -400,7 +406,7 @@ TEST_F(DriverBlingTest, AMissingExportFailsWhenItsImportIsOpenedNamingIt) {
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("Produtos.csv"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(Implementacao(0).Abre().RecordCount(), 7);
+    EXPECT_EQ(Implementacao(0).Abre().RecordCount(), 8);
 }
 
 // scripts/run makes the demo folder's sample of this system from the

@@ -12,8 +12,10 @@
 #include "converter/sources/servers/UContaReceberTotvs.h"
 #include "converter/sources/servers/UImportProdutosTotvs.h"
 #include "converter/sources/servers/UProdutoTotvs.h"
+#include "converter/sources/servers/UValoresCSV.h"
 #include "platform/OdbcIni.h"
 #include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/ExportacaoCSV.h"
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -541,4 +544,32 @@ TEST(DemoSample, WritesTheExportsWhereAsked) {
     fs::create_directories(pasta);
     TRespostasOrigem respostas;
     CriaExportacoes(pasta, respostas);
+}
+
+// The CSV drivers' date: read, or the row is refused (NULL and blank
+// included: a due date the export left empty has no instalment to give).
+TEST(ValoresCSV, ADateIsReadOrRefusesItsRow) {
+    const struct {
+        Variant valor;
+        std::optional<TDateTime> data;  // none: raises
+    } casos[] = {
+        {Variant("15/03/2024"), SysUtils::EncodeDate(2024, 3, 15)},
+        {Variant(" 2024-03-15 "), SysUtils::EncodeDate(2024, 3, 15)},
+        {Variant("29/02/2024"), SysUtils::EncodeDate(2024, 2, 29)},
+        {Variant(TDateTime(SysUtils::EncodeDate(2020, 1, 2))), SysUtils::EncodeDate(2020, 1, 2)},
+        {Variant::Null(), std::nullopt},
+        {Variant(""), std::nullopt},
+        {Variant("   "), std::nullopt},
+        {Variant("31/02/2024"), std::nullopt},
+        {Variant("15/13/2024"), std::nullopt},
+        {Variant("amanhã"), std::nullopt},
+    };
+    for (const auto& caso : casos) {
+        const std::string nome = VarToStr(caso.valor);
+        if (caso.data) {
+            EXPECT_DOUBLE_EQ(UValoresCSV::Data(caso.valor).Value(), caso.data->Value()) << nome;
+        } else {
+            EXPECT_THROW(UValoresCSV::Data(caso.valor), EConvertError) << nome;
+        }
+    }
 }

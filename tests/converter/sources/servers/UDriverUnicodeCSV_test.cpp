@@ -46,9 +46,9 @@ void GravaAnsi(const std::string& arquivo, const std::string& texto) {
     std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << Win1252::FromUtf8(texto);
 }
 
-// The stock groups 1, 2 and 3; a line break and a semicolon inside quoted
-// names, a doubled quote, a blank line, a price that is no number, and a
-// last line cut short.
+// The stock groups 1, 2 and 3 (and a group code that is no number); a line
+// break and a semicolon inside quoted names, a doubled quote, a blank line,
+// a price that is no number, and a last line cut short.
 const std::string Produtos =
     "Código;Código Referência;Descrição;Unidade;Código Grupo Estoque;Preço Venda;Preço Custo;Ativo;Peso Líquido;"
     "Peso Bruto;Cód. Class. Fiscal (NCM/NBS);Estoque\r\n"
@@ -60,6 +60,7 @@ const std::string Produtos =
     "5;;Sabão em pó 1kg;CX 12;3;14,5;9,8;s;1;1;;\r\n"
     "6;REF-6;Água mineral € 500ml;UN;3;1,99;0,95;S;0,52;0,52;2201.10.00;600\r\n"
     "8;REF-8;Cerveja lata;UN;1;abc;2,65;S;0,37;0,37;2203.00.00;48\r\n"
+    "10;REF-10;Grupo com letra;UN;A1;3,00;1,00;S;1;1;;\r\n"
     "9;REF-9;Parafuso;UN;3;0,15";
 
 const std::string CabecalhoPessoas =
@@ -144,7 +145,13 @@ public:
         return {
             // The price that is no number refuses its row; the stock groups
             // 1, 2 and 3 are groups and sub-groups before the first product.
-            {"Produtos", 8, 7, {"Não foi possível converter variante do tipo (String) para o tipo (Double)"},
+            // The group code that is no number is refused by the group
+            // copies (logged with its column and value) and by its product's
+            // row; the import goes on.
+            {"Produtos", 9, 7,
+             {"Não foi possível converter variante do tipo (String) para o tipo (Double)",
+              "Não foi possível converter variante do tipo (String) para o tipo (Int64) (coluna Código Grupo "
+              "Estoque, valor \"A1\")"},
              {{"TESTPRODUTO", 7}, {"TESTPRODUTOEMPRESA", 7}, {"TESTGRUPO", 3}, {"TESTSUBGRUPO", 3}},
              {{"SELECT CodReferencia, DescComum, IdSubGrupo, CAST(VarejoPreco * 100 AS INTEGER), Ativo, "
                "CAST(PesoLiquido * 1000 AS INTEGER), CAST(PesoBruto * 1000 AS INTEGER), UnidadeMedida, CodNCM, "
