@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+
 namespace TestSupport {
 
 std::string ChaveTomada(const std::string& tabela, const std::string& colunas, const std::string& valores,
@@ -47,7 +49,12 @@ void ConfereNovaChave(const std::vector<TNovaChave>& casos, int vezes,
         const int antes = valor("SELECT COUNT(*) FROM " + tabela);
         if (vezes < 2) {
             int id = 0;
-            ASSERT_NO_THROW(id = caso.Grava());
+            try {
+                id = caso.Grava();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the save failed: " << e.what();
+                continue;
+            }
             const std::string chave = caso.Chave;
             EXPECT_EQ(valor(tomadas), 1) << "the other writer's row stays";
             EXPECT_EQ(id, valor("SELECT MAX(" + chave + ") FROM " + tabela + " WHERE " + caso.Tomada) + 1)

@@ -1,5 +1,5 @@
-// A new account, operation, document type, origin, remittance occurrence or
-// cash-register period whose id another writer takes between the reading
+// A new account, operation, document type, origin, remittance occurrence,
+// cash register or cash-register period whose id another writer takes between the reading
 // and the INSERT draws its id once more instead of failing; a second
 // collision goes on up.
 #include "domain/finance/UContaFinanceira.h"
@@ -60,6 +60,14 @@ const std::vector<TestSupport::TNovaChave> Casos = {
          auto ocorrencia = TOcorrenciaRemessa::CreateOcorrencia(55, TOcorrenciaRemessa::Registrar);
          ocorrencia->Save();
          return int(ocorrencia->IdOcorrencia);
+     }},
+    {"cash register", "TRegRegistradora", "IdRegistradora", "Empresa, IdRegistradora, Descricao",
+     "NEW.Empresa, NEW.IdRegistradora, 'TOMADA'", "Descricao = 'TOMADA'",
+     [] {
+         auto registradora = TRegistradora::Create();
+         registradora->Descricao = "NOVA";
+         registradora->Save();
+         return int(registradora->IdRegistradora);
      }},
     {"cash-register period", "TRegPeriodo", "IdPeriodo", "Empresa, IdPeriodo, Status",
      "NEW.Empresa, NEW.IdPeriodo, 9", "Status = 9",
