@@ -1,6 +1,7 @@
 #include "foundation/DovFirebird.h"
 
 #include "foundation/DovConnectionPool.h"
+#include "foundation/DovTableDefinitions.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
@@ -492,6 +493,49 @@ std::string escapePercent(std::string_view text) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name from the catalogue written as a quoted identifier.
+std::string quotedName(std::string_view name) {
+    std::string out = "\"";
+    for (char ch : name) {
+        out += ch;
+        if (ch == '"') {
+            out += '"';
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+int SelectIdByText(std::string_view table, std::string_view idColumn, std::string_view textColumn,
+                   std::string_view text, int notFound) {
+    IQueryPtr query = NewQuery();
+    const TTable& definition = TableDefinitions.GetTable(table, *query->Query().SQLConnection());
+    const TFieldDefinition& id = definition.FieldByName(idColumn);
+    const TFieldDefinition& column = definition.FieldByName(textColumn);
+    if (column.IsText()) {
+        // The server pads the shorter side with blanks before comparing, so
+        // only the text without its trailing blanks has to fit.
+        std::string_view significant = text;
+        while (!significant.empty() && significant.back() == ' ') {
+            significant.remove_suffix(1);
+        }
+        if (Utf8::Length(significant) > size_t(column.CharLength)) {
+            return notFound;
+        }
+        text = significant;
+    }
+    query->SQL().SetText("SELECT " + quotedName(id.Name) + " FROM " + quotedName(definition.Name) + " WHERE " +
+                         quotedName(column.Name) + " = ?");
+    query->Params()[0].SetAsString(std::string(text));
+    if (!OpenQuery(query) || query->Fields(0).IsNull()) {
+        return notFound;
+    }
+    return query->Fields(0).AsInteger();
+}
 
 std::string FormatSQL(std::string_view sql, const std::vector<Variant>& args) {
     std::string out;

@@ -215,6 +215,15 @@ Variant SelectValue(std::string_view sql);
 // other column type. A NULL, or no row, gives the type's empty value ("", 0,
 // 0.0, date-time 0).
 Variant SelectValueParams(std::string_view sql, const std::vector<Variant>& values);
+// The integer idColumn of the row of table whose textColumn equals text
+// (bound as a parameter, compared as the server compares texts, trailing
+// blanks aside); notFound when there is none or its key is NULL. A text
+// longer than the column can equal no stored value: it answers notFound
+// without asking the server, which would refuse to bind it. Table and
+// columns are names checked against the table's definition; an unknown one
+// raises.
+int SelectIdByText(std::string_view table, std::string_view idColumn, std::string_view textColumn,
+                   std::string_view text, int notFound);
 // Each "?" in turn replaced by the literal of the next argument: integers in
 // decimal, texts quoted with inner quotes doubled, floating and currency
 // values with two decimals and a point, dates as 'dd.mm.yyyy hh:nn:ss',

@@ -115,4 +115,8 @@ std::unique_ptr<TUsuario> TUsuario::LocalizaPorLogin(const std::string& login) {
 
 void TUsuario::PreparaGravacao(TQueryBuilder&) {}
 
+bool TUsuario::Save() {
+    return DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
+}
+
 void TUsuario::AssignNewKey() { IdUsuario = NextId("TGerUsuario", "IdUsuario", 0); }

@@ -34,6 +34,9 @@ public:
     static const TRecordSchema<TUsuario>& Schema();
 
     void Initialize() override;
+    // A new user's key drawn as the highest plus one is drawn once more
+    // when another writer took it meanwhile.
+    bool Save() override;
     // The mapped fields and the login.
     void AssignTo(TActiveRecord& dest) const override;
     // Key 0 gives the built-in administrator without reading anything;

@@ -10,32 +10,36 @@ namespace UClasseProdutoVorn {
 
 bool TClasseProduto::Save() {
     TActiveRecord::Save();
-    TQueryBuilder& b = Builder();
-    if (State != rsInserting) {
-        b.Start(qkUpdate, "TEstClasse");
-        b.AddWhere("IdClasse", IdClasse);
-    } else {
-        if (IdClasse == 0) {
-            IdClasse = NextId("TEstClasse", "IdClasse", 0);
+    // Only a key drawn here is drawn again on a collision.
+    const bool novo = State == rsInserting && IdClasse == 0;
+    DovKeys::ComNovaChave(novo, [&] {
+        TQueryBuilder& b = Builder();
+        if (State != rsInserting) {
+            b.Start(qkUpdate, "TEstClasse");
+            b.AddWhere("IdClasse", IdClasse);
+        } else {
+            if (novo) {
+                IdClasse = NextId("TEstClasse", "IdClasse", 0);
+            }
+            b.Start(qkInsert, "TEstClasse");
+            b.AddField("IdClasse", IdClasse);
+            b.AddField("Usuario", Usuario);
         }
-        b.Start(qkInsert, "TEstClasse");
-        b.AddField("IdClasse", IdClasse);
-        b.AddField("Usuario", Usuario);
-    }
-    b.AddField("Descricao", Descricao);
-    b.AddField("Monitorado", Monitorado);
-    b.AddField("Mobile", Mobile);
-    b.AddField("Ajuste", Ajuste);
-    b.AddField("AjustePercentual", AjustePercentual);
-    b.AddField("Desconto", Desconto);
-    b.AddField("DescontoPercentual", DescontoPercentual);
-    b.AddField("ComissaoEspecial", ComissaoEspecial);
-    b.AddField("ComissaoVista", ComissaoVista);
-    b.AddField("ComissaoPrazo", ComissaoPrazo);
-    b.AddField("MargemLucro", MargemLucro);
-    b.AddField("Imagem", Imagem);
-    b.AddField("IdsComplementos", IdsComplementos);
-    b.Execute();
+        b.AddField("Descricao", Descricao);
+        b.AddField("Monitorado", Monitorado);
+        b.AddField("Mobile", Mobile);
+        b.AddField("Ajuste", Ajuste);
+        b.AddField("AjustePercentual", AjustePercentual);
+        b.AddField("Desconto", Desconto);
+        b.AddField("DescontoPercentual", DescontoPercentual);
+        b.AddField("ComissaoEspecial", ComissaoEspecial);
+        b.AddField("ComissaoVista", ComissaoVista);
+        b.AddField("ComissaoPrazo", ComissaoPrazo);
+        b.AddField("MargemLucro", MargemLucro);
+        b.AddField("Imagem", Imagem);
+        b.AddField("IdsComplementos", IdsComplementos);
+        b.Execute();
+    });
     return true;
 }
 

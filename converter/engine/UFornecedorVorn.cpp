@@ -78,62 +78,67 @@ bool TFornecedorBase::Save() {
     if (State != rsInserting && State != rsEditing) {
         return true;
     }
-    TQueryBuilder& b = Builder();
-    if (IdFornecedor != 0) {
-        b.Start(qkUpdateOrInsert, "TPAGFORNECEDOR", "IDFORNECEDOR");
-    } else {
-        NovoId();
-        b.Start(qkInsert, "TPAGFORNECEDOR");
-    }
-    std::string cep = Endereco->CEP;
-    if (DigitsOnly(cep).empty()) {
-        cep = Endereco->GetCidade().CEP;
-    }
-    b.AddField("IDFORNECEDOR", IdFornecedor);
-    b.AddField("NOME", Nome);
-    b.AddField("EMPRESA", Empresa);
-    b.AddField("TIPO", std::string(Pessoa == 0 ? "J" : "F"));
-    b.AddField("FANTASIA", Fantasia);
-    b.AddField("CPFCNPJ", CPFCNPJ);
-    b.AddField("RGIE", RGIE);
-    b.AddField("ORGAOEXPEDIDOR", OrgaoExpedidor);
-    b.AddField("ENDERECO", Endereco->Endereco);
-    b.AddField("NUMERO", Endereco->Numero.empty() ? std::string("S/N") : Endereco->Numero);
-    b.AddField("COMPLEMENTO", Endereco->Complemento);
-    b.AddField("BAIRRO", Endereco->Bairro);
-    b.AddField("IDCIDADE", Endereco->IdCidade);
-    b.AddField("IDTRIBUTACAO", IdTributacao);
-    b.AddField("REDUCAOICMS", ReducaoICMS);
-    b.AddField("CREDITOICMS", CreditoICMS);
-    b.AddField("CEP", DigitsOnly(cep));
-    b.AddField("CAIXAPOSTAL", Endereco->CaixaPostal);
-    b.AddField("FONE", Endereco->Telefone);
-    b.AddField("FAX", Endereco->Fax);
-    b.AddField("HOMEPAGE", Endereco->HomePage);
-    b.AddField("EMAIL", Endereco->Email);
-    b.AddField("CONTATO", Contato);
-    b.AddField("CONTATOFONE", ContatoFone);
-    b.AddField("VENDEDORNOME", VendedorNome);
-    b.AddField("VENDEDORFONECOM", VendedorFoneCom);
-    b.AddField("VENDEDORFONERES", VendedorFoneRes);
-    b.AddField("VENDEDORFONECEL", VendedorFoneCel);
-    b.AddField("VENDEDOREMAIL", VendedorEmail);
-    b.AddField("DATACADASTRO", DataCadastro);
-    b.AddField("DATAADMISSAO", DataAdmissao);
-    b.AddField("DIAESPECIFICO", DiaEspecifico);
-    b.AddField("USUARIO", Usuario);
-    b.AddField("STATUS", std::string(Ativo ? "A" : "I"));
-    b.AddField("OBS", juntaLinhas(Obs));
-    b.AddField("MATRICULA", Matricula);
-    b.AddField("Colaborador", Colaborador);
-    b.AddField("Salario", Salario);
-    b.AddField("IdCargo", IdCargo);
-    b.AddField("IdUsuario", IdUsuario);
-    b.AddField("IdCentroCusto", IdCentroCusto);
-    b.AddField("IdPlanoConta", IdPlanoConta);
-    b.AddField("IdDepartamento", IdDepartamento);
-    b.AddField("CNAE", CNAE);
-    b.Execute();
+    // Only a key drawn here is drawn again on a collision: a key the row
+    // came with is its own.
+    const bool novo = IdFornecedor == 0;
+    DovKeys::ComNovaChave(novo, [&] {
+        TQueryBuilder& b = Builder();
+        if (!novo) {
+            b.Start(qkUpdateOrInsert, "TPAGFORNECEDOR", "IDFORNECEDOR");
+        } else {
+            NovoId();
+            b.Start(qkInsert, "TPAGFORNECEDOR");
+        }
+        std::string cep = Endereco->CEP;
+        if (DigitsOnly(cep).empty()) {
+            cep = Endereco->GetCidade().CEP;
+        }
+        b.AddField("IDFORNECEDOR", IdFornecedor);
+        b.AddField("NOME", Nome);
+        b.AddField("EMPRESA", Empresa);
+        b.AddField("TIPO", std::string(Pessoa == 0 ? "J" : "F"));
+        b.AddField("FANTASIA", Fantasia);
+        b.AddField("CPFCNPJ", CPFCNPJ);
+        b.AddField("RGIE", RGIE);
+        b.AddField("ORGAOEXPEDIDOR", OrgaoExpedidor);
+        b.AddField("ENDERECO", Endereco->Endereco);
+        b.AddField("NUMERO", Endereco->Numero.empty() ? std::string("S/N") : Endereco->Numero);
+        b.AddField("COMPLEMENTO", Endereco->Complemento);
+        b.AddField("BAIRRO", Endereco->Bairro);
+        b.AddField("IDCIDADE", Endereco->IdCidade);
+        b.AddField("IDTRIBUTACAO", IdTributacao);
+        b.AddField("REDUCAOICMS", ReducaoICMS);
+        b.AddField("CREDITOICMS", CreditoICMS);
+        b.AddField("CEP", DigitsOnly(cep));
+        b.AddField("CAIXAPOSTAL", Endereco->CaixaPostal);
+        b.AddField("FONE", Endereco->Telefone);
+        b.AddField("FAX", Endereco->Fax);
+        b.AddField("HOMEPAGE", Endereco->HomePage);
+        b.AddField("EMAIL", Endereco->Email);
+        b.AddField("CONTATO", Contato);
+        b.AddField("CONTATOFONE", ContatoFone);
+        b.AddField("VENDEDORNOME", VendedorNome);
+        b.AddField("VENDEDORFONECOM", VendedorFoneCom);
+        b.AddField("VENDEDORFONERES", VendedorFoneRes);
+        b.AddField("VENDEDORFONECEL", VendedorFoneCel);
+        b.AddField("VENDEDOREMAIL", VendedorEmail);
+        b.AddField("DATACADASTRO", DataCadastro);
+        b.AddField("DATAADMISSAO", DataAdmissao);
+        b.AddField("DIAESPECIFICO", DiaEspecifico);
+        b.AddField("USUARIO", Usuario);
+        b.AddField("STATUS", std::string(Ativo ? "A" : "I"));
+        b.AddField("OBS", juntaLinhas(Obs));
+        b.AddField("MATRICULA", Matricula);
+        b.AddField("Colaborador", Colaborador);
+        b.AddField("Salario", Salario);
+        b.AddField("IdCargo", IdCargo);
+        b.AddField("IdUsuario", IdUsuario);
+        b.AddField("IdCentroCusto", IdCentroCusto);
+        b.AddField("IdPlanoConta", IdPlanoConta);
+        b.AddField("IdDepartamento", IdDepartamento);
+        b.AddField("CNAE", CNAE);
+        b.Execute();
+    });
     return true;
 }
 
@@ -315,7 +320,7 @@ bool TProdutoFornecedor::Save() {
 // --- free routines -----------------------------------------------------------
 
 int IdFornecedorPorNome(const std::string& nome) {
-    return SelectValueParams("SELECT IdFornecedor FROM TPagFornecedor WHERE Nome = ?", {nome}).AsInteger();
+    return SelectIdByText("TPagFornecedor", "IdFornecedor", "Nome", nome, 0);
 }
 
 const std::vector<std::string>& ComandosLimpaFornecedores() {

@@ -24,17 +24,21 @@ void TGrupo::Initialize() {
 }
 
 bool TGrupo::Save() {
-    if (IdGrupo == 0) {
-        IdGrupo = NextId("TEstGrupo", "IdGrupo", 0);
-    }
-    TQueryBuilder& b = Builder();
-    b.Start(qkInsert, "TEstGrupo");
-    b.AddField("IdGrupo", IdGrupo);
-    b.AddField("IdTipo", IdTipo);
-    b.AddField("Tipo", Tipo);
-    b.AddField("Descricao", Descricao);
-    b.AddField("Usuario", Usuario);
-    b.Execute();
+    // Only a key drawn here is drawn again on a collision.
+    const bool novo = IdGrupo == 0;
+    DovKeys::ComNovaChave(novo, [&] {
+        if (novo) {
+            IdGrupo = NextId("TEstGrupo", "IdGrupo", 0);
+        }
+        TQueryBuilder& b = Builder();
+        b.Start(qkInsert, "TEstGrupo");
+        b.AddField("IdGrupo", IdGrupo);
+        b.AddField("IdTipo", IdTipo);
+        b.AddField("Tipo", Tipo);
+        b.AddField("Descricao", Descricao);
+        b.AddField("Usuario", Usuario);
+        b.Execute();
+    });
     return true;
 }
 
@@ -44,26 +48,29 @@ void TSubGrupo::Initialize() {
 }
 
 bool TSubGrupo::Save() {
-    if (IdSubGrupo == 0) {
-        IdSubGrupo = NextId("TEstSubGrupo", "IdSubGrupo", 0);
-    }
-    TQueryBuilder& b = Builder();
-    b.Start(qkInsert, "TEstSubGrupo");
-    b.AddField("IdSubGrupo", IdSubGrupo);
-    b.AddField("IdGrupo", IdGrupo);
-    b.AddField("Descricao", Descricao);
-    b.AddField("Usuario", Usuario);
-    b.AddField("Ativo", Ativo);
-    b.Execute();
+    const bool novo = IdSubGrupo == 0;
+    DovKeys::ComNovaChave(novo, [&] {
+        if (novo) {
+            IdSubGrupo = NextId("TEstSubGrupo", "IdSubGrupo", 0);
+        }
+        TQueryBuilder& b = Builder();
+        b.Start(qkInsert, "TEstSubGrupo");
+        b.AddField("IdSubGrupo", IdSubGrupo);
+        b.AddField("IdGrupo", IdGrupo);
+        b.AddField("Descricao", Descricao);
+        b.AddField("Usuario", Usuario);
+        b.AddField("Ativo", Ativo);
+        b.Execute();
+    });
     return true;
 }
 
 int TSubGrupo::IdGrupoPorDescricao(const std::string& descricao) {
-    return SelectValueParams("SELECT IdGrupo FROM TEstGrupo WHERE Descricao = ?", {descricao}).AsInteger();
+    return SelectIdByText("TEstGrupo", "IdGrupo", "Descricao", descricao, 0);
 }
 
 int IdSubGrupoPorDescricao(const std::string& descricao) {
-    return SelectValueParams("SELECT IdSubGrupo FROM TEstSubGrupo WHERE Descricao = ?", {descricao}).AsInteger();
+    return SelectIdByText("TEstSubGrupo", "IdSubGrupo", "Descricao", descricao, 0);
 }
 
 std::vector<std::string> ComandosLimpaGrupos() {

@@ -8,22 +8,24 @@
 namespace UMarcaVorn {
 
 bool TMarca::Save() {
-    if (IdMarca == 0) {
-        IdMarca = NextId("TEstMarca", "IdMarca", 0);
-    }
-    TQueryBuilder& b = Builder();
-    b.Start(qkInsert, "TEstMarca");
-    b.AddField("IdMarca", IdMarca);
-    b.AddField("Descricao", Descricao);
-    b.AddField("Usuario", Usuario);
-    b.Execute();
+    // Only a key drawn here is drawn again on a collision.
+    const bool novo = IdMarca == 0;
+    DovKeys::ComNovaChave(novo, [&] {
+        if (novo) {
+            IdMarca = NextId("TEstMarca", "IdMarca", 0);
+        }
+        TQueryBuilder& b = Builder();
+        b.Start(qkInsert, "TEstMarca");
+        b.AddField("IdMarca", IdMarca);
+        b.AddField("Descricao", Descricao);
+        b.AddField("Usuario", Usuario);
+        b.Execute();
+    });
     return true;
 }
 
 int IdMarcaPorDescricao(const std::string& descricao) {
-    return SelectValueParams("SELECT IdMarca FROM TEstMarca WHERE Descricao = ?",
-                             {SysUtils::AnsiUpperCase(SysUtils::Trim(descricao))})
-        .AsInteger();
+    return SelectIdByText("TEstMarca", "IdMarca", "Descricao", SysUtils::AnsiUpperCase(SysUtils::Trim(descricao)), 0);
 }
 
 const std::vector<std::string>& ComandosLimpaMarcas() {

@@ -112,9 +112,7 @@ bool TProduto::Existe(const std::string& codBarras) {
 std::string TProduto::CodigoBarrasInterno(const std::string& idTexto) { return GerarCodigoBarrasInterno(idTexto); }
 
 int TProduto::IdMarcaPorDescricao(const std::string& descricao) {
-    return SelectValueParams("SELECT IdMarca FROM TEstMarca WHERE Descricao = ?",
-                             {SysUtils::AnsiUpperCase(SysUtils::Trim(descricao))})
-        .AsInteger();
+    return SelectIdByText("TEstMarca", "IdMarca", "Descricao", SysUtils::AnsiUpperCase(SysUtils::Trim(descricao)), 0);
 }
 
 void TProduto::Grava() {

@@ -56,7 +56,7 @@ void TCreditoFornecedorMovimento::Load(int idMovimento) {
     query.ParamByName("IdMovimento").SetAsInteger(idMovimento);
     if (!OpenDataSet(query)) {
         ReleaseQuery();
-        throw ERecordNotFound("Registro de adiantamento a fornecedor não encontrado!");
+        throw ERecordNotFound::CreateWithId("Registro de adiantamento a fornecedor não encontrado!", idMovimento);
     }
     LoadFromDataSet(query.DataSet());
     ReleaseQuery();

@@ -74,8 +74,8 @@ public:
     // Errors come out as "Não foi possível gravar o lançamento!!!" with the
     // reason.
     bool Save() override;
-    // ERecordNotFound "Registro de adiantamento a fornecedor não encontrado!"
-    // for a missing id; the state is left as it was.
+    // ERecordNotFound "Registro de adiantamento a fornecedor não encontrado!
+    // (Id Registro = <id>)" for a missing id; the state is left as it was.
     void Load(int idMovimento) override;
     void LoadFromDataSet(TMemDataSet& dataSet) override;
 

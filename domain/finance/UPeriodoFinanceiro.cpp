@@ -149,7 +149,7 @@ bool TPeriodoFinanceiro::Abre(int idUsuario, TDateTime data) {
     Status = 1;
     TRecordState estado = State;
     State = rsInserting;
-    inherited::Save();
+    DovKeys::ComNovaChave([this] { return inherited::Save(); });
     State = estado;
     return true;
 }

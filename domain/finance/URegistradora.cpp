@@ -87,6 +87,16 @@ void TRegistradora::ProximoId() {
     IdRegistradora = SysUtils::StrToIntDef(SysUtils::Trim(maior), 0) + 1;
 }
 
+bool TRegistradora::Save() {
+    const bool novo = State == rsInserting && IdRegistradora == 0;
+    return DovKeys::ComNovaChave(novo, [this, novo] {
+        if (novo) {
+            IdRegistradora = 0;  // drawn again, not kept from the try that collided
+        }
+        return inherited::Save();
+    });
+}
+
 void TRegistradora::AssignNewKey() {
     if (IdRegistradora == 0) {
         ProximoId();

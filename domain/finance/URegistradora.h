@@ -35,6 +35,9 @@ public:
     // is left as it was.
     void Load(int id) override;
     bool Validate() override;
+    // A new register's id drawn here is drawn once more when another writer
+    // took it meanwhile; an id the caller gave is kept.
+    bool Save() override;
     // "<id>-<Descricao>".
     std::string ToString() const override;
 

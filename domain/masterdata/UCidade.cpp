@@ -264,7 +264,7 @@ bool TCidade::Save() {
     if (UF == "EX") {
         GaranteExterior();
     }
-    return inherited::Save();
+    return DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
 }
 
 void TCidade::LoadFromDataSet(TMemDataSet& dataSet) {

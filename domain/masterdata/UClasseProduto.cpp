@@ -121,11 +121,5 @@ TComplementosProduto& TClasseProduto::Complementos() {
 }
 
 int IdClassePorDescricao(const std::string& descricao) {
-    IQueryPtr query = NewQuery();
-    query->SQL().SetText("SELECT IDCLASSE FROM TESTCLASSE WHERE DESCRICAO = :Descricao");
-    query->ParamByName("Descricao").SetAsString(SysUtils::AnsiUpperCase(descricao));
-    if (!OpenQuery(query)) {
-        return 1;
-    }
-    return query->FieldByName("IDCLASSE").AsInteger();
+    return SelectIdByText("TESTCLASSE", "IDCLASSE", "DESCRICAO", SysUtils::AnsiUpperCase(descricao), 1);
 }

@@ -52,8 +52,8 @@ void TComissionado::AssignTo(TActiveRecord& dest) const {
 
 bool TComissionado::Save() {
     TActiveRecord::Save();
-    TQueryBuilder& b = Builder();
     if (State == rsDeleting) {
+        TQueryBuilder& b = Builder();
         b.Start(qkDelete, "TVdaComissionado");
         b.AddWhere("Empresa", Empresa);
         b.AddWhere("IdComissionado", IdComissionado);
@@ -67,34 +67,41 @@ bool TComissionado::Save() {
                     .AsInteger() > 0) {
             throw DovException(SysUtils::Format("Já existe um comissionado com o nome \"%s\" !!!", {Nome}));
         }
-        if (IdComissionado == 0) {
-            IdComissionado = NextId("TVdaComissionado", "IdComissionado", Empresa);
-        }
-        b.Start(qkInsert, "TVdaComissionado");
-        b.AddField("Empresa", Empresa);
-        b.AddField("IdComissionado", IdComissionado);
-    } else {
-        b.Start(qkUpdate, "TVdaComissionado");
-        b.AddWhere("Empresa", Empresa);
-        b.AddWhere("IdComissionado", IdComissionado);
     }
-    b.AddField("Nome", Nome);
-    b.AddField("Endereco", Endereco);
-    b.AddField("Fone", Fone);
-    b.AddField("especialidade_id", Especialidade.Id);
-    b.AddField("Produto1", Produto1);
-    b.AddField("Produto2", Produto2);
-    b.AddField("Servico1", Servico1);
-    b.AddField("Servico2", Servico2);
-    b.AddField("recebe_comissao_por_produto", RecebeComissaoPorProduto);
-    b.AddField("recebe_comissao_por_servico", RecebeComissaoPorServico);
-    b.AddField("Usuario", UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string());
-    b.AddField("Ativo", Ativo);
-    b.AddField("UtilizaCaixa", UtilizaCaixa);
-    b.AddField("Gerente", Gerente);
-    b.AddField("IdUsuariovinculado", IdUsuarioVinculado);
-    b.AddField("IdGrupoComissao", IdGrupoComissao);
-    b.Execute();
+    // Only a key drawn here is drawn again on a collision.
+    const bool novo = State == rsInserting && IdComissionado == 0;
+    DovKeys::ComNovaChave(novo, [&] {
+        TQueryBuilder& b = Builder();
+        if (State == rsInserting) {
+            if (novo) {
+                IdComissionado = NextId("TVdaComissionado", "IdComissionado", Empresa);
+            }
+            b.Start(qkInsert, "TVdaComissionado");
+            b.AddField("Empresa", Empresa);
+            b.AddField("IdComissionado", IdComissionado);
+        } else {
+            b.Start(qkUpdate, "TVdaComissionado");
+            b.AddWhere("Empresa", Empresa);
+            b.AddWhere("IdComissionado", IdComissionado);
+        }
+        b.AddField("Nome", Nome);
+        b.AddField("Endereco", Endereco);
+        b.AddField("Fone", Fone);
+        b.AddField("especialidade_id", Especialidade.Id);
+        b.AddField("Produto1", Produto1);
+        b.AddField("Produto2", Produto2);
+        b.AddField("Servico1", Servico1);
+        b.AddField("Servico2", Servico2);
+        b.AddField("recebe_comissao_por_produto", RecebeComissaoPorProduto);
+        b.AddField("recebe_comissao_por_servico", RecebeComissaoPorServico);
+        b.AddField("Usuario", UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string());
+        b.AddField("Ativo", Ativo);
+        b.AddField("UtilizaCaixa", UtilizaCaixa);
+        b.AddField("Gerente", Gerente);
+        b.AddField("IdUsuariovinculado", IdUsuarioVinculado);
+        b.AddField("IdGrupoComissao", IdGrupoComissao);
+        b.Execute();
+    });
     State = rsEditing;
     return true;
 }

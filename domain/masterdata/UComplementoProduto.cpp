@@ -84,7 +84,7 @@ void TComplementoProduto::AssignNewKey() { IdComplemento = NextId(Tabela, "IdCom
 void TComplementoProduto::gravaLinha() {
     // The id decides, whatever the record's state says.
     State = IdComplemento == 0 ? rsInserting : rsEditing;
-    TTableRecordBase::Save();
+    DovKeys::ComNovaChave(State == rsInserting, [this] { return TTableRecordBase::Save(); });
 }
 
 void TComplementoProduto::DoSave() {

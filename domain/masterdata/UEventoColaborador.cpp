@@ -46,12 +46,14 @@ void TEventoColaborador::Load(int idEvento) {
 
 bool TEventoColaborador::Save() {
     bool valid = TActiveRecord::Save();
-    TQueryKind kind = qkUpdate;
-    if (State == rsInserting) {
-        IdEvento = std::max(NextId(GetTableName(), "IdEvento", 0), PrimeiroIdEvento);
-        kind = qkInsert;
+    if (State != rsInserting) {
+        DovTableRecord::Write(Builder(), Schema(), qkUpdate, this);
+        return valid;
     }
-    DovTableRecord::Write(Builder(), Schema(), kind, this);
+    DovKeys::ComNovaChave([this] {
+        IdEvento = std::max(NextId(GetTableName(), "IdEvento", 0), PrimeiroIdEvento);
+        DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
+    });
     return valid;
 }
 

@@ -285,10 +285,16 @@ bool TFornecedor::Save() {
             DovTableRecord::Write(Builder(), Schema(), qkUpdate, this);
             break;
         case rsInserting:
-            if (IdFornecedor == 0) {
-                NovoId();
+            if (IdFornecedor != 0) {
+                // A key given by the caller is the row's own: a collision
+                // is a duplicate, not a key to draw again.
+                DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
+                break;
             }
-            DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
+            DovKeys::ComNovaChave([this] {
+                NovoId();
+                DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
+            });
             break;
     }
     gravaEventos();

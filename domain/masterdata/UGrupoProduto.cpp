@@ -1,6 +1,7 @@
 #include "domain/masterdata/UGrupoProduto.h"
 
 #include "foundation/DovFirebird.h"
+#include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
@@ -113,7 +114,7 @@ bool TGrupoProduto::Save() {
             throw DovException("Não é possível excluir este Grupo pois existem sub-grupos vinculados a ele !!!");
         }
     } else {
-        valido = inherited::Save();
+        valido = DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
     }
     auto evento = std::make_unique<TGrupoProdutoAtualizado>();
     evento->Grupo = this;

@@ -234,8 +234,10 @@ void TGrupoICMS::Grava() {
     if (State == rsEditing) {
         DovTableRecord::Write(Builder(), Schema(), qkUpdate, this);
     } else {
-        IdTributacao = NextId("TEstTributacao", "IdTributacao", 0);
-        DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
+        DovKeys::ComNovaChave([this] {
+            IdTributacao = NextId("TEstTributacao", "IdTributacao", 0);
+            DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
+        });
     }
     FAliquotas->IdTributacao = IdTributacao;
     FAliquotas->Usuario = nomeUsuarioAtual();

@@ -154,7 +154,7 @@ void TMovimentoLote::AssignNewKey() { IdMovimentoLote = NextId(Tabela, "IdMovime
 bool TMovimentoLote::Save() {
     // The id decides, whatever the record's state says.
     State = IdMovimentoLote == 0 ? rsInserting : rsEditing;
-    bool valido = inherited::Save();
+    bool valido = DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
     if (Origem == omlDevolucao) {
         std::unique_ptr<TMovimentoLote> origem = UMovimentoLote::NovoMovimentoLote();
         origem->Load(IdMovimentoLoteOrigem);

@@ -71,12 +71,14 @@ void TTipoDeOperacao::Load(int id) {
 
 bool TTipoDeOperacao::Save() {
     bool valido = Validate();
-    TQueryKind kind = qkUpdate;
-    if (State == rsInserting) {
-        IdOperacao = NextId(GetTableName(), "IdOperacao", 0);
-        kind = qkInsert;
+    if (State != rsInserting) {
+        DovTableRecord::Write(Builder(), Schema(), qkUpdate, this);
+        return valido;
     }
-    DovTableRecord::Write(Builder(), Schema(), kind, this);
+    DovKeys::ComNovaChave([this] {
+        IdOperacao = NextId(GetTableName(), "IdOperacao", 0);
+        DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
+    });
     return valido;
 }
 
@@ -237,12 +239,16 @@ bool TNaturezaOperacao::Save() {
     if (!Validate()) {
         throw EValidationError(ErrorList());
     }
-    TQueryKind kind = qkUpdate;
-    if (State == rsInserting) {
-        IdNatureza = NextId(GetTableName(), "IdNatureza", 0);
-        kind = qkInsert;
-    }
-    DovTableRecord::Write(Builder(), Schema(), kind, this, [this](TQueryBuilder& b) { AdicionaCampos(b); });
+    const bool inserindo = State == rsInserting;
+    // Only the row's own statement is tried again: what is written under
+    // its key follows once the key holds.
+    DovKeys::ComNovaChave(inserindo, [this, inserindo] {
+        if (inserindo) {
+            IdNatureza = NextId(GetTableName(), "IdNatureza", 0);
+        }
+        DovTableRecord::Write(Builder(), Schema(), inserindo ? qkInsert : qkUpdate, this,
+                              [this](TQueryBuilder& b) { AdicionaCampos(b); });
+    });
     if (FClassificacao) {
         FClassificacao->IdNatureza = IdNatureza;
         FClassificacao->Grava();

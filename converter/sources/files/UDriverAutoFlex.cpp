@@ -54,10 +54,17 @@ void matriculaDoFornecedor(UFornecedorVorn::TFornecedorBase& fornecedor, int cod
     fornecedor.Matricula = SysUtils::IntToStr(codigo);
 }
 
-// The city of the postal code, else Alta Floresta; the address takes the
-// city's postal code.
+// The city of the postal code when the row gives one, else Alta Floresta;
+// the address takes the city's postal code. A postal code written without
+// digits is still one the row gives: it names no city, and the supplier
+// gets none rather than a city it never named.
 void cidadeDoFornecedor(TEndereco& endereco, std::string cep) {
-    endereco.SetCidade(URegrasLeitura::CidadePorCEPOuIBGE(cep, "", TFornecedorAutoFlex::CodigoIBGEPadrao));
+    if (SysUtils::Trim(cep).empty()) {
+        endereco.SetCidade(CidadePorCodigoIBGE(TFornecedorAutoFlex::CodigoIBGEPadrao));
+        return;
+    }
+    const std::string digitos = OnlyNumbers(cep);
+    endereco.SetCidade(digitos.empty() ? TCidade::Create() : CidadePorCEP(digitos));
 }
 
 const TMapaLeitura<TFornecedorAutoFlex>& mapaFornecedor() {

@@ -71,12 +71,7 @@ int TProdutoSafe::IdMarcaPorDescricao(const std::string& descricao) {
     if (descricao.empty()) {
         return 1;
     }
-    // The text is compared as a long text: one longer than the brands'
-    // column matches none, instead of failing the product's row.
-    int id = SelectValueParams("SELECT IdMarca FROM TEstMarca WHERE Descricao = CAST(? AS VARCHAR(8191))",
-                               {Variant(descricao)})
-                 .AsInteger();
-    return id > 0 ? id : 1;
+    return SelectIdByText("TEstMarca", "IdMarca", "Descricao", descricao, 1);
 }
 
 std::string TProdutoSafe::CodigoDeBarras(std::string_view codigo) const {

@@ -87,7 +87,7 @@ TEST_F(CreditoFornecedorTest, TheStoredSignTellsMoneyReceivedFromTheSupplier) {
         TCreditoFornecedorMovimento::Create()->Load(99);
         FAIL();
     } catch (const ERecordNotFound& e) {
-        EXPECT_EQ(e.Message(), "Registro de adiantamento a fornecedor não encontrado!");
+        EXPECT_EQ(e.Message(), "Registro de adiantamento a fornecedor não encontrado! (Id Registro = 99)");
     }
 }
 

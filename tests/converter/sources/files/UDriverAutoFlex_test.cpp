@@ -50,7 +50,7 @@ public:
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
-            {"Fornecedores", 3, 3, {}, {{"TPAGFORNECEDOR", 3}},
+            {"Fornecedores", 5, 5, {}, {{"TPAGFORNECEDOR", 5}},
              {{"SELECT IdFornecedor, Matricula, Nome, Fantasia, Tipo, CPFCNPJ, RGIE, OrgaoExpedidor, Contato, "
                "ContatoFone, CAST(DataCadastro AS VARCHAR(30)), CAST(Obs AS VARCHAR(200)), Usuario, Endereco, Numero, "
                "Complemento, Bairro, IdCidade, CEP, CaixaPostal, HomePage, Fax, Email, Fone "
@@ -64,7 +64,13 @@ public:
                  "Rua A", "S/N", "", "Centro", "4002", "78580000", "", "", "", "", ""},
                 // A postal code the target does not have: no city.
                 {"12", "12", "OD  MOTORS", "MEGA", "F", "", "", "", "", "", "", "", "IMPLANTACAO", "Ulica ?ó?ta",
-                 "s/n", "", "?ródmie?cie", "", "", "", "", "", "", "66991112222"}}}}},
+                 "s/n", "", "?ródmie?cie", "", "", "", "", "", "", "66991112222"},
+                // A postal code without a digit names no city: none, not Alta Floresta.
+                {"13", "13", "OFICINA SEM CEP", "", "F", "", "", "", "", "", "", "", "IMPLANTACAO", "Rua B", "S/N",
+                 "", "Centro", "", "", "", "", "", "", ""},
+                // Blanks only: no postal code given, so Alta Floresta.
+                {"14", "14", "OFICINA EM BRANCO", "", "F", "", "", "", "", "", "", "", "IMPLANTACAO", "Rua C", "S/N",
+                 "", "Centro", "4002", "78580000", "", "", "", "", ""}}}}},
             // New numbers, in the order of the names; the Auto Flex code is
             // the registration number.
             {"Clientes", 4, 3, {"Cliente: 0 Mensagem: Cliente já cadastrado !!!"},
