@@ -5,11 +5,17 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <mutex>
+#include <string_view>
 
 namespace PixCliente {
 
@@ -24,14 +30,70 @@ using PixCliente::TFalha;
 
 namespace {
 
-// Members of a JSON answer whose values are never logged.
-bool MembroSecreto(const std::string& nome) {
-    for (const char* secreto : {"access_token", "refresh_token", "id_token", "client_secret", "password", "senha"}) {
-        if (nome == secreto) {
+bool IguaisSemCaixa(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto minuscula = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (minuscula(a[i]) != minuscula(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Members of a JSON answer whose values are never logged, whatever the
+// letter case a PSP writes them in: the secrets, and the payers' and
+// receivers' personal data (a person member is masked whole).
+bool MembroSecreto(std::string_view nome) {
+    static constexpr std::string_view secretos[] = {
+        "access_token", "refresh_token", "id_token", "client_secret", "password", "senha",
+        "devedor", "pagador", "recebedor", "nome", "cpf", "cnpj", "email", "telefone", "logradouro", "cep",
+        "infoPagador",
+    };
+    for (std::string_view secreto : secretos) {
+        if (IguaisSemCaixa(nome, secreto)) {
             return true;
         }
     }
     return false;
+}
+
+// Whether the text nests arrays and objects deeper than the limit (what is
+// inside strings does not count). Checked before parsing, so that no
+// deeper answer is ever parsed, walked or written out.
+bool AninhadoDemais(std::string_view texto, int limite) {
+    int profundidade = 0;
+    bool emTexto = false;
+    for (size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (emTexto) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                emTexto = false;
+            }
+        } else if (c == '"') {
+            emTexto = true;
+        } else if (c == '{' || c == '[') {
+            if (++profundidade > limite) {
+                return true;
+            }
+        } else if (c == '}' || c == ']') {
+            --profundidade;
+        }
+    }
+    return false;
+}
+
+// The answer's JSON; a discarded value when it is not JSON or nests too
+// deep.
+nlohmann::json LeJson(const std::string& corpo) {
+    if (AninhadoDemais(corpo, PixCliente::ProfundidadeMaximaJson)) {
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    return nlohmann::json::parse(corpo, nullptr, false);
 }
 
 void Mascara(nlohmann::json& valor) {
@@ -56,7 +118,7 @@ std::string ParaLog(const std::string& corpo) {
     if (corpo.empty()) {
         return {};
     }
-    nlohmann::json json = nlohmann::json::parse(corpo, nullptr, false);
+    nlohmann::json json = LeJson(corpo);
     if (json.is_discarded()) {
         return "(" + std::to_string(corpo.size()) + " bytes que não são JSON)";
     }
@@ -67,9 +129,22 @@ std::string ParaLog(const std::string& corpo) {
 // The URL as it may be logged: without its query.
 std::string SemQuery(const std::string& url) { return url.substr(0, url.find('?')); }
 
+// Where an answer is read into, up to its limit.
+struct TDestinoResposta {
+    std::string* Corpo;
+    size_t Limite;
+    bool Excedeu = false;
+};
+
 size_t Acumula(char* dados, size_t tamanho, size_t n, void* destino) {
-    static_cast<std::string*>(destino)->append(dados, tamanho * n);
-    return tamanho * n;
+    auto* d = static_cast<TDestinoResposta*>(destino);
+    const size_t bytes = tamanho * n;
+    if (bytes > d->Limite - std::min(d->Limite, d->Corpo->size())) {
+        d->Excedeu = true;
+        return 0;  // ends the transfer
+    }
+    d->Corpo->append(dados, bytes);
+    return bytes;
 }
 
 void IniciaCurl() {
@@ -99,12 +174,15 @@ struct TPixCliente::TResposta {
 TPixCliente::TPixCliente() { IniciaCurl(); }
 TPixCliente::~TPixCliente() = default;
 
+bool TPixCliente::Registra(int nivel) const { return !ArqLOG.empty() && nivel <= NivelLog; }
+
 void TPixCliente::Log(int nivel, std::string_view texto) {
-    if (ArqLOG.empty() || nivel > NivelLog) {
+    if (!Registra(nivel)) {
         return;
     }
-    std::ofstream out(ArqLOG, std::ios::app);
-    if (!out) {
+    // The log holds what PSPs answer: a new one is readable by its user only.
+    const int descritor = ::open(ArqLOG.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (descritor < 0) {
         return;
     }
     std::time_t agora = std::time(nullptr);
@@ -112,7 +190,28 @@ void TPixCliente::Log(int nivel, std::string_view texto) {
     localtime_r(&agora, &local);
     char quando[32];
     std::strftime(quando, sizeof quando, "%d/%m/%Y %H:%M:%S", &local);
-    out << quando << " - " << texto << '\n';
+    std::string linha = std::string(quando) + " - ";
+    linha.append(texto);
+    linha += '\n';
+    const char* dados = linha.data();
+    size_t resta = linha.size();
+    while (resta > 0) {
+        const ssize_t escritos = ::write(descritor, dados, resta);
+        if (escritos < 0 && errno == EINTR) {
+            continue;
+        }
+        if (escritos <= 0) {
+            break;
+        }
+        dados += escritos;
+        resta -= size_t(escritos);
+    }
+    ::close(descritor);
+}
+
+void TPixCliente::RespostaInvalida(long status, const std::string& motivo) {
+    FErro = {int(status), "Resposta do PSP inválida: " + motivo, TFalha::Resposta};
+    Log(2, FErro.Mensagem);
 }
 
 std::string TPixCliente::ComParametros(const std::string& url) const {
@@ -173,8 +272,10 @@ TPixCliente::TResposta TPixCliente::Executa(const std::string& metodo, const std
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(corpo.size()));
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lista);
+    TDestinoResposta destino{&resposta.Corpo, TamanhoMaximoResposta};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Acumula);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resposta.Corpo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &destino);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(TamanhoMaximoResposta));
     curl_blob cert{}, chave{}, ca{};
     if (!Certificado.empty()) {
         cert = {Certificado.data(), Certificado.size(), CURL_BLOB_NOCOPY};
@@ -200,6 +301,11 @@ TPixCliente::TResposta TPixCliente::Executa(const std::string& metodo, const std
     curl_slist_free_all(lista);
     curl_easy_cleanup(curl);
 
+    if (destino.Excedeu || codigo == CURLE_FILESIZE_EXCEEDED) {
+        resposta.Corpo.clear();
+        RespostaInvalida(resposta.Status, "mais de " + std::to_string(TamanhoMaximoResposta) + " bytes");
+        return resposta;
+    }
     if (codigo != CURLE_OK) {
         TFalha falha = TFalha::Conexao;
         switch (codigo) {
@@ -227,7 +333,9 @@ TPixCliente::TResposta TPixCliente::Executa(const std::string& metodo, const std
         return resposta;
     }
     resposta.Ok = true;
-    Log(5, "HTTP " + std::to_string(resposta.Status) + " " + ParaLog(resposta.Corpo));
+    if (Registra(5)) {
+        Log(5, "HTTP " + std::to_string(resposta.Status) + " " + ParaLog(resposta.Corpo));
+    }
     return resposta;
 }
 
@@ -241,7 +349,7 @@ bool TPixCliente::Autenticar() {
     if (!resposta.Ok) {
         return false;
     }
-    nlohmann::json json = nlohmann::json::parse(resposta.Corpo, nullptr, false);
+    const nlohmann::json json = LeJson(resposta.Corpo);
     if (resposta.Status != 200 || !json.is_object() || !json.contains("access_token") ||
         !json["access_token"].is_string()) {
         std::string mensagem = "Falha na autenticação com o PSP";
@@ -252,11 +360,24 @@ bool TPixCliente::Autenticar() {
         Log(2, FErro.Mensagem);
         return false;
     }
-    FToken = json["access_token"].get<std::string>();
-    int64_t segundos = 3600;
-    if (json.contains("expires_in") && json["expires_in"].is_number_integer()) {
-        segundos = json["expires_in"].get<int64_t>();
+    if (json["access_token"].get_ref<const std::string&>().empty()) {
+        RespostaInvalida(resposta.Status, "\"access_token\" vazio");
+        return false;
     }
+    // A validity of at most a year, in whole seconds.
+    constexpr int64_t validadeMaxima = 366 * 86400;
+    int64_t segundos = 3600;
+    if (json.contains("expires_in")) {
+        const nlohmann::json& validade = json["expires_in"];
+        // A positive whole number is read as unsigned; anything else is no validity.
+        if (!validade.is_number_unsigned() || validade.get<uint64_t>() == 0 ||
+            validade.get<uint64_t>() > uint64_t(validadeMaxima)) {
+            RespostaInvalida(resposta.Status, "\"expires_in\" não é um número de segundos válido");
+            return false;
+        }
+        segundos = validade.get<int64_t>();
+    }
+    FToken = json["access_token"].get<std::string>();
     FValidade = TDateTime(double(SysUtils::Now()) + double(segundos) / 86400.0);
     Log(4, "Autenticado no PSP");
     if (OnDepoisAutenticar) {
@@ -298,8 +419,13 @@ std::optional<PixCliente::TCobRevisada> TPixCliente::RevisarCobrancaImediata(std
     if (!resposta.Ok) {
         return std::nullopt;
     }
-    nlohmann::json json = nlohmann::json::parse(resposta.Corpo, nullptr, false);
-    if (resposta.Status < 200 || resposta.Status > 299 || !json.is_object()) {
+    const nlohmann::json json = LeJson(resposta.Corpo);
+    const bool aceita = resposta.Status >= 200 && resposta.Status <= 299;
+    if (aceita && !json.is_object()) {
+        RespostaInvalida(resposta.Status, "a cobrança não veio como um objeto JSON");
+        return std::nullopt;
+    }
+    if (!aceita) {
         // The API's problem form: title and detail.
         std::string mensagem;
         if (json.is_object()) {
@@ -317,12 +443,25 @@ std::optional<PixCliente::TCobRevisada> TPixCliente::RevisarCobrancaImediata(std
         return std::nullopt;
     }
     PixCliente::TCobRevisada cob;
-    cob.TxId = json.value("txid", std::string(txId));
-    if (json.contains("status") && json["status"].is_string()) {
-        cob.Status = json["status"].get<std::string>();
+    cob.TxId = std::string(txId);
+    for (auto [membro, destino] : {std::pair{"txid", &cob.TxId}, std::pair{"status", &cob.Status}}) {
+        if (!json.contains(membro)) {
+            continue;
+        }
+        if (!json[membro].is_string()) {
+            RespostaInvalida(resposta.Status, "\"" + std::string(membro) + "\" não é um texto");
+            return std::nullopt;
+        }
+        *destino = json[membro].get<std::string>();
     }
-    if (json.contains("revisao") && json["revisao"].is_number_unsigned()) {
-        cob.Revisao = json["revisao"].get<uint32_t>();
+    if (json.contains("revisao")) {
+        const nlohmann::json& revisao = json["revisao"];
+        // The revision is kept in an integer column of the charge.
+        if (!revisao.is_number_unsigned() || revisao.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())) {
+            RespostaInvalida(resposta.Status, "\"revisao\" não é um número de revisão válido");
+            return std::nullopt;
+        }
+        cob.Revisao = uint32_t(revisao.get<uint64_t>());
     }
     return cob;
 }

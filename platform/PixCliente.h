@@ -7,13 +7,21 @@
 // checked; the client certificate and its key are given as PEM texts and
 // never touch the disk.
 //
-// Its log (ArqLOG, written when NivelLog is 1 or more) holds requests,
-// answers and failures; no level writes a secret: the client secret, the
-// access token, the developer key and the private key never reach it, and
-// secret members of JSON answers are masked.
+// Its log (ArqLOG, written when NivelLog is 1 or more; a new file is
+// readable by its user only) holds requests, answers and failures; no
+// level writes a secret: the client secret, the access token, the
+// developer key and the private key never reach it, and the secret and
+// personal members of JSON answers (tokens, payers' names and tax ids...)
+// are masked whatever the letter case of their names.
+//
+// An answer is read up to TamanhoMaximoResposta bytes and
+// ProfundidadeMaximaJson levels of nesting, and each member the client
+// uses must be of its type and range; an answer that is not is an error of
+// its request (TFalha::Resposta), never an exception.
 
 #include "platform/DateTime.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -52,6 +60,9 @@ struct TCobRevisada {
 // The scopes the client asks for, as the API names them.
 std::string ScopesPadrao();
 
+// Arrays and objects nested deeper than this make an answer invalid.
+inline constexpr int ProfundidadeMaximaJson = 64;
+
 }  // namespace PixCliente
 
 class TPixCliente {
@@ -76,6 +87,8 @@ public:
     // Their values are treated as secrets: never logged.
     std::vector<std::pair<std::string, std::string>> ParametrosURL;
     long TimeoutMs = 30000;
+    // An answer longer than this is not read: the request fails.
+    size_t TamanhoMaximoResposta = 4 * 1024 * 1024;
     int NivelLog = 0;    // 0 none ... 5 requests and answers
     std::string ArqLOG;  // the log file; empty: no log
 
@@ -99,7 +112,11 @@ private:
     struct TResposta;
     TResposta Executa(const std::string& metodo, const std::string& url, const std::string& corpo,
                       const std::vector<std::string>& cabecalhos, bool basicAuth);
+    // Whether the log writes texts of that level (build them only then).
+    bool Registra(int nivel) const;
     void Log(int nivel, std::string_view texto);
+    // FErro := an invalid answer of status; logged.
+    void RespostaInvalida(long status, const std::string& motivo);
     std::string ComParametros(const std::string& url) const;
 
     std::string FToken;

@@ -45,13 +45,21 @@ void TBaixaDeParcela::AssignTo(TActiveRecord& dest) const {
     }
 }
 
-void TBaixaDeParcela::Carrega(int idParcela) {
-    if (idParcela == IdParcela) {
+void TBaixaDeParcela::Carrega(int idParcela) { Carrega(idParcela, 0); }
+
+void TBaixaDeParcela::Carrega(int idParcela, int idBaixa) {
+    if (idParcela == IdParcela && (idBaixa == 0 || idBaixa == IdBaixa)) {
         return;
     }
     inherited::Carrega(idParcela);
     TSQLQuery& query = Query();
-    query.SQL().SetText("SELECT * FROM TRecBaixaParcela WHERE Empresa = :Empresa AND IdParcela = :IdParcela");
+    if (idBaixa > 0) {
+        query.SQL().SetText(
+            "SELECT * FROM TRecBaixaParcela WHERE Empresa = :Empresa AND IdParcela = :IdParcela AND IdBaixa = :IdBaixa");
+        query.ParamByName("IdBaixa").SetAsInteger(idBaixa);
+    } else {
+        query.SQL().SetText("SELECT * FROM TRecBaixaParcela WHERE Empresa = :Empresa AND IdParcela = :IdParcela");
+    }
     query.ParamByName("Empresa").SetAsInteger(empresaAtual());
     query.ParamByName("IdParcela").SetAsInteger(idParcela);
     if (!OpenDataSet(query)) {
@@ -76,10 +84,12 @@ void TBaixaDeParcela::Carrega(int idParcela) {
     ReleaseQuery();
 }
 
-std::unique_ptr<TBaixaDeParcela> TBaixaDeParcela::Localiza(int idParcela) {
+std::unique_ptr<TBaixaDeParcela> TBaixaDeParcela::Localiza(int idParcela) { return Localiza(idParcela, 0); }
+
+std::unique_ptr<TBaixaDeParcela> TBaixaDeParcela::Localiza(int idParcela, int idBaixa) {
     auto parcela = Create();
     try {
-        parcela->Carrega(idParcela);
+        parcela->Carrega(idParcela, idBaixa);
     } catch (const ERecordNotFound&) {
         return nullptr;
     }
@@ -167,7 +177,7 @@ void TBaixaDeContaReceber::CarregaParcelas() {
     bool suspenso = SuspendeCalculo;
     SuspendeCalculo = true;
     for (; !q->Eof(); q->DataSet().Next()) {
-        if (auto parcela = TBaixaDeParcela::Localiza(q->DataSet().FieldByName("IdParcela").AsInteger())) {
+        if (auto parcela = TBaixaDeParcela::Localiza(q->DataSet().FieldByName("IdParcela").AsInteger(), IdBaixa)) {
             AdicionaParcela(std::move(parcela));
         }
     }

@@ -79,7 +79,11 @@ public:
     // The instalment, then its row of TRecBaixaParcela; ERecordNotFound
     // "Dados para título baixado de código igual a %d não encontrado".
     void Carrega(int idParcela) override;
+    // The same for the row of settlement idBaixa: an instalment settled
+    // more than once has one row per settlement.
+    void Carrega(int idParcela, int idBaixa);
     static std::unique_ptr<TBaixaDeParcela> Localiza(int idParcela);
+    static std::unique_ptr<TBaixaDeParcela> Localiza(int idParcela, int idBaixa);
 
     // The settled value over the current quotation (0 without one).
     double GetQtdIndiceNaBaixa() const;

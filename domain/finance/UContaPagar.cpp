@@ -52,12 +52,9 @@ int EmpresaAtual() { return UCentroCusto::EmpresaAtualCodigo(); }
 
 std::string NomeUsuario() { return UsuarioAtual ? UsuarioAtual->Nome : std::string(); }
 
-// Money to two decimals, halves away from zero.
-Currency DuasCasas(Currency valor) {
-    int64_t s = valor.Scaled();
-    int64_t r = (s >= 0 ? s + 50 : s - 50) / 100;
-    return Currency::FromScaled(r * 100);
-}
+// Money to two decimals from its exact scaled value, an exact half going to
+// the even neighbour (100.005 gives 100.00, 100.015 gives 100.02).
+Currency DuasCasas(Currency valor) { return Currency::FromScaled((valor * Currency(100)).Round() * 100); }
 
 std::string Zeros(int numero, int largura) {
     char texto[32];
@@ -548,7 +545,7 @@ bool TContaPagar::Save() {
             GravaRateios();
             GravaLancamentosColaborador();
         } catch (const std::exception& erro) {
-            throw EErroContaPagar(std::string("Não foi possível gravar a Conta a Pagar!!! \r\n") + erro.what());
+            throw EErroContaPagar(std::string(UContaPagar::FalhaAoGravar) + erro.what());
         }
     }
     // In every state, deleting among them (which writes nothing).

@@ -35,6 +35,9 @@ public:
 
 namespace UContaPagar {
 
+// What a failure of the save is prefixed with ("\r\n" ends its line).
+inline constexpr const char* FalhaAoGravar = "Não foi possível gravar a Conta a Pagar!!! \r\n";
+
 // Origins of a payable, stored as their three-letter text.
 enum class TOrigemContaPagar : uint8_t {
     Nenhuma = 0,        // "---"

@@ -567,6 +567,9 @@ void TTransacaoFinanceira::validaCheques() {
 }
 
 void TTransacaoFinanceira::excluiLancamentosCentroCusto() {
+    if (IdLancamento == 0) {
+        return;  // a posting not yet written has no shares; link 0 names none of its rows
+    }
     ExcluiLancamentosCentroCusto(LancamentoPatrimonio, VinculoCentroCusto(VinculoLancamentoConta, IdLancamento));
     ExcluiLancamentosCentroCusto(LancamentoCentroCusto, VinculoCentroCusto(VinculoLancamentoConta, IdLancamento));
 }
@@ -852,6 +855,11 @@ void TTransacaoFinanceira::excluiMovimentosCheques() {
 }
 
 void TTransacaoFinanceira::Exclui() {
+    // A posting never written has nothing to delete: its id 0 would name
+    // the rows of every other source that leaves its posting link at 0.
+    if (IdLancamento == 0) {
+        return;
+    }
     validaCheques();
     excluiMovimentosCheques();
     excluiLancamentosCentroCusto();

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -207,6 +210,108 @@ TEST_F(PixClienteTest, TheMostDetailedLogHoldsNoSecret) {
                                        chave.substr(chave.find('\n') + 1, 40)}) {
         EXPECT_EQ(log.find(segredo), std::string::npos) << segredo;
     }
+}
+
+// A charge answer nested that many levels deep.
+std::string Aninhada(int niveis) {
+    return R"({"txid":"TX1","status":"ATIVA","x":)" + std::string(size_t(niveis), '[') +
+           std::string(size_t(niveis), ']') + "}";
+}
+
+TEST_F(PixClienteTest, AHostileAnswerIsAnErrorOfItsRequest) {
+    const std::string token = std::string(R"({"access_token":")") + kToken + R"(","expires_in":600})";
+    const std::string grande = R"({"txid":"TX1","status":"ATIVA","x":")" + std::string(5000, 'a') + R"("})";
+    const struct Caso {
+        const char* Nome;
+        std::string Token;  // the token endpoint's answer
+        TRespostaServidor Cob;
+    } casos[] = {
+        {"nested 100000 deep", token, {200, Aninhada(100000)}},
+        {"nested one level too deep", token, {200, Aninhada(PixCliente::ProfundidadeMaximaJson)}},
+        {"a refusal nested 100000 deep", token, {404, Aninhada(100000)}},
+        {"txid of another type", token, {200, R"({"txid":5,"status":"ATIVA","revisao":1})"}},
+        {"status of another type", token, {200, R"({"txid":"TX1","status":["ATIVA"],"revisao":1})"}},
+        {"revisao as text", token, {200, R"({"txid":"TX1","status":"ATIVA","revisao":"3"})"}},
+        {"revisao with decimals", token, {200, R"({"txid":"TX1","status":"ATIVA","revisao":3.5})"}},
+        {"revisao negative", token, {200, R"({"txid":"TX1","status":"ATIVA","revisao":-1})"}},
+        {"revisao out of range", token, {200, R"({"txid":"TX1","status":"ATIVA","revisao":99999999999})"}},
+        {"revisao beyond 64 bits", token, {200, R"({"txid":"TX1","status":"ATIVA","revisao":1e30})"}},
+        {"a charge that is no object", token, {200, R"(["TX1"])"}},
+        {"over the size limit", token, {200, grande}},
+        {"over the size limit, without a length", token, {200, grande, true}},
+        {"a token of another type", R"({"access_token":7})", {200, "{}"}},
+        {"an empty token", R"({"access_token":""})", {200, "{}"}},
+        {"a validity as text", std::string(R"({"access_token":")") + kToken + R"(","expires_in":"600"})",
+         {200, "{}"}},
+        {"a negative validity", std::string(R"({"access_token":")") + kToken + R"(","expires_in":-5})",
+         {200, "{}"}},
+        {"a validity beyond a year", std::string(R"({"access_token":")") + kToken + R"(","expires_in":99999999999})",
+         {200, "{}"}},
+        {"a token answer nested 100000 deep", Aninhada(100000), {200, "{}"}},
+        {"a token answer over the size limit", std::string(R"({"access_token":")") + std::string(5000, 't') + "\"}",
+         {200, "{}"}},
+    };
+    TServidorTLS servidor(PKI.Servidor, PKI.CA);
+    for (int nivel : {0, 5}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(std::string(caso.Nome) + " at log level " + std::to_string(nivel));
+            servidor.DefineResposta([&caso](const TPedido& pedido) {
+                if (pedido.Linha.rfind("POST /oauth/token", 0) == 0) {
+                    return TRespostaServidor{200, caso.Token};
+                }
+                return caso.Cob;
+            });
+            Configura(servidor, PKI.Cliente);
+            Cliente.NivelLog = nivel;
+            // A small limit where the case is about size; deep answers fit the default.
+            if (std::string_view(caso.Nome).find("size limit") != std::string_view::npos) {
+                Cliente.TamanhoMaximoResposta = 4096;
+            }
+            EXPECT_FALSE(Cliente.RevisarCobrancaImediata("TX1", "REMOVIDA_PELO_USUARIO_RECEBEDOR").has_value());
+            EXPECT_EQ(Cliente.Erro().Falha, TFalha::Resposta) << Cliente.Erro().Mensagem;
+            EXPECT_FALSE(Cliente.Erro().Mensagem.empty());
+        }
+    }
+    // Within the limits, the same answers are read.
+    servidor.DefineResposta([](const TPedido& pedido) {
+        if (pedido.Linha.rfind("POST /oauth/token", 0) == 0) {
+            return PSP(pedido);
+        }
+        return TRespostaServidor{200, R"({"txid":"TX1","status":"ATIVA","revisao":2147483647,"x":)" +
+                                          std::string(size_t(PixCliente::ProfundidadeMaximaJson - 1), '[') +
+                                          std::string(size_t(PixCliente::ProfundidadeMaximaJson - 1), ']') + "}"};
+    });
+    Configura(servidor, PKI.Cliente);
+    auto cob = Cliente.RevisarCobrancaImediata("TX1", "REMOVIDA_PELO_USUARIO_RECEBEDOR");
+    ASSERT_TRUE(cob.has_value()) << Cliente.Erro().Mensagem;
+    EXPECT_EQ(cob->Revisao, 2147483647u);
+}
+
+TEST_F(PixClienteTest, PersonalDataIsMaskedWhateverTheLetterCaseAndTheLogIsTheUsersOnly) {
+    TServidorTLS servidor(PKI.Servidor, PKI.CA);
+    servidor.DefineResposta([](const TPedido& pedido) {
+        if (pedido.Linha.rfind("POST /oauth/token", 0) == 0) {
+            return TRespostaServidor{200, std::string(R"({"ACCESS_TOKEN":"x","access_token":")") + kToken + "\"}"};
+        }
+        return TRespostaServidor{
+            200, R"({"txid":"TX1","status":"ATIVA","revisao":1,)"
+                 R"("devedor":{"cpf":"12345678909","nome":"FULANO DE TAL"},)"
+                 R"("Devedor":{"Cpf":"98765432100","Nome":"CICLANO"},)"
+                 R"("pix":[{"Pagador":{"NOME":"BELTRANO DA SILVA"},"CNPJ":"11222333000181","Nome":"MARIA DAS DORES",)"
+                 R"("EMAIL":"maria@exemplo.com.br","InfoPagador":"pagamento de FULANA"}]})"};
+    });
+    Configura(servidor, PKI.Cliente);
+    ASSERT_TRUE(Cliente.RevisarCobrancaImediata("TX1", "REMOVIDA_PELO_USUARIO_RECEBEDOR").has_value())
+        << Cliente.Erro().Mensagem;
+    const std::string log = Log();
+    EXPECT_NE(log.find(R"("txid":"TX1")"), std::string::npos);  // the answer is logged
+    for (const char* pessoal : {"12345678909", "FULANO DE TAL", "98765432100", "CICLANO", "BELTRANO", "11222333000181",
+                                "MARIA DAS DORES", "maria@exemplo", "FULANA", kToken}) {
+        EXPECT_EQ(log.find(pessoal), std::string::npos) << pessoal;
+    }
+    struct stat info{};
+    ASSERT_EQ(::stat(Cliente.ArqLOG.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ struct TPedido {
 struct TRespostaServidor {
     int Status = 200;
     std::string Corpo;
+    // No Content-Length: the body ends where the connection does.
+    bool SemTamanho = false;
 };
 
 // An HTTPS server that asks for a client certificate issued by clientCA.
@@ -211,9 +213,11 @@ private:
                     }
                     TRespostaServidor r = responder(pedido);
                     std::string resposta = "HTTP/1.1 " + std::to_string(r.Status) +
-                                           " X\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                                           "Content-Length: " +
-                                           std::to_string(r.Corpo.size()) + "\r\n\r\n" + r.Corpo;
+                                           " X\r\nContent-Type: application/json\r\nConnection: close\r\n" +
+                                           (r.SemTamanho ? std::string()
+                                                         : "Content-Length: " + std::to_string(r.Corpo.size()) +
+                                                               "\r\n") +
+                                           "\r\n" + r.Corpo;
                     SSL_write(ssl, resposta.data(), int(resposta.size()));
                 }
             }

@@ -222,6 +222,72 @@ TEST_F(BaixaTest, ASaveWritesTheSettlementItsRecordAndItsInstalmentsAndAReversal
     EXPECT_EQ(lida->Totais.Quantidade, 1);
 }
 
+TEST_F(BaixaTest, ALoadedSettlementReadsItsOwnRowOfAnInstalmentSettledTwice) {
+    int id = Parcela(Currency(100));
+    int ids[2];
+    const int valores[2] = {30, 20};
+    for (int i = 0; i < 2; ++i) {
+        auto baixa = TBaixaDeContaReceber::Create();
+        baixa->Cliente().Load(10);
+        baixa->AdicionaParcela(Baixada(id, Currency(100 - (i ? valores[0] : 0)), Currency(valores[i])));
+        baixa->Save();
+        ids[i] = baixa->IdBaixa;
+    }
+    ASSERT_NE(ids[0], ids[1]);
+    for (int i : {1, 0}) {
+        auto lida = TBaixaDeContaReceber::Create();
+        lida->Load(ids[i]);
+        SCOPED_TRACE(ids[i]);
+        ASSERT_EQ(lida->Parcelas().Count(), 1);
+        TBaixaDeParcela& parcela = *lida->Parcelas().GetParcela(0);
+        EXPECT_EQ(parcela.IdParcela, id);
+        EXPECT_EQ(parcela.IdBaixa, ids[i]);
+        EXPECT_EQ(parcela.Baixa.ValorBaixado, Currency(valores[i]));
+        EXPECT_EQ(lida->Totais.ValorBaixado, Currency(valores[i]));
+    }
+}
+
+TEST_F(BaixaTest, ARenegotiationSettlesWhatWasPendingOnce) {
+    struct Caso {
+        int Antes;  // settled by an ordinary settlement first
+        const char* Parcela;  // Valor|ValorBaixado|ValorPendente|BaixadoPorRenegociacao|IdRenegociacao
+    } casos[] = {
+        {0, "100|100|0|100|7"},
+        {80, "100|100|0|20|7"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Antes);
+        int id = Parcela(Currency(100));
+        if (caso.Antes > 0) {
+            auto baixa = TBaixaDeContaReceber::Create();
+            baixa->Cliente().Load(10);
+            baixa->AdicionaParcela(Baixada(id, Currency(100), Currency(caso.Antes)));
+            baixa->Save();
+        }
+        Currency pendente = Currency(100 - caso.Antes);
+        auto renegociacao = TBaixaDeContaReceber::Create();
+        renegociacao->Cliente().Load(10);
+        renegociacao->IdRenegociacao = 7;
+        renegociacao->AdicionaParcela(Baixada(id, pendente, pendente));
+        renegociacao->Save();
+        std::string parcela = " FROM TRecParcela WHERE IdParcela = " + std::to_string(id);
+        EXPECT_EQ(Text("SELECT CAST(Valor AS INTEGER) || '|' || CAST(ValorBaixado AS INTEGER) || '|' || "
+                       "CAST(ValorPendente AS INTEGER) || '|' || CAST(BaixadoPorRenegociacao AS INTEGER) || '|' || "
+                       "IdRenegociacao" +
+                       parcela),
+                  caso.Parcela);
+        EXPECT_EQ(Text("SELECT IdRenegociacao FROM TRecBaixa WHERE IdBaixa = " +
+                       std::to_string(renegociacao->IdBaixa)),
+                  "7");
+        // Read back, the instalment owes nothing and tells what the
+        // renegotiation took.
+        auto lida = TParcelaReceber::Create();
+        lida->Carrega(id);
+        EXPECT_EQ(lida->ValorPendente, Currency());
+        EXPECT_EQ(lida->ValorRenegociado, pendente);
+    }
+}
+
 TEST_F(BaixaTest, EveryOriginButCardReconciliationSpreadsItsDiscounts) {
     // The procedure is made to leave a trace of each call.
     Exec("CREATE TABLE TesteDescontos (IdBaixa INTEGER)");

@@ -341,9 +341,23 @@ TEST_F(ContaPagarTest, TipoDeDespesaEValorPendente) {
     conta->SetIdTipoDespesa(1);
     EXPECT_EQ(conta->TipoDespesa().Descricao, "DESPESAS");
     EXPECT_THROW(conta->SetIdTipoDespesa(42), ERecordNotFound);
-    conta->Valor = Currency::FromScaled(1000055);  // 100.0055
-    conta->Pago = Currency(40);
-    EXPECT_EQ(conta->GetValorPendente(), Currency::FromScaled(600100));
+    // Valor - Pago to two decimals, an exact half to the even neighbour.
+    struct Caso {
+        int64_t Valor, Pago, Pendente;  // ten-thousandths
+    } casos[] = {
+        {1000055, 400000, 600100},   // 60.0055 -> 60.01
+        {1000050, 0, 1000000},       // 100.005 -> 100.00 (away from zero would give 100.01)
+        {1000150, 0, 1000200},       // 100.015 -> 100.02
+        {1000250, 0, 1000200},       // 100.025 -> 100.02
+        {1000049, 0, 1000000},       // below the half
+        {0, 1000050, -1000000},      // -100.005 -> -100.00
+        {0, 1000150, -1000200},      // -100.015 -> -100.02
+    };
+    for (const Caso& c : casos) {
+        conta->Valor = Currency::FromScaled(c.Valor);
+        conta->Pago = Currency::FromScaled(c.Pago);
+        EXPECT_EQ(conta->GetValorPendente(), Currency::FromScaled(c.Pendente)) << c.Valor << " - " << c.Pago;
+    }
 }
 
 TEST_F(ContaPagarTest, LancamentosDoColaborador) {

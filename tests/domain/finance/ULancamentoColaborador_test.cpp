@@ -89,6 +89,44 @@ TEST_F(LancamentoColaboradorTest, AnEntryWhosePostingHasNoAccountDeletesThePosti
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TColLancamento"), 1);
 }
 
+TEST_F(LancamentoColaboradorTest, AnUnsavedPostingDeletesNothing) {
+    // Rows of other sources whose posting link is 0.
+    const char* const alheias[][2] = {
+        {"INSERT INTO TCCUMovimento (Empresa, IdMovimento, TipoLancamento, Origem, IdCtaLancamento, IdColLancamento) "
+         "VALUES (1, 70, 0, 4, 0, 0)",
+         "SELECT COUNT(*) FROM TCCUMovimento WHERE IdMovimento = 70"},
+        {"INSERT INTO TCCUMovimento (Empresa, IdMovimento, TipoLancamento, Origem, IdCtaLancamento, IdColLancamento) "
+         "VALUES (1, 71, 1, 4, 0, 0)",
+         "SELECT COUNT(*) FROM TCCUMovimento WHERE IdMovimento = 71"},
+        {"INSERT INTO TPagDocumento (Empresa, IdDocumento, IdCtaLancamento) VALUES (1, 72, 0)",
+         "SELECT COUNT(*) FROM TPagDocumento WHERE IdDocumento = 72"},
+        {"INSERT INTO TColLancamento (Empresa, IdLancamento, IdCtaLancamento, Origem) VALUES (1, 73, 0, 'FOL')",
+         "SELECT COUNT(*) FROM TColLancamento WHERE IdLancamento = 73"},
+        {"INSERT INTO TRecCreditoMovimento (Empresa, IdMovimento, IdCtaLancamento) VALUES (1, 74, 0)",
+         "SELECT COUNT(*) FROM TRecCreditoMovimento WHERE IdMovimento = 74"},
+        {"INSERT INTO TCtaLancamento (Empresa, IdLancamento, IdTransferencia) VALUES (1, 75, 0)",
+         "SELECT COUNT(*) FROM TCtaLancamento WHERE IdLancamento = 75"},
+    };
+    for (const auto& linha : alheias) {
+        ExecSQL(linha[0]);
+    }
+    auto confere = [&](const char* caso) {
+        for (const auto& linha : alheias) {
+            EXPECT_EQ(Valor(linha[1]), 1) << caso << ": " << linha[1];
+        }
+    };
+    // A new entry whose posting has no account: the posting, never
+    // written, is dropped without a trace.
+    auto l = Nova(1, 80, false);
+    l->Save();
+    ASSERT_GT(l->IDLANCAMENTO, 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TColLancamento WHERE IdLancamento = " + std::to_string(l->IDLANCAMENTO)), 1);
+    confere("entry without account");
+    // A posting never written, deleted.
+    TTransacaoFinanceira::Create()->Exclui();
+    confere("unsaved posting");
+}
+
 TEST_F(LancamentoColaboradorTest, TheComplementIsCutToSixtyAndTheNoteKeepsItWhole) {
     const std::string longo = std::string(50, 'x') + std::string(30, 'y');
     auto l = Nova(1, 10, false);
