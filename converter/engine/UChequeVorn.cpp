@@ -1,5 +1,6 @@
 #include "converter/engine/UChequeVorn.h"
 
+#include "converter/engine/UClienteVorn.h"
 #include "converter/engine/ULimpeza.h"
 #include "foundation/DovExceptions.h"
 
@@ -20,6 +21,18 @@ std::unique_ptr<TCheque> TCheque::Cria(TActiveRecordClass classe, TSourceConnect
 }
 
 void TCheque::CreateOrigem(TSourceConnection* conexaoOrigem) { ConexaoOrigem = conexaoOrigem; }
+
+const TClienteRec& TCheque::ClienteDestino() {
+    if (!FClienteDestino || FClienteDestino->Id != TitularCheque.IdCliente) {
+        FClienteDestino = UClienteVorn::ClienteExistente(TitularCheque.IdCliente);
+    }
+    return *FClienteDestino;
+}
+
+bool TCheque::Save() {
+    ClienteDestino();
+    return inherited::Save();
+}
 
 const std::vector<std::string>& ComandosLimpaCheques() {
     static const std::vector<std::string> comandos = {"DELETE FROM TRECCHEQUE"};

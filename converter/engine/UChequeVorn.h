@@ -5,9 +5,11 @@
 // here too.
 
 #include "domain/finance/UCheque.h"
+#include "domain/masterdata/UClienteRec.h"
 #include "foundation/DovActiveRecord.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,17 @@ public:
     // The construction step a reader may replace: keeps the source
     // connection. An override calls this one first.
     virtual void CreateOrigem(TSourceConnection* conexaoOrigem);
+
+    // The target's client of the holder's IdCliente; DovException "Cliente
+    // <id> não encontrado!" when there is none. Looked up once per client
+    // id, whether the reader or the save asks first.
+    const TClienteRec& ClienteDestino();
+    // A cheque names a client of the target: one the target lacks refuses
+    // the cheque before anything is written.
+    bool Save() override;
+
+private:
+    std::optional<TClienteRec> FClienteDestino;
 };
 
 // "DELETE FROM TRECCHEQUE".

@@ -3,7 +3,7 @@
 // hand. Client readers derive from it, override LoadFromDataSet, call this
 // one first and fill the client from the row; the ERP client validates and
 // writes it. BuscaPessoa tells the receivable and cheque readers whether a
-// client exists.
+// client exists, ClienteExistente refuses one that does not.
 
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UClienteRec.h"
@@ -28,5 +28,10 @@ public:
 // The TGerPessoa row of the id on the calling thread's connection: Id and
 // Nome filled and true; none: false and the record left as it was.
 bool BuscaPessoa(int32_t idPessoa, TClienteRec& cliente);
+
+// The client of the id (BuscaPessoa); DovException "Cliente <id> não
+// encontrado!" when the target has none. Receivables and cheques of an
+// import name a client of the target.
+TClienteRec ClienteExistente(int32_t idCliente);
 
 }  // namespace UClienteVorn

@@ -1,6 +1,11 @@
 #include "converter/engine/UContaPagarVorn.h"
 
 #include "foundation/DovExceptions.h"
+#include "foundation/DovFirebird.h"
+#include "platform/SysUtils.h"
+#include "platform/Variant.h"
+
+#include <string>
 
 std::unique_ptr<TContaPagarVorn> TContaPagarVorn::CreateOrigem(TActiveRecordClass classe,
                                                                TSourceConnection* conexaoOrigem) {
@@ -16,4 +21,14 @@ std::unique_ptr<TContaPagarVorn> TContaPagarVorn::CreateOrigem(TActiveRecordClas
     conta->Origem = TContaPagar::TOrigem::Pagar;
     conta->ConexaoOrigem = conexaoOrigem;
     return conta;
+}
+
+bool TContaPagarVorn::Save() {
+    if (IdFornecedor == 0 &&
+        SelectValueParams("SELECT COUNT(*) FROM TPagFornecedor WHERE IdFornecedor = ?", {Variant(IdFornecedor)})
+                .AsInteger() == 0) {
+        throw EErroContaPagar(std::string(UContaPagar::FalhaAoGravar) +
+                              SysUtils::Format("Fornecedor %d não encontrado !!!", {IdFornecedor}));
+    }
+    return inherited::Save();
 }

@@ -19,6 +19,14 @@ public:
     static std::unique_ptr<TContaPagarVorn> CreateOrigem(TActiveRecordClass classe, TSourceConnection* conexaoOrigem);
 
     TSourceConnection* ConexaoOrigem = nullptr;  // not owned
+
+    // A payable names a supplier of the target. The ERP's save loads the
+    // supplier for the document's search text and so refuses an id the
+    // target lacks (EErroContaPagar "Não foi possível gravar a Conta a
+    // Pagar!!! \r\n" and "Fornecedor <id> não encontrado !!!"), but it
+    // loads nothing for 0: that id is looked up here, before anything is
+    // written, and refused the same way when the target lacks it.
+    bool Save() override;
 };
 
 namespace UContaPagarVorn {

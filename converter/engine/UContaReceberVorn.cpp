@@ -1,5 +1,6 @@
 #include "converter/engine/UContaReceberVorn.h"
 
+#include "converter/engine/UClienteVorn.h"
 #include "converter/engine/ULimpeza.h"
 #include "foundation/DovExceptions.h"
 
@@ -20,6 +21,18 @@ std::unique_ptr<TContaReceber> TContaReceber::Cria(TActiveRecordClass classe, TS
 }
 
 void TContaReceber::CreateOrigem(TSourceConnection* conexaoOrigem) { ConexaoOrigem = conexaoOrigem; }
+
+const TClienteRec& TContaReceber::ClienteDestino() {
+    if (!FClienteDestino || FClienteDestino->Id != IdCliente) {
+        FClienteDestino = UClienteVorn::ClienteExistente(IdCliente);
+    }
+    return *FClienteDestino;
+}
+
+bool TContaReceber::Save() {
+    ClienteDestino();
+    return inherited::Save();
+}
 
 const std::vector<std::string>& ComandosLimpaContasReceber() {
     static const std::vector<std::string> comandos = {

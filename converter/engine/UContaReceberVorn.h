@@ -6,9 +6,11 @@
 // clean-up lives here too.
 
 #include "domain/finance/UContaReceber.h"
+#include "domain/masterdata/UClienteRec.h"
 #include "foundation/DovActiveRecord.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,18 @@ public:
     // The construction step a reader may replace: keeps the source
     // connection. An override calls this one first.
     virtual void CreateOrigem(TSourceConnection* conexaoOrigem);
+
+    // The target's client of IdCliente; DovException "Cliente <id> não
+    // encontrado!" when there is none. Looked up once per client id: a
+    // reader that needs the client's name asks while it reads, and the
+    // save asks again without a second look-up.
+    const TClienteRec& ClienteDestino();
+    // A receivable names a client of the target: one the target lacks
+    // refuses the document before anything is written.
+    bool Save() override;
+
+private:
+    std::optional<TClienteRec> FClienteDestino;
 };
 
 // What the receivables' "Limpar registros" runs, in order: the debits,

@@ -77,7 +77,7 @@ void TContaReceberUltraSistemas::ConfereParcelas(TSourceConnection& conexaoOrige
 
 void TContaReceberUltraSistemas::LoadFromDataSet(TMemDataSet& ds) {
     mapaDocumento().Aplica(*this, ds);
-    Cliente = UReceberImportado::ClienteExistente(IdCliente);
+    Cliente = ClienteDestino();
     TLinhaReceberUltra linha;
     mapaLinha().Aplica(linha, ds);
     Origem = "IMP";

@@ -14,7 +14,6 @@
 #include "domain/masterdata/UEndereco.h"
 #include "domain/masterdata/UPessoa.h"
 #include "domain/masterdata/UProdutoIntf.h"
-#include "foundation/DovExceptions.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
@@ -341,10 +340,7 @@ void TContaReceberATS::LoadFromDataSet(TMemDataSet& ds) {
     QtdeParcela = 1;
     Origem = "IMP";
 
-    TClienteRec cliente;
-    if (!UClienteVorn::BuscaPessoa(IdCliente, cliente)) {
-        throw DovException(SysUtils::Format("Cliente %d não encontrado!", {IdCliente}));
-    }
+    const TClienteRec& cliente = ClienteDestino();
 
     auto parcela = TParcelaReceber::CreateVencimentoValor(Vencimento, Valor);
     parcela->Documento = Documento;

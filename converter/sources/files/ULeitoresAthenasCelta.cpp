@@ -279,8 +279,8 @@ void PreencheCheque(UChequeVorn::TCheque& cheque, const TChequeRecebido& recebid
     // Post-dated whatever its due date says.
     cheque.Tipo = "P";
     cheque.Comp = "001";
-    const TClienteRec cliente = UReceberImportado::ClienteExistente(recebido.IdCliente);
-    cheque.TitularCheque.IdCliente = cliente.Id;
+    cheque.TitularCheque.IdCliente = recebido.IdCliente;
+    const TClienteRec& cliente = cheque.ClienteDestino();
     cheque.TitularCheque.Titular = cliente.Nome;
     cheque.TitularCheque.CpfCnpj.clear();
 }

@@ -1,10 +1,7 @@
 #include "converter/sources/leitura/UReceberImportado.h"
 
-#include "converter/engine/UClienteVorn.h"
 #include "converter/engine/UContaReceberVorn.h"
-#include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
-#include "platform/SysUtils.h"
 #include "platform/Variant.h"
 
 #include <utility>
@@ -13,14 +10,6 @@ namespace UReceberImportado {
 
 std::string NomeCliente(int32_t idCliente) {
     return VarToStr(SelectValueParams("SELECT Nome FROM TRecCliente WHERE IdCliente = ?", {Variant(idCliente)}));
-}
-
-TClienteRec ClienteExistente(int32_t idCliente) {
-    TClienteRec cliente;
-    if (!UClienteVorn::BuscaPessoa(idCliente, cliente)) {
-        throw DovException(SysUtils::Format("Cliente %d não encontrado!", {idCliente}));
-    }
-    return cliente;
 }
 
 std::unique_ptr<TParcelaReceber> ParcelaUnica(const TContaReceber& documento, TDateTime vencimento,
@@ -52,7 +41,7 @@ void ComParcelaUnica(UContaReceberVorn::TContaReceber& conta, const TTitulo& tit
     conta.QtdeParcela = 1;
     conta.Origem = "IMP";
 
-    const TClienteRec cliente = ClienteExistente(titulo.IdCliente);
+    const TClienteRec& cliente = conta.ClienteDestino();
 
     std::unique_ptr<TParcelaReceber> parcela =
         ParcelaUnica(conta, titulo.Vencimento, titulo.UltimoRecebimento, cliente.Nome);

@@ -2,10 +2,10 @@
 // What the receivable and cheque readers of the source systems share. Each
 // open title of these systems becomes one receivable document paid in a
 // single instalment, which carries the document's number, issue, value and
-// client and the name the target knows the client by. Where the system's
-// reader demands it, the client must already be in the target: a missing one
-// fails the row with "Cliente <id> não encontrado!"; elsewhere the name is
-// only looked up, and a client the target lacks leaves it empty.
+// client and the name the target knows the client by. The client must
+// already be in the target: the target record refuses one it lacks with
+// "Cliente <id> não encontrado!" (a reader that needs the client's name asks
+// the record for it while it reads, and the row fails there).
 
 #include "domain/finance/UContaReceber.h"
 #include "domain/masterdata/UClienteRec.h"
@@ -28,10 +28,6 @@ namespace UReceberImportado {
 // The name of the target's client of that id (the view TRecCliente); empty
 // when the target has none.
 std::string NomeCliente(int32_t idCliente);
-
-// The target person of the id; DovException "Cliente <id> não encontrado!"
-// when there is none.
-TClienteRec ClienteExistente(int32_t idCliente);
 
 // --- the single instalment ----------------------------------------------------
 
@@ -65,7 +61,7 @@ struct TTitulo {
 // complement "Importação", origin "IMP", one instalment. Its instalment
 // (ParcelaUnica) carries the due date, the client found, the last receipt,
 // the settled value and the source's pending value. The client is looked up
-// before the instalment is made.
+// (TContaReceber::ClienteDestino) before the instalment is made.
 void ComParcelaUnica(UContaReceberVorn::TContaReceber& conta, const TTitulo& titulo);
 
 }  // namespace UReceberImportado

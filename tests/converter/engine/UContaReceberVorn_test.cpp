@@ -2,11 +2,14 @@
 
 #include "converter/engine/UChequeVorn.h"
 #include "converter/engine/UContaPagarVorn.h"
+#include "converter/engine/UImportCheque.h"
+#include "converter/engine/UImportPagar.h"
 #include "converter/engine/UImportReceber.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
@@ -14,8 +17,53 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
+
+// Readers of a one-column source row "ID": the client's or supplier's id.
+class TReceberTeste : public UContaReceberVorn::TContaReceber {
+    DOV_ACTIVE_RECORD(TReceberTeste, UContaReceberVorn::TContaReceber)
+public:
+    void LoadFromDataSet(TMemDataSet& ds) override {
+        IdCliente = ds.FieldByName("ID").AsInteger();
+        Documento = "NF 1";
+        Emissao = SysUtils::EncodeDate(2026, 3, 1);
+        Valor = Currency(100);
+        AdicionaParcela(TParcelaReceber::CreateVencimentoValor(SysUtils::EncodeDate(2026, 4, 1), Currency(100)));
+    }
+};
+
+class TPagarTeste : public TContaPagarVorn {
+    DOV_ACTIVE_RECORD(TPagarTeste, TContaPagarVorn)
+public:
+    void LoadFromDataSet(TMemDataSet& ds) override {
+        IdFornecedor = ds.FieldByName("ID").AsInteger();
+        Documento = "DUP 1";
+        Emissao = SysUtils::EncodeDate(2026, 3, 1);
+        Valor = Currency(100);
+        AdicionaParcela(TParcelaAPagar::CreateVencimentoValor(SysUtils::EncodeDate(2026, 4, 1), Currency(100)));
+    }
+};
+
+class TChequeTeste : public UChequeVorn::TCheque {
+    DOV_ACTIVE_RECORD(TChequeTeste, UChequeVorn::TCheque)
+public:
+    void LoadFromDataSet(TMemDataSet& ds) override {
+        Numero = "000101";
+        Banco = "001";
+        Agencia = "1234";
+        Conta = "55667";
+        Emissao = SysUtils::EncodeDate(2026, 3, 1);
+        SetVencimento(SysUtils::EncodeDate(2026, 4, 1));
+        Valor = 250.5;
+        Origem = "IMP";
+        TitularCheque.IdCliente = ds.FieldByName("ID").AsInteger();
+        TitularCheque.Titular = "JOSÉ DA SILVA";
+        TitularCheque.CpfCnpj = "52998224725";
+    }
+};
 
 class ContaReceberVornTest : public ::testing::Test {
 protected:
@@ -84,4 +132,66 @@ TEST_F(ContaReceberVornTest, APayableMadeForAReaderHasOriginPagAndKeepsTheSource
     auto conta = TContaPagarVorn::CreateOrigem(TContaPagarVorn::ClassInfo(), origem);
     EXPECT_EQ(conta->Origem, TContaPagar::TOrigem::Pagar);
     EXPECT_EQ(conta->ConexaoOrigem, origem);
+}
+
+// The client of a receivable or cheque and the supplier of a payable must be
+// in the target: one that is not refuses the row with the message its
+// record gives, and nothing of the row is written.
+TEST_F(ContaReceberVornTest, ARowWhoseClientOrSupplierIsNotInTheTargetIsRefusedAndWritesNothing) {
+    Executa("INSERT INTO TGerPessoa (IdPessoa, Nome) VALUES (7, 'JOSÉ DA SILVA')");
+    Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, IdCidade) VALUES (10, 'ALFA DISTRIBUIDORA', 3998)");
+    const std::string semFornecedor = "Mensagem: Não foi possível gravar a Conta a Pagar!!! \r\n";
+    struct Caso {
+        TClasseRotina Rotina;
+        TClasseLeitor Leitor;
+        int Id;
+        std::string Mensagem;  // "" when the row is written
+        std::vector<const char*> Tabelas;
+    };
+    const std::vector<const char*> receber = {"TRecDocumento", "TRecParcela"};
+    const std::vector<const char*> pagar = {"TPagDocumento", "TPagParcela", "TRegRegistro"};
+    const std::vector<const char*> cheque = {"TRecCheque"};
+    const Caso casos[] = {
+        {TImportReceber::ClassInfo(), TReceberTeste::ClassInfo(), 42, "Cliente: 42 Mensagem: Cliente 42 não encontrado!",
+         receber},
+        {TImportReceber::ClassInfo(), TReceberTeste::ClassInfo(), 0, "Cliente: 0 Mensagem: Cliente 0 não encontrado!",
+         receber},
+        {TImportReceber::ClassInfo(), TReceberTeste::ClassInfo(), 7, "", receber},
+        {TImportPagar::ClassInfo(), TPagarTeste::ClassInfo(), 424242,
+         "Lancamento: 1 " + semFornecedor + "Fornecedor 424242 não encontrado !!!", pagar},
+        {TImportPagar::ClassInfo(), TPagarTeste::ClassInfo(), 0,
+         "Lancamento: 0 " + semFornecedor + "Fornecedor 0 não encontrado !!!", pagar},
+        {TImportPagar::ClassInfo(), TPagarTeste::ClassInfo(), 10, "", pagar},
+        {TImportCheque::ClassInfo(), TChequeTeste::ClassInfo(), 42,
+         "Cheque: JOSÉ DA SILVA Mensagem: Cliente 42 não encontrado!", cheque},
+        {TImportCheque::ClassInfo(), TChequeTeste::ClassInfo(), 0,
+         "Cheque: JOSÉ DA SILVA Mensagem: Cliente 0 não encontrado!", cheque},
+        {TImportCheque::ClassInfo(), TChequeTeste::ClassInfo(), 7, "", cheque},
+    };
+    TMemDataSet linha;
+    std::vector<TFieldDef> defs(1);
+    defs[0].Name = "ID";
+    defs[0].DataType = TFieldType::ftInteger;
+    linha.SetFieldDefs(defs);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.Rotina->Nome) + " " + std::to_string(caso.Id));
+        for (const char* tabela : caso.Tabelas) {
+            Executa(std::string("DELETE FROM ") + tabela);
+        }
+        linha.EmptyDataSet();
+        linha.AppendRow({Variant(caso.Id)});
+        linha.Open();
+        auto rotina = caso.Rotina->Cria(nullptr, caso.Leitor, &Db.Connection());
+        std::string mensagem;
+        try {
+            rotina->ImportarRegistro(linha);
+        } catch (const ERegistroRecusado& e) {
+            mensagem = e.what();
+        }
+        EXPECT_EQ(mensagem, caso.Mensagem);
+        for (const char* tabela : caso.Tabelas) {
+            const bool gravada = caso.Mensagem.empty() && std::string_view(tabela) != "TRegRegistro";
+            EXPECT_EQ(Valor(std::string("SELECT COUNT(*) FROM ") + tabela) > 0, gravada) << tabela;
+        }
+    }
 }

@@ -19,14 +19,15 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 using namespace EngineTest;
 
 namespace {
 
-// Three instalments of 30 each for client ID. The row named FALHA is split
-// to a cost centre, and writing the share names its client, who is not in
-// the target: refused after the document and its instalments were written.
+// Three instalments of 30 each for client ID. The row named FALHA (ID 3)
+// names a client the target lacks, and is refused before anything of it is
+// written (its cost-centre share with it).
 class TContaReceberTela : public UContaReceberVorn::TContaReceber {
     DOV_ACTIVE_RECORD(TContaReceberTela, UContaReceberVorn::TContaReceber)
 public:
@@ -45,21 +46,22 @@ public:
     }
 };
 
-// Two instalments; the row named FALHA names a supplier the target lacks.
+// Two instalments of supplier 1; the row named FALHA names a supplier the
+// target lacks.
 class TContaPagarTela : public TContaPagarVorn {
     DOV_ACTIVE_RECORD(TContaPagarTela, TContaPagarVorn)
 public:
     void LoadFromDataSet(TMemDataSet& ds) override {
         Documento = ds.FieldByName("NOME").AsString();
-        IdFornecedor = Documento == "FALHA" ? 424242 : 0;
+        IdFornecedor = Documento == "FALHA" ? 424242 : 1;
         Valor = 50;
         AdicionaParcela(TParcelaAPagar::CreateVencimentoValor(Emissao + 30, 25));
         AdicionaParcela(TParcelaAPagar::CreateVencimentoValor(Emissao + 60, 25));
     }
 };
 
-// The holder is the row's name; this source's FALHA cheque has no holder's
-// document and its reader does not take it.
+// The holder is the row's name and client ID; this source's FALHA cheque
+// has no holder's document and its reader does not take it.
 class TChequeTela : public UChequeVorn::TCheque {
     DOV_ACTIVE_RECORD(TChequeTela, UChequeVorn::TCheque)
 public:
@@ -67,6 +69,7 @@ public:
         Numero = std::to_string(ds.FieldByName("ID").AsInteger());
         Valor = 10;
         Origem = "IMP";
+        TitularCheque.IdCliente = ds.FieldByName("ID").AsInteger();
         TitularCheque.Titular = ds.FieldByName("NOME").AsString();
         TitularCheque.CpfCnpj = TitularCheque.Titular == "FALHA" ? "" : "52998224725";
     }
@@ -108,6 +111,17 @@ void PrintTo(const TCaso& caso, std::ostream* os) { *os << caso.Nome; }
 class TelaConversaoFinanceiroTest : public TelaConversaoRotina<TDriverFinanceiro, ::testing::TestWithParam<TCaso>> {
 protected:
     TelaConversaoFinanceiroTest() : TelaConversaoRotina("Financeiro") {}
+
+    // The clients of the rows that are written, and supplier 1: the target
+    // must hold what a receivable, payable or cheque names.
+    void SetUp() override {
+        TelaConversaoRotina::SetUp();
+        for (int id : {1, 2, 4, 5}) {
+            Second->ExecuteDirect("INSERT INTO TGerPessoa (IdPessoa, Nome) VALUES (" + std::to_string(id) +
+                                  ", 'CLIENTE " + std::to_string(id) + "')");
+        }
+        Second->ExecuteDirect("INSERT INTO TPagFornecedor (IdFornecedor, Nome, IdCidade) VALUES (1, 'ALFA', 3998)");
+    }
 
     // The screen over the case's routine.
     void Run(const std::function<void(TFTelaConversao&)>& body) {

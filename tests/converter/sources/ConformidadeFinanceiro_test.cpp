@@ -175,29 +175,29 @@ public:
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         respostas.Arquivo = Conformidade::CriaOrigemVazia(pasta);
     }
+    // Client 7, whom the receivables and cheques name; client 8 is not there.
+    std::string SementeDestino() const override {
+        return Conformidade::CidadesPadrao() + "INSERT INTO TGerPessoa (IdPessoa, Nome) VALUES (7, 'JOSÉ DA SILVA');\n";
+    }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Fornecedores", 2, 2, {}, {{"TPAGFORNECEDOR", 2}}},
-            // The second document is refused after its row and its three
-            // instalments were written: its cost-centre share names client 8,
-            // who is not in the target. It drew its ids before the failure; the clean-up starts both
-            // generators at 1 again, so a second import draws the same ids.
-            {"Contas a Receber", 3, 2,
-             {"Cliente: 8 Mensagem: Cliente 8 não encontrado!"},
-             {{"TRECDOCUMENTO", 2}, {"TRECPARCELA", 6}},
+            // Client 8 is not in the target: both of its documents are
+            // refused before anything of them is written (the one with a
+            // cost-centre share too). The clean-up starts both generators at
+            // 1 again, so a second import draws the same ids.
+            {"Contas a Receber", 3, 1,
+             {"Cliente: 8 Mensagem: Cliente 8 não encontrado!", "Cliente: 8 Mensagem: Cliente 8 não encontrado!"},
+             {{"TRECDOCUMENTO", 1}, {"TRECPARCELA", 3}},
              {{"SELECT IdDocumento, Empresa, IdCliente, Documento, Complemento, CAST(CAST(Emissao AS DATE) AS "
                "VARCHAR(10)), CAST(Valor AS VARCHAR(30)), Origem, IdTipo FROM TRecDocumento ORDER BY IdDocumento",
-               {{"1", "1", "7", "NF 100", "IMPORTADO", "2026-01-10", "300.0000", "REC", "1"},
-                {"3", "1", "8", "NF 102", "IMPORTADO", "2026-02-15", "100.0000", "REC", "1"}}},
+               {{"1", "1", "7", "NF 100", "IMPORTADO", "2026-01-10", "300.0000", "REC", "1"}}},
               {"SELECT IdParcela, IdDocumento, Parcela, CAST(Vencimento AS VARCHAR(10)), "
                "CAST(Valor AS VARCHAR(30)), CAST(ValorPendente AS VARCHAR(30)), IdCliente "
                "FROM TRecParcela ORDER BY IdParcela",
                {{"1", "1", "1", "2026-02-09", "100.0000", "100.0000", "7"},
                 {"2", "1", "2", "2026-03-11", "100.0000", "100.0000", "7"},
-                {"3", "1", "3", "2026-04-10", "100.0000", "100.0000", "7"},
-                {"7", "3", "1", "2026-02-25", "33.3333", "33.3333", "8"},
-                {"8", "3", "2", "2026-03-07", "33.3333", "33.3333", "8"},
-                {"9", "3", "3", "2026-03-17", "33.3334", "33.3334", "8"}}}}},
+                {"3", "1", "3", "2026-04-10", "100.0000", "100.0000", "7"}}}}},
             {"Contas a Pagar", 3, 2,
              {"Lancamento: 2 Mensagem: Não foi possível gravar a Conta a Pagar!!! \r\nFornecedor 424242 não encontrado !!!"},
              {{"TPAGDOCUMENTO", 2}, {"TPAGPARCELA", 4}},

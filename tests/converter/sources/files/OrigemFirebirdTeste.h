@@ -73,6 +73,45 @@ inline std::string Soma(TSQLConnection& conexao, const std::string& expressao, c
     return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
 }
 
+// The target's clients as ",1,2,3," ("," when there are none), by their id
+// or by another column of TGerPessoa that holds the source's code. Bound to
+// DeClienteImportado's marker, it keeps a source query to the rows of
+// clients that were imported: a receivable of any other is refused.
+inline std::string ClientesImportados(TSQLConnection& destino, const std::string& coluna = "IdPessoa") {
+    TSQLQuery q(&destino);
+    q.SQL().SetText("SELECT CAST(LIST(TRIM(" + coluna + "), ',') AS VARCHAR(8000)) FROM TGerPessoa");
+    q.Open();
+    return "," + (q.IsEmpty() ? std::string() : q.Fields(0).AsString()) + ",";
+}
+
+// The condition that keeps a source row whose client column (a number, or
+// its text) names a client of the list bound to the marker
+// (ClientesImportados): ":Clientes" for a TSQLQuery, "?" for a source
+// connection.
+inline std::string DeClienteImportado(const std::string& coluna, const std::string& marcador = ":Clientes") {
+    return "POSITION(',' || TRIM(CAST(" + coluna + " AS VARCHAR(20))) || ',' IN CAST(" + marcador +
+           " AS VARCHAR(8000))) > 0";
+}
+
+// The first cell of a query of the source that binds :Clientes (as text; ""
+// when there is no row): the source's own figure for the imported clients.
+inline std::string ValorDosImportados(TSQLConnection& origem, const std::string& sql, const std::string& clientes) {
+    TSQLQuery q(&origem);
+    q.SQL().SetText(sql);
+    q.ParamByName("Clientes").SetAsString(clientes);
+    q.Open();
+    return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
+}
+
+// Soma over the rows of linhas that DeClienteImportado of the column keeps.
+inline std::string SomaDosImportados(TSQLConnection& origem, const std::string& expressao, const std::string& linhas,
+                                     const std::string& coluna, const std::string& clientes) {
+    return ValorDosImportados(origem,
+                              "SELECT CAST(CAST(SUM(" + expressao + ") AS NUMERIC(18,2)) AS VARCHAR(30)) FROM " +
+                                  linhas + " WHERE " + DeClienteImportado(coluna),
+                              clientes);
+}
+
 // Moves to the first row whose column holds the value; false when none.
 inline bool VaiPara(TMemDataSet& dados, const char* coluna, int valor) {
     for (dados.First(); !dados.Eof(); dados.Next()) {

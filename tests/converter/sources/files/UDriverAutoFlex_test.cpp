@@ -136,15 +136,16 @@ public:
               {"SELECT P.Matricula, M.Qtde, M.IdAlmox FROM TEstProdutoMovimento M JOIN TEstProduto P ON P.IdProduto "
                "= M.IdProduto ORDER BY M.IdAlmox",
                {{"1", "5", "1"}, {"1", "5", "99"}}}}},
-            {"Contas a Receber", 5, 5, {}, {{"TRECDOCUMENTO", 5}, {"TRECPARCELA", 5}},
+            // Auto Flex's client 777 is not in the target: no client, and the
+            // receivable is refused.
+            {"Contas a Receber", 5, 4, {"Cliente: 0 Mensagem: Cliente 0 não encontrado!"},
+             {{"TRECDOCUMENTO", 4}, {"TRECPARCELA", 4}},
              {{"SELECT IdCliente, Documento, Complemento, CAST(CAST(Emissao AS DATE) AS VARCHAR(10)), "
                "CAST(Valor AS VARCHAR(30)), Origem, QtdeParcela FROM TRecDocumento ORDER BY IdDocumento",
                {{"3", "OS 1001", "Revisão", "2026-01-05", "350.0000", "IMP", "1"},
                 {"3", "OS 1002", "", "2026-01-06", "120.5000", "IMP", "1"},
                 {"2", "OS 1003", "Frota", "2026-01-07", "1000.0000", "IMP", "1"},
-                {"1", "OS 1004", "", "2026-01-08", "75.3500", "IMP", "1"},
-                // Auto Flex's client 777 is not in the target: no client.
-                {"", "OS 1005", "", "2026-01-09", "10.0000", "IMP", "1"}}},
+                {"1", "OS 1004", "", "2026-01-08", "75.3500", "IMP", "1"}}},
               {"SELECT IdCliente, Parcela, CAST(Vencimento AS VARCHAR(10)), CAST(Valor AS VARCHAR(30)), "
                "CAST(ValorBaixado AS VARCHAR(30)), CAST(ValorPendente AS VARCHAR(30)), CAST(UltimoRecebimento AS "
                "VARCHAR(10)) FROM TRecParcela ORDER BY IdParcela",
@@ -152,8 +153,7 @@ public:
                 // "baixado " in small letters with a blank is settled.
                 {"3", "1", "2026-02-06", "120.5000", "120.5000", "0.0000", "2026-02-01"},
                 {"2", "1", "2026-02-07", "1000.0000", "400.0000", "600.0000", "2026-02-10"},
-                {"1", "1", "2026-02-08", "75.3500", "0.0000", "75.3500", ""},
-                {"", "1", "2026-02-09", "10.0000", "0.0000", "10.0000", ""}}}}},
+                {"1", "1", "2026-02-08", "75.3500", "0.0000", "75.3500", ""}}}}},
             {"Contas a Pagar", 4, 3,
              {"Lancamento: 3 Mensagem: Não foi possível gravar a Conta a Pagar!!! \r\nFornecedor 424242 não "
               "encontrado !!!"},
@@ -282,19 +282,21 @@ TEST(DriverAutoFlex, WithoutAFileTheDriverDoesNotStart) {
 // kept as registration number; the open value in the target equals, to
 // the cent, what the source's rows give: each selected document for its
 // value, less what was paid when it is settled ("BAIXADO", any case and
-// blanks).
+// blanks). The source's rows counted are those of the imported clients:
+// client 777 is not in the target, and its receivable is refused.
 TEST_F(DriverAutoFlexTest, TheOpenReceivablesAddUpToTheSelectedSourceRows) {
     Importa("Clientes");
     TResultadoImportacao r = Importa("Contas a Receber");
-    EXPECT_TRUE(r.Recusadas.empty());
+    ASSERT_EQ(r.Recusadas.size(), 1u);
+    EXPECT_EQ(r.Recusadas[0].Mensagem, "Cliente: 0 Mensagem: Cliente 0 não encontrado!");
     TMemDataSet soma;
     DriverAtual->Conexao->Open(
         "SELECT CAST(SUM(VDOCUMENTO - CASE WHEN UPPER(TRIM(CSITUACAO)) = 'BAIXADO' THEN COALESCE(VPAGO, 0) "
         "ELSE 0 END) AS VARCHAR(30)), CAST(SUM(VDOCUMENTO) AS VARCHAR(30)), COUNT(*) FROM ArqRec "
-        "WHERE cselecaodoc IS NOT NULL",
-        soma);
+        "WHERE cselecaodoc IS NOT NULL AND " + OrigemFirebirdTeste::DeClienteImportado("ICODCLI", "?"),
+        soma, {Variant(OrigemFirebirdTeste::ClientesImportados(*Leitura, "Matricula"))});
     const std::string aberto = soma.Fields(0).AsString();
-    EXPECT_EQ(aberto, "1035.35");
+    EXPECT_EQ(aberto, "1025.35");
     EXPECT_EQ(Destinos("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)), "
                        "CAST(CAST(SUM(Valor) AS NUMERIC(18,2)) AS VARCHAR(30)), COUNT(*) FROM TRecParcela"),
               (std::vector<std::vector<std::string>>{{aberto, soma.Fields(1).AsString(), soma.Fields(2).AsString()}}));
@@ -305,8 +307,7 @@ TEST_F(DriverAutoFlexTest, TheOpenReceivablesAddUpToTheSelectedSourceRows) {
               (std::vector<std::vector<std::string>>{{"OS 1001", "500"},
                                                      {"OS 1002", "500"},
                                                      {"OS 1003", "501"},
-                                                     {"OS 1004", "502"},
-                                                     {"OS 1005", ""}}));
+                                                     {"OS 1004", "502"}}));
 }
 
 // The open value of the payables equals the source rows of suppliers the

@@ -121,18 +121,18 @@ public:
                  "1", "1", "1", "2", "S", "N", "N", "N", "IMPLANTACAO", ""},
                }}}},
             // Each row a document of one instalment: DUP001/2 is settled (its
-            // balance is 0), DUP002 half paid and so open in full, DUP003's
-            // client is not in the target and is written all the same.
-            {"Contas a Receber", 6, 6, {}, {{"TRECDOCUMENTO", 6}, {"TRECPARCELA", 6}},
+            // balance is 0), DUP002 half paid and so open in full. DUP003's
+            // client is not in the target: refused before it draws an id.
+            {"Contas a Receber", 6, 5, {"Cliente: 999 Mensagem: Cliente 999 não encontrado!"},
+             {{"TRECDOCUMENTO", 5}, {"TRECPARCELA", 5}},
              {{"SELECT IdDocumento, IdCliente, Documento, Complemento, CAST(CAST(Emissao AS DATE) AS VARCHAR(10)), "
                "CAST(Valor AS VARCHAR(20)), QtdeParcela, Origem, IdTipo FROM TRecDocumento ORDER BY IdDocumento",
                {
                 {"1", "1", "DUP001", "Venda 501", "2026-01-10", "100.0000", "2", "IMP", "1"},
                 {"2", "1", "DUP001", "Venda 501", "2026-01-10", "100.5500", "2", "IMP", "1"},
                 {"3", "2", "DUP002", "Metade paga", "2026-02-01", "200.0000", "1", "IMP", "1"},
-                {"4", "999", "DUP003", "Cliente não importado", "2026-02-05", "1234.5600", "1", "IMP", "1"},
-                {"5", "3", "DUP004", "Zerado", "2026-02-06", "0.0000", "1", "IMP", "1"},
-                {"6", "3", "DUP005", "Crédito", "2026-02-07", "-50.0000", "1", "IMP", "1"},
+                {"4", "3", "DUP004", "Zerado", "2026-02-06", "0.0000", "1", "IMP", "1"},
+                {"5", "3", "DUP005", "Crédito", "2026-02-07", "-50.0000", "1", "IMP", "1"},
                }},
               {"SELECT IdParcela, IdDocumento, IdCliente, Parcela, IdTipoDocumento, CAST(Vencimento AS VARCHAR(10)), "
                "CAST(Valor AS VARCHAR(20)), CAST(ValorBaixado AS VARCHAR(20)), CAST(ValorPendente AS VARCHAR(20)), "
@@ -141,9 +141,8 @@ public:
                 {"1", "1", "1", "1", "1", "2026-02-10", "100.0000", "0.0000", "100.0000", ""},
                 {"2", "2", "1", "1", "1", "2026-03-10", "100.5500", "100.5500", "0.0000", "2026-01-10"},
                 {"3", "3", "2", "1", "1", "2026-03-01", "200.0000", "0.0000", "200.0000", "2026-02-20"},
-                {"4", "4", "999", "1", "1", "2026-03-05", "1234.5600", "0.0000", "1234.5600", ""},
-                {"5", "5", "3", "1", "1", "2026-03-06", "0.0000", "0.0000", "0.0000", ""},
-                {"6", "6", "3", "1", "1", "2026-03-07", "-50.0000", "0.0000", "-50.0000", ""},
+                {"4", "4", "3", "1", "1", "2026-03-06", "0.0000", "0.0000", "0.0000", ""},
+                {"5", "5", "3", "1", "1", "2026-03-07", "-50.0000", "0.0000", "-50.0000", ""},
                }}}},
         };
     }
@@ -242,29 +241,36 @@ TEST(DriverFire, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpened) {
     }
 }
 
-// The open total of the target is the one the source's rows give: a row
-// whose balance is 0 (and whose value is above 0) is settled, any other
-// open for its whole value, whatever part of it was paid.
+// The open total of the target is the one the source's rows of the
+// imported clients give: a row whose balance is 0 (and whose value is
+// above 0) is settled, any other open for its whole value, whatever part of
+// it was paid. DUP003's client is not in the target: that row is refused.
 TEST(DriverFire, TheOpenTotalIsTheSourcesToTheCent) {
     OrigemFirebirdTeste::TAmbiente f = Inicia();
     ASSERT_EQ(f.Importa("Clientes").size(), 1u);
-    ASSERT_TRUE(f.Importa("Contas a Receber").empty());
+    const std::vector<TLinhaRecusada> recusadas = f.Importa("Contas a Receber");
+    ASSERT_EQ(recusadas.size(), 1u);
+    EXPECT_EQ(recusadas[0].Mensagem, "Cliente: 999 Mensagem: Cliente 999 não encontrado!");
     using OrigemFirebirdTeste::Soma;
     const std::string quitada = "SALDO_TITULO = 0 AND VALOR_TITULO > 0";
     const std::string linhas = std::string("(") + TDriverFire::SQLReceber + ") r";
+    const std::string clientes = OrigemFirebirdTeste::ClientesImportados(*f.Leitura);
     std::unique_ptr<TSQLConnection> fonte = OrigemFirebirdTeste::Abre(f.Origem);
-    const std::string emAberto = Soma(*fonte, "CASE WHEN " + quitada + " THEN 0 ELSE VALOR_TITULO END", linhas);
-    const std::string recebido = Soma(*fonte, "CASE WHEN " + quitada + " THEN VALOR_TITULO ELSE 0 END", linhas);
-    const std::string total = Soma(*fonte, "VALOR_TITULO", linhas);
+    const auto soma = [&](const std::string& expressao) {
+        return OrigemFirebirdTeste::SomaDosImportados(*fonte, expressao, linhas, "COD_PESSOA", clientes);
+    };
+    const std::string emAberto = soma("CASE WHEN " + quitada + " THEN 0 ELSE VALOR_TITULO END");
+    const std::string recebido = soma("CASE WHEN " + quitada + " THEN VALOR_TITULO ELSE 0 END");
+    const std::string total = soma("VALOR_TITULO");
     fonte->Close();
-    EXPECT_EQ(emAberto, "1484.56");
+    EXPECT_EQ(emAberto, "250.00");
     EXPECT_EQ(Soma(*f.Leitura, "ValorPendente", "TRecParcela"), emAberto);
     EXPECT_EQ(Soma(*f.Leitura, "ValorBaixado", "TRecParcela"), recebido);
     EXPECT_EQ(Soma(*f.Leitura, "Valor", "TRecDocumento"), total);
 }
 
 // The instalment carries the name the target knows its client by; a client
-// the target does not have leaves it empty, and the row is not refused.
+// the target does not have leaves it empty (the save then refuses the row).
 TEST(DriverFire, TheInstalmentNamesTheTargetsClientOrNone) {
     OrigemFirebirdTeste::TAmbiente f = Inicia();
     ASSERT_EQ(f.Importa("Clientes").size(), 1u);

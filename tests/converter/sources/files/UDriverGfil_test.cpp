@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,10 @@ public:
               // Only a stock above 0 is opening stock (103 has -5, 101 has 0).
               {"SELECT IdProduto, IdAlmox, CAST(Qtde AS NUMERIC(15,4)) FROM TEstProdutoMovimento ORDER BY IdProduto",
                {{"100", "1", "10"}}}}},
-            // Another branch's and client 0's are not read; client 99's goes
-            // in without a name.
-            {"Contas a Receber", 5, 5, {}, {{"TRECDOCUMENTO", 5}, {"TRECPARCELA", 5}},
+            // Another branch's and client 0's are not read; client 99 is not
+            // in the target, and its receivable is refused.
+            {"Contas a Receber", 5, 4, {"Cliente: 99 Mensagem: Cliente 99 não encontrado!"},
+             {{"TRECDOCUMENTO", 4}, {"TRECPARCELA", 4}},
              {{"SELECT D.IdCliente, D.Documento, D.Complemento, CAST(D.Emissao AS VARCHAR(30)), "
                "CAST(D.Valor * 100 AS INTEGER), D.Origem, D.QtdeParcela, P.Parcela, P.IdTipoDocumento, "
                "CAST(P.Vencimento AS VARCHAR(10)), CAST(P.Valor * 100 AS INTEGER), "
@@ -123,8 +125,6 @@ public:
                  "5050", "5050", "0", "2026-03-01", "1"},
                 {"2", "NF 11", "", "2026-02-01 00:00:00.0000", "20000", "IMP", "1", "1", "1", "2026-03-01", "20000",
                  "11975", "8025", "2026-02-20", "2"},
-                {"99", "NF 12", "Sem cliente", "2026-02-05 00:00:00.0000", "7500", "IMP", "1", "1", "1",
-                 "2026-03-05", "7500", "0", "7500", "", "99"},
                 {"3", "NF 13", "", "2026-02-10 00:00:00.0000", "3333", "IMP", "1", "1", "1", "2026-03-10", "3333",
                  "0", "3333", "", "3"}}}}},
         };
@@ -182,26 +182,35 @@ TEST(DriverGfil, AsksForTheGfilFileAndOffersItsImportsInOrder) {
     EXPECT_EQ(DriverAtual->Implementacoes[3]->SQL, TDriverGfil::SQLReceber);
 }
 
-// The open total in the target is what the source's rows give by the
-// reader's mapping: each instalment's value less what was received of it
-// (the invoice total less what remains), to the cent.
+// The open total in the target is what the source's rows of the imported
+// clients give by the reader's mapping: each instalment's value less what
+// was received of it (the invoice total less what remains), to the cent.
+// The receivable of client 99, whom the target lacks, is refused.
 TEST(DriverGfil, TheOpenTotalOfTheReceivablesIsTheSourcesToTheCent) {
     TDriverIniciado driver("GFIL Sistemas", ClasseDriver<TDriverGfil>(), "gfil_source.sql", {},
                            Conformidade::GrupoGeral("VORN"));
     driver.Importa("Clientes");
     TResultadoImportacao r = driver.Executa("Contas a Receber");
-    EXPECT_TRUE(r.Recusadas.empty());
-    const std::string filtro = " FROM CONTASRECEBER WHERE FILIAL = '1' AND CLIENTE > '0'";
-    const std::string emAberto = driver.ValorOrigem("SELECT CAST(SUM(VALOR - (TOTALFATURA - RESTANTE)) * 100 AS "
-                                                    "BIGINT)" + filtro);
-    EXPECT_EQ(emAberto, "28858");
+    ASSERT_EQ(r.Recusadas.size(), 1u);
+    EXPECT_EQ(r.Recusadas[0].Mensagem, "Cliente: 99 Mensagem: Cliente 99 não encontrado!");
+    const std::string clientes = OrigemFirebirdTeste::ClientesImportados(*driver.Leitura);
+    std::unique_ptr<TSQLConnection> fonte = OrigemFirebirdTeste::Abre(driver.Origem);
+    const auto origem = [&](const std::string& soma) {
+        return OrigemFirebirdTeste::ValorDosImportados(
+            *fonte,
+            "SELECT CAST(SUM(" + soma + ") * 100 AS BIGINT) FROM CONTASRECEBER WHERE FILIAL = '1' AND CLIENTE > '0' "
+            "AND " + OrigemFirebirdTeste::DeClienteImportado("CLIENTE"),
+            clientes);
+    };
+    const std::string emAberto = origem("VALOR - (TOTALFATURA - RESTANTE)");
+    EXPECT_EQ(emAberto, "21358");
     // What remains of each row is that same total.
-    EXPECT_EQ(driver.ValorOrigem("SELECT CAST(SUM(RESTANTE) * 100 AS BIGINT)" + filtro), emAberto);
+    EXPECT_EQ(origem("RESTANTE"), emAberto);
     EXPECT_EQ(driver.Valor("SELECT CAST(SUM(ValorPendente) * 100 AS BIGINT) FROM TRecParcela"), emAberto);
-    EXPECT_EQ(driver.Valor("SELECT CAST(SUM(Valor) * 100 AS BIGINT) FROM TRecDocumento"),
-              driver.ValorOrigem("SELECT CAST(SUM(VALOR) * 100 AS BIGINT)" + filtro));
+    EXPECT_EQ(driver.Valor("SELECT CAST(SUM(Valor) * 100 AS BIGINT) FROM TRecDocumento"), origem("VALOR"));
     EXPECT_EQ(driver.Valor("SELECT CAST(SUM(ValorBaixado) * 100 AS BIGINT) FROM TRecParcela"),
-              driver.ValorOrigem("SELECT CAST(SUM(TOTALFATURA - RESTANTE) * 100 AS BIGINT)" + filtro));
+              origem("TOTALFATURA - RESTANTE"));
+    fonte->Close();
     // An instalment takes its client's name from the target; one of a
     // client the target does not have takes none.
     EXPECT_EQ(TContaReceberGfil::NomeCliente(1), "JOSE DA SILVA");

@@ -88,16 +88,17 @@ public:
                 {"12", "", "", "", "", "", ""},
                }}}},
             // Settled rows and those of branch 2 are not read; every row read
-            // is open in full (row 3's rebate included), client 999 or not.
-            {"Contas a Receber", 5, 5, {}, {{"TRECDOCUMENTO", 5}, {"TRECPARCELA", 5}},
+            // is open in full (row 3's rebate included). Client 999 is not in
+            // the target: its row is refused before it draws an id.
+            {"Contas a Receber", 5, 4, {"Cliente: 999 Mensagem: Cliente 999 não encontrado!"},
+             {{"TRECDOCUMENTO", 4}, {"TRECPARCELA", 4}},
              {{"SELECT IdDocumento, IdCliente, Documento, Complemento, CAST(CAST(Emissao AS DATE) AS VARCHAR(10)), "
                "CAST(Valor AS VARCHAR(20)), QtdeParcela, Origem, IdTipo FROM TRecDocumento ORDER BY IdDocumento",
                {
                 {"1", "1", "1", "CUPOM 501", "2026-01-10", "150.2500", "1", "IMP", "1"},
                 {"2", "1", "2", "CUPOM 501", "2026-01-10", "150.2500", "2", "IMP", "1"},
                 {"3", "3", "3", "", "2026-02-01", "980.0000", "1", "IMP", "1"},
-                {"4", "999", "4", "SEM CLIENTE", "2026-02-05", "1234.5600", "1", "IMP", "1"},
-                {"5", "2", "7", "", "2026-02-08", "0.0100", "3", "IMP", "1"},
+                {"4", "2", "7", "", "2026-02-08", "0.0100", "3", "IMP", "1"},
                }},
               {"SELECT IdParcela, IdDocumento, IdCliente, Parcela, IdTipoDocumento, CAST(Vencimento AS VARCHAR(10)), "
                "CAST(Valor AS VARCHAR(20)), CAST(ValorBaixado AS VARCHAR(20)), CAST(ValorPendente AS VARCHAR(20)), "
@@ -106,8 +107,7 @@ public:
                 {"1", "1", "1", "1", "1", "2026-02-10", "150.2500", "0.0000", "150.2500", ""},
                 {"2", "2", "1", "1", "1", "2026-03-10", "150.2500", "0.0000", "150.2500", ""},
                 {"3", "3", "3", "1", "1", "2026-03-01", "980.0000", "0.0000", "980.0000", "2026-02-15"},
-                {"4", "4", "999", "1", "1", "2026-03-05", "1234.5600", "0.0000", "1234.5600", ""},
-                {"5", "5", "2", "1", "1", "2026-03-08", "0.0100", "0.0000", "0.0100", ""},
+                {"4", "4", "2", "1", "1", "2026-03-08", "0.0100", "0.0000", "0.0100", ""},
                }}}},
             // The inactive supplier 3 is not read; the street is also the
             // complement, the phone also the fax.
@@ -269,21 +269,27 @@ TEST(DriverSafe, ASourceLackingATableOrAColumnFailsWhenTheImportIsOpened) {
 }
 
 // Every receivable read is open for its whole value: the target's open
-// total is the sum of the values of the source rows the query gives.
+// total is the sum of the values of the source rows the query gives of the
+// imported clients (client 999, whom the target lacks, is refused).
 TEST(DriverSafe, TheOpenTotalIsTheSourcesToTheCent) {
     OrigemFirebirdTeste::TAmbiente f = Inicia();
-    ASSERT_TRUE(f.Importa("Contas a Receber").empty());
+    ASSERT_EQ(f.Importa("Clientes").size(), 1u);
+    const std::vector<TLinhaRecusada> recusadas = f.Importa("Contas a Receber");
+    ASSERT_EQ(recusadas.size(), 1u);
+    EXPECT_EQ(recusadas[0].Mensagem, "Cliente: 999 Mensagem: Cliente 999 não encontrado!");
+    const std::string clientes = OrigemFirebirdTeste::ClientesImportados(*f.Leitura);
     std::unique_ptr<TSQLConnection> fonte = OrigemFirebirdTeste::Abre(f.Origem);
     using OrigemFirebirdTeste::Soma;
-    const std::string emAberto = Soma(*fonte, "CR_VALOR", std::string("(") + TDriverFire::SQLReceber + ") r");
+    const std::string emAberto = OrigemFirebirdTeste::SomaDosImportados(
+        *fonte, "CR_VALOR", std::string("(") + TDriverFire::SQLReceber + ") r", "CR_CLI", clientes);
     fonte->Close();
-    EXPECT_EQ(emAberto, "2515.07");
+    EXPECT_EQ(emAberto, "1280.51");
     EXPECT_EQ(Soma(*f.Leitura, "ValorPendente", "TRecParcela"), emAberto);
     EXPECT_EQ(Soma(*f.Leitura, "ValorBaixado", "TRecParcela"), "0.00");
 }
 
 // The instalment carries the name the target knows its client by; a client
-// the target does not have leaves it empty, and the row is not refused.
+// the target does not have leaves it empty (the save then refuses the row).
 TEST(DriverSafe, TheInstalmentNamesTheTargetsClientOrNone) {
     OrigemFirebirdTeste::TAmbiente f = Inicia();
     ASSERT_EQ(f.Importa("Clientes").size(), 1u);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,10 @@ public:
               {"SELECT IdProduto, IdAlmox, CAST(Qtde AS NUMERIC(15,4)) FROM TEstProdutoMovimento "
                "ORDER BY IdProduto, IdAlmox",
                {{"1", "1", "12"}, {"1", "99", "10"}, {"2", "99", "3"}}}}},
-            {"Contas a Receber", 4, 4, {}, {{"TRECDOCUMENTO", 4}, {"TRECPARCELA", 4}},
+            // Client 78 (source 77) is not in the target: its receivable is
+            // refused.
+            {"Contas a Receber", 4, 3, {"Cliente: 78 Mensagem: Cliente 78 não encontrado!"},
+             {{"TRECDOCUMENTO", 3}, {"TRECPARCELA", 3}},
              {{"SELECT D.IdCliente, D.Documento, COALESCE(D.Complemento, ''), CAST(D.Emissao AS VARCHAR(30)), "
                "CAST(D.Valor * 100 AS INTEGER), D.Origem, D.QtdeParcela, P.Parcela, P.IdTipoDocumento, "
                "CAST(P.Vencimento AS VARCHAR(10)), CAST(P.Valor * 100 AS INTEGER), "
@@ -101,10 +105,7 @@ public:
                 {"1", "000123", "Venda 123", "2026-01-10 00:00:00.0000", "15075", "IMP", "1", "1", "1", "2026-02-10",
                  "15075", "15075", "1"},
                 {"2", "000124", "", "2026-01-11 00:00:00.0000", "9999", "IMP", "1", "1", "1", "2026-02-11", "9999",
-                 "9999", "2"},
-                // A client the target does not have: written all the same.
-                {"78", "000129", "Sem cliente", "2026-01-16 00:00:00.0000", "1010", "IMP", "1", "1", "1",
-                 "2026-02-16", "1010", "1010", "78"}}}}},
+                 "9999", "2"}}}}},
             // Supplier 51 (source 50) is not in the target.
             {"Contas a Pagar", 3, 2,
              {"Lancamento: 3 Mensagem: Não foi possível gravar a Conta a Pagar!!! \r\nFornecedor 51 não encontrado !!!"},
@@ -200,18 +201,26 @@ TEST(DriverVedas, AsksForTheVdsFileAndOffersItsImportsInOrder) {
 }
 
 // The open totals in the target are the source's open rows, to the cent:
-// every receivable read, and the payables of the suppliers imported.
+// the receivables read of the clients imported (a client's id is its source
+// code plus one; client 78 is not in the target and its row is refused),
+// and the payables of the suppliers imported.
 TEST(DriverVedas, TheOpenTotalsAreTheSourcesToTheCent) {
     TDriverIniciado driver = Vedas();
     driver.Importa("Clientes");
     driver.Importa("Fornecedores");
-    EXPECT_TRUE(driver.Importa("Contas a Receber").empty());
+    const std::vector<TLinhaRecusada> recusadas = driver.Importa("Contas a Receber");
+    ASSERT_EQ(recusadas.size(), 1u);
+    EXPECT_EQ(recusadas[0].Mensagem, "Cliente: 78 Mensagem: Cliente 78 não encontrado!");
     ASSERT_EQ(driver.Importa("Contas a Pagar").size(), 1u);
-    const std::string receber = driver.ValorOrigem(
+    std::unique_ptr<TSQLConnection> fonte = OrigemFirebirdTeste::Abre(driver.Origem);
+    const std::string receber = OrigemFirebirdTeste::ValorDosImportados(
+        *fonte,
         "SELECT CAST(SUM(r.Vl_Parcela) * 100 AS BIGINT) FROM Receber r LEFT JOIN VENDA v ON "
         "(v.NOTA_FISCAL = r.NOTA_FISCAL) WHERE r.bo_recebida = 'N' AND r.REC_DTEXCLUSAO IS NULL AND v.EXCLUIDO IS "
-        "NULL AND r.rec_arquivada IS NULL");
-    EXPECT_EQ(receber, "28134");
+        "NULL AND r.rec_arquivada IS NULL AND " + OrigemFirebirdTeste::DeClienteImportado("r.Cod_Cliente + 1"),
+        OrigemFirebirdTeste::ClientesImportados(*driver.Leitura));
+    fonte->Close();
+    EXPECT_EQ(receber, "27124");
     EXPECT_EQ(driver.Valor("SELECT CAST(SUM(ValorPendente) * 100 AS BIGINT) FROM TRecParcela"), receber);
     EXPECT_EQ(driver.Valor("SELECT CAST(SUM(Valor) * 100 AS BIGINT) FROM TRecDocumento"), receber);
     const std::string pagar = driver.ValorOrigem(

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -148,8 +149,10 @@ double valorBrasileiro(std::string texto) {
 }
 
 // The amounts of the rows that are written: those with a readable date and
-// amount (a receivable of a client the target lacks is written too).
-double totalAberto(const char* arquivo, size_t colunaValor, size_t colunaData) {
+// amount and, given a client column, whose client the target holds
+// (noDestino of the column's text; a receivable of any other is refused).
+double totalAberto(const char* arquivo, size_t colunaValor, size_t colunaData,
+                   const std::function<bool(const std::string&)>& noDestino = {}, size_t colunaCliente = 0) {
     double total = 0;
     std::string texto = arquivo;
     size_t pos = texto.find("\r\n") + 2;
@@ -170,7 +173,7 @@ double totalAberto(const char* arquivo, size_t colunaValor, size_t colunaData) {
         const std::string& valor = campos[colunaValor];
         bool dataLegivel = data.size() == 10 && std::stoi(data.substr(3, 2)) <= 12;
         bool valorLegivel = valor.find_first_of("0123456789") == 0;
-        if (dataLegivel && valorLegivel) {
+        if (dataLegivel && valorLegivel && (!noDestino || noDestino(campos[colunaCliente]))) {
             total += valorBrasileiro(valor);
         }
     }
@@ -290,18 +293,18 @@ public:
                  "1234.5600", "1234.5600"},
                 {"202", "NF 77", "", "29/02/2024", "500.0000", "IMP", "1", "1", "31/03/2024", "500.0000",
                  "500.0000"}}}}},
-            // A client the target lacks leaves the instalment without a name
-            // and is no error; the unreadable date is refused.
-            {"Contas a Receber", 4, 3, {"\"sem data\" não é uma data válida"}, {{"TRECDOCUMENTO", 3}, {"TRECPARCELA", 3}},
+            // A client the target lacks (999) and the unreadable date are
+            // refused.
+            {"Contas a Receber", 4, 2,
+             {"Cliente: 999 Mensagem: Cliente 999 não encontrado!", "\"sem data\" não é uma data válida"},
+             {{"TRECDOCUMENTO", 2}, {"TRECPARCELA", 2}},
              {{"SELECT D.IdCliente, D.Documento, CAST(D.Emissao AS DATE), CAST(D.Valor AS VARCHAR(30)), D.Origem, "
                "P.Parcela, CAST(P.Vencimento AS DATE), CAST(P.Valor AS VARCHAR(30)), "
                "CAST(P.ValorPendente AS VARCHAR(30)), P.IdTipoDocumento, P.IdCliente FROM TRecDocumento D "
                "JOIN TRecParcela P ON P.IdDocumento = D.IdDocumento ORDER BY D.Documento",
                {{"101", "T-1", "15/02/2024", "150.0000", "IMP", "1", "15/03/2024", "150.0000", "150.0000", "1", "101"},
                 {"102", "T-2", "29/02/2024", "1000.5000", "IMP", "1", "31/03/2024", "1000.5000", "1000.5000", "1",
-                 "102"},
-                {"999", "T-3", "10/03/2024", "80.0000", "IMP", "1", "10/04/2024", "80.0000", "80.0000", "1",
-                 "999"}}}}},
+                 "102"}}}}},
         };
     }
 };
@@ -412,16 +415,24 @@ TEST_F(DriverTotvsTest, TheOpenTotalsAreTheRowsOwnAmounts) {
     for (const char* nome : {"Clientes", "Fornecedores", "Contas a Pagar", "Contas a Receber"}) {
         Importa(nome);
     }
+    const auto clienteNoDestino = [&](const std::string& codigo) {
+        TSQLQuery q(Leitura.get());
+        q.SQL().SetText("SELECT COUNT(*) FROM TGerPessoa WHERE IdPessoa = :IdPessoa");
+        q.ParamByName("IdPessoa").SetAsInteger(std::stoi(codigo));
+        q.Open();
+        return q.Fields(0).AsInteger() > 0;
+    };
     double pagar = totalAberto(Pagar, 4, 2);
-    double receber = totalAberto(Receber, 3, 4);
+    // Client 999 is not in the target: its receivable is refused.
+    double receber = totalAberto(Receber, 3, 4, clienteNoDestino, 1);
     EXPECT_NEAR(pagar, 1734.56, 0.001);
-    EXPECT_NEAR(receber, 1230.50, 0.001);
+    EXPECT_NEAR(receber, 1150.50, 0.001);
     EXPECT_NEAR(Soma("SELECT SUM(ValorPendente) FROM TPagParcela"), pagar, 0.00005);
     EXPECT_NEAR(Soma("SELECT SUM(Valor) FROM TPagDocumento"), pagar, 0.00005);
     EXPECT_NEAR(Soma("SELECT SUM(ValorPendente) FROM TRecParcela"), receber, 0.00005);
     EXPECT_NEAR(Soma("SELECT SUM(Valor) FROM TRecDocumento"), receber, 0.00005);
     // The instalment takes the client's name as the target has it; a client
-    // it lacks gives an empty name and no error.
+    // it lacks gives an empty name (its save then refuses the row).
     EXPECT_EQ(TContaReceberTotvs::BuscaCliente(101), "JOSE PEREIRA");
     EXPECT_EQ(TContaReceberTotvs::BuscaCliente(999), "");
 }
