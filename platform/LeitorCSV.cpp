@@ -622,6 +622,13 @@ private:
             return false;
         }
         std::string_view fracao = fimInteira < texto.size() ? texto.substr(fimInteira + 1) : std::string_view{};
+        // "5.000" with no decimal symbol set is five thousand where the mark
+        // groups thousands and five where it is the decimal: no number can be
+        // guessed from it without losing one reading, so its column stays text
+        // and its reader decides.
+        if (simboloDecimal == 0 && !agrupado && fracao.size() == 3) {
+            return false;
+        }
         return std::all_of(fracao.begin(), fracao.end(), [](char c) { return c >= '0' && c <= '9'; });
     }
 
