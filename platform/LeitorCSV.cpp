@@ -304,6 +304,27 @@ std::string_view apara(std::string_view texto) {
     return texto;
 }
 
+// The decimal mark of a number's text (its sign taken off): the section's
+// symbol when it gives one; else the last of two marks, or a mark written
+// once; 0 when every mark groups thousands.
+char simboloDecimalDe(std::string_view texto, char simboloDecimal) {
+    if (simboloDecimal != 0) {
+        return simboloDecimal;
+    }
+    size_t ponto = texto.rfind('.');
+    size_t virgula = texto.rfind(',');
+    if (ponto != std::string_view::npos && virgula != std::string_view::npos) {
+        return ponto > virgula ? '.' : ',';
+    }
+    if (ponto != std::string_view::npos) {
+        return texto.find('.') == ponto ? '.' : 0;
+    }
+    if (virgula != std::string_view::npos) {
+        return texto.find(',') == virgula ? ',' : 0;
+    }
+    return 0;
+}
+
 // The number as "[-]digits[.digits]" with the marks resolved; false when it
 // is not one.
 bool normalizaNumero(std::string_view texto, char simboloDecimal, std::string& saida) {
@@ -317,18 +338,7 @@ bool normalizaNumero(std::string_view texto, char simboloDecimal, std::string& s
         negativo = texto.front() == '-';
         texto.remove_prefix(1);
     }
-    char decimal = simboloDecimal;
-    if (decimal == 0) {
-        size_t ponto = texto.rfind('.');
-        size_t virgula = texto.rfind(',');
-        if (ponto != std::string_view::npos && virgula != std::string_view::npos) {
-            decimal = ponto > virgula ? '.' : ',';
-        } else if (ponto != std::string_view::npos) {
-            decimal = texto.find('.') == ponto ? '.' : 0;
-        } else if (virgula != std::string_view::npos) {
-            decimal = texto.find(',') == virgula ? ',' : 0;
-        }
-    }
+    const char decimal = simboloDecimalDe(texto, simboloDecimal);
     // The other mark, and both when no decimal is written, group thousands.
     char milhar = decimal == ',' ? '.' : decimal == '.' ? ',' : 0;
     if (negativo) {
@@ -589,19 +599,7 @@ private:
         if (!texto.empty() && (texto.front() == '-' || texto.front() == '+')) {
             texto.remove_prefix(1);
         }
-        char decimal = simboloDecimal;
-        if (decimal == 0) {
-            // As the reading takes it: the last of two marks, or one written once.
-            size_t ponto = texto.rfind('.');
-            size_t virgula = texto.rfind(',');
-            if (ponto != std::string_view::npos && virgula != std::string_view::npos) {
-                decimal = ponto > virgula ? '.' : ',';
-            } else if (ponto != std::string_view::npos) {
-                decimal = texto.find('.') == ponto ? '.' : 0;
-            } else if (virgula != std::string_view::npos) {
-                decimal = texto.find(',') == virgula ? ',' : 0;
-            }
-        }
+        const char decimal = simboloDecimalDe(texto, simboloDecimal);
         size_t fimInteira = decimal == 0 ? texto.size() : std::min(texto.find(decimal), texto.size());
         std::string_view inteira = texto.substr(0, fimInteira);
         size_t grupo = 0;
@@ -622,6 +620,13 @@ private:
             return false;
         }
         std::string_view fracao = fimInteira < texto.size() ? texto.substr(fimInteira + 1) : std::string_view{};
+        // "5.000" with no decimal symbol set is five thousand where the mark
+        // groups thousands and five where it is the decimal: no number can be
+        // guessed from it without losing one reading, so its column stays text
+        // and its reader decides.
+        if (simboloDecimal == 0 && !agrupado && fracao.size() == 3) {
+            return false;
+        }
         return std::all_of(fracao.begin(), fracao.end(), [](char c) { return c >= '0' && c <= '9'; });
     }
 

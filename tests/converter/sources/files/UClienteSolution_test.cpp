@@ -115,10 +115,10 @@ TEST_F(ClienteSolutionTest, EmptyAndUnknownValues) {
     }
 }
 
-// A registration date that cannot be read no longer refuses the row: the
-// client keeps its own, the time it was made.
-TEST_F(ClienteSolutionTest, ADateThatCannotBeReadKeepsTheClientsOwnRegistrationDate) {
-    for (const Variant& dtcad : {Variant("31/02/2020"), Variant("não é data"), Variant(""), Variant::Null()}) {
+// A registration date left empty keeps the client's own, the time it was
+// made; one that cannot be read refuses the row, naming the column.
+TEST_F(ClienteSolutionTest, ADateThatCannotBeReadRefusesTheRowAnEmptyOneKeepsTheClientsOwn) {
+    for (const Variant& dtcad : {Variant(""), Variant("   "), Variant::Null()}) {
         TDateTime antes = SysUtils::Now();
         auto cliente = TClienteSolution::Create();
         cliente->LoadFromDataSet(Linha({{"IDCLIENTE", 40}, {"RAZAO", "Fulano"}, {"DTCAD", dtcad}}));
@@ -127,10 +127,20 @@ TEST_F(ClienteSolutionTest, ADateThatCannotBeReadKeepsTheClientsOwnRegistrationD
         EXPECT_LE(cliente->DataCadastro.Value(), depois.Value()) << VarToStr(dtcad);
         EXPECT_EQ(cliente->Nome, "FULANO");
     }
+    for (const Variant& dtcad : {Variant("31/02/2020"), Variant("não é data")}) {
+        auto cliente = TClienteSolution::Create();
+        try {
+            cliente->LoadFromDataSet(Linha({{"IDCLIENTE", 40}, {"RAZAO", "Fulano"}, {"DTCAD", dtcad}}));
+            ADD_FAILURE() << "read: " << VarToStr(dtcad);
+        } catch (const EConvertError& e) {
+            EXPECT_NE(e.Message().find("(coluna DTCAD, valor \"" + VarToStr(dtcad) + "\")"), std::string::npos)
+                << e.Message();
+        }
+    }
     auto rotina = TImportClientes::ClassInfo()->Cria(nullptr, TClienteSolution::ClassInfo(), &Db.Connection());
-    rotina->ImportarRegistro(Linha({{"IDCLIENTE", 41}, {"RAZAO", "Fulano"}, {"DTCAD", "31/02/2020"}}));
+    EXPECT_ANY_THROW(rotina->ImportarRegistro(Linha({{"IDCLIENTE", 41}, {"RAZAO", "Fulano"}, {"DTCAD", "31/02/2020"}})));
     rotina->ImportarRegistro(Linha({{"IDCLIENTE", 42}, {"RAZAO", "Beltrano"}}));
-    EXPECT_EQ(SelectValueParams("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {41}).AsString(), "FULANO");
+    EXPECT_EQ(SelectValueParams("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {41}).AsString(), "");
     EXPECT_EQ(SelectValueParams("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {42}).AsString(), "BELTRANO");
 }
 

@@ -185,6 +185,9 @@ public:
         if (importacao == "Fornecedores") {
             return {true, "suppliers keep their Auto Flex code and are written again over themselves"};
         }
+        if (importacao == "Produtos") {
+            return {true, "a product with the old installation's internal code is written under a new id again"};
+        }
         if (importacao == "Clientes") {
             return {true, "a client without a document has nothing to be found by, so it is written again"};
         }

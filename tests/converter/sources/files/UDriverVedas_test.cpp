@@ -136,7 +136,7 @@ public:
             return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
         }
         if (importacao == "Produtos") {
-            return {};
+            return {true, "a product with the old installation's internal code is written under a new id again"};
         }
         return {true, "open documents carry no key of the source: each import adds them again"};
     }

@@ -208,13 +208,14 @@ public:
             // Only the rows marked as suppliers. The section's keys are
             // "F01"..., no "ColN": the text source guesses the types from the
             // first ten rows, so the state registration "00388233842" (whole
-            // numbers there) reads as the number 388233842, and the address
-            // number "5.000" (numbers there: "1" and empties besides) as 5.
+            // numbers there) reads as the number 388233842; the address
+            // number "5.000" could be five thousand or five, so that column
+            // stays text and the reader takes its digits.
             {"Fornecedores", 3, 3, {}, {{"TPAGFORNECEDOR", 3}},
              {{"SELECT IDFORNECEDOR, NOME, FANTASIA, TIPO, CPFCNPJ, RGIE, USUARIO, STATUS, FONE, CONTATOFONE, FAX, "
                "ENDERECO, NUMERO, BAIRRO, CEP, IDCIDADE, EMAIL FROM TPagFornecedor ORDER BY IDFORNECEDOR",
                {{"20", "ATACADAO CENTRO-OESTE LTDA", "ATACADAO CENTRO-OESTE LTDA", "J", "38823384000115", "388233842",
-                 "IMPLANTACAO", "A", "6536611000", "6536611000", "6536611001", "AVENIDA FERNANDO CORREA", "5",
+                 "IMPLANTACAO", "A", "6536611000", "6536611000", "6536611001", "AVENIDA FERNANDO CORREA", "5000",
                  "Coxipo", "78080000", "3998", "vendas@atacadao.com.br"},
                 {"21", "JOSUE RIBEIRO", "SITIO BOA ESPERANCA", "F", "27847763796", "", "IMPLANTACAO", "A",
                  "66991234567", "66991234567", "", "ESTRADA VICINAL 5", "S/N", "Zona Rural", "78890000", "4003", ""},
