@@ -1,6 +1,7 @@
 #include "platform/PixCliente.h"
 
 #include "platform/PixCertificado.h"
+#include "platform/SafeFile.h"
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -180,11 +181,6 @@ void TPixCliente::Log(int nivel, std::string_view texto) {
     if (!Registra(nivel)) {
         return;
     }
-    // The log holds what PSPs answer: a new one is readable by its user only.
-    const int descritor = ::open(ArqLOG.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (descritor < 0) {
-        return;
-    }
     std::time_t agora = std::time(nullptr);
     std::tm local{};
     localtime_r(&agora, &local);
@@ -193,20 +189,8 @@ void TPixCliente::Log(int nivel, std::string_view texto) {
     std::string linha = std::string(quando) + " - ";
     linha.append(texto);
     linha += '\n';
-    const char* dados = linha.data();
-    size_t resta = linha.size();
-    while (resta > 0) {
-        const ssize_t escritos = ::write(descritor, dados, resta);
-        if (escritos < 0 && errno == EINTR) {
-            continue;
-        }
-        if (escritos <= 0) {
-            break;
-        }
-        dados += escritos;
-        resta -= size_t(escritos);
-    }
-    ::close(descritor);
+    // The log holds what PSPs answer: a new one is readable by its user only.
+    SafeFile::AppendToLog(ArqLOG, linha);
 }
 
 void TPixCliente::RespostaInvalida(long status, const std::string& motivo) {

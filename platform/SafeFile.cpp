@@ -187,6 +187,16 @@ void Append(const std::string& caminho, std::string_view bytes) {
     Replace(caminho, texto);
 }
 
+bool AppendToLog(const std::string& caminho, std::string_view bytes) {
+    const int descritor = ::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (descritor < 0) {
+        return false;
+    }
+    const bool escrito = escreveTudo(descritor, bytes);
+    ::close(descritor);
+    return escrito;
+}
+
 void ForceOwnFolder(const std::string& dado) {
     std::string pasta = dado;
     while (pasta.size() > 1 && pasta.back() == '/') {

@@ -31,6 +31,11 @@ void Replace(const std::string& path, std::string_view bytes, int mode = KeepMod
 // whole as Replace does, with the same refusals.
 void Append(const std::string& path, std::string_view bytes);
 
+// Adds the bytes at the end of a log (made readable by its user only when
+// new), writing on after an interrupted write; false when it cannot be
+// opened or written. Logs grow line by line: they are appended to in place.
+bool AppendToLog(const std::string& path, std::string_view bytes);
+
 // The file's bytes when it is a plain file of this user; false when there
 // is none. EInOutError for a link, another user's file, or one that cannot
 // be read: what a writer must not take for its own.

@@ -7,6 +7,7 @@
 #include "foundation/DovGlobals.h"
 #include "foundation/DovIniConfig.h"
 #include "platform/DateTime.h"
+#include "platform/SafeFile.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
@@ -47,24 +48,7 @@ void AcrescentaLinha(const std::string& arquivo, const std::string& texto) {
     TDateTime agora = SysUtils::Now();
     std::string linha = SysUtils::DateToStr(agora) + ' ' + SysUtils::TimeToStr(agora) + " -> " + texto + '\n';
     // The logs hold customers' data: a new one is readable by its user only.
-    int descritor = ::open(arquivo.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (descritor < 0) {
-        return;
-    }
-    const char* dados = linha.data();
-    size_t resta = linha.size();
-    while (resta > 0) {
-        ssize_t escritos = ::write(descritor, dados, resta);
-        if (escritos < 0 && errno == EINTR) {
-            continue;
-        }
-        if (escritos <= 0) {
-            break;
-        }
-        dados += escritos;
-        resta -= size_t(escritos);
-    }
-    ::close(descritor);
+    SafeFile::AppendToLog(arquivo, linha);
 }
 
 bool TerminacaoSolicitada() { return terminacao; }
