@@ -494,10 +494,7 @@ std::string escapePercent(std::string_view text) {
 
 }  // namespace
 
-namespace {
-
-// A name from the catalogue written as a quoted identifier.
-std::string quotedName(std::string_view name) {
+std::string QuotedIdentifier(std::string_view name) {
     std::string out = "\"";
     for (char ch : name) {
         out += ch;
@@ -507,8 +504,6 @@ std::string quotedName(std::string_view name) {
     }
     return out + "\"";
 }
-
-}  // namespace
 
 int SelectIdByText(std::string_view table, std::string_view idColumn, std::string_view textColumn,
                    std::string_view text, int notFound) {
@@ -528,8 +523,8 @@ int SelectIdByText(std::string_view table, std::string_view idColumn, std::strin
         }
         text = significant;
     }
-    query->SQL().SetText("SELECT " + quotedName(id.Name) + " FROM " + quotedName(definition.Name) + " WHERE " +
-                         quotedName(column.Name) + " = ?");
+    query->SQL().SetText("SELECT " + QuotedIdentifier(id.Name) + " FROM " + QuotedIdentifier(definition.Name) + " WHERE " +
+                         QuotedIdentifier(column.Name) + " = ?");
     query->Params()[0].SetAsString(std::string(text));
     if (!OpenQuery(query) || query->Fields(0).IsNull()) {
         return notFound;

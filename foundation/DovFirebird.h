@@ -215,6 +215,9 @@ Variant SelectValue(std::string_view sql);
 // other column type. A NULL, or no row, gives the type's empty value ("", 0,
 // 0.0, date-time 0).
 Variant SelectValueParams(std::string_view sql, const std::vector<Variant>& values);
+// A name from the catalogue written as a quoted identifier (inner quotes
+// doubled), so that no name can change the statement.
+std::string QuotedIdentifier(std::string_view name);
 // The integer idColumn of the row of table whose textColumn equals text
 // (bound as a parameter, compared as the server compares texts, trailing
 // blanks aside); notFound when there is none or its key is NULL. A text

@@ -100,19 +100,6 @@ std::string TableAfterFrom(const std::string& select) {
     return select.substr(pos, end - pos);
 }
 
-// A name from the catalogue written as a quoted identifier, so that no name
-// can change the statement.
-std::string Quoted(std::string_view name) {
-    std::string out = "\"";
-    for (char ch : name) {
-        out += ch;
-        if (ch == '"') {
-            out += '"';
-        }
-    }
-    return out + "\"";
-}
-
 // The typed text as the value of a key column of that type.
 void BindKey(TParam& param, const TFieldDefinition& column, const std::string& texto) {
     const std::string trimmed = SysUtils::Trim(texto);
@@ -218,10 +205,10 @@ void TDovEditPesquisa::PreparaConsulta(const std::string& texto) {
         if (i > 0) {
             condition += " AND ";
         }
-        condition += Quoted(table.PrimaryKey[i].Name) + " = :CHAVE" + std::to_string(i + 1);
+        condition += QuotedIdentifier(table.PrimaryKey[i].Name) + " = :CHAVE" + std::to_string(i + 1);
     }
     if (select.empty()) {
-        query.SQL().SetText("SELECT * FROM " + Quoted(table.Name) + " " + condition);
+        query.SQL().SetText("SELECT * FROM " + QuotedIdentifier(table.Name) + " " + condition);
     } else {
         query.SQL().SetText(select + " " + condition);
     }
