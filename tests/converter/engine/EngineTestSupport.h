@@ -4,6 +4,8 @@
 // pointing at the target, the current folder in a temporary one. Scratch
 // databases are made with forced writes off.
 
+#include "foundation/DovCrypt.h"
+#include "foundation/DovIniConfig.h"
 #include "foundation/DovSqlScript.h"
 #include "platform/SqlExpr.h"
 #include "tests/support/TargetDatabase.h"
@@ -73,9 +75,15 @@ inline void CreateSource(const std::string& path, int count, const std::vector<i
     connection.Close();
 }
 
-inline void WriteIni(const std::string& path, const std::string& database) {
+// The ini naming the target and its login: the ERP's default login as it
+// stands, any other scrambled as the ERP writes it.
+inline void WriteIni(const std::string& path, const std::string& database, const std::string& user = "sysdba",
+                     const std::string& password = "pinecrest") {
     std::ofstream ini(path, std::ios::binary);
-    ini << "[Dados]\r\nDatabase=" << database << "\r\nUserName=sysdba\r\nPassword=pinecrest\r\n";
+    bool plain = user == "sysdba" || password == IniConfigSettings.DefaultPassword;
+    ini << "[Dados]\r\nDatabase=" << database << "\r\nUserName="
+        << (plain ? user : StrToHex(Encrypt(user, IniConfigSettings.Key))) << "\r\nPassword="
+        << (plain ? password : StrToHex(Encrypt(password, IniConfigSettings.Key))) << "\r\n";
 }
 
 inline std::unique_ptr<TSQLConnection> OpenConnection(const std::string& path) {

@@ -2,8 +2,11 @@
 // error log.
 #include "converter/engine/UDataModule.h"
 
+#include "converter/engine/UClienteVorn.h"
 #include "converter/engine/UConfig.h"
 #include "converter/engine/UDriver.h"
+#include "converter/engine/UImportClientes.h"
+#include "converter/engine/UImportador.h"
 #include "domain/finance/URegistradoraAtiva.h"
 #include "domain/masterdata/UEmpresa.h"
 #include "foundation/DovGlobals.h"
@@ -11,8 +14,10 @@
 #include "foundation/UUsuario.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovIniConfig.h"
+#include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
+#include "tests/support/FirebirdServer.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +209,122 @@ TEST_F(StartUpTest, EachUnhandledErrorAppendsOneLineToTheLog) {
     std::regex line(R"(linha antiga\n(.*\n)*\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -> primeiro\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -> segundo\n)");
     EXPECT_TRUE(std::regex_match(log, line)) << log;
     EXPECT_TRUE(Watcher.Saw("segundo"));
+}
+
+// ---------------------------------------------------------------------------
+// A target on a Firebird server ("host/port:path"), the loopback server
+// scripts/test-servers starts: the start-up logs in as its ini says and an
+// import runs over the network as it runs on the embedded engine.
+
+namespace {
+
+// A client reader of a source row ID, NOME, CPF.
+class TClienteDaOrigem : public UClienteVorn::TCliente {
+    DOV_ACTIVE_RECORD(TClienteDaOrigem, UClienteVorn::TCliente)
+public:
+    void LoadFromDataSet(TMemDataSet& ds) override {
+        UClienteVorn::TCliente::LoadFromDataSet(ds);
+        IdCliente = ds.FieldByName("ID").AsInteger();
+        Nome = ds.FieldByName("NOME").AsString();
+        CPFCNPJ = ds.FieldByName("CPF").AsString();
+        EnderecosCliente->Principal().IdCidade = 3998;
+    }
+};
+
+class ServerStartUpTest : public StartUpTest {
+protected:
+    void SetUp() override {
+        StartUpTest::SetUp();
+        Server = TestSupport::FirebirdServer::FromEnvironment();
+        if (!Server.Available()) {
+            GTEST_SKIP() << Server.Missing << " not set (scripts/test-servers starts the server)";
+        }
+        Target = std::make_unique<TestSupport::ServerTargetDatabase>(Server);
+    }
+    TestSupport::FirebirdServer Server;
+    std::unique_ptr<TestSupport::ServerTargetDatabase> Target;
+};
+
+std::vector<std::vector<std::string>> Rows(TSQLConnection& connection, const std::string& sql) {
+    TSQLQuery query(&connection);
+    query.SQL().SetText(sql);
+    query.Open();
+    std::vector<std::vector<std::string>> rows;
+    for (query.First(); !query.Eof(); query.Next()) {
+        std::vector<std::string> row;
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            row.push_back(query.Fields(i).AsString());
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(ServerStartUpTest, AnImportRunsOverTheServerAsOnTheEmbeddedEngine) {
+    WriteIni(Tmp.Dir.File("veredor.ini"), Target->Database(), Server.User, Server.Password);
+    TMemDataSet origem;
+    std::vector<TFieldDef> defs(3);
+    defs[0].Name = "ID";
+    defs[0].DataType = TFieldType::ftInteger;
+    defs[1].Name = "NOME";
+    defs[1].DataType = TFieldType::ftString;
+    defs[2].Name = "CPF";
+    defs[2].DataType = TFieldType::ftString;
+    origem.SetFieldDefs(defs);
+    origem.AppendRow({Variant(7), Variant("JOSÉ DA SILVA"), Variant("52998224725")});
+    origem.AppendRow({Variant(8), Variant("MARIA SOUZA"), Variant("11144477735")});
+    origem.AppendRow({Variant(9), Variant("OUTRO JOSÉ"), Variant("52998224725")});  // José's document again
+    origem.Open();
+    {
+        TMainDM dm(Program(), NoSystemIni());
+        ASSERT_TRUE(dm.DstConnection()->Connected()) << Watcher.All();
+        // Over the network, as the test user, not through the file.
+        EXPECT_EQ(Rows(*dm.DstConnection(),
+                       "SELECT TRIM(MON$REMOTE_PROTOCOL), TRIM(CURRENT_USER) FROM MON$ATTACHMENTS "
+                       "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
+                  (std::vector<std::vector<std::string>>{{"TCPv4", "VEREDOR"}}));
+        auto rotina = TImportClientes::ClassInfo()->Cria(nullptr, TClienteDaOrigem::ClassInfo(), dm.DstConnection());
+        TImportador importador(*rotina, *dm.DstConnection());
+        importador.ArquivoLog = Tmp.Dir.File("importacao.log");
+        TResultadoImportacao r = importador.Executa(origem);
+        EXPECT_EQ(r.Processadas, 3);
+        EXPECT_EQ(r.Gravadas, 2);
+        ASSERT_EQ(r.Recusadas.size(), 1u) << (r.Recusadas.empty() ? "" : r.Recusadas[0].Mensagem);
+        EXPECT_EQ(r.Recusadas[0].Linha, 3);
+        EXPECT_EQ(r.Recusadas[0].Mensagem.rfind("Cliente: 9 Mensagem: Cliente já cadastrado !!!", 0), 0u)
+            << r.Recusadas[0].Mensagem;
+    }
+    EXPECT_TRUE(Log().empty()) << Log();
+
+    // What reached the target, read back over a connection of its own.
+    auto leitura = Target->OpenConnection();
+    EXPECT_EQ(Rows(*leitura, "SELECT IdPessoa, Nome, CPFCNPJ, Pessoa, Ativo, Usuario FROM TGerPessoa ORDER BY 1"),
+              (std::vector<std::vector<std::string>>{{"7", "JOSÉ DA SILVA", "52998224725", "F", "S", "IMPORTACAO"},
+                                                     {"8", "MARIA SOUZA", "11144477735", "F", "S", "IMPORTACAO"}}));
+    EXPECT_EQ(Rows(*leitura, "SELECT IdCliente, IdCidade FROM TRecClienteEndereco ORDER BY 1"),
+              (std::vector<std::vector<std::string>>{{"7", "3998"}, {"8", "3998"}}));
+    EXPECT_EQ(Count(*leitura, "SELECT COUNT(*) FROM TGerUsuario WHERE Usuario = 'IMPORTACAO'"), 1);
+}
+
+TEST_F(ServerStartUpTest, ARefusedLoginNamesTheServerAndShowsNoPassword) {
+    const std::string wrong = "not-" + Server.Password;
+    WriteIni(Tmp.Dir.File("veredor.ini"), Target->Database(), Server.User, wrong);
+    {
+        TMainDM dm(Program(), NoSystemIni());
+        EXPECT_FALSE(dm.DstConnection()->Connected());
+        EXPECT_TRUE(UDataModule::TerminacaoSolicitada());
+    }
+    const std::string prefix = "Erro ao conectar no banco de dados destino (" + Server.Host + "/" + Server.Port +
+                               ":" + Target->Path() + "): ";
+    ASSERT_EQ(Watcher.Texts.size(), 1u) << Watcher.All();
+    const std::string& shown = Watcher.Texts[0];
+    EXPECT_EQ(shown.rfind(prefix, 0), 0u) << shown;
+    EXPECT_GT(shown.size(), prefix.size()) << "the server's reason is missing";
+    EXPECT_NE(Log().find(" -> " + prefix), std::string::npos) << Log();
+    EXPECT_EQ(shown.find(wrong), std::string::npos);
+    EXPECT_EQ(Log().find(wrong), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
