@@ -102,6 +102,22 @@ inline int Count(TSQLConnection& connection, const std::string& sql) {
     return query.Fields(0).AsInteger();
 }
 
+// Every row of the query, each cell as its text.
+inline std::vector<std::vector<std::string>> Linhas(TSQLConnection& conexao, const std::string& sql) {
+    TSQLQuery consulta(&conexao);
+    consulta.SQL().SetText(sql);
+    consulta.Open();
+    std::vector<std::vector<std::string>> linhas;
+    for (consulta.First(); !consulta.Eof(); consulta.Next()) {
+        std::vector<std::string> linha;
+        for (int i = 0; i < consulta.FieldCount(); ++i) {
+            linha.push_back(consulta.Fields(i).AsString());
+        }
+        linhas.push_back(std::move(linha));
+    }
+    return linhas;
+}
+
 // Keeps the current folder in a temporary one (the logs go there).
 class InTempDir {
 public:

@@ -245,21 +245,6 @@ protected:
     std::unique_ptr<TestSupport::ServerTargetDatabase> Target;
 };
 
-std::vector<std::vector<std::string>> Rows(TSQLConnection& connection, const std::string& sql) {
-    TSQLQuery query(&connection);
-    query.SQL().SetText(sql);
-    query.Open();
-    std::vector<std::vector<std::string>> rows;
-    for (query.First(); !query.Eof(); query.Next()) {
-        std::vector<std::string> row;
-        for (int i = 0; i < query.FieldCount(); ++i) {
-            row.push_back(query.Fields(i).AsString());
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 }  // namespace
 
 TEST_F(ServerStartUpTest, AnImportRunsOverTheServerAsOnTheEmbeddedEngine) {
@@ -281,7 +266,7 @@ TEST_F(ServerStartUpTest, AnImportRunsOverTheServerAsOnTheEmbeddedEngine) {
         TMainDM dm(Program(), NoSystemIni());
         ASSERT_TRUE(dm.DstConnection()->Connected()) << Watcher.All();
         // Over the network, as the test user, not through the file.
-        EXPECT_EQ(Rows(*dm.DstConnection(),
+        EXPECT_EQ(Linhas(*dm.DstConnection(),
                        "SELECT TRIM(MON$REMOTE_PROTOCOL), TRIM(CURRENT_USER) FROM MON$ATTACHMENTS "
                        "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
                   (std::vector<std::vector<std::string>>{{"TCPv4", "VEREDOR"}}));
@@ -300,10 +285,10 @@ TEST_F(ServerStartUpTest, AnImportRunsOverTheServerAsOnTheEmbeddedEngine) {
 
     // What reached the target, read back over a connection of its own.
     auto leitura = Target->OpenConnection();
-    EXPECT_EQ(Rows(*leitura, "SELECT IdPessoa, Nome, CPFCNPJ, Pessoa, Ativo, Usuario FROM TGerPessoa ORDER BY 1"),
+    EXPECT_EQ(Linhas(*leitura, "SELECT IdPessoa, Nome, CPFCNPJ, Pessoa, Ativo, Usuario FROM TGerPessoa ORDER BY 1"),
               (std::vector<std::vector<std::string>>{{"7", "JOSÉ DA SILVA", "52998224725", "F", "S", "IMPORTACAO"},
                                                      {"8", "MARIA SOUZA", "11144477735", "F", "S", "IMPORTACAO"}}));
-    EXPECT_EQ(Rows(*leitura, "SELECT IdCliente, IdCidade FROM TRecClienteEndereco ORDER BY 1"),
+    EXPECT_EQ(Linhas(*leitura, "SELECT IdCliente, IdCidade FROM TRecClienteEndereco ORDER BY 1"),
               (std::vector<std::vector<std::string>>{{"7", "3998"}, {"8", "3998"}}));
     EXPECT_EQ(Count(*leitura, "SELECT COUNT(*) FROM TGerUsuario WHERE Usuario = 'IMPORTACAO'"), 1);
 }

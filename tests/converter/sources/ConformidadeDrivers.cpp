@@ -14,6 +14,7 @@
 #include "foundation/DovExceptions.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
+#include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 #include "tests/support/TestSupport.h"
@@ -155,18 +156,7 @@ public:
     std::vector<std::vector<std::vector<std::string>>> Le(const std::vector<TConteudoEsperado>& conteudo) {
         std::vector<std::vector<std::vector<std::string>>> lidos;
         for (const TConteudoEsperado& esperado : conteudo) {
-            TSQLQuery consulta(FLeitura.get());
-            consulta.SQL().SetText(esperado.SQL);
-            consulta.Open();
-            std::vector<std::vector<std::string>> linhas;
-            for (consulta.First(); !consulta.Eof(); consulta.Next()) {
-                std::vector<std::string> linha;
-                for (int i = 0; i < consulta.FieldCount(); ++i) {
-                    linha.push_back(consulta.Fields(i).AsString());
-                }
-                linhas.push_back(std::move(linha));
-            }
-            lidos.push_back(std::move(linhas));
+            lidos.push_back(EngineTest::Linhas(*FLeitura, esperado.SQL));
         }
         return lidos;
     }

@@ -247,21 +247,7 @@ inline void Executa(const std::string& caminho, std::initializer_list<const char
     conexao.Close();
 }
 
-// Every row of the query, each cell as its text.
-inline std::vector<std::vector<std::string>> Linhas(TSQLConnection& conexao, const std::string& sql) {
-    TSQLQuery consulta(&conexao);
-    consulta.SQL().SetText(sql);
-    consulta.Open();
-    std::vector<std::vector<std::string>> linhas;
-    for (consulta.First(); !consulta.Eof(); consulta.Next()) {
-        std::vector<std::string> linha;
-        for (int i = 0; i < consulta.FieldCount(); ++i) {
-            linha.push_back(consulta.Fields(i).AsString());
-        }
-        linhas.push_back(std::move(linha));
-    }
-    return linhas;
-}
+using EngineTest::Linhas;
 
 // The first cell of the query on a database file.
 inline std::string Valor(const std::string& caminho, const std::string& sql) {
