@@ -88,6 +88,15 @@ TargetDatabase::~TargetDatabase() {
     FConnection.reset();
 }
 
+void Executa(const std::string& sql, const std::vector<Variant>& valores) {
+    IQueryPtr query = NewQuery();
+    query->SQL().SetText(sql);
+    for (size_t i = 0; i < valores.size(); ++i) {
+        query->Params()[int(i)].SetValue(valores[i]);
+    }
+    query->ExecSQL();
+}
+
 std::unique_ptr<TSQLConnection> TargetDatabase::OpenSecondConnection() const {
     auto second = std::make_unique<TSQLConnection>();
     configure(*second, FPath);

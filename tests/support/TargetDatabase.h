@@ -5,10 +5,12 @@
 // thread's CurrentConnection set, as the program's start-up leaves them.
 // Everything is undone when the object goes.
 
+#include "platform/Variant.h"
 #include "tests/support/TestSupport.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TSQLConnection;
 class TThreadConnectionPool;
@@ -18,6 +20,10 @@ namespace TestSupport {
 // A new target database file at path: a copy of the schema fixture's
 // template (forced writes off), no connection opened.
 void CopyTargetTemplate(const std::string& path);
+
+// Runs sql on the calling thread's pooled connection, the values bound to
+// its "?" parameters in order: a test's own rows, inserted as it sees them.
+void Executa(const std::string& sql, const std::vector<Variant>& valores = {});
 
 class TargetDatabase {
 public:
