@@ -1194,6 +1194,8 @@ TQueryBuilder::TQueryBuilder(TSQLConnection* connection)
       FPooled(connection == nullptr),
       FQuery(std::make_unique<TSQLQuery>(FConnection)) {
     FQuery->SetParamCheck(false);
+    // Nothing reads how many rows a builder's statement touched.
+    FQuery->SetCountRows(false);
 }
 
 TQueryBuilder::~TQueryBuilder() {
