@@ -234,6 +234,18 @@ std::vector<TCarga> LeCarga(TSQLConnection& conexao, const std::vector<TTabelaBr
     return carga;
 }
 
+TCronometro::TCronometro(TSQLConnection& conexao)
+    : FConexao(conexao),
+      FParede(Agora()),
+      FCpu(Processador()),
+      FPreparos(conexao.PrepareCount()),
+      FExecucoes(conexao.ExecuteCount()) {}
+
+TMedida TCronometro::Fim() const {
+    return {Agora() - FParede, Processador() - FCpu, FConexao.PrepareCount() - FPreparos,
+            FConexao.ExecuteCount() - FExecucoes};
+}
+
 TMedida EscreveBruto(const std::string& destino, const std::vector<TCarga>& carga, int linhasOrigem) {
     TSQLConnection conexao;
     Configura(conexao, destino);
@@ -264,11 +276,7 @@ TMedida EscreveBruto(const std::string& destino, const std::vector<TCarga>& carg
         ins.Query->SQL().SetText("INSERT INTO " + c.Tabela.Tabela + " (" + colunas + ") VALUES (" + valores + ")");
         inserts.push_back(std::move(ins));
     }
-    TMedida m;
-    const double inicio = Agora();
-    const double cpu = Processador();
-    const uint64_t preparos = conexao.PrepareCount();
-    const uint64_t execucoes = conexao.ExecuteCount();
+    TCronometro cronometro(conexao);
     conexao.StartTransaction();
     for (size_t t = 0; t < carga.size(); ++t) {
         TMemDataSet& linhas = *carga[t].Linhas;
@@ -327,11 +335,7 @@ TMedida EscreveBruto(const std::string& destino, const std::vector<TCarga>& carg
         }
     }
     conexao.Commit();
-    m.Parede = Agora() - inicio;
-    m.Cpu = Processador() - cpu;
-    m.Preparos = conexao.PrepareCount() - preparos;
-    m.Execucoes = conexao.ExecuteCount() - execucoes;
-    return m;
+    return cronometro.Fim();
 }
 
 void Cabecalho(const char* rotulo) {

@@ -122,6 +122,21 @@ struct TMedida {
     uint64_t Execucoes = 0;
 };
 
+// Measures from its making to Fim(): the clocks, and the statements the
+// connection prepared and executed meanwhile.
+class TCronometro {
+public:
+    explicit TCronometro(TSQLConnection& conexao);
+    TMedida Fim() const;
+
+private:
+    TSQLConnection& FConexao;
+    double FParede;
+    double FCpu;
+    uint64_t FPreparos;
+    uint64_t FExecucoes;
+};
+
 // The raw side: the same rows, values and columns written again into a
 // target made as the import's was, the fastest way: one prepared INSERT per
 // table (ids of generator columns drawn inside it), a commit after each

@@ -218,15 +218,11 @@ TTempos Importa(const std::string& origem, const std::string& destino, IProgress
     TResultadoImportacao resultado;
     {
         TColunasEscritas colunas;
-        const uint64_t preparos = conexao.PrepareCount();
-        const uint64_t execucoes = conexao.ExecuteCount();
-        inicio = Agora();
-        double cpu = Processador();
+        TCronometro cronometro(conexao);
         resultado = importador.Executa(dados);
-        tempos.Importacao = Agora() - inicio;
-        tempos.ImportacaoCpu = Processador() - cpu;
-        tempos.Medida = {tempos.Importacao, tempos.ImportacaoCpu, conexao.PrepareCount() - preparos,
-                         conexao.ExecuteCount() - execucoes};
+        tempos.Medida = cronometro.Fim();
+        tempos.Importacao = tempos.Medida.Parede;
+        tempos.ImportacaoCpu = tempos.Medida.Cpu;
         tempos.Carga = LeCarga(conexao, Tabelas, antes, colunas);
     }
     tempos.Gravadas = resultado.Gravadas;

@@ -127,15 +127,9 @@ TTempos Importa(TMemDataSet& dados, const std::string& destino) {
     TResultadoImportacao resultado;
     {
         TColunasEscritas colunas;
-        const uint64_t preparos = conexao.PrepareCount();
-        const uint64_t execucoes = conexao.ExecuteCount();
-        double inicio = Agora();
-        double cpu = Processador();
+        TCronometro cronometro(conexao);
         resultado = importador.Executa(dados);
-        tempos.Importacao.Parede = Agora() - inicio;
-        tempos.Importacao.Cpu = Processador() - cpu;
-        tempos.Importacao.Preparos = conexao.PrepareCount() - preparos;
-        tempos.Importacao.Execucoes = conexao.ExecuteCount() - execucoes;
+        tempos.Importacao = cronometro.Fim();
         tempos.Carga = LeCarga(conexao, Tabelas, antes, colunas);
     }
     tempos.Gravadas = resultado.Gravadas;

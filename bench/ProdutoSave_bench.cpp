@@ -93,10 +93,7 @@ TTempo PeloRegistro(const std::string& destino, int n) {
             // As the import runner does around each import: keys counted
             // from the highest read once.
             DovKeys::TImportacao importacao(conexao);
-            const uint64_t preparos = conexao.PrepareCount();
-            const uint64_t execucoes = conexao.ExecuteCount();
-            const double inicio = Agora();
-            const double cpu = Processador();
+            TCronometro cronometro(conexao);
             conexao.StartTransaction();
             for (int i = 1; i <= n; ++i) {
                 auto p = TProduto::CreateCompleto("PRODUTO " + std::to_string(i), Ean(i, 1), "22030000", 10);
@@ -114,10 +111,7 @@ TTempo PeloRegistro(const std::string& destino, int n) {
                 }
             }
             conexao.Commit();
-            t.Medida.Parede = Agora() - inicio;
-            t.Medida.Cpu = Processador() - cpu;
-            t.Medida.Preparos = conexao.PrepareCount() - preparos;
-            t.Medida.Execucoes = conexao.ExecuteCount() - execucoes;
+            t.Medida = cronometro.Fim();
         }
         t.Carga = LeCarga(conexao, Tabelas, antes, colunas);
     }
