@@ -12,9 +12,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
-#include <stdexcept>
-
-#include <unistd.h>
 
 #ifndef VEREDOR_SOURCE_DIR_DEFAULT
 #define VEREDOR_SOURCE_DIR_DEFAULT "."
@@ -40,51 +37,12 @@ double Processador() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-namespace {
+std::string CaminhoDestino(const fs::path& pasta, const std::string& nome) { return (pasta / nome).string(); }
 
-bool Servidor = false;
-
-std::string ambiente(const char* nome) {
-    const char* valor = std::getenv(nome);
-    if (!valor || !*valor) {
-        throw std::runtime_error(std::string("--servidor: ") + nome + " não definido (eval \"$(scripts/test-servers)\")");
-    }
-    return valor;
-}
-
-std::string prefixoServidor() {
-    return ambiente("VEREDOR_TEST_FIREBIRD_HOST") + "/" + ambiente("VEREDOR_TEST_FIREBIRD_PORT") + ":";
-}
-
-}  // namespace
-
-void UsaServidor(bool servidor) { Servidor = servidor; }
-bool NoServidor() { return Servidor; }
-
-std::string CaminhoDestino(const fs::path& pasta, const std::string& nome) {
-    if (!Servidor) {
-        return (pasta / nome).string();
-    }
-    std::string arquivo = std::to_string(::getpid()) + "-" + nome;
-    return prefixoServidor() + (fs::path(ambiente("VEREDOR_TEST_FIREBIRD_DIR")) / arquivo).string();
-}
-
-void RemoveDestino(const std::string& caminho) {
-    if (!Servidor) {
-        fs::remove(caminho);
-        return;
-    }
-    std::error_code ignorado;
-    fs::remove(caminho.substr(prefixoServidor().size()), ignorado);
-}
+void RemoveDestino(const std::string& caminho) { fs::remove(caminho); }
 
 void Configura(TSQLConnection& conexao, const std::string& caminho) {
     conexao.Params().SetValue("DataBase", caminho);
-    if (Servidor && caminho.find(':') != std::string::npos && caminho.front() != '/') {
-        conexao.Params().SetValue("User_Name", ambiente("VEREDOR_TEST_FIREBIRD_USER"));
-        conexao.Params().SetValue("Password", ambiente("VEREDOR_TEST_FIREBIRD_PASSWORD"));
-        return;
-    }
     conexao.Params().SetValue("User_Name", "SYSDBA");
     conexao.Params().SetValue("Password", "masterkey");
 }

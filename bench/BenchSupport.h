@@ -1,7 +1,6 @@
 #pragma once
 // What the import benchmarks share: the repository's folder, the clocks, a
-// fresh target from the schema fixture (embedded, or on the loopback test
-// server), row counts, the program's start-up services on a target
+// fresh embedded target from the schema fixture, row counts, the program's start-up services on a target
 // connection, and the raw side: the rows an import wrote, read back and
 // written again the fastest way.
 
@@ -31,15 +30,7 @@ double Processador();
 
 void Configura(TSQLConnection& conexao, const std::string& caminho);
 
-// Whether the targets live on the loopback test server (the benchmark's
-// --servidor) rather than in files of the embedded engine. The server is
-// the one scripts/test-servers starts; its address, folder and login come
-// from the environment that script exports (VEREDOR_TEST_FIREBIRD_HOST,
-// _PORT, _DIR, _USER, _PASSWORD).
-void UsaServidor(bool servidor);
-bool NoServidor();
-// The path of a target named nome: in pasta on the embedded engine, in the
-// server's folder as "host/port:path" on the server.
+// The path of a target named nome in pasta.
 std::string CaminhoDestino(const std::filesystem::path& pasta, const std::string& nome);
 // Removes a target made by CaminhoDestino.
 void RemoveDestino(const std::string& caminho);

@@ -6,7 +6,7 @@
 // two fresh embedded targets made from the schema fixture, forced writes
 // off, one per path; a commit every 1000 rows on both.
 //
-//   build/bench/bench_importacao_clientes [--eventos] [--manter] [--servidor] [N ...]   (default: 100000 200000)
+//   build/bench/bench_importacao_clientes [--eventos] [--manter] [N ...]   (default: 100000 200000)
 //
 // It prints both rates, the wall and processor ratios (raw time over the
 // import's), the statements the import prepared and executed per client,
@@ -248,8 +248,6 @@ int main(int argc, char** argv) {
             eventos = true;
         } else if (arg == "--manter") {
             manter = true;
-        } else if (arg == "--servidor") {
-            UsaServidor(true);
         } else {
             tamanhos.push_back(std::atoi(argv[i]));
         }

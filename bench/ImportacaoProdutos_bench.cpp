@@ -7,7 +7,7 @@
 // from the schema fixture, forced writes off, one per path; a commit every
 // 1000 rows on both.
 //
-//   build/bench/ImportacaoProdutos_bench [--servidor] [N ...]   (default: 50000 100000)
+//   build/bench/ImportacaoProdutos_bench [N ...]   (default: 50000 100000)
 //
 // It prints both rates, the wall and processor ratios (raw time over the
 // import's), the statements the import prepared and executed per product,
@@ -138,11 +138,7 @@ TTempos Importa(const std::string& origem, const std::string& destino, int n) {
 int main(int argc, char** argv) {
     std::vector<int> tamanhos;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--servidor") {
-            UsaServidor(true);
-        } else {
-            tamanhos.push_back(std::atoi(argv[i]));
-        }
+        tamanhos.push_back(std::atoi(argv[i]));
     }
     if (tamanhos.empty()) {
         tamanhos = {50000, 100000};

@@ -6,7 +6,7 @@
 // from the schema fixture, forced writes off, one per path; a commit every
 // 1000 rows on both.
 //
-//   build/bench/ImportacaoReceber_bench [--manter] [--servidor] [N ...]   (default: 50000 100000)
+//   build/bench/ImportacaoReceber_bench [--manter] [N ...]   (default: 50000 100000)
 //
 // It prints both rates, the wall and processor ratios (raw time over the
 // import's), the statements the import prepared and executed per document,
@@ -153,8 +153,6 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--manter") {
             manter = true;
-        } else if (arg == "--servidor") {
-            UsaServidor(true);
         } else {
             tamanhos.push_back(std::atoi(argv[i]));
         }

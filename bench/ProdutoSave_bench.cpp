@@ -6,7 +6,7 @@
 // commit every 1000 products. The record path runs inside an import's key
 // allocator, as the import runner sets it up.
 //
-//   build/bench/ProdutoSave_bench [--manter] [--escrita-forcada] [--servidor] [N ...]   (default: 50000 100000)
+//   build/bench/ProdutoSave_bench [--manter] [--escrita-forcada] [N ...]   (default: 50000 100000)
 //
 // It prints both rates, the wall and processor ratios (raw time over the
 // record's), the statements the record path prepared and executed per
@@ -131,8 +131,6 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--manter") {
             manter = true;
-        } else if (a == "--servidor") {
-            UsaServidor(true);
         } else if (a == "--escrita-forcada") {
             EscritaForcada = true;
         } else {
