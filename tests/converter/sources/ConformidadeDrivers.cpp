@@ -66,6 +66,20 @@ public:
     }
 };
 
+// The target's own tables (no system table, no view), by name.
+std::vector<std::string> TabelasDoDestino(TSQLConnection& conexao) {
+    TSQLQuery tabelas(&conexao);
+    tabelas.SQL().SetText(
+        "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1");
+    tabelas.Open();
+    std::vector<std::string> nomes;
+    for (tabelas.First(); !tabelas.Eof(); tabelas.Next()) {
+        nomes.push_back(tabelas.Fields(0).AsString());
+    }
+    return nomes;
+}
+
 template <class TRotina>
 bool EDaClasse(TRotinaImportacao& rotina) {
     return dynamic_cast<TRotina*>(&rotina) != nullptr;
@@ -137,16 +151,7 @@ public:
     // Rows of every table of the target, as committed.
     std::map<std::string, int> Contagens() {
         std::map<std::string, int> contagens;
-        TSQLQuery tabelas(FLeitura.get());
-        tabelas.SQL().SetText(
-            "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1");
-        tabelas.Open();
-        std::vector<std::string> nomes;
-        for (tabelas.First(); !tabelas.Eof(); tabelas.Next()) {
-            nomes.push_back(tabelas.Fields(0).AsString());
-        }
-        for (const std::string& nome : nomes) {
+        for (const std::string& nome : TabelasDoDestino(*FLeitura)) {
             TSQLQuery conta(FLeitura.get());
             conta.SQL().SetText("SELECT COUNT(*) FROM \"" + nome + "\"");
             conta.Open();
@@ -360,16 +365,7 @@ namespace {
 // columns of date and time (written from the clock) left out.
 std::map<std::string, std::vector<std::string>> Destino(TSQLConnection& conexao) {
     std::map<std::string, std::vector<std::string>> destino;
-    TSQLQuery tabelas(&conexao);
-    tabelas.SQL().SetText(
-        "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1");
-    tabelas.Open();
-    std::vector<std::string> nomes;
-    for (tabelas.First(); !tabelas.Eof(); tabelas.Next()) {
-        nomes.push_back(tabelas.Fields(0).AsString());
-    }
-    for (const std::string& nome : nomes) {
+    for (const std::string& nome : TabelasDoDestino(conexao)) {
         TSQLQuery linhas(&conexao);
         linhas.SQL().SetText("SELECT * FROM \"" + nome + "\"");
         linhas.Open();
