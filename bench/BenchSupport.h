@@ -1,7 +1,8 @@
 #pragma once
 // What the import benchmarks share: the repository's folder, the clocks, a
-// fresh embedded target from the schema fixture, row counts, and the
-// program's start-up services on a target connection.
+// fresh embedded target from the schema fixture, row counts, the program's start-up services on a target
+// connection, and the raw side: the rows an import wrote, read back and
+// written again the fastest way.
 
 #include "domain/masterdata/UEmpresa.h"
 #include "foundation/DovConnectionPool.h"
@@ -9,9 +10,11 @@
 #include "foundation/UUsuario.h"
 #include "platform/SqlExpr.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace BenchSupport {
 
@@ -26,6 +29,11 @@ double Agora();
 double Processador();
 
 void Configura(TSQLConnection& conexao, const std::string& caminho);
+
+// The path of a target named nome in pasta.
+std::string CaminhoDestino(const std::filesystem::path& pasta, const std::string& nome);
+// Removes a target made by CaminhoDestino.
+void RemoveDestino(const std::string& caminho);
 
 // A new database at caminho made from the schema fixture. Without forced
 // writes every page write does not wait for the disk.
@@ -45,5 +53,91 @@ private:
     std::unique_ptr<TEmpresa> FEmpresa;
     std::unique_ptr<TUsuario> FUsuario;
 };
+
+}  // namespace BenchSupport
+
+class IQueryBuilderHook;
+class TMemDataSet;
+
+namespace BenchSupport {
+
+// A table an import writes, as the raw side writes it again: the column its
+// rows are read back in order of and, when a generator draws a column's
+// value, that column and the generator (drawn inside the raw INSERT).
+struct TTabelaBruta {
+    std::string Tabela;
+    std::string Ordem;
+    std::string ColunaGerada = {};
+    std::string Gerador = {};
+};
+
+// While it lives, the builders' hook notes the column list of the first
+// INSERT (plain, RETURNING or UPDATE OR INSERT) each table gets: the raw side
+// names exactly those columns.
+class TColunasEscritas {
+public:
+    TColunasEscritas();
+    ~TColunasEscritas();
+    TColunasEscritas(const TColunasEscritas&) = delete;
+    TColunasEscritas& operator=(const TColunasEscritas&) = delete;
+    // Empty when no builder wrote the table.
+    std::vector<std::string> Colunas(const std::string& tabela) const;
+
+private:
+    std::shared_ptr<IQueryBuilderHook> FAnterior;
+    std::shared_ptr<IQueryBuilderHook> FGancho;
+};
+
+// The rows of one table the import wrote, read back from its target.
+struct TCarga {
+    TTabelaBruta Tabela;
+    std::vector<std::string> Colunas;
+    std::shared_ptr<TMemDataSet> Linhas;
+};
+
+// Row counts of the tables before the import: rows already there are not
+// the import's.
+std::vector<int> ContaAntes(TSQLConnection& conexao, const std::vector<TTabelaBruta>& tabelas);
+
+// The rows the import added to each table (after the first antes[i] in key
+// order), with the columns its builders named (every column of the table
+// when no builder wrote it). Not timed.
+std::vector<TCarga> LeCarga(TSQLConnection& conexao, const std::vector<TTabelaBruta>& tabelas,
+                            const std::vector<int>& antes, const TColunasEscritas& colunas);
+
+// Wall and processor seconds, statements prepared and executed.
+struct TMedida {
+    double Parede = 0;
+    double Cpu = 0;
+    uint64_t Preparos = 0;
+    uint64_t Execucoes = 0;
+};
+
+// Measures from its making to Fim(): the clocks, and the statements the
+// connection prepared and executed meanwhile.
+class TCronometro {
+public:
+    explicit TCronometro(TSQLConnection& conexao);
+    TMedida Fim() const;
+
+private:
+    TSQLConnection& FConexao;
+    double FParede;
+    double FCpu;
+    uint64_t FPreparos;
+    uint64_t FExecucoes;
+};
+
+// The raw side: the same rows, values and columns written again into a
+// target made as the import's was, the fastest way: one prepared INSERT per
+// table (ids of generator columns drawn inside it), a commit after each
+// table's share of 1000 source rows.
+TMedida EscreveBruto(const std::string& destino, const std::vector<TCarga>& carga, int linhasOrigem);
+
+// One line of figures: rates, wall and processor ratios (raw time over the
+// import's), statements per source row.
+void Relata(const char* rotulo, int n, int recusadas, const TMedida& importacao, const TMedida& bruto);
+// The header that goes with Relata's lines.
+void Cabecalho(const char* rotulo);
 
 }  // namespace BenchSupport

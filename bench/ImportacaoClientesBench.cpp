@@ -1,14 +1,16 @@
 // The Solution clients import through the import runner, without a window,
-// against a raw prepared insert of the same rows each client writes
-// (person, client-company link, main address), in the same run. Each size
-// gets a Firebird source file with that many clients (made from the Solution
-// fixture's tables) and two fresh embedded targets made from the schema
-// fixture, one per path; a commit every 1000 rows on both.
+// against raw prepared inserts of exactly the rows, columns and values each
+// client writes (person, client-company link, main address; read back from
+// the import's target), in the same run. Each size gets a Firebird source
+// file with that many clients (made from the Solution fixture's tables) and
+// two fresh embedded targets made from the schema fixture, forced writes
+// off, one per path; a commit every 1000 rows on both.
 //
 //   build/bench/bench_importacao_clientes [--eventos] [--manter] [N ...]   (default: 100000 200000)
 //
-// It prints both rates, their ratio, and the import's time of each N
-// against the first. --eventos also runs the first N as the conversion
+// It prints both rates, the wall and processor ratios (raw time over the
+// import's), the statements the import prepared and executed per client,
+// and the import's time of each N against the first. --eventos also runs the first N as the conversion
 // screen does, with a progress bar and the window's events processed after
 // every row, then at most every 25 ms, to show what that costs.
 
@@ -173,10 +175,19 @@ private:
     double FInicio = Processador();
 };
 
+// The tables the import writes, as the raw side writes them again.
+const std::vector<TTabelaBruta> Tabelas = {
+    {"TGerPessoa", "IdPessoa"},
+    {"TRecClienteEmpresa", "IdCliente, Empresa"},
+    {"TRecClienteEndereco", "IdCliente, Tipo"},
+};
+
 struct TTempos {
     double Leitura = 0;   // the source query into memory
     double Importacao = 0;
     double ImportacaoCpu = 0;
+    TMedida Medida;
+    std::vector<TCarga> Carga;  // what the import wrote, for the raw side
     int Gravadas = 0;
     int Recusadas = 0;
     std::vector<double> Blocos;
@@ -203,11 +214,17 @@ TTempos Importa(const std::string& origem, const std::string& destino, IProgress
     TBlocos blocos;
     TImportador importador(*rotina, conexao, progresso ? progresso : &blocos);
     importador.ArquivoLog.clear();
-    inicio = Agora();
-    double cpu = Processador();
-    TResultadoImportacao resultado = importador.Executa(dados);
-    tempos.Importacao = Agora() - inicio;
-    tempos.ImportacaoCpu = Processador() - cpu;
+    std::vector<int> antes = ContaAntes(conexao, Tabelas);
+    TResultadoImportacao resultado;
+    {
+        TColunasEscritas colunas;
+        TCronometro cronometro(conexao);
+        resultado = importador.Executa(dados);
+        tempos.Medida = cronometro.Fim();
+        tempos.Importacao = tempos.Medida.Parede;
+        tempos.ImportacaoCpu = tempos.Medida.Cpu;
+        tempos.Carga = LeCarga(conexao, Tabelas, antes, colunas);
+    }
     tempos.Gravadas = resultado.Gravadas;
     tempos.Recusadas = int(resultado.Recusadas.size());
     tempos.Blocos = blocos.MicrossegundosPorLinha;
@@ -217,70 +234,6 @@ TTempos Importa(const std::string& origem, const std::string& destino, IProgress
     rotina.reset();
     clientes.Fecha();
     return tempos;
-}
-
-// The raw path: the same rows of the same source, each as one person, one
-// client-company link and one address, through three prepared inserts.
-// Wall and processor seconds.
-std::pair<double, double> Bruto(const std::string& origem, const std::string& destino) {
-    TSQLConnection leitura;
-    Configura(leitura, origem);
-    leitura.Open();
-    TSQLQuery fonte(&leitura);
-    fonte.SQL().SetText(TDriverSolution::SQLClientes);
-    fonte.Open();
-    TMemDataSet& dados = fonte.DataSet();
-
-    TSQLConnection conexao;
-    Configura(conexao, destino);
-    conexao.Open();
-    TSQLQuery pessoa(&conexao);
-    pessoa.SQL().SetText(
-        "INSERT INTO TGerPessoa (IdPessoa, Pessoa, Nome, Fantasia, CPFCNPJ, RGIE, DataCadastro, Ativo, indIEDest, "
-        "Endereco, Numero, Complemento, Bairro, IdCidade, CEP, Fone, Celular, Cliente, Usuario) VALUES (:IdPessoa, "
-        "'F', :Nome, :Fantasia, :CPFCNPJ, :RGIE, :DataCadastro, 'S', '9', :Endereco, :Numero, :Complemento, "
-        ":Bairro, 3998, :CEP, :Fone, :Celular, 'S', 'IMPORTACAO')");
-    TSQLQuery empresa(&conexao);
-    empresa.SQL().SetText("INSERT INTO TRecClienteEmpresa (IdCliente, Empresa) VALUES (:IdCliente, 1)");
-    TSQLQuery endereco(&conexao);
-    endereco.SQL().SetText(
-        "INSERT INTO TRecClienteEndereco (IdCliente, Tipo, Endereco, Numero, Complemento, Bairro, IdCidade, CEP, "
-        "Fone, Celular) VALUES (:IdCliente, 1, :Endereco, :Numero, :Complemento, :Bairro, 3998, :CEP, :Fone, "
-        ":Celular)");
-    double inicio = Agora();
-    double cpu = Processador();
-    conexao.StartTransaction();
-    int contador = 1;
-    for (dados.First(); !dados.Eof(); dados.Next()) {
-        int id = dados.FieldByName("IDCLIENTE").AsInteger();
-        std::string nome = SysUtils::UpperCase(RemoveAccents(dados.FieldByName("RAZAO").AsString()));
-        pessoa.ParamByName("IdPessoa").SetAsInteger(id);
-        pessoa.ParamByName("Nome").SetAsString(nome);
-        pessoa.ParamByName("Fantasia").SetAsString(SysUtils::UpperCase(RemoveAccents(dados.FieldByName("FANTASIA").AsString())));
-        pessoa.ParamByName("CPFCNPJ").SetAsString(OnlyNumbers(dados.FieldByName("CNPJ").AsString()));
-        pessoa.ParamByName("RGIE").SetAsString(OnlyNumbers(dados.FieldByName("RG").AsString()));
-        pessoa.ParamByName("DataCadastro").SetAsDateTime(dados.FieldByName("DTCAD").AsDateTime());
-        for (TSQLQuery* q : {&pessoa, &endereco}) {
-            q->ParamByName("Endereco").SetAsString(SysUtils::UpperCase(RemoveAccents(dados.FieldByName("ENDERECO").AsString())));
-            q->ParamByName("Numero").SetAsString(dados.FieldByName("NUMERO").AsString());
-            q->ParamByName("Complemento").SetAsString(dados.FieldByName("COMPLEMENTO").AsString());
-            q->ParamByName("Bairro").SetAsString(dados.FieldByName("BAIRRO").AsString());
-            q->ParamByName("CEP").SetAsString(OnlyNumbers(dados.FieldByName("CEP").AsString()));
-            q->ParamByName("Fone").SetAsString(OnlyNumbers(dados.FieldByName("CELULAR").AsString()));
-            q->ParamByName("Celular").SetAsString(OnlyNumbers(dados.FieldByName("WHATSAPP").AsString()));
-        }
-        pessoa.ExecSQL();
-        empresa.ParamByName("IdCliente").SetAsInteger(id);
-        empresa.ExecSQL();
-        endereco.ParamByName("IdCliente").SetAsInteger(id);
-        endereco.ExecSQL();
-        if (++contador % 1000 == 0) {
-            conexao.Commit();
-            conexao.StartTransaction();
-        }
-    }
-    conexao.Commit();
-    return {Agora() - inicio, Processador() - cpu};
 }
 
 }  // namespace
@@ -310,32 +263,29 @@ int main(int argc, char** argv) {
     fs::create_directories(pasta);
     auto arquivo = [&](const std::string& nome) { return (pasta / nome).string(); };
     try {
-        std::printf("%8s %9s %10s %10s %7s %10s %10s %7s %9s %8s\n", "clients", "refused", "import/s", "raw/s",
-                    "ratio", "cpu imp/s", "cpu raw/s", "ratio", "import s", "read s");
+        Cabecalho("clients");
         double primeiro = 0;
         double primeiroCpu = 0;
         for (size_t k = 0; k < tamanhos.size(); ++k) {
             int n = tamanhos[k];
             std::string origem = arquivo("solution" + std::to_string(n) + ".fdb");
-            std::string destino = arquivo("vorn" + std::to_string(n) + ".fdb");
-            std::string bruto = arquivo("bruto" + std::to_string(n) + ".fdb");
+            std::string destino = CaminhoDestino(pasta, "vorn" + std::to_string(n) + ".fdb");
+            std::string bruto = CaminhoDestino(pasta, "bruto" + std::to_string(n) + ".fdb");
             CriaOrigem(origem, n);
-            CriaDestino(destino);
-            CriaDestino(bruto);
+            CriaDestino(destino, false);
+            CriaDestino(bruto, false);
             TTempos t = Importa(origem, destino, nullptr);
-            auto [raw, rawCpu] = Bruto(origem, bruto);
+            TMedida raw = EscreveBruto(bruto, t.Carga, n);
             if (k == 0) {
                 primeiro = t.Importacao;
                 primeiroCpu = t.ImportacaoCpu;
             }
-            std::printf("%8d %9d %10.0f %10.0f %7.2f %10.0f %10.0f %7.2f %9.2f %8.2f", n, t.Recusadas,
-                        n / t.Importacao, n / raw, raw / t.Importacao, n / t.ImportacaoCpu, n / rawCpu,
-                        rawCpu / t.ImportacaoCpu, t.Importacao, t.Leitura);
+            Relata("clients", n, t.Recusadas, t.Medida, raw);
             if (k > 0) {
-                std::printf("  (%.2f x the time of %d, %.2f x its processor time)", t.Importacao / primeiro,
+                std::printf("  %.2f x the time of %d, %.2f x its processor time\n", t.Importacao / primeiro,
                             tamanhos[0], t.ImportacaoCpu / primeiroCpu);
             }
-            std::printf("\n  processor us per row, by block of %d rows:", TBlocos::Linhas);
+            std::printf("  processor us per row, by block of %d rows:", TBlocos::Linhas);
             for (double us : t.Blocos) {
                 std::printf(" %.0f", us);
             }
@@ -351,7 +301,7 @@ int main(int argc, char** argv) {
                 }
                 for (int intervalo : {0, 25}) {
                     std::string alvo = arquivo("vorn" + std::to_string(n) + "_eventos" + std::to_string(intervalo) + ".fdb");
-                    CriaDestino(alvo);
+                    CriaDestino(alvo, false);
                     TProgressoTela progresso(intervalo);
                     TTempos e = Importa(origem, alvo, &progresso);
                     std::printf("  events %s: %.2f s (%+.1f%% against no window)\n",
@@ -359,6 +309,10 @@ int main(int argc, char** argv) {
                                 100.0 * (e.Importacao - t.Importacao) / t.Importacao);
                     std::fflush(stdout);
                 }
+            }
+            if (!manter) {
+                RemoveDestino(destino);
+                RemoveDestino(bruto);
             }
         }
     } catch (const std::exception& e) {

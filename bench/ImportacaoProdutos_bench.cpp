@@ -1,14 +1,17 @@
 // The products import (each product with one opening stock movement)
-// through the import runner, without a window, against a raw prepared
-// insert of the same target rows (product, company row, movement), in the
-// same run. Each size gets a Firebird source file with that many products
-// and two fresh embedded targets made from the schema fixture, one per
-// path; a commit every 1000 rows on both.
+// through the import runner, without a window, against raw prepared inserts
+// of exactly the rows, columns and values the import wrote (product, company
+// row, movement; read back from its target, the movement's id drawn from its
+// generator inside the INSERT), in the same run. Each size gets a Firebird
+// source file with that many products and two fresh embedded targets made
+// from the schema fixture, forced writes off, one per path; a commit every
+// 1000 rows on both.
 //
 //   build/bench/ImportacaoProdutos_bench [N ...]   (default: 50000 100000)
 //
-// It prints both rates, their ratio, and the import's time of each N
-// against the first.
+// It prints both rates, the wall and processor ratios (raw time over the
+// import's), the statements the import prepared and executed per product,
+// and the import's time of each N against the first.
 
 #include "bench/BenchSupport.h"
 #include "converter/engine/UImportProdutos.h"
@@ -84,7 +87,20 @@ public:
     Currency GetEstoque() override { return Currency(DataSetOrigem->FieldByName("ESTOQUE").AsFloat()); }
 };
 
-double Importa(const std::string& origem, const std::string& destino, int n) {
+// The tables the import writes, as the raw side writes them again.
+const std::vector<TTabelaBruta> Tabelas = {
+    {"TEstProduto", "IdProduto"},
+    {"TEstProdutoEmpresa", "Empresa, IdProduto"},
+    {"TEstProdutoMovimento", "IdMovimento", "IdMovimento", "TEstProdutoMovimento_Gen"},
+};
+
+struct TTempos {
+    TMedida Importacao;
+    int Recusadas = 0;
+    std::vector<TCarga> Carga;  // what the import wrote, for the raw side
+};
+
+TTempos Importa(const std::string& origem, const std::string& destino, int n) {
     TSQLConnection leitura;
     Configura(leitura, origem);
     leitura.Open();
@@ -96,84 +112,25 @@ double Importa(const std::string& origem, const std::string& destino, int n) {
     Configura(conexao, destino);
     conexao.Open();
     TServicos servicos(conexao);
+    std::vector<int> antes = ContaAntes(conexao, Tabelas);
     auto rotina = TImportProdutos::ClassInfo()->Cria(nullptr, TProdutoBench::ClassInfo(), &conexao);
     TImportador importador(*rotina, conexao, nullptr);
     importador.ArquivoLog.clear();
-    double inicio = Agora();
-    TResultadoImportacao resultado = importador.Executa(dados);
-    double tempo = Agora() - inicio;
+    TTempos tempos;
+    TResultadoImportacao resultado;
+    {
+        TColunasEscritas colunas;
+        TCronometro cronometro(conexao);
+        resultado = importador.Executa(dados);
+        tempos.Importacao = cronometro.Fim();
+        tempos.Carga = LeCarga(conexao, Tabelas, antes, colunas);
+    }
+    tempos.Recusadas = int(resultado.Recusadas.size());
     if (resultado.Gravadas != n || Conta(conexao, "TEstProduto") != n || Conta(conexao, "TEstProdutoMovimento") != n) {
         std::fprintf(stderr, "import: %d written, %zu refused, %d products, %d movements\n", resultado.Gravadas,
                      resultado.Recusadas.size(), Conta(conexao, "TEstProduto"), Conta(conexao, "TEstProdutoMovimento"));
     }
-    return tempo;
-}
-
-// The same target rows through three prepared inserts.
-double Bruto(const std::string& origem, const std::string& destino) {
-    TSQLConnection leitura;
-    Configura(leitura, origem);
-    leitura.Open();
-    TSQLQuery fonte(&leitura);
-    fonte.SQL().SetText(SQLOrigem);
-    fonte.Open();
-    TMemDataSet& dados = fonte.DataSet();
-    TSQLConnection conexao;
-    Configura(conexao, destino);
-    conexao.Open();
-    TSQLQuery produto(&conexao);
-    produto.SQL().SetText(
-        "INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Ativo, Descricao, DescComum, CodReferencia, "
-        "Decimais, EstoqueAutomatico, EstoqueMaximo, EstoqueMinimo, EstoqueCritico, Nacional, MargemLucro, "
-        "PrecoVenda, PrecoPrazo, CodBarras, Embalagem, QtdeEmbalagem, VarejoPreco, PrecoVendaAnterior, "
-        "DataPrecoAtual, PagaComissao, ComissaoEspecial, Usuario) VALUES (:Id, :Id2, 'S', :Descricao, :DescComum, "
-        "'0', 2, 'N', 0, 0, 0, 'S', 0, :Preco, :Preco2, :CodBarras, 'UN', 1, :Preco3, 0, CURRENT_DATE, 'S', 'N', "
-        "'IMPLANTACAO')");
-    TSQLQuery empresa(&conexao);
-    empresa.SQL().SetText(
-        "UPDATE OR INSERT INTO TEstProdutoEmpresa (Empresa, IdProduto, IdGrupoPisCofins) VALUES (1, :Id, 1) "
-        "MATCHING (Empresa, IdProduto)");
-    TSQLQuery movimento(&conexao);
-    movimento.SQL().SetText(
-        "INSERT INTO TEstProdutoMovimento (Empresa, IdMovimento, IdProduto, IdProdutoPrincipal, IdAlmox, Descricao, "
-        "MovimentaEstoque, IdTipoMovimento, Qtde, QtdeEntregue, QtdeEmbalagem, PrVenda, Valor, TotalBruto, "
-        "Desconto, DescontoEmValor, UnitarioLiquido, TotalLiquido, Data, EstDisponivel) VALUES (1, "
-        "GEN_ID(TEstProdutoMovimento_Gen, 1), :Id, :Id2, 1, :Descricao, 1, 6, :Qtde, 0, 1, :Preco, :Preco2, 0, 0, "
-        "'N', 0, 0, CURRENT_TIMESTAMP, :Qtde2)");
-    double inicio = Agora();
-    conexao.StartTransaction();
-    int id = 0;
-    for (dados.First(); !dados.Eof(); dados.Next()) {
-        ++id;
-        const std::string descricao = SysUtils::UpperCase(dados.FieldByName("NOME").AsString());
-        const double preco = dados.FieldByName("PRECO").AsFloat();
-        const double qtde = dados.FieldByName("ESTOQUE").AsFloat();
-        produto.ParamByName("Id").SetAsInteger(id);
-        produto.ParamByName("Id2").SetAsInteger(id);
-        produto.ParamByName("Descricao").SetAsString(descricao);
-        produto.ParamByName("DescComum").SetAsString(descricao);
-        produto.ParamByName("Preco").SetAsFloat(preco);
-        produto.ParamByName("Preco2").SetAsFloat(preco);
-        produto.ParamByName("Preco3").SetAsFloat(preco);
-        produto.ParamByName("CodBarras").SetAsString(dados.FieldByName("BARRAS").AsString());
-        produto.ExecSQL();
-        empresa.ParamByName("Id").SetAsInteger(id);
-        empresa.ExecSQL();
-        movimento.ParamByName("Id").SetAsInteger(id);
-        movimento.ParamByName("Id2").SetAsInteger(id);
-        movimento.ParamByName("Descricao").SetAsString(descricao);
-        movimento.ParamByName("Qtde").SetAsFloat(qtde);
-        movimento.ParamByName("Qtde2").SetAsFloat(qtde);
-        movimento.ParamByName("Preco").SetAsFloat(preco);
-        movimento.ParamByName("Preco2").SetAsFloat(preco);
-        movimento.ExecSQL();
-        if (id % 1000 == 999) {
-            conexao.Commit();
-            conexao.StartTransaction();
-        }
-    }
-    conexao.Commit();
-    return Agora() - inicio;
+    return tempos;
 }
 
 }  // namespace
@@ -188,28 +145,32 @@ int main(int argc, char** argv) {
     }
     const fs::path pasta = fs::temp_directory_path() / ("veredor_bench_produtos_" + std::to_string(getpid()));
     fs::create_directories(pasta);
+    Cabecalho("products");
     double primeiro = 0;
+    double primeiroCpu = 0;
     int primeiroN = 0;
     for (int n : tamanhos) {
         const std::string origem = (pasta / ("origem_" + std::to_string(n) + ".fdb")).string();
-        const std::string destinoRotina = (pasta / ("rotina_" + std::to_string(n) + ".fdb")).string();
-        const std::string destinoBruto = (pasta / ("bruto_" + std::to_string(n) + ".fdb")).string();
+        const std::string destinoRotina = CaminhoDestino(pasta, "rotina_" + std::to_string(n) + ".fdb");
+        const std::string destinoBruto = CaminhoDestino(pasta, "bruto_" + std::to_string(n) + ".fdb");
         CriaOrigem(origem, n);
-        CriaDestino(destinoRotina);
-        CriaDestino(destinoBruto);
-        const double rotina = Importa(origem, destinoRotina, n);
-        const double bruto = Bruto(origem, destinoBruto);
+        CriaDestino(destinoRotina, false);
+        CriaDestino(destinoBruto, false);
+        const TTempos rotina = Importa(origem, destinoRotina, n);
+        const TMedida bruto = EscreveBruto(destinoBruto, rotina.Carga, n);
+        Relata("products", n, rotina.Recusadas, rotina.Importacao, bruto);
         if (primeiroN == 0) {
-            primeiro = rotina;
+            primeiro = rotina.Importacao.Parede;
+            primeiroCpu = rotina.Importacao.Cpu;
             primeiroN = n;
+        } else {
+            std::printf("  %.2f x the time of %d, %.2f x its processor time\n", rotina.Importacao.Parede / primeiro,
+                        primeiroN, rotina.Importacao.Cpu / primeiroCpu);
         }
-        std::printf("%d products: import %.2f s (%.0f rows/s), raw %.2f s (%.0f rows/s), import/raw rate %.2f, "
-                    "time against %d: %.2f\n",
-                    n, rotina, n / rotina, bruto, n / bruto, bruto / rotina, primeiroN, rotina / primeiro);
         std::fflush(stdout);
         fs::remove(origem);
-        fs::remove(destinoRotina);
-        fs::remove(destinoBruto);
+        RemoveDestino(destinoRotina);
+        RemoveDestino(destinoBruto);
     }
     fs::remove_all(pasta);
     return 0;

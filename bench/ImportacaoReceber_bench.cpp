@@ -1,14 +1,16 @@
 // The receivables import through the import runner, without a window, over
 // an in-memory source of documents of three instalments each, against raw
-// prepared inserts of the same target rows (one document, three
-// instalments, ids from the same generators) in the same run. Each size
-// gets two fresh embedded targets made from the schema fixture, one per
-// path; a commit every 1000 rows on both.
+// prepared inserts of exactly the rows, columns and values the import wrote
+// (read back from its target; ids drawn from the same generators inside the
+// INSERT) in the same run. Each size gets two fresh embedded targets made
+// from the schema fixture, forced writes off, one per path; a commit every
+// 1000 rows on both.
 //
 //   build/bench/ImportacaoReceber_bench [--manter] [N ...]   (default: 50000 100000)
 //
-// It prints both rates, their ratio, and the import's time of each N
-// against the first.
+// It prints both rates, the wall and processor ratios (raw time over the
+// import's), the statements the import prepared and executed per document,
+// and the import's time of each N against the first.
 
 #include "bench/BenchSupport.h"
 #include "converter/engine/UContaReceberVorn.h"
@@ -81,11 +83,35 @@ public:
     }
 };
 
+// The clients the documents name (1 to 5000), in a target made from the
+// schema fixture: a receivable whose client the target lacks is refused.
+void CriaDestinoComClientes(const std::string& caminho) {
+    CriaDestino(caminho, false);
+    TSQLConnection conexao;
+    Configura(conexao, caminho);
+    conexao.Open();
+    conexao.StartTransaction();
+    TSQLQuery pessoa(&conexao);
+    pessoa.SQL().SetText("INSERT INTO TGerPessoa (IdPessoa, Nome, Cliente) VALUES (:Id, :Nome, 'S')");
+    for (int id = 1; id <= 5000; ++id) {
+        pessoa.ParamByName("Id").SetAsInteger(id);
+        pessoa.ParamByName("Nome").SetAsString("CLIENTE " + std::to_string(id));
+        pessoa.ExecSQL();
+    }
+    conexao.Commit();
+}
+
+// The tables the import writes, as the raw side writes them again.
+const std::vector<TTabelaBruta> Tabelas = {
+    {"TRecDocumento", "IdDocumento", "IdDocumento", "TRecDocumento_Gen"},
+    {"TRecParcela", "IdParcela", "IdParcela", "TRecParcela_Gen"},
+};
+
 struct TTempos {
-    double Importacao = 0;
-    double ImportacaoCpu = 0;
+    TMedida Importacao;
     int Gravadas = 0;
     int Recusadas = 0;
+    std::vector<TCarga> Carga;  // what the import wrote, for the raw side
 };
 
 TTempos Importa(TMemDataSet& dados, const std::string& destino) {
@@ -94,14 +120,18 @@ TTempos Importa(TMemDataSet& dados, const std::string& destino) {
     Configura(conexao, destino);
     conexao.Open();
     TServicos servicos(conexao);
+    std::vector<int> antes = ContaAntes(conexao, Tabelas);
     auto rotina = TImportReceber::ClassInfo()->Cria(nullptr, TContaReceberBench::ClassInfo(), &conexao);
     TImportador importador(*rotina, conexao);
     importador.ArquivoLog.clear();
-    double inicio = Agora();
-    double cpu = Processador();
-    TResultadoImportacao resultado = importador.Executa(dados);
-    tempos.Importacao = Agora() - inicio;
-    tempos.ImportacaoCpu = Processador() - cpu;
+    TResultadoImportacao resultado;
+    {
+        TColunasEscritas colunas;
+        TCronometro cronometro(conexao);
+        resultado = importador.Executa(dados);
+        tempos.Importacao = cronometro.Fim();
+        tempos.Carga = LeCarga(conexao, Tabelas, antes, colunas);
+    }
     tempos.Gravadas = resultado.Gravadas;
     tempos.Recusadas = int(resultado.Recusadas.size());
     if (tempos.Recusadas > 0) {
@@ -112,65 +142,6 @@ TTempos Importa(TMemDataSet& dados, const std::string& destino) {
                      tempos.Gravadas);
     }
     return tempos;
-}
-
-// The same documents and instalments through two prepared inserts. Wall
-// and processor seconds.
-std::pair<double, double> Bruto(TMemDataSet& dados, const std::string& destino) {
-    TSQLConnection conexao;
-    Configura(conexao, destino);
-    conexao.Open();
-    TSQLQuery documento(&conexao);
-    documento.SQL().SetText(
-        "INSERT INTO TRecDocumento (Empresa, IdDocumento, IdRegistro, IdPedido, IdImovelVenda, Usuario, IdCliente, "
-        "IdConveniado, IdOrigem, Origem, IdFilial, IdTipo, Documento, Complemento, Emissao, Valor, Valor_entrada, "
-        "QtdeParcela, Valido) VALUES (1, :IdDocumento, NULL, NULL, NULL, 'IMPORTACAO', :IdCliente, NULL, 1, 'REC', "
-        "1, 1, :Documento, NULL, :Emissao, :Valor, 0, 3, 'S')");
-    TSQLQuery parcela(&conexao);
-    parcela.SQL().SetText(
-        "INSERT INTO TRecParcela (Empresa, IdParcela, IdTipoDocumento, IdDocumento, IdCliente, IdConveniado, Parcela, "
-        "Vencimento, Competencia, Valor, ValorBaixado, IdRegistro, IdPortador, Impresso, UltimoRecebimento, "
-        "NossoNumero) VALUES (1, :IdParcela, 1, :IdDocumento, :IdCliente, NULL, :Parcela, :Vencimento, NULL, :Valor, "
-        "0, NULL, 1, 'N', NULL, NULL)");
-    TSQLQuery gerador(&conexao);
-    auto proximo = [&](const char* nome) {
-        gerador.SQL().SetText(std::string("SELECT GEN_ID(") + nome + ", 1) FROM RDB$DATABASE");
-        gerador.Open();
-        int id = gerador.Fields(0).AsInteger();
-        gerador.Close();
-        return id;
-    };
-    double inicio = Agora();
-    double cpu = Processador();
-    conexao.StartTransaction();
-    int contador = 1;
-    for (dados.First(); !dados.Eof(); dados.Next()) {
-        int idDocumento = proximo("TRecDocumento_Gen");
-        int cliente = dados.FieldByName("CLIENTE").AsInteger();
-        TDateTime emissao = dados.FieldByName("EMISSAO").AsDateTime();
-        Currency valor = dados.FieldByName("VALOR").AsCurrency();
-        documento.ParamByName("IdDocumento").SetAsInteger(idDocumento);
-        documento.ParamByName("IdCliente").SetAsInteger(cliente);
-        documento.ParamByName("Documento").SetAsString(dados.FieldByName("DOC").AsString());
-        documento.ParamByName("Emissao").SetAsDateTime(emissao);
-        documento.ParamByName("Valor").SetAsCurrency(valor);
-        documento.ExecSQL();
-        for (int i = 1; i <= 3; ++i) {
-            parcela.ParamByName("IdParcela").SetAsInteger(proximo("TRecParcela_Gen"));
-            parcela.ParamByName("IdDocumento").SetAsInteger(idDocumento);
-            parcela.ParamByName("IdCliente").SetAsInteger(cliente);
-            parcela.ParamByName("Parcela").SetAsInteger(i);
-            parcela.ParamByName("Vencimento").SetAsDate(emissao + 30.0 * i);
-            parcela.ParamByName("Valor").SetAsCurrency(Parte(valor, i));
-            parcela.ExecSQL();
-        }
-        if (++contador % 1000 == 0) {
-            conexao.Commit();
-            conexao.StartTransaction();
-        }
-    }
-    conexao.Commit();
-    return {Agora() - inicio, Processador() - cpu};
 }
 
 }  // namespace
@@ -193,31 +164,31 @@ int main(int argc, char** argv) {
     fs::create_directories(pasta);
     auto arquivo = [&](const std::string& nome) { return (pasta / nome).string(); };
     try {
-        std::printf("%9s %8s %10s %10s %7s %10s %10s %7s %9s %7s\n", "documents", "refused", "import/s", "raw/s",
-                    "ratio", "cpu imp/s", "cpu raw/s", "ratio", "import s", "raw s");
+        Cabecalho("documents");
         double primeiro = 0;
         double primeiroCpu = 0;
         for (size_t k = 0; k < tamanhos.size(); ++k) {
             int n = tamanhos[k];
             std::unique_ptr<TMemDataSet> dados = Origem(n);
-            std::string destino = arquivo("vorn" + std::to_string(n) + ".fdb");
-            std::string bruto = arquivo("bruto" + std::to_string(n) + ".fdb");
-            CriaDestino(destino);
-            CriaDestino(bruto);
+            std::string destino = CaminhoDestino(pasta, "vorn" + std::to_string(n) + ".fdb");
+            std::string bruto = CaminhoDestino(pasta, "bruto" + std::to_string(n) + ".fdb");
+            CriaDestinoComClientes(destino);
+            CriaDestinoComClientes(bruto);
             TTempos t = Importa(*dados, destino);
-            auto [raw, rawCpu] = Bruto(*dados, bruto);
+            TMedida raw = EscreveBruto(bruto, t.Carga, n);
             if (k == 0) {
-                primeiro = t.Importacao;
-                primeiroCpu = t.ImportacaoCpu;
+                primeiro = t.Importacao.Parede;
+                primeiroCpu = t.Importacao.Cpu;
             }
-            std::printf("%9d %8d %10.0f %10.0f %7.2f %10.0f %10.0f %7.2f %9.2f %7.2f", n, t.Recusadas,
-                        n / t.Importacao, n / raw, raw / t.Importacao, n / t.ImportacaoCpu, n / rawCpu,
-                        rawCpu / t.ImportacaoCpu, t.Importacao, raw);
+            Relata("documents", n, t.Recusadas, t.Importacao, raw);
+            if (!manter) {
+                RemoveDestino(destino);
+                RemoveDestino(bruto);
+            }
             if (k > 0) {
-                std::printf("  (%.2f x the time of %d, %.2f x its processor time)", t.Importacao / primeiro,
-                            tamanhos[0], t.ImportacaoCpu / primeiroCpu);
+                std::printf("  %.2f x the time of %d, %.2f x its processor time\n", t.Importacao.Parede / primeiro,
+                            tamanhos[0], t.Importacao.Cpu / primeiroCpu);
             }
-            std::printf("\n");
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
-// Products saved through the product record against a raw prepared insert
-// of the same rows, in the same run. Each product has two packagings (the
+// Products saved through the product record against raw prepared inserts
+// of exactly the rows, columns and values the record wrote (read back from
+// its target), in the same run. Each product has two packagings (the
 // unit and a box of 12, two TEstProduto rows) and its company row; both
 // paths write to a fresh embedded target made from the schema fixture and
 // commit every 1000 products. The record path runs inside an import's key
@@ -7,8 +8,9 @@
 //
 //   build/bench/ProdutoSave_bench [--manter] [--escrita-forcada] [N ...]   (default: 50000 100000)
 //
-// It prints both rates, their ratio, each N's time against the first, and
-// how many statements the record path had prepared.
+// It prints both rates, the wall and processor ratios (raw time over the
+// record's), the statements the record path prepared and executed per
+// product, and each N's time against the first.
 
 #include "bench/BenchSupport.h"
 #include "domain/masterdata/UCodigoEAN.h"
@@ -67,10 +69,15 @@ std::string Ean(int n, int embalagem) {
     return ean.Codigo;
 }
 
+// The tables the record writes, as the raw side writes them again.
+const std::vector<TTabelaBruta> Tabelas = {
+    {"TEstProduto", "IdProduto"},
+    {"TEstProdutoEmpresa", "Empresa, IdProduto"},
+};
+
 struct TTempo {
-    double Parede = 0;
-    double Cpu = 0;
-    uint64_t Preparos = 0;  // statements the connection prepared
+    TMedida Medida;
+    std::vector<TCarga> Carga;  // what the record wrote, for the raw side
 };
 
 TTempo PeloRegistro(const std::string& destino, int n) {
@@ -78,86 +85,41 @@ TTempo PeloRegistro(const std::string& destino, int n) {
     Configura(conexao, destino);
     conexao.Open();
     TServicos servicos(conexao);
-    // As the import runner does around each import: keys counted from the
-    // highest read once.
-    DovKeys::TImportacao importacao(conexao);
-    const double inicio = Agora();
-    const double cpu = Processador();
-    conexao.StartTransaction();
-    for (int i = 1; i <= n; ++i) {
-        auto p = TProduto::CreateCompleto("PRODUTO " + std::to_string(i), Ean(i, 1), "22030000", 10);
-        auto caixa = TEmbalagem::Create();
-        caixa->Embalagem = "CX";
-        caixa->QtdeEmbalagem = 12;
-        caixa->VarejoPreco = 110;
-        caixa->Complemento = "CX 12";
-        caixa->CodBarras = Ean(i, 2);
-        p->Embalagens().Adiciona(std::move(caixa));
-        p->Save();
-        if (i % 1000 == 0) {
-            conexao.Commit();
+    std::vector<int> antes = ContaAntes(conexao, Tabelas);
+    TTempo t;
+    {
+        TColunasEscritas colunas;
+        {
+            // As the import runner does around each import: keys counted
+            // from the highest read once.
+            DovKeys::TImportacao importacao(conexao);
+            TCronometro cronometro(conexao);
             conexao.StartTransaction();
+            for (int i = 1; i <= n; ++i) {
+                auto p = TProduto::CreateCompleto("PRODUTO " + std::to_string(i), Ean(i, 1), "22030000", 10);
+                auto caixa = TEmbalagem::Create();
+                caixa->Embalagem = "CX";
+                caixa->QtdeEmbalagem = 12;
+                caixa->VarejoPreco = 110;
+                caixa->Complemento = "CX 12";
+                caixa->CodBarras = Ean(i, 2);
+                p->Embalagens().Adiciona(std::move(caixa));
+                p->Save();
+                if (i % 1000 == 0) {
+                    conexao.Commit();
+                    conexao.StartTransaction();
+                }
+            }
+            conexao.Commit();
+            t.Medida = cronometro.Fim();
         }
+        t.Carga = LeCarga(conexao, Tabelas, antes, colunas);
     }
-    conexao.Commit();
-    TTempo t{Agora() - inicio, Processador() - cpu};
-    t.Preparos = conexao.PrepareCount();
     if (Conta(conexao, "TEstProduto") != 2 * n || Conta(conexao, "TEstProdutoEmpresa") != n) {
         std::fprintf(stderr, "the record wrote %d product rows and %d company rows\n", Conta(conexao, "TEstProduto"),
                      Conta(conexao, "TEstProdutoEmpresa"));
     }
     return t;
-}
-
-TTempo Bruto(const std::string& destino, int n) {
-    TSQLConnection conexao;
-    Configura(conexao, destino);
-    conexao.Open();
-    TSQLQuery produto(&conexao);
-    produto.SQL().SetText(
-        "INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, DescComum, Complemento, CodBarras, "
-        "Embalagem, QtdeEmbalagem, UnidadeMedida, UnidadeMedidaQtde, UnidadeTributada, UndTributadaQtde, "
-        "VarejoPreco, PrecoVenda, PrecoPrazo, AtacadoPreco, CodNCM, IdSubGrupo, IdTributacao, Ativo, Visivel, "
-        "DataCadastro, Usuario) VALUES (:Id, :Principal, :Descricao, :DescComum, :Complemento, :CodBarras, "
-        ":Embalagem, :Qtde, 'UN', 1, 'UN', 1, :Preco, :Preco2, :Preco3, :Atacado, '22030000', 1, 600, 'S', 'S', "
-        ":Data, 'IMPORTACAO')");
-    TSQLQuery empresa(&conexao);
-    empresa.SQL().SetText("INSERT INTO TEstProdutoEmpresa (Empresa, IdProduto, IdGrupoPisCofins) VALUES (1, :Id, 1)");
-    const double inicio = Agora();
-    const double cpu = Processador();
-    const TDateTime hoje = SysUtils::Date();
-    conexao.StartTransaction();
-    auto linha = [&](int id, int principal, const std::string& descricao, const std::string& complemento,
-                     const std::string& codBarras, const std::string& embalagem, int qtde, double preco) {
-        produto.ParamByName("Id").SetAsInteger(id);
-        produto.ParamByName("Principal").SetAsInteger(principal);
-        produto.ParamByName("Descricao").SetAsString(complemento.empty() ? descricao : descricao + " " + complemento);
-        produto.ParamByName("DescComum").SetAsString(descricao);
-        produto.ParamByName("Complemento").SetAsString(complemento);
-        produto.ParamByName("CodBarras").SetAsString(codBarras);
-        produto.ParamByName("Embalagem").SetAsString(embalagem);
-        produto.ParamByName("Qtde").SetAsInteger(qtde);
-        produto.ParamByName("Preco").SetAsFloat(preco);
-        produto.ParamByName("Preco2").SetAsFloat(preco);
-        produto.ParamByName("Preco3").SetAsFloat(preco);
-        produto.ParamByName("Atacado").SetAsFloat(10);
-        produto.ParamByName("Data").SetAsDateTime(hoje);
-        produto.ExecSQL();
-    };
-    for (int i = 1; i <= n; ++i) {
-        const int id = 2 * i - 1;
-        const std::string descricao = "PRODUTO " + std::to_string(i);
-        linha(id, id, descricao, "", Ean(i, 1), "UN", 1, 10);
-        linha(id + 1, id, descricao, "CX 12", Ean(i, 2), "CX", 12, 110);
-        empresa.ParamByName("Id").SetAsInteger(id);
-        empresa.ExecSQL();
-        if (i % 1000 == 0) {
-            conexao.Commit();
-            conexao.StartTransaction();
-        }
-    }
-    conexao.Commit();
-    return {Agora() - inicio, Processador() - cpu};
 }
 
 }  // namespace
@@ -181,31 +143,30 @@ int main(int argc, char** argv) {
     try {
         const fs::path pasta = fs::temp_directory_path() / ("veredor_bench_produto_" + std::to_string(getpid()));
         fs::create_directories(pasta);
-        std::printf("%8s %10s %10s %7s %9s %9s\n", "products", "record/s", "raw/s", "ratio", "record s", "raw s");
+        Cabecalho("products");
         double primeiro = 0;
+        double primeiroCpu = 0;
         int n0 = 0;
         for (int n : tamanhos) {
-            const std::string registro = (pasta / ("registro_" + std::to_string(n) + ".fdb")).string();
-            const std::string bruto = (pasta / ("bruto_" + std::to_string(n) + ".fdb")).string();
+            const std::string registro = CaminhoDestino(pasta, "registro_" + std::to_string(n) + ".fdb");
+            const std::string bruto = CaminhoDestino(pasta, "bruto_" + std::to_string(n) + ".fdb");
             CriaDestinoProdutos(registro);
             CriaDestinoProdutos(bruto);
             const TTempo r = PeloRegistro(registro, n);
-            const TTempo b = Bruto(bruto, n);
-            std::printf("%8d %10.0f %10.0f %7.3f %9.2f %9.2f", n, n / r.Parede, n / b.Parede,
-                        (n / r.Parede) / (n / b.Parede), r.Parede, b.Parede);
-            std::printf("  (processor: record %.2f s, raw %.2f s; record prepared %llu statements)", r.Cpu, b.Cpu,
-                        static_cast<unsigned long long>(r.Preparos));
+            const TMedida b = EscreveBruto(bruto, r.Carga, n);
+            Relata("products", n, 0, r.Medida, b);
             if (primeiro == 0) {
-                primeiro = r.Parede;
+                primeiro = r.Medida.Parede;
+                primeiroCpu = r.Medida.Cpu;
                 n0 = n;
             } else {
-                std::printf("  %.2f x the time of %d", r.Parede / primeiro, n0);
+                std::printf("  %.2f x the time of %d, %.2f x its processor time\n", r.Medida.Parede / primeiro, n0,
+                            r.Medida.Cpu / primeiroCpu);
             }
-            std::printf("\n");
             std::fflush(stdout);
             if (!manter) {
-                fs::remove(registro);
-                fs::remove(bruto);
+                RemoveDestino(registro);
+                RemoveDestino(bruto);
             }
         }
         if (!manter) {

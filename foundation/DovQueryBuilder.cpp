@@ -9,6 +9,8 @@
 #include "platform/Utf8.h"
 #include "platform/Win1252.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <mutex>
@@ -553,6 +555,26 @@ void TSqlText::Add(std::string_view sql) {
     FParts.push_back(std::move(part));
 }
 
+size_t TSqlText::ValueCount() const {
+    size_t n = 0;
+    for (const Part& part : FParts) {
+        n += part.IsValue ? 1 : 0;
+    }
+    return n;
+}
+
+void TSqlText::ReplaceValue(size_t index, std::string_view sql) {
+    for (Part& part : FParts) {
+        if (part.IsValue && index-- == 0) {
+            part.IsValue = false;
+            part.Value = TSqlValue();
+            part.Sql += sql;
+            return;
+        }
+    }
+    throw DovException("Valor inexistente na instrução");
+}
+
 void TSqlText::DropLastSqlChar() {
     if (!FParts.empty() && !FParts.back().IsValue && !FParts.back().Sql.empty()) {
         FParts.back().Sql.pop_back();
@@ -679,6 +701,42 @@ void TAbstractQueryBuilder::PlaceValue(const std::string& column, TSqlValue valu
     default:
         break;
     }
+}
+
+void TAbstractQueryBuilder::PlaceReturnedExpression(const std::string& column, std::string_view expression) {
+    if (FKind != qkInsert && FKind != qkInsertReturning && FKind != qkUpdateOrInsert) {
+        throw DovException("Chave gerada só numa inclusão: " + FTableName);
+    }
+    std::string returning = "RETURNING " + column;
+    if (FKind == qkInsertReturning) {
+        TSqlText only;
+        only.Add(returning);
+        std::string current, wanted;
+        FTail.AppendLiteral(current, false);
+        only.AppendLiteral(wanted, false);
+        if (current != wanted) {
+            throw DovException("A instrução já devolve outra coluna: " + FTableName);
+        }
+    } else if (FKind == qkInsert) {
+        FKind = qkInsertReturning;
+        FTail.Clear();
+        FTail.Add(returning);
+    } else {
+        FTail.Add(std::string(FTail.Empty() ? "" : " ") + returning);
+    }
+    auto placed = std::find(FColumns.begin(), FColumns.end(), column);
+    if (placed != FColumns.end()) {
+        if (FValues.ValueCount() != FColumns.size()) {
+            throw DovException("Colunas e valores desencontrados em " + FTableName);
+        }
+        FValues.ReplaceValue(size_t(placed - FColumns.begin()), expression);
+        return;
+    }
+    FColumns.push_back(column);
+    if (!FValues.Empty()) {
+        FValues.Add(", ");
+    }
+    FValues.Add(expression);
 }
 
 void TAbstractQueryBuilder::PlaceWhere(const std::string& column, TSqlValue value) {
@@ -1070,6 +1128,8 @@ using TKeyNotes = std::unordered_map<TKeyOf, int64_t, TKeyOfHash>;
 std::mutex KeyLock;
 TKeyNotes Seen;
 std::unordered_map<TSQLConnection*, TKeyNotes> Imports;
+// Per import: the columns whose highest NoneStoredUnder has read.
+std::unordered_map<TSQLConnection*, std::vector<TKeyOf>> Probed;
 
 void raise(TKeyNotes& notes, const TKeyOf& key, int64_t value) {
     auto it = notes.find(key);
@@ -1166,6 +1226,56 @@ void DovKeys::Forget(const TTable* table) {
     }
 }
 
+namespace {
+std::atomic<bool> NotesAnswer{true};
+}  // namespace
+
+void DovKeys::AnswerFromNotes(bool on) { NotesAnswer.store(on); }
+
+bool DovKeys::NoneStoredUnder(TSQLConnection* connection, std::string_view tableName, std::string_view columnName,
+                              int64_t key) {
+    if (connection == nullptr || key <= 0 || !NotesAnswer.load()) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(KeyLock);
+        if (Imports.find(connection) == Imports.end()) {
+            return false;
+        }
+    }
+    const TTable& table = TableDefinitions.GetTable(tableName, *connection);
+    const TFieldDefinition* column = table.FindField(columnName);
+    if (column == nullptr || column->SubType > 0 ||
+        !(column->TypeCode == ftcSmallint || column->TypeCode == ftcInteger || column->TypeCode == ftcBigint)) {
+        return false;
+    }
+    TKeyOf of{&table, column->Name, 0};
+    {
+        std::lock_guard<std::mutex> guard(KeyLock);
+        auto import = Imports.find(connection);
+        if (import == Imports.end()) {
+            return false;
+        }
+        auto note = import->second.find(of);
+        if (note != import->second.end()) {
+            return key > note->second;
+        }
+        // Read once per import: a table whose notes were dropped (rows
+        // deleted or written another way) is answered by the database.
+        std::vector<TKeyOf>& probed = Probed[connection];
+        if (std::find(probed.begin(), probed.end(), of) != probed.end()) {
+            return false;
+        }
+        probed.push_back(of);
+    }
+    TSQLQuery query(connection);
+    query.SQL().SetText("SELECT MAX(" + QuotedIdentifier(column->Name) + ") FROM " + QuotedIdentifier(table.Name));
+    query.Open();
+    int64_t highest = query.IsEmpty() || query.Fields(0).IsNull() ? 0 : query.Fields(0).AsLargeInt();
+    Read(&table, column->Name, 0, connection, highest);
+    return key > highest;
+}
+
 void DovKeys::ForgetAll() {
     std::lock_guard<std::mutex> guard(KeyLock);
     Seen.clear();
@@ -1184,6 +1294,7 @@ DovKeys::TImportacao::TImportacao(TSQLConnection& connection) : FConnection(conn
 DovKeys::TImportacao::~TImportacao() {
     std::lock_guard<std::mutex> guard(KeyLock);
     Imports.erase(&FConnection);
+    Probed.erase(&FConnection);
 }
 
 // ---------------------------------------------------------------------------
@@ -1194,6 +1305,8 @@ TQueryBuilder::TQueryBuilder(TSQLConnection* connection)
       FPooled(connection == nullptr),
       FQuery(std::make_unique<TSQLQuery>(FConnection)) {
     FQuery->SetParamCheck(false);
+    // Nothing reads how many rows a builder's statement touched.
+    FQuery->SetCountRows(false);
 }
 
 TQueryBuilder::~TQueryBuilder() {
@@ -1253,11 +1366,30 @@ void TQueryBuilder::AddField(std::string_view column, const Variant& value) {
     const TFieldDefinition& def = lookUp(name);
     TSqlValue formatted = FormatValue(def, value);
     if (formatted.Bind == TSqlValue::bInteger &&
-        (FKind == qkInsert || FKind == qkInsertReturning || FKind == qkUpdateOrInsert)) {
+        (FKind == qkInsert || FKind == qkInsertReturning || FKind == qkUpdateOrInsert || FKind == qkUpdate)) {
         FIntegers.emplace_back(def.Name, formatted.Integer);
     }
     PlaceValue(def.Name, std::move(formatted));
     QueryBuilderHook->OnAddField(*this, name, value);
+}
+
+void TQueryBuilder::AddGeneratedKey(std::string_view column, std::string_view generator) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    bool valid = !generator.empty() && generator.size() <= 63 && letter(generator[0]) &&
+                 std::all_of(generator.begin(), generator.end(), [&](char c) {
+                     return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$';
+                 });
+    if (!valid) {
+        throw DovInvalidArgument("Nome de gerador inválido: \"" + std::string(generator) + "\"");
+    }
+    const TFieldDefinition& def = lookUp(trimmed(column));
+    PlaceReturnedExpression(def.Name, "GEN_ID(" + std::string(generator) + ", 1)");
+    // The value written before for the column is not the row's.
+    FIntegers.erase(std::remove_if(FIntegers.begin(), FIntegers.end(),
+                                   [&](const auto& entry) { return entry.first == def.Name; }),
+                    FIntegers.end());
+    FGenerated = def.Name;
+    FHasFields = true;
 }
 
 void TQueryBuilder::AddWhere(std::string_view column, const Variant& value) {
@@ -1355,6 +1487,9 @@ void TQueryBuilder::ExecuteSQL(const TSqlStatement& statement) {
     }
     bool inserts = statement.Kind == qkInsert || statement.Kind == qkInsertReturning ||
                    statement.Kind == qkUpdateOrInsert;
+    // An update may write a key column too: its values raise the notes as an
+    // insert's do.
+    bool writes = inserts || statement.Kind == qkUpdate;
     const TTable* table = statement.Kind == qkSQL ? TableDefinitions.Find(FTableName)
                           : FTableOf == FTableName ? FTable
                                                    : TableDefinitions.Find(FTableName);
@@ -1362,13 +1497,16 @@ void TQueryBuilder::ExecuteSQL(const TSqlStatement& statement) {
         DovKeys::Forget(table);
     }
     try {
-        if (statement.Kind == qkInsertReturning) {
+        if (statement.Kind == qkInsertReturning || !FGenerated.empty()) {
             FQuery->Open();
             FReturning = FQuery->IsEmpty() || FQuery->FieldCount() == 0 ? 0 : FQuery->Fields(0).AsInteger();
+            if (!FGenerated.empty()) {
+                FIntegers.emplace_back(FGenerated, FReturning);
+            }
         } else {
             FQuery->ExecSQL();
         }
-        if (inserts && table != nullptr) {
+        if (writes && table != nullptr) {
             DovKeys::Written(table, FConnection, FIntegers);
         }
     } catch (const EDatabaseError& e) {

@@ -93,6 +93,10 @@ public:
 
     // Room for this many values with their separators.
     void Reserve(size_t values) { FParts.reserve(values); }
+    // How many values the text holds.
+    size_t ValueCount() const;
+    // The index-th value becomes the fixed SQL text sql.
+    void ReplaceValue(size_t index, std::string_view sql);
 
 private:
     // Fixed SQL, then a value when IsValue: a separator and the value that
@@ -200,6 +204,10 @@ protected:
     // The raw statement's marker ":name" takes value.
     void ReplaceParam(std::string_view name, const Variant& value);
     void AddValue(TSqlValue value);  // to the value list, no column
+    // The column's value is the fixed SQL expression (written by the program,
+    // never data), in place of the value already placed for it, if any; the
+    // statement returns the column (RETURNING). Kinds 0, 1 and 4.
+    void PlaceReturnedExpression(const std::string& column, std::string_view expression);
     void SetTail(TSqlText tail) { FTail = std::move(tail); }
     TSqlStatement BuildStatement() const;
 
@@ -248,8 +256,17 @@ public:
     // Adds the condition column=value, the value formatted by the column's
     // type; the conditions replace any Extra given to Start.
     void AddWhere(std::string_view column, const Variant& value);
-    // The first column of the row returned by the last kind-1 statement.
+    // The first column of the row returned by the last kind-1 statement, or
+    // the key drawn by the last AddGeneratedKey statement.
     int GetReturningInteger();
+    // Kinds 0, 1 and 4: the column's value is drawn from the generator inside
+    // the statement itself (GEN_ID(generator, 1)), in one step with the row,
+    // and the statement returns it: GetReturningInteger gives it once Execute
+    // ran. A column already added takes the drawn value instead of its own. A
+    // generator name that is not an identifier raises DovInvalidArgument, a
+    // column the table lacks EFieldNotFound, a statement of another kind, or
+    // one returning another column, DovException.
+    void AddGeneratedKey(std::string_view column, std::string_view generator);
 
     TSQLConnection* Connection() const { return FConnection; }
     // The definition of the last column looked up.
@@ -259,7 +276,10 @@ public:
     static TSqlValue FormatValue(const TFieldDefinition& def, const Variant& value);
 
 protected:
-    void StatementStarted() override { FIntegers.clear(); }
+    void StatementStarted() override {
+        FIntegers.clear();
+        FGenerated.clear();
+    }
 
 private:
     const TFieldDefinition& lookUp(std::string_view column);
@@ -274,6 +294,7 @@ private:
     std::string FTableOf;            // the name FTable was looked up by
     const TFieldDefinition* FLastField = nullptr;
     int FReturning = 0;
+    std::string FGenerated;  // the column AddGeneratedKey draws, as the catalogue spells it
 };
 
 // Keys handed out as "the highest stored plus one" (TActiveRecord::NextId).
@@ -305,6 +326,19 @@ void Read(const TTable* table, const std::string& column, int company, TSQLConne
 void Written(const TTable* table, TSQLConnection* connection,
              const std::vector<std::pair<std::string, int64_t>>& values);
 void Forget(const TTable* table);
+// Inside an import on connection: true when no row of table holds key in
+// the integer column, because key is above the highest the column held.
+// That highest is read once per import (in its transaction) and raised by
+// every row the builders write there, as the keys' notes are; once the notes
+// of the table were dropped it is not read again in that import. Outside an
+// import, for a column that is not an integer, a key of 0 or below, or when
+// the notes were dropped: false, and the caller asks the database.
+bool NoneStoredUnder(TSQLConnection* connection, std::string_view table, std::string_view column, int64_t key);
+// Whether NoneStoredUnder answers from the notes (on unless turned off).
+// Off, it answers false as outside an import, so that every look-up and
+// delete goes to the database: the tests compare an import's target made
+// both ways.
+void AnswerFromNotes(bool on);
 // Drops every note of every table (a key collision: the next key of each
 // table is read again).
 void ForgetAll();

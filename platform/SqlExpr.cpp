@@ -238,6 +238,56 @@ private:
 
 bool isTextType(int type) { return type == SQL_TEXT || type == SQL_VARYING; }
 
+// The double the server reads from a plain decimal text ("-12.50", " 3"):
+// it gathers the digits into a double, ten times the value so far plus the
+// digit, and divides by the power of ten of the decimals. The same steps
+// here give the same double, bit for bit, so a number written as text can
+// travel as a number. Only texts whose every step is certain are taken:
+// blanks before, a sign, digits and one point, at most 22 decimals (every
+// power of ten up to there is exact); any other text (exponents, blanks
+// after, anything the server would refuse) answers false and goes as text.
+bool engineDouble(std::string_view text, double& out) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    double value = 0.0;
+    int scale = 0;
+    bool digits = false, fraction = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (fraction) {
+                ++scale;
+            }
+            value = value * 10. + (c - '0');
+        } else if (c == '.' && !fraction) {
+            fraction = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits || scale > 22) {
+        return false;
+    }
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (negative) {
+        value = -value;
+    }
+    if (scale > 0) {
+        value /= powers[scale];
+    }
+    out = value;
+    return true;
+}
+
 TDateTime fromIscDate(ISC_DATE date, ISC_TIME time) {
     double days = double(int64_t(date) - DateOffset);
     double fraction = double(time) / double(TimeUnitsPerDay);
@@ -601,6 +651,30 @@ std::vector<std::string> TConnectionParams::Lines() const {
 // prepared statements.
 
 struct TSQLConnection::Impl {
+    // The input values of one execution: a buffer per parameter, kept with
+    // its statement and reused by the next execution (grown when a value
+    // needs more room).
+    struct InputBuffers {
+        std::vector<std::unique_ptr<char[]>> Data;
+        std::vector<size_t> Size;
+        std::vector<short> Null;
+        void reset(size_t n) {
+            if (Data.size() < n) {
+                Data.resize(n);
+                Size.resize(n, 0);
+            }
+            Null.assign(n, 0);
+        }
+        char* at(size_t index, size_t size) {
+            size = std::max<size_t>(size, 8);
+            if (Size[index] < size) {
+                Data[index] = std::make_unique<char[]>(size);
+                Size[index] = size;
+            }
+            return Data[index].get();
+        }
+    };
+
     struct Statement {
         std::string Text;
         TStatementHandle Handle;
@@ -609,6 +683,10 @@ struct TSQLConnection::Impl {
         SqlDa Out;
         std::vector<std::unique_ptr<char[]>> OutData;
         std::vector<short> OutNull;
+        // The input area bound for each execution, made once.
+        SqlDa Bound;
+        bool BoundMade = false;
+        InputBuffers Buffers;
     };
     using StatementList = std::list<std::unique_ptr<Statement>>;
 
@@ -621,6 +699,7 @@ struct TSQLConnection::Impl {
     StatementList Lru;  // most recently used first
     std::unordered_map<std::string, StatementList::iterator> Cache;
     uint64_t Prepares = 0;
+    uint64_t Executes = 0;
 
     explicit Impl(TSQLConnection& owner) : Owner(owner) {}
 
@@ -695,6 +774,7 @@ struct TSQLConnection::Impl {
             throw statusError(status);
         }
         Prepares = 0;
+        Executes = 0;
     }
 
     void create(std::string_view defaultCharSet, int pageSize) {
@@ -712,6 +792,7 @@ struct TSQLConnection::Impl {
             throw statusError(status);
         }
         Prepares = 0;
+        Executes = 0;
     }
 
     void close() {
@@ -928,16 +1009,6 @@ struct TSQLConnection::Impl {
 
     // Parameters -------------------------------------------------------------
 
-    struct InputBuffers {
-        std::vector<std::unique_ptr<char[]>> Data;
-        std::vector<short> Null;
-        char* make(size_t size) {
-            Data.push_back(std::make_unique<char[]>(std::max<size_t>(size, 8)));
-            std::memset(Data.back().get(), 0, std::max<size_t>(size, 8));
-            return Data.back().get();
-        }
-    };
-
     ISC_QUAD writeBlob(isc_tr_handle& tr, std::string_view bytes) {
         TBlobHandle blob;
         ISC_QUAD id{};
@@ -956,12 +1027,12 @@ struct TSQLConnection::Impl {
         return id;
     }
 
-    static void setText(XSQLVAR& v, InputBuffers& buffers, std::string_view bytes, short charset) {
+    static void setText(XSQLVAR& v, InputBuffers& buffers, size_t index, std::string_view bytes, short charset) {
         if (bytes.size() > 32765) {
             throw EDatabaseError("Texto longo demais para um parâmetro (" + std::to_string(bytes.size()) +
                                  " bytes)");
         }
-        char* data = buffers.make(bytes.size() + 2);
+        char* data = buffers.at(index, bytes.size() + 2);
         auto len = uint16_t(bytes.size());
         std::memcpy(data, &len, 2);
         std::memcpy(data + 2, bytes.data(), bytes.size());
@@ -973,8 +1044,8 @@ struct TSQLConnection::Impl {
     }
 
     template <class T>
-    static void setNumber(XSQLVAR& v, InputBuffers& buffers, short type, T value, short scale = 0) {
-        char* data = buffers.make(sizeof(T));
+    static void setNumber(XSQLVAR& v, InputBuffers& buffers, size_t index, short type, T value, short scale = 0) {
+        char* data = buffers.at(index, sizeof(T));
         std::memcpy(data, &value, sizeof(T));
         v.sqltype = short(type | 1);
         v.sqlsubtype = 0;
@@ -983,14 +1054,29 @@ struct TSQLConnection::Impl {
         v.sqldata = data;
     }
 
-    void bindOne(XSQLVAR& v, const XSQLVAR& described, const TParam& param, InputBuffers& buffers,
+    // An integer at the column's own type when the column is an integer of
+    // scale 0 that holds it (the server would convert it so); otherwise as a
+    // 64-bit integer, which the server converts or refuses as before.
+    static void setInteger(XSQLVAR& v, InputBuffers& buffers, size_t index, const XSQLVAR& described,
+                           int64_t value) {
+        int type = described.sqltype & ~1;
+        if (described.sqlscale == 0 && type == SQL_LONG && value >= INT32_MIN && value <= INT32_MAX) {
+            setNumber<ISC_LONG>(v, buffers, index, SQL_LONG, ISC_LONG(value));
+        } else if (described.sqlscale == 0 && type == SQL_SHORT && value >= INT16_MIN && value <= INT16_MAX) {
+            setNumber<short>(v, buffers, index, SQL_SHORT, short(value));
+        } else {
+            setNumber<ISC_INT64>(v, buffers, index, SQL_INT64, ISC_INT64(value));
+        }
+    }
+
+    void bindOne(XSQLVAR& v, const XSQLVAR& described, const TParam& param, InputBuffers& buffers, size_t index,
                  isc_tr_handle& tr) {
         int described_type = described.sqltype & ~1;
         const Variant& value = param.Value();
         TFieldType type = param.DataType();
         if (param.IsNull()) {
             v.sqltype = short(described_type | 1);
-            v.sqldata = buffers.make(size_t(described.sqllen) + 2);
+            v.sqldata = buffers.at(index, size_t(described.sqllen) + 2);
             return;
         }
         if (type == TFieldType::ftUnknown) {
@@ -1019,49 +1105,49 @@ struct TSQLConnection::Impl {
             }
         }
         if (param.Decimals() >= 0) {
-            setNumber<ISC_INT64>(v, buffers, SQL_INT64, ISC_INT64(param.Unscaled()), short(-param.Decimals()));
+            setNumber<ISC_INT64>(v, buffers, index, SQL_INT64, ISC_INT64(param.Unscaled()), short(-param.Decimals()));
             return;
         }
         switch (type) {
         case TFieldType::ftSmallint:
         case TFieldType::ftInteger:
-            setNumber<ISC_LONG>(v, buffers, SQL_LONG, ISC_LONG(value.AsInteger()));
+            setInteger(v, buffers, index, described, value.AsInteger());
             return;
         case TFieldType::ftLargeint:
-            setNumber<ISC_INT64>(v, buffers, SQL_INT64, ISC_INT64(value.AsInt64()));
+            setInteger(v, buffers, index, described, value.AsInt64());
             return;
         case TFieldType::ftFloat:
-            setNumber<double>(v, buffers, SQL_DOUBLE, value.AsDouble());
+            setNumber<double>(v, buffers, index, SQL_DOUBLE, value.AsDouble());
             return;
         case TFieldType::ftCurrency:
         case TFieldType::ftBCD:
-            setNumber<ISC_INT64>(v, buffers, SQL_INT64, ISC_INT64(value.AsCurrency().Scaled()), -4);
+            setNumber<ISC_INT64>(v, buffers, index, SQL_INT64, ISC_INT64(value.AsCurrency().Scaled()), -4);
             return;
         case TFieldType::ftBoolean:
             if (described_type == SQL_BOOLEAN) {
-                setNumber<FB_BOOLEAN>(v, buffers, SQL_BOOLEAN, FB_BOOLEAN(value.AsBoolean() ? 1 : 0));
+                setNumber<FB_BOOLEAN>(v, buffers, index, SQL_BOOLEAN, FB_BOOLEAN(value.AsBoolean() ? 1 : 0));
             } else {
-                setNumber<short>(v, buffers, SQL_SHORT, short(value.AsBoolean() ? 1 : 0));
+                setNumber<short>(v, buffers, index, SQL_SHORT, short(value.AsBoolean() ? 1 : 0));
             }
             return;
         case TFieldType::ftDate: {
             ISC_DATE date;
             ISC_TIME time;
             toIscDate(value.AsDateTime(), date, time);
-            setNumber<ISC_DATE>(v, buffers, SQL_TYPE_DATE, date);
+            setNumber<ISC_DATE>(v, buffers, index, SQL_TYPE_DATE, date);
             return;
         }
         case TFieldType::ftTime: {
             ISC_DATE date;
             ISC_TIME time;
             toIscDate(value.AsDateTime(), date, time);
-            setNumber<ISC_TIME>(v, buffers, SQL_TYPE_TIME, time);
+            setNumber<ISC_TIME>(v, buffers, index, SQL_TYPE_TIME, time);
             return;
         }
         case TFieldType::ftDateTime: {
             ISC_TIMESTAMP stamp;
             toIscDate(value.AsDateTime(), stamp.timestamp_date, stamp.timestamp_time);
-            setNumber<ISC_TIMESTAMP>(v, buffers, SQL_TIMESTAMP, stamp);
+            setNumber<ISC_TIMESTAMP>(v, buffers, index, SQL_TIMESTAMP, stamp);
             return;
         }
         default:
@@ -1070,10 +1156,17 @@ struct TSQLConnection::Impl {
         // Texts and blobs.
         std::string text = value.AsString();
         bool binary = type == TFieldType::ftBlob;
+        double number = 0;
+        if (!binary && (described_type == SQL_DOUBLE || described_type == SQL_FLOAT) && described.sqlscale == 0 &&
+            engineDouble(text, number)) {
+            // The double the server would read from this text, sent as one.
+            setNumber<double>(v, buffers, index, SQL_DOUBLE, number);
+            return;
+        }
         if (described_type == SQL_BLOB) {
             bool noneText = !binary && described.sqlsubtype == 1 && described.sqlscale == CharsetNone;
             ISC_QUAD id = writeBlob(tr, noneText ? Win1252::FromUtf8(text) : text);
-            setNumber<ISC_QUAD>(v, buffers, SQL_BLOB, id);
+            setNumber<ISC_QUAD>(v, buffers, index, SQL_BLOB, id);
             v.sqlsubtype = described.sqlsubtype;
             v.sqlscale = described.sqlscale;
             return;
@@ -1086,29 +1179,33 @@ struct TSQLConnection::Impl {
             charset = CharsetOctets;
         }
         if (charset == CharsetNone) {
-            setText(v, buffers, Win1252::FromUtf8(text), CharsetNone);
+            setText(v, buffers, index, Win1252::FromUtf8(text), CharsetNone);
         } else if (charset == CharsetOctets) {
-            setText(v, buffers, text, CharsetOctets);
+            setText(v, buffers, index, text, CharsetOctets);
         } else {
-            setText(v, buffers, text, CharsetUtf8);
+            setText(v, buffers, index, text, CharsetUtf8);
         }
     }
 
-    void bind(Statement& s, SqlDa& in, const std::vector<const TParam*>& params, InputBuffers& buffers,
-              isc_tr_handle& tr) {
+    void bind(Statement& s, const std::vector<const TParam*>& params, isc_tr_handle& tr) {
         int n = s.In.p->sqld;
         if (int(params.size()) < n) {
             throw EDatabaseError("A instrução espera " + std::to_string(n) + " parâmetro(s) e recebeu " +
                                  std::to_string(params.size()));
         }
-        in.allocate(n);
+        if (!s.BoundMade) {
+            s.Bound.allocate(n);
+            s.BoundMade = true;
+        }
+        SqlDa& in = s.Bound;
         in.p->sqld = short(n);
-        buffers.Null.assign(size_t(n), 0);
+        InputBuffers& buffers = s.Buffers;
+        buffers.reset(size_t(n));
         for (int i = 0; i < n; ++i) {
             XSQLVAR& v = in.p->sqlvar[i];
             const XSQLVAR& d = s.In.p->sqlvar[i];
             v = d;
-            bindOne(v, d, *params[size_t(i)], buffers, tr);
+            bindOne(v, d, *params[size_t(i)], buffers, size_t(i), tr);
             buffers.Null[size_t(i)] = params[size_t(i)]->IsNull() ? -1 : 0;
         }
         for (int i = 0; i < n; ++i) {
@@ -1341,12 +1438,12 @@ struct TSQLConnection::Impl {
     // are read into it; a statement without a result then fails. Returns
     // the rows affected.
     int run(const std::string& text, const std::vector<const TParam*>& params, TMemDataSet* result,
-            bool cacheIt) {
+            bool cacheIt, bool countRows = true) {
         return inTransaction([&](isc_tr_handle& tr) -> int {
             std::unique_ptr<Statement> uncached;
             Statement* s = statementFor(text, tr, cacheIt, uncached);
             try {
-                return execute(*s, params, result, tr);
+                return execute(*s, params, result, tr, countRows);
             } catch (...) {
                 // A statement that failed is prepared afresh next time.
                 if (!uncached) {
@@ -1357,11 +1454,10 @@ struct TSQLConnection::Impl {
         });
     }
 
-    int execute(Statement& s, const std::vector<const TParam*>& params, TMemDataSet* result, isc_tr_handle& tr) {
-        SqlDa in;
-        InputBuffers buffers;
-        bind(s, in, params, buffers, tr);
-        XSQLDA* inDa = s.In.p->sqld > 0 ? in.p : nullptr;
+    int execute(Statement& s, const std::vector<const TParam*>& params, TMemDataSet* result, isc_tr_handle& tr,
+                bool countRows) {
+        bind(s, params, tr);
+        XSQLDA* inDa = s.In.p->sqld > 0 ? s.Bound.p : nullptr;
         XSQLDA* out = s.Out.p;
         bool hasColumns = out->sqld > 0;
         bool cursor = hasColumns && (s.Type == isc_info_sql_stmt_select || s.Type == isc_info_sql_stmt_select_for_upd);
@@ -1369,6 +1465,7 @@ struct TSQLConnection::Impl {
             throw EDatabaseError("A instrução não retornou um cursor");
         }
         ISC_STATUS_ARRAY status;
+        ++Executes;
         if (cursor) {
             isc_dsql_execute(status, &tr, s.Handle.Ptr(), 1, inDa);
             check(status);
@@ -1403,7 +1500,7 @@ struct TSQLConnection::Impl {
             // A singleton result: EXECUTE PROCEDURE, or a statement with RETURNING.
             isc_dsql_execute2(status, &tr, s.Handle.Ptr(), 1, inDa, out);
             check(status);
-            int rows = rowsAffected(s);
+            int rows = countRows ? rowsAffected(s) : 0;
             if (result) {
                 result->Close();
                 result->SetFieldDefs(fieldDefs(s));
@@ -1414,7 +1511,7 @@ struct TSQLConnection::Impl {
         }
         isc_dsql_execute(status, &tr, s.Handle.Ptr(), 1, inDa);
         check(status);
-        return rowsAffected(s);
+        return countRows ? rowsAffected(s) : 0;
     }
 };
 
@@ -1484,6 +1581,7 @@ int TSQLConnection::ExecuteDirect(std::string_view sql) { return FImpl->run(std:
 
 size_t TSQLConnection::CachedStatementCount() const { return FImpl->Lru.size(); }
 uint64_t TSQLConnection::PrepareCount() const { return FImpl->Prepares; }
+uint64_t TSQLConnection::ExecuteCount() const { return FImpl->Executes; }
 
 // ---------------------------------------------------------------------------
 
@@ -1641,5 +1739,6 @@ void TSQLQuery::ExecSQL() {
         throw EDatabaseError("Nenhuma instrução SQL informada");
     }
     FRowsAffected = 0;
-    FRowsAffected = connection().FImpl->run(FServerText, bindings(FParams, FMarkerParams, FParamCheck), nullptr, true);
+    FRowsAffected =
+        connection().FImpl->run(FServerText, bindings(FParams, FMarkerParams, FParamCheck), nullptr, true, FCountRows);
 }

@@ -300,9 +300,11 @@ public:
     int ExecuteDirect(std::string_view sql);
 
     // The prepared-statement cache: statements kept, and how many prepares
-    // the connection has made since it was opened (tests and benchmarks).
+    // and executions the connection has made since it was opened (tests and
+    // benchmarks).
     size_t CachedStatementCount() const;
     uint64_t PrepareCount() const;
+    uint64_t ExecuteCount() const;
     static constexpr size_t StatementCacheCapacity = 256;
 
 private:
@@ -346,6 +348,11 @@ public:
     // updated or deleted.
     void ExecSQL();
     int RowsAffected() const { return FRowsAffected; }
+    // With it off, ExecSQL does not ask the server how many rows the
+    // statement touched (RowsAffected stays 0): for callers that never read
+    // the count. On by default.
+    bool CountRows() const { return FCountRows; }
+    void SetCountRows(bool value) { FCountRows = value; }
 
     // The result of the last Open.
     TMemDataSet& DataSet() { return FData; }
@@ -377,4 +384,5 @@ private:
     std::vector<int> FMarkerParams;        // parameter index of each "?" in order
     TMemDataSet FData;
     int FRowsAffected = 0;
+    bool FCountRows = true;
 };

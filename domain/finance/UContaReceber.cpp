@@ -171,11 +171,26 @@ void TParcelaReceber::AssignNewKey() {
 }
 
 bool TParcelaReceber::Save() {
-    AssignNewKey();
-    return inherited::Save();
+    // The new key comes from the generator in one step with the row.
+    FChaveNova = IdParcela == 0;
+    bool valido = false;
+    try {
+        valido = inherited::Save();
+    } catch (...) {
+        FChaveNova = false;
+        throw;
+    }
+    if (FChaveNova) {
+        FChaveNova = false;
+        IdParcela = int32_t(Builder().GetReturningInteger());
+    }
+    return valido;
 }
 
 void TParcelaReceber::AdicionaCampos(TQueryBuilder& builder) {
+    if (FChaveNova) {
+        builder.AddGeneratedKey("IdParcela", "TRecParcela_Gen");
+    }
     if (IdIndice > 0) {
         builder.AddField("IdIndice", IdIndice);
         builder.AddField("DataReferencia", DataReferencia);
@@ -721,6 +736,7 @@ void TContaReceber::AdicionaParcelas(const std::vector<RParcelaVencimento>& parc
 }
 
 bool TContaReceber::Save() {
+    FIdNovo = false;
     bool valido = TActiveRecord::Save();
     if (State == rsDeleting) {
         Cancela();
@@ -794,10 +810,10 @@ void TContaReceber::GravaDocumento() {
         b.AddWhere("Empresa", Empresa);
         b.AddWhere("IdDocumento", IdDocumento);
     } else {
-        IdDocumento = int32_t(GenId("TRecDocumento_Gen"));
+        // The id comes from the generator in one step with the row.
         b.Start(qkInsert, "TRecDocumento");
         b.AddField("Empresa", Empresa);
-        b.AddField("IdDocumento", IdDocumento);
+        b.AddGeneratedKey("IdDocumento", "TRecDocumento_Gen");
         b.AddField("IdRegistro", IdRegistro);
         if (IdRegistroForma > 0) {
             b.AddField("IdRegistroForma", IdRegistroForma);
@@ -825,16 +841,27 @@ void TContaReceber::GravaDocumento() {
         b.AddField("DebitoCredito", std::string(1, letras[std::min<int>(TransacaoCartao.Tipo, 5)]));
         b.AddField("Lote", TransacaoCartao.NumeroAutorizacao);
     }
+    bool novo = b.Kind() != qkUpdate;
     b.Execute();
+    if (novo) {
+        IdDocumento = int32_t(b.GetReturningInteger());
+        FIdNovo = true;
+    }
+}
+
+bool TContaReceber::SemParcelasGravadas() {
+    return FIdNovo && DovKeys::NoneStoredUnder(Connection(), "TRecParcela", "IdDocumento", IdDocumento);
 }
 
 void TContaReceber::GravaEntrada() {
-    TQueryBuilder& b = Builder();
-    b.Start(qkDelete, "TRecParcela");
-    b.AddWhere("Empresa", Empresa);
-    b.AddWhere("IdDocumento", IdDocumento);
-    b.AddWhere("Parcela", 0);
-    b.Execute();
+    if (!SemParcelasGravadas()) {
+        TQueryBuilder& b = Builder();
+        b.Start(qkDelete, "TRecParcela");
+        b.AddWhere("Empresa", Empresa);
+        b.AddWhere("IdDocumento", IdDocumento);
+        b.AddWhere("Parcela", 0);
+        b.Execute();
+    }
     if (ValorEntrada > Currency()) {
         auto entrada = TParcelaReceber::Create();
         entrada->Empresa = Empresa;
@@ -859,7 +886,12 @@ void TContaReceber::GravaParcelas() {
     if (FParcelas->Count() == 0) {
         AdicionaParcela(TParcelaReceber::CreateVencimentoValor(Emissao, Valor));
     }
-    CarregaParcelasGravadas();
+    if (SemParcelasGravadas()) {
+        FParcelasGravadas->Clear();
+        FGravadas.clear();
+    } else {
+        CarregaParcelasGravadas();
+    }
     int novas = FParcelas->Count();
     int gravadas = FParcelasGravadas->Count();
     int n = std::max(novas, gravadas);

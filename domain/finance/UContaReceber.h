@@ -92,8 +92,8 @@ public:
 
     void AssignTo(TActiveRecord& dest) const override;
     void Initialize() override;
-    // A new instalment draws its id from "TRecParcela_Gen"; ValorPendente
-    // is the database's.
+    // A new instalment draws its id from "TRecParcela_Gen", inside the
+    // statement that writes it; ValorPendente is the database's.
     bool Save() override;
     void LoadFromDataSet(TMemDataSet& dataSet) override;
     TActiveRecord& Refresh() override;
@@ -135,6 +135,7 @@ protected:
 private:
     TContaReceber* FDocumento = nullptr;
     std::unique_ptr<TContaReceber> FDocumentoProprio;
+    bool FChaveNova = false;  // the save under way draws IdParcela in its statement
 };
 
 // ---------------------------------------------------------------------------
@@ -245,12 +246,17 @@ private:
     void GravaEntrada();
     void GravaParcelas();
     void GravaCentrosCusto();
+    // The document's id was drawn by this save, and no instalment can be
+    // stored under it (inside an import: the id is above every one the
+    // instalments held); the instalments it would look for are none.
+    bool SemParcelasGravadas();
     void Cancela();
     void ValidaCancelamento();
     void EstornaEntrada();
 
     int32_t FIdTipo = 1;
     int32_t FIdOrigem = 1;
+    bool FIdNovo = false;  // IdDocumento drawn by the save under way
     std::unique_ptr<TParcelasReceber> FParcelas;
     std::unique_ptr<TParcelasReceber> FParcelasGravadas;
     // The stored instalments read for comparison, which the stored list

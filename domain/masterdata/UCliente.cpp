@@ -203,10 +203,14 @@ void TEnderecosCliente::insere(TEndereco& endereco) {
 }
 
 void TEnderecosCliente::Grava() {
-    TQueryBuilder& b = Builder();
-    b.Start(qkDelete, "TRecClienteEndereco");
-    b.AddWhere("IdCliente", FIdCliente);
-    b.Execute();
+    // Inside an import, a client id above every one the addresses held has
+    // none to delete.
+    if (!DovKeys::NoneStoredUnder(Connection(), "TRecClienteEndereco", "IdCliente", FIdCliente)) {
+        TQueryBuilder& b = Builder();
+        b.Start(qkDelete, "TRecClienteEndereco");
+        b.AddWhere("IdCliente", FIdCliente);
+        b.Execute();
+    }
     insere(*FPrincipal);
     for (int i = 0; i < Count(); ++i) {
         insere(GetEndereco(i));
@@ -497,7 +501,8 @@ bool TCliente::Validate() {
 
 int32_t TCliente::NovoId() {
     bool ocupado = IdCliente == 0;
-    if (!ocupado) {
+    // Inside an import, an id above every one the people held is free.
+    if (!ocupado && !DovKeys::NoneStoredUnder(Connection(), "TGerPessoa", "IdPessoa", IdCliente)) {
         IQueryPtr q = NewQuery(Connection());
         q->SQL().SetText("SELECT IdPessoa FROM TGerPessoa WHERE IdPessoa=:IdPessoa");
         q->ParamByName("IdPessoa").SetAsInteger(IdCliente);

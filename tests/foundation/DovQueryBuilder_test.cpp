@@ -34,6 +34,7 @@ CREATE TABLE TstValores (
   Saldo      NUMERIC(18,4),
   CONSTRAINT TSTVALORES_PK PRIMARY KEY (Id)
 );
+CREATE SEQUENCE TstValores_Gen;
 CREATE TABLE TstPai (IdPai INTEGER NOT NULL PRIMARY KEY);
 CREATE TABLE TstFilho (IdFilho INTEGER NOT NULL PRIMARY KEY, IdPai INTEGER,
   CONSTRAINT FK_TSTFILHO_PAI FOREIGN KEY (IdPai) REFERENCES TstPai (IdPai));
@@ -275,6 +276,118 @@ TEST_F(QueryBuilderTest, UpdateOrInsertMatchingAndReturning) {
     EXPECT_EQ(b.GetSQL(), "INSERT INTO TstValores (ID) VALUES (7) RETURNING Id");
     b.Execute();
     EXPECT_EQ(b.GetReturningInteger(), 7);
+}
+
+// A key drawn from its generator inside the statement: in the column's
+// place (the value added before for it gives way), returned after Execute,
+// and the statement says so.
+TEST_F(QueryBuilderTest, AGeneratedKeyIsDrawnInOneStepWithTheRow) {
+    TQueryBuilder b;
+    b.Start(qkInsert, "TstValores");
+    b.AddField("Id", 0);
+    b.AddField("Nome", "UM");
+    b.AddGeneratedKey("Id", "TstValores_Gen");
+    b.AddField("Qtde", 5);
+    EXPECT_EQ(b.GetSQL(), "INSERT INTO TstValores (ID, NOME, QTDE) VALUES (GEN_ID(TstValores_Gen, 1), 'UM', 5) RETURNING ID");
+    b.Execute();
+    EXPECT_EQ(b.GetReturningInteger(), 1);
+    EXPECT_EQ(text(stored(1, "Nome")), "UM");
+    EXPECT_EQ(stored(1, "Qtde").AsInteger(), 5);
+
+    b.Start(qkInsert, "TstValores");
+    b.AddGeneratedKey(" Id ", "TstValores_Gen");
+    b.AddField("Nome", "DOIS");
+    b.Execute();
+    EXPECT_EQ(b.GetReturningInteger(), 2);
+    EXPECT_EQ(text(stored(2, "Nome")), "DOIS");
+
+    b.Start(qkUpdateOrInsert, "TstValores", "Id");
+    b.AddField("Id", 0);
+    b.AddField("Nome", "TRES");
+    b.AddGeneratedKey("Id", "TstValores_Gen");
+    EXPECT_EQ(b.GetSQL(),
+              "UPDATE OR INSERT INTO TstValores (ID, NOME) VALUES (GEN_ID(TstValores_Gen, 1), 'TRES') MATCHING (Id) "
+              "RETURNING ID");
+    b.Execute();
+    EXPECT_EQ(b.GetReturningInteger(), 3);
+    EXPECT_EQ(rows(), 3);
+    // A plain statement after it returns nothing of it.
+    b.Start(qkInsert, "TstValores");
+    b.AddField("Id", 10);
+    EXPECT_EQ(b.GetSQL(), "INSERT INTO TstValores (ID) VALUES (10)");
+
+    // What cannot take a generated key.
+    b.Start(qkInsert, "TstValores");
+    EXPECT_THROW(b.AddGeneratedKey("Id", "TstValores_Gen, 1); DELETE FROM TstValores; --"), DovInvalidArgument);
+    EXPECT_THROW(b.AddGeneratedKey("Id", ""), DovInvalidArgument);
+    EXPECT_THROW(b.AddGeneratedKey("Sem", "TstValores_Gen"), EFieldNotFound);
+    b.Start(qkUpdate, "TstValores");
+    EXPECT_THROW(b.AddGeneratedKey("Id", "TstValores_Gen"), DovException);
+    b.Start(qkInsertReturning, "TstValores", "Nome");
+    EXPECT_THROW(b.AddGeneratedKey("Id", "TstValores_Gen"), DovException);
+    EXPECT_EQ(rows(), 3);
+}
+
+// Inside an import, a key above the highest a column held has nothing
+// stored under it; the highest is read once and raised by what the
+// builders write, inserts and updates alike. Outside an import, after the
+// table's rows were deleted, or with the answer turned off, the database
+// decides.
+TEST_F(QueryBuilderTest, NothingIsStoredUnderAKeyAboveTheImportsHighest) {
+    TSQLConnection& c = Db.Connection();
+    c.ExecuteDirect("INSERT INTO TstPai (IdPai) VALUES (1)");
+    c.ExecuteDirect("INSERT INTO TstPai (IdPai) VALUES (2)");
+    c.ExecuteDirect("INSERT INTO TstPai (IdPai) VALUES (5)");
+    c.ExecuteDirect("INSERT INTO TstFilho (IdFilho, IdPai) VALUES (10, 2)");
+    EXPECT_FALSE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 3));
+    {
+        DovKeys::TImportacao importacao(c);
+        // The tables' definitions are read first: only the highest is
+        // counted below.
+        TableDefinitions.GetTable("TstFilho", c);
+        TableDefinitions.GetTable("TstValores", c);
+        uint64_t antes = c.ExecuteCount();
+        EXPECT_TRUE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 3));
+        EXPECT_EQ(c.ExecuteCount() - antes, 1u);
+        EXPECT_FALSE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 2));
+        EXPECT_FALSE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 0));
+        EXPECT_FALSE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", -4));
+        EXPECT_FALSE(DovKeys::NoneStoredUnder(&c, "TstValores", "Nome", 3));
+        EXPECT_EQ(c.ExecuteCount() - antes, 1u);
+
+        TQueryBuilder b(&c);
+        b.Start(qkInsert, "TstFilho");
+        b.AddField("IdFilho", 11);
+        b.AddField("IdPai", 3 - 1);
+        b.Execute();
+        EXPECT_TRUE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 3));
+        c.ExecuteDirect("INSERT INTO TstPai (IdPai) VALUES (3)");
+        b.Start(qkInsert, "TstFilho");
+        b.AddField("IdFilho", 12);
+        b.AddField("IdPai", 3);
+        b.Execute();
+        EXPECT_FALSE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 3));
+        EXPECT_TRUE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 4));
+        b.Start(qkUpdate, "TstFilho");
+        b.AddField("IdPai", 5);
+        b.AddWhere("IdFilho", 10);
+        b.Execute();
+        EXPECT_FALSE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 4));
+        EXPECT_TRUE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 6));
+
+        DovKeys::AnswerFromNotes(false);
+        EXPECT_FALSE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 6));
+        DovKeys::AnswerFromNotes(true);
+
+        b.Start(qkDelete, "TstFilho");
+        b.AddWhere("IdFilho", 12);
+        b.Execute();
+        antes = c.ExecuteCount();
+        EXPECT_FALSE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 100));
+        EXPECT_EQ(c.ExecuteCount(), antes);
+    }
+    DovKeys::TImportacao outra(c);
+    EXPECT_TRUE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 100));
 }
 
 TEST_F(QueryBuilderTest, StartNeedsATableName) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -769,6 +770,160 @@ TEST_F(FirebirdTest, ADecimalBeyondFixedPointIsItsRowsProblem) {
                 EXPECT_NE(e.Message().find(std::string("(coluna V, valor \"") + r.text + "\")"), std::string::npos)
                     << e.Message();
             }
+        }
+        q.Next();
+    }
+}
+
+// A number written as text into a floating column is stored as the very
+// double the server reads from that text, whether the client or the server
+// does the reading; texts the server refuses are still refused by it.
+TEST_F(FirebirdTest, ANumberTextIntoAFloatingColumnStoresWhatTheServerReads) {
+    Db.ExecuteDirect("CREATE TABLE FL (ID INTEGER NOT NULL PRIMARY KEY, F DOUBLE PRECISION, R FLOAT)");
+    const char* texts[] = {"12.5", "0.1", "0.3", "1234567.891", "-3.14159265358979", "  7", "00012.3400",
+                           "0.30000000000000004", "123456789012345678901234", "9007199254740993",
+                           "1.0000000000000000000001", "-0", "+2.75", ".5", "5.", "1e5", "2.5E-3", "1.5 ",
+                           "0.12345678901234567890123456"};
+    TSQLQuery ins(&Db);
+    ins.SQL().SetText("INSERT INTO FL (ID, F, R) VALUES (:ID, :F, :R)");
+    TSQLQuery server(&Db);
+    server.SQL().SetText(
+        "SELECT CAST(CAST(:T AS VARCHAR(40)) AS DOUBLE PRECISION) AS F, "
+        "CAST(CAST(:T2 AS VARCHAR(40)) AS FLOAT) AS R FROM RDB$DATABASE");
+    TSQLQuery back(&Db);
+    back.SQL().SetText("SELECT F, R FROM FL WHERE ID = :ID");
+    int id = 0;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        ins.ParamByName("ID").SetAsInteger(++id);
+        ins.ParamByName("F").SetAsString(text);
+        ins.ParamByName("R").SetAsString(text);
+        ins.ExecSQL();
+        server.ParamByName("T").SetAsString(text);
+        server.ParamByName("T2").SetAsString(text);
+        server.Open();
+        back.ParamByName("ID").SetAsInteger(id);
+        back.Open();
+        double stored = back.FieldByName("F").AsFloat(), read = server.FieldByName("F").AsFloat();
+        EXPECT_EQ(std::memcmp(&stored, &read, sizeof stored), 0) << stored << " / " << read;
+        EXPECT_EQ(back.FieldByName("R").AsFloat(), server.FieldByName("R").AsFloat());
+    }
+    for (const char* bad : {"abc", "1.2.3", "", "1,5"}) {
+        SCOPED_TRACE(bad);
+        ins.ParamByName("ID").SetAsInteger(++id);
+        ins.ParamByName("F").SetAsString(bad);
+        ins.ParamByName("R").Clear();
+        try {
+            ins.ExecSQL();
+            ADD_FAILURE() << "accepted";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Kind(), TDatabaseErrorKind::BadValue);
+        }
+    }
+}
+
+// Integers go at the column's own size when it holds them; a value too
+// large for the column is still refused by the server, not cut.
+TEST_F(FirebirdTest, IntegersFitTheirColumnOrAreRefused) {
+    struct Case {
+        const char* column;
+        int64_t value;
+        bool fits;
+    } cases[] = {
+        {"S", 32767, true},          {"S", -32768, true},      {"S", 32768, false},
+        {"ID", 2147483647, true},    {"ID", 2147483648LL, false}, {"BI", 9000000000123LL, true},
+        {"N2", 1234567, true},       {"F", -5, true},
+    };
+    int id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.value));
+        TSQLQuery ins(&Db);
+        bool key = std::string(c.column) == "ID";
+        ins.SQL().SetText(key ? std::string("INSERT INTO T (ID) VALUES (:V)")
+                              : "INSERT INTO T (ID, " + std::string(c.column) + ") VALUES (:ID, :V)");
+        if (!key) {
+            ins.ParamByName("ID").SetAsInteger(++id);
+        }
+        ins.ParamByName("V").SetAsLargeInt(c.value);
+        if (!c.fits) {
+            try {
+                ins.ExecSQL();
+                ADD_FAILURE() << "accepted";
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(e.Kind(), TDatabaseErrorKind::BadValue);
+            }
+            continue;
+        }
+        ins.ExecSQL();
+        TSQLQuery q(&Db);
+        q.SQL().SetText("SELECT " + std::string(c.column) + " AS V FROM T WHERE ID = :ID");
+        q.ParamByName("ID").SetAsLargeInt(key ? c.value : id);
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        if (std::string(c.column) == "N2") {
+            EXPECT_EQ(q.FieldByName("V").AsCurrency(), Currency::FromScaled(c.value * 10000));
+        } else {
+            EXPECT_EQ(q.FieldByName("V").AsLargeInt(), c.value);
+        }
+    }
+}
+
+// A query told not to count leaves RowsAffected at 0; counting is the
+// default.
+TEST_F(FirebirdTest, RowsAreCountedOnlyWhenAsked) {
+    for (int id = 1; id <= 3; ++id) {
+        exec("INSERT INTO T (ID) VALUES (" + std::to_string(id) + ")");
+    }
+    TSQLQuery q(&Db);
+    EXPECT_TRUE(q.CountRows());
+    q.SQL().SetText("UPDATE T SET A = 'x'");
+    q.SetCountRows(false);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 0);
+    q.SetCountRows(true);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 3);
+}
+
+// One statement run again and again with values of changing sizes, NULLs
+// between them: each execution binds its own values, nothing of the one
+// before.
+TEST_F(FirebirdTest, EachExecutionBindsItsOwnValues) {
+    TSQLQuery ins(&Db);
+    ins.SQL().SetText("INSERT INTO T (ID, A, M, F) VALUES (:ID, :A, :M, :F)");
+    struct Row {
+        const char* a;  // nullptr: NULL
+        std::string m;
+        double f;
+    } rows[] = {{"ab", "curto", 1.5}, {"a bem mais longo", std::string(5000, 'y'), -2},
+                {nullptr, "", 0}, {"c", "z", 3.25}};
+    int id = 0;
+    for (const Row& r : rows) {
+        ins.ParamByName("ID").SetAsInteger(++id);
+        if (r.a) {
+            ins.ParamByName("A").SetAsString(r.a);
+            ins.ParamByName("M").SetAsMemo(r.m);
+            ins.ParamByName("F").SetAsFloat(r.f);
+        } else {
+            ins.ParamByName("A").Clear();
+            ins.ParamByName("M").Clear();
+            ins.ParamByName("F").Clear();
+        }
+        ins.ExecSQL();
+    }
+    TSQLQuery q(&Db);
+    q.SQL().SetText("SELECT A, M, F FROM T ORDER BY ID");
+    q.Open();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(q.RecNo());
+        if (r.a) {
+            EXPECT_EQ(q.FieldByName("A").AsString(), r.a);
+            EXPECT_EQ(q.FieldByName("M").AsString(), r.m);
+            EXPECT_EQ(q.FieldByName("F").AsFloat(), r.f);
+        } else {
+            EXPECT_TRUE(q.FieldByName("A").IsNull());
+            EXPECT_TRUE(q.FieldByName("M").IsNull());
+            EXPECT_TRUE(q.FieldByName("F").IsNull());
         }
         q.Next();
     }

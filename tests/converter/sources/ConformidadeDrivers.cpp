@@ -12,6 +12,7 @@
 #include "converter/engine/UImportador.h"
 #include "converter/engine/URotinaImportacao.h"
 #include "foundation/DovExceptions.h"
+#include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
@@ -19,6 +20,7 @@
 #include "tests/support/TargetDatabase.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -64,6 +66,20 @@ public:
         throw DovException("recusada depois de gravar");
     }
 };
+
+// The target's own tables (no system table, no view), by name.
+std::vector<std::string> TabelasDoDestino(TSQLConnection& conexao) {
+    TSQLQuery tabelas(&conexao);
+    tabelas.SQL().SetText(
+        "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1");
+    tabelas.Open();
+    std::vector<std::string> nomes;
+    for (tabelas.First(); !tabelas.Eof(); tabelas.Next()) {
+        nomes.push_back(tabelas.Fields(0).AsString());
+    }
+    return nomes;
+}
 
 template <class TRotina>
 bool EDaClasse(TRotinaImportacao& rotina) {
@@ -121,6 +137,8 @@ public:
     }
 
     TDriver& Driver() const { return *DriverAtual; }
+    // A connection of its own on the target, reading what was committed.
+    TSQLConnection& Conexao() { return *FLeitura; }
 
     TImplementacao& Implementacao(const std::string& nome) {
         for (auto& implementacao : Driver().Implementacoes) {
@@ -134,16 +152,7 @@ public:
     // Rows of every table of the target, as committed.
     std::map<std::string, int> Contagens() {
         std::map<std::string, int> contagens;
-        TSQLQuery tabelas(FLeitura.get());
-        tabelas.SQL().SetText(
-            "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1");
-        tabelas.Open();
-        std::vector<std::string> nomes;
-        for (tabelas.First(); !tabelas.Eof(); tabelas.Next()) {
-            nomes.push_back(tabelas.Fields(0).AsString());
-        }
-        for (const std::string& nome : nomes) {
+        for (const std::string& nome : TabelasDoDestino(*FLeitura)) {
             TSQLQuery conta(FLeitura.get());
             conta.SQL().SetText("SELECT COUNT(*) FROM \"" + nome + "\"");
             conta.Open();
@@ -337,6 +346,67 @@ TEST_P(ConformidadeDriver, ACleanUpThenASecondImportGivesTheSameTarget) {
         TAmbiente::TExecucao segunda = ambiente.Roda(implementacao);
         EXPECT_EQ(segunda.Resultado.Gravadas, esperada.Gravadas) << Lista(segunda.Resultado.Recusadas);
         EXPECT_EQ(ambiente.Le(esperada.Conteudo), primeira);
+    }
+}
+
+namespace {
+
+// Every row of every table of the target, each as its cells' texts, sorted;
+// columns of date and time (written from the clock) left out.
+std::map<std::string, std::vector<std::string>> Destino(TSQLConnection& conexao) {
+    std::map<std::string, std::vector<std::string>> destino;
+    for (const std::string& nome : TabelasDoDestino(conexao)) {
+        TSQLQuery linhas(&conexao);
+        linhas.SQL().SetText("SELECT * FROM \"" + nome + "\"");
+        linhas.Open();
+        std::vector<std::string>& texto = destino[nome];
+        for (linhas.First(); !linhas.Eof(); linhas.Next()) {
+            std::string linha;
+            for (int i = 0; i < linhas.FieldCount(); ++i) {
+                TField& campo = linhas.Fields(i);
+                if (campo.DataType() == TFieldType::ftDateTime || campo.DataType() == TFieldType::ftTime) {
+                    continue;
+                }
+                linha += linhas.DataSet().FieldDefs()[size_t(i)].Name + "=" +
+                         (campo.IsNull() ? std::string("<null>") : campo.AsString()) + "|";
+            }
+            texto.push_back(std::move(linha));
+        }
+        std::sort(texto.begin(), texto.end());
+    }
+    return destino;
+}
+
+// Every import of the driver in button order on a fresh target; the target
+// it leaves.
+std::map<std::string, std::vector<std::string>> ImportaTudo(const TContextoDriver& contexto) {
+    TAmbiente ambiente(contexto);
+    for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
+        ambiente.Roda(ambiente.Implementacao(esperada.Nome));
+    }
+    return Destino(ambiente.Conexao());
+}
+
+}  // namespace
+
+// What an import answers from its own notes instead of asking the target
+// (nothing stored under a key above the highest it read) leaves the target
+// row for row, value for value, as asking does.
+TEST_P(ConformidadeDriver, AnsweringFromTheImportsNotesLeavesTheSameTarget) {
+    const TContextoDriver& contexto = *GetParam();
+    std::map<std::string, std::vector<std::string>> comNotas = ImportaTudo(contexto);
+    DovKeys::AnswerFromNotes(false);
+    std::map<std::string, std::vector<std::string>> semNotas;
+    try {
+        semNotas = ImportaTudo(contexto);
+    } catch (...) {
+        DovKeys::AnswerFromNotes(true);
+        throw;
+    }
+    DovKeys::AnswerFromNotes(true);
+    ASSERT_EQ(comNotas.size(), semNotas.size());
+    for (const auto& [tabela, linhas] : semNotas) {
+        EXPECT_EQ(comNotas[tabela], linhas) << tabela;
     }
 }
 
