@@ -1,11 +1,25 @@
-#include "domain/masterdata/UComissionado.h"
+#include "domain/orders/UComissionado.h"
 
+#include "foundation/DovCrypt.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/UUsuario.h"
+#include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
+#include "platform/Win1252.h"
+
+TSenhaComissionadoSettings SenhaComissionadoSettings;
+
+std::string CifraSenhaComissionado(std::string_view senha) {
+    return Win1252::ToUtf8(Encrypt(Win1252::FromUtf8(senha), SenhaComissionadoSettings.Chave));
+}
+
+std::string DecifraSenhaComissionado(std::string_view gravada) {
+    return Win1252::ToUtf8(Decrypt(Win1252::FromUtf8(gravada), SenhaComissionadoSettings.Chave));
+}
 
 void TComissionado::Initialize() {
     Empresa = EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1;
@@ -48,6 +62,12 @@ void TComissionado::AssignTo(TActiveRecord& dest) const {
     d->Gerente = Gerente;
     d->IdUsuarioVinculado = IdUsuarioVinculado;
     d->IdGrupoComissao = IdGrupoComissao;
+    d->CartaoIdentifid = CartaoIdentifid;
+    d->Senha = Senha;
+    d->TempoSenha = TempoSenha;
+    d->FPSolicitaSenha = FPSolicitaSenha;
+    d->FPLogin = FPLogin;
+    d->FPSenha = FPSenha;
 }
 
 bool TComissionado::Save() {
@@ -87,6 +107,7 @@ bool TComissionado::Save() {
         b.AddField("Nome", Nome);
         b.AddField("Endereco", Endereco);
         b.AddField("Fone", Fone);
+        b.AddField("Senha", CifraSenhaComissionado(Senha));
         b.AddField("especialidade_id", Especialidade.Id);
         b.AddField("Produto1", Produto1);
         b.AddField("Produto2", Produto2);
@@ -94,16 +115,86 @@ bool TComissionado::Save() {
         b.AddField("Servico2", Servico2);
         b.AddField("recebe_comissao_por_produto", RecebeComissaoPorProduto);
         b.AddField("recebe_comissao_por_servico", RecebeComissaoPorServico);
+        b.AddField("FPSolicitaSenha", FPSolicitaSenha);
+        b.AddField("FPLogin", FPLogin);
+        b.AddField("FPSenha", CifraSenhaComissionado(FPSenha));
         b.AddField("Usuario", UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string());
         b.AddField("Ativo", Ativo);
         b.AddField("UtilizaCaixa", UtilizaCaixa);
         b.AddField("Gerente", Gerente);
+        b.AddField("TempoSenha", TempoSenha);
         b.AddField("IdUsuariovinculado", IdUsuarioVinculado);
         b.AddField("IdGrupoComissao", IdGrupoComissao);
+        b.AddField("CartaoIdentifid", CartaoIdentifid);
         b.Execute();
     });
     State = rsEditing;
     return true;
+}
+
+void TComissionado::Load(int id) {
+    if (id == IdComissionado) {
+        return;
+    }
+    TSQLQuery& query = Query();
+    query.Close();
+    query.SQL().SetText(
+        "SELECT Com.Nome, Com.Endereco, Com.Fone, Com.Senha, Com.FPSolicitaSenha, Com.FPLogin, Com.FPSenha, "
+        "Com.especialidade_id, Com.Produto1, Com.Produto2, Com.Servico1, Com.Servico2, "
+        "Com.recebe_comissao_por_produto, Com.recebe_comissao_por_servico, Tip.Descricao, Com.Ativo, "
+        "Com.UtilizaCaixa, Com.Gerente, Com.TempoSenha, Com.IdUsuarioVinculado, Com.IdGrupoComissao, "
+        "Com.CartaoIdentifid \r\nFROM TVdaComissionado Com \r\nJOIN TVdaComissionadoTipo Tip USING "
+        "(especialidade_id) \r\nWHERE Com.Empresa = :Empresa AND Com.IdComissionado = :IdComissionado");
+    query.ParamByName("Empresa").SetAsInteger(Empresa);
+    query.ParamByName("IdComissionado").SetAsInteger(id);
+    if (!OpenDataSet(query)) {
+        ReleaseQuery();
+        throw ERecordNotFound(SysUtils::Format("Comissionado %d não encontrado !!!", {id}));
+    }
+    IdComissionado = id;
+    LoadFromDataSet(query.DataSet());
+    ReleaseQuery();
+    State = rsEditing;
+}
+
+void TComissionado::LoadFromDataSet(TMemDataSet& ds) {
+    Nome = ds.FieldByName("Nome").AsString();
+    Endereco = ds.FieldByName("Endereco").AsString();
+    Fone = ds.FieldByName("Fone").AsString();
+    Senha = DecifraSenhaComissionado(ds.FieldByName("Senha").AsString());
+    Especialidade.Id = ds.FieldByName("especialidade_id").AsInteger();
+    Especialidade.Descricao = ds.FieldByName("Descricao").AsString();
+    Tipo = Especialidade.Id == 1 ? 1 : 2;
+    FPSolicitaSenha = ds.FieldByName("FPSolicitaSenha").AsString() == "S";
+    FPLogin = ds.FieldByName("FPLogin").AsString();
+    FPSenha = DecifraSenhaComissionado(ds.FieldByName("FPSenha").AsString());
+    Produto1 = ds.FieldByName("Produto1").AsCurrency().ToDouble();
+    Produto2 = ds.FieldByName("Produto2").AsCurrency().ToDouble();
+    Servico1 = ds.FieldByName("Servico1").AsCurrency().ToDouble();
+    Servico2 = ds.FieldByName("Servico2").AsCurrency().ToDouble();
+    RecebeComissaoPorProduto = ds.FieldByName("recebe_comissao_por_produto").AsBoolean();
+    RecebeComissaoPorServico = ds.FieldByName("recebe_comissao_por_servico").AsBoolean();
+    CartaoIdentifid = ds.FieldByName("CartaoIdentifid").AsString();
+    Ativo = ds.FieldByName("Ativo").AsBoolean();
+    UtilizaCaixa = ds.FieldByName("UtilizaCaixa").AsBoolean();
+    Gerente = ds.FieldByName("Gerente").AsBoolean();
+    TempoSenha = ds.FieldByName("TempoSenha").AsInteger();
+    IdUsuarioVinculado = ds.FieldByName("IdUsuarioVinculado").AsInteger();
+    IdGrupoComissao = ds.FieldByName("IdGrupoComissao").AsInteger();
+    MarkLoaded();
+}
+
+std::unique_ptr<TComissionado> TComissionado::Localiza(int idComissionado) {
+    if (idComissionado == 0) {
+        return nullptr;
+    }
+    auto comissionado = Create();
+    try {
+        comissionado->Load(idComissionado);
+    } catch (const ERecordNotFound&) {
+        return nullptr;
+    }
+    return comissionado;
 }
 
 TPrimaryKey TComissionado::GetPrimaryKey() const {

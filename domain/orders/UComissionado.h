@@ -1,18 +1,35 @@
 #pragma once
 // A person who earns commission on sales and services (a salesperson, a
-// mechanic...), a row of TVdaComissionado.
+// mechanic...), a row of TVdaComissionado joined with its speciality
+// (TVdaComissionadoTipo). Every order owns one (its seller); the item
+// commissions hold copies of theirs with their base and kind.
 //
-// Commissioned sellers belong to the orders model, which sits above master
-// data; the converter's stock movement writes the commissions of its items
-// and lives below the orders model, so the record lives here, where both
-// reach it. It holds what the item commissions need: the seller's identity,
-// its commission base and kind, and its save.
+// The two passwords (Senha, FPSenha) are held in clear in memory and stored
+// scrambled under the seller-password key; Veredor's own seller writer
+// stores them the same way, so this record reads back what it wrote.
 
 #include "foundation/DovActiveRecord.h"
 #include "platform/Currency.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+
+// The key the seller passwords are scrambled with. Every program that
+// writes or reads TVdaComissionado must use the same one: the default is
+// the key the ERP's own seller record uses.
+struct TSenhaComissionadoSettings {
+    uint32_t Chave = 31071993;
+};
+
+extern TSenhaComissionadoSettings SenhaComissionadoSettings;
+
+// A password as the seller's columns store it: its Windows-1252 bytes
+// scrambled under the key, carried as Windows-1252 text.
+std::string CifraSenhaComissionado(std::string_view senha);
+// The inverse.
+std::string DecifraSenhaComissionado(std::string_view gravada);
 
 // The seller's speciality (1 "VENDEDOR").
 struct TEspecialidade {
@@ -45,6 +62,14 @@ public:
     bool Gerente = false;
     int32_t IdUsuarioVinculado = 0;
     int32_t IdGrupoComissao = 0;
+    std::string CartaoIdentifid;
+    // In clear; never shown nor logged.
+    std::string Senha;
+    int32_t TempoSenha = 0;
+    bool FPSolicitaSenha = false;
+    std::string FPLogin;
+    // In clear; never shown nor logged.
+    std::string FPSenha;
 
     // Empresa: the current company; the other defaults above.
     void Initialize() override;
@@ -57,6 +82,16 @@ public:
     // draws the next id of the company when it has none and inserts;
     // loaded: updates; marked for deletion: deletes.
     bool Save() override;
+    // The seller Id of the record's company. Nothing when Id is the one
+    // held (0 on a new record); no row: ERecordNotFound "Comissionado %d
+    // não encontrado !!!".
+    void Load(int id) override;
+    // The seller's columns of the row (the passwords deciphered); Empresa
+    // and IdComissionado are not read from it.
+    void LoadFromDataSet(TMemDataSet& dataSet) override;
+    // The seller of the current company with the id, loaded; none for 0 or
+    // an id without a row.
+    static std::unique_ptr<TComissionado> Localiza(int idComissionado);
     TPrimaryKey GetPrimaryKey() const override;
     static std::string GetTableName() { return "TVdaComissionado"; }
     // "007 - ANA".
