@@ -6,6 +6,7 @@
 #include "converter/engine/UImportFornecedores.h"
 #include "converter/engine/UImportGrupos.h"
 #include "converter/engine/UImportPagar.h"
+#include "converter/engine/UImportPedidos.h"
 #include "converter/engine/UImportProdutos.h"
 #include "converter/engine/UImportReceber.h"
 #include "converter/engine/UImportUsuarios.h"
@@ -90,6 +91,10 @@ std::string TabelaDaLinha(TRotinaImportacao& rotina) {
         {&EDaClasse<TImportPagar>, "TPAGDOCUMENTO"},
         {&EDaClasse<TImportReceber>, "TRECDOCUMENTO"},
         {&EDaClasse<TImportCheque>, "TRECCHEQUE"},
+        {&EDaClasse<TImportComissionado>, "TVDACOMISSIONADO"},
+        {&EDaClasse<TImportObjetos>, "TORDEMOBJETO"},
+        {&EDaClasse<TImportOrdemServico>, "TORDEMSERVICO"},
+        {&EDaClasse<TImportPedidoVenda>, "TVDAPEDIDO"},
     };
     for (const TTabelaDaRotina& tabela : tabelas) {
         if (tabela.E(rotina)) {
