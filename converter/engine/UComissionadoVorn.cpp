@@ -9,7 +9,6 @@
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
-#include "platform/SysUtils.h"
 
 std::unique_ptr<TComissionadoVorn> TComissionadoVorn::Cria(TClass classe, TSourceConnection* conexaoOrigem) {
     std::unique_ptr<TComissionadoVorn> comissionado =
@@ -83,7 +82,6 @@ bool TComissionadoVorn::Save() {
     b.AddField("Nome", Nome);
     b.AddField("Endereco", Endereco);
     b.AddField("Fone", Fone);
-    b.AddField("Senha", CifraSenhaComissionado(Senha));
     b.AddField("IdComissionadoTipo", IdComissionadoTipo);
     b.AddField("Produto1", Produto1);
     b.AddField("Produto2", Produto2);
@@ -91,7 +89,6 @@ bool TComissionadoVorn::Save() {
     b.AddField("Servico2", Servico2);
     b.AddField("FPSolicitaSenha", FPSolicitaSenha);
     b.AddField("FPLogin", FPLogin);
-    b.AddField("FPSenha", CifraSenhaComissionado(FPSenha));
     b.AddField("Usuario", UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string());
     b.AddField("Status", Ativo ? "ATIVO" : "INATIVO");
     b.AddField("Gerente", Gerente);
@@ -103,6 +100,8 @@ bool TComissionadoVorn::Save() {
     b.AddField("especialidade_id", IdComissionadoTipo);
     b.AddField("Ativo", Ativo);
     b.Execute();
+    GravaSenhasComissionado(Query(), Empresa, IdComissionado, Senha, FPSenha);
+    ReleaseQuery();
     return true;
 }
 
@@ -110,7 +109,7 @@ TPrimaryKey TComissionadoVorn::GetPrimaryKey() const {
     return MakePrimaryKey({"Empresa", Empresa, "IdComissionado", IdComissionado});
 }
 
-std::string TComissionadoVorn::ToString() const { return SysUtils::Format("%.3d - %s", {IdComissionado, Nome}); }
+std::string TComissionadoVorn::ToString() const { return LegendaComissionado(IdComissionado, Nome); }
 
 void TComissionadoVorn::Limpa() {
     IdComissionado = 0;

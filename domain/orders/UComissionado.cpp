@@ -14,11 +14,11 @@
 TSenhaComissionadoSettings SenhaComissionadoSettings;
 
 std::string CifraSenhaComissionado(std::string_view senha) {
-    return Win1252::ToUtf8(Encrypt(Win1252::FromUtf8(senha), SenhaComissionadoSettings.Chave));
+    return Encrypt(Win1252::FromUtf8(senha), SenhaComissionadoSettings.Chave);
 }
 
 std::string DecifraSenhaComissionado(std::string_view gravada) {
-    return Win1252::ToUtf8(Decrypt(Win1252::FromUtf8(gravada), SenhaComissionadoSettings.Chave));
+    return Win1252::ToUtf8(Decrypt(gravada, SenhaComissionadoSettings.Chave));
 }
 
 void TComissionado::Initialize() {
@@ -107,7 +107,6 @@ bool TComissionado::Save() {
         b.AddField("Nome", Nome);
         b.AddField("Endereco", Endereco);
         b.AddField("Fone", Fone);
-        b.AddField("Senha", CifraSenhaComissionado(Senha));
         b.AddField("especialidade_id", Especialidade.Id);
         b.AddField("Produto1", Produto1);
         b.AddField("Produto2", Produto2);
@@ -117,7 +116,6 @@ bool TComissionado::Save() {
         b.AddField("recebe_comissao_por_servico", RecebeComissaoPorServico);
         b.AddField("FPSolicitaSenha", FPSolicitaSenha);
         b.AddField("FPLogin", FPLogin);
-        b.AddField("FPSenha", CifraSenhaComissionado(FPSenha));
         b.AddField("Usuario", UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string());
         b.AddField("Ativo", Ativo);
         b.AddField("UtilizaCaixa", UtilizaCaixa);
@@ -128,6 +126,8 @@ bool TComissionado::Save() {
         b.AddField("CartaoIdentifid", CartaoIdentifid);
         b.Execute();
     });
+    GravaSenhasComissionado(Query(), Empresa, IdComissionado, Senha, FPSenha);
+    ReleaseQuery();
     State = rsEditing;
     return true;
 }
@@ -201,7 +201,27 @@ TPrimaryKey TComissionado::GetPrimaryKey() const {
     return MakePrimaryKey({"Empresa", Empresa, "IdComissionado", IdComissionado});
 }
 
-std::string TComissionado::ToString() const { return SysUtils::Format("%.3d - %s", {IdComissionado, Nome}); }
+void GravaSenhasComissionado(TSQLQuery& query, int32_t empresa, int32_t idComissionado, std::string_view senha,
+                             std::string_view fpSenha) {
+    auto cifrada = [](std::string_view texto) {
+        return texto.empty() ? Variant() : Variant(CifraSenhaComissionado(texto));
+    };
+    query.Close();
+    query.SQL().SetText(
+        "UPDATE TVdaComissionado SET Senha = :Senha, FPSenha = :FPSenha "
+        "WHERE Empresa = :Empresa AND IdComissionado = :IdComissionado");
+    query.ParamByName("Senha").SetValue(cifrada(senha));
+    query.ParamByName("FPSenha").SetValue(cifrada(fpSenha));
+    query.ParamByName("Empresa").SetAsInteger(empresa);
+    query.ParamByName("IdComissionado").SetAsInteger(idComissionado);
+    query.ExecSQL();
+}
+
+std::string LegendaComissionado(int32_t idComissionado, std::string_view nome) {
+    return SysUtils::Format("%.3d - %s", {idComissionado, std::string(nome)});
+}
+
+std::string TComissionado::ToString() const { return LegendaComissionado(IdComissionado, Nome); }
 
 void TComissionado::Limpa() {
     IdComissionado = 0;

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+class TSQLQuery;
+
 // The key the seller passwords are scrambled with. Every program that
 // writes or reads TVdaComissionado must use the same one: the default is
 // the key the ERP's own seller record uses.
@@ -26,10 +28,20 @@ struct TSenhaComissionadoSettings {
 extern TSenhaComissionadoSettings SenhaComissionadoSettings;
 
 // A password as the seller's columns store it: its Windows-1252 bytes
-// scrambled under the key, carried as Windows-1252 text.
+// scrambled under the key. The result may hold any byte (a zero, one that
+// Windows-1252 leaves undefined): the columns keep bytes, not text.
 std::string CifraSenhaComissionado(std::string_view senha);
-// The inverse.
+// The inverse: the password as UTF-8 text.
 std::string DecifraSenhaComissionado(std::string_view gravada);
+// Writes the two passwords of the stored seller, scrambled, in a statement
+// of their own: the scrambled bytes bypass the text handling of the
+// statement builder (which fits text to Windows-1252), so every byte
+// reaches the column as it is. Empty passwords are stored as NULL.
+void GravaSenhasComissionado(TSQLQuery& query, int32_t empresa, int32_t idComissionado, std::string_view senha,
+                             std::string_view fpSenha);
+// How a seller is shown: the id in at least three digits, then the name
+// ("007 - ANA").
+std::string LegendaComissionado(int32_t idComissionado, std::string_view nome);
 
 // The seller's speciality (1 "VENDEDOR").
 struct TEspecialidade {

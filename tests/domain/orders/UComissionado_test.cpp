@@ -117,6 +117,23 @@ TEST_F(ComissionadoTest, PasswordsAreNeverStoredAsTyped) {
     EXPECT_EQ(DecifraSenhaComissionado(senha), "segredo");
 }
 
+// Scrambled, a password may hold any byte, those Windows-1252 leaves
+// undefined or a zero among them ("Ÿ" and "\x1E" first under the default
+// key): the column keeps them and gives them back.
+TEST_F(ComissionadoTest, AnyScrambledByteSurvivesTheColumn) {
+    const std::string senhas[] = {"Ÿ1", "\x1E" "a", "ação", std::string(20, 'Z')};
+    int id = 0;
+    for (const std::string& senha : senhas) {
+        ++id;
+        auto c = Novo("COM " + std::to_string(id), id);
+        c->Senha = senha;
+        c->Save();
+        auto lido = TComissionado::Create();
+        lido->Load(id);
+        EXPECT_EQ(lido->Senha, senha) << id;
+    }
+}
+
 TEST_F(ComissionadoTest, ThePasswordKeyIsASetting) {
     const TSenhaComissionadoSettings antes = SenhaComissionadoSettings;
     const std::string comPadrao = CifraSenhaComissionado("segredo");
@@ -134,7 +151,8 @@ TEST_F(ComissionadoTest, TheSpecialityGivesTheKind) {
     } casos[] = {{1, 1}, {3, 2}};
     int id = 0;
     for (const auto& caso : casos) {
-        auto c = Novo("COM " + std::to_string(++id), id);
+        ++id;
+        auto c = Novo("COM " + std::to_string(id), id);
         c->Especialidade.Id = caso.especialidade;
         c->Save();
         auto lido = TComissionado::Create();
