@@ -14,6 +14,7 @@
 #include "converter/engine/URotinaImportacao.h"
 #include "foundation/DovExceptions.h"
 #include "platform/DataSet.h"
+#include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
@@ -419,6 +420,25 @@ std::string CriaOrigemVazia(const std::string& pasta) {
     conexao.CreateDatabase("UTF8");
     conexao.Close();
     return arquivo;
+}
+
+TDriverDeLinhas::TDriverDeLinhas() = default;
+
+TDriverDeLinhas::~TDriverDeLinhas() {
+    Implementacoes.clear();
+    Conexao = nullptr;
+}
+
+void TDriverDeLinhas::Inicializar() {
+    std::string arquivo;
+    AbreBancoOrigem("", "Firebird database|*.FDB", arquivo);
+    TSourceSettings settings;
+    settings.Protocol = "firebird-2.5";
+    settings.Database = arquivo;
+    settings.User = "SYSDBA";
+    FConexao = std::make_unique<TSourceConnection>(settings);
+    Conexao = FConexao.get();
+    AdicionaImportacoes();
 }
 
 }  // namespace Conformidade

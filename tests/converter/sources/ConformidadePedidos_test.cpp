@@ -171,21 +171,9 @@ public:
 
 // --- the driver ---------------------------------------------------------------
 
-class TDriverPedidosTeste : public TDriver {
-public:
-    ~TDriverPedidosTeste() override {
-        Implementacoes.clear();
-        Conexao = nullptr;
-    }
-    void Inicializar() override {
-        std::string arquivo;
-        AbreBancoOrigem("", "Firebird database|*.FDB", arquivo);
-        TSourceSettings settings;
-        settings.Protocol = "firebird-2.5";
-        settings.Database = arquivo;
-        settings.User = "SYSDBA";
-        FConexao = std::make_unique<TSourceConnection>(settings);
-        Conexao = FConexao.get();
+class TDriverPedidosTeste : public Conformidade::TDriverDeLinhas {
+protected:
+    void AdicionaImportacoes() override {
         AdicionaImplementacao(TImportComissionado::ClassInfo(), TComissionadoTeste::ClassInfo(), nullptr,
                               SQLComissionados);
         AdicionaImplementacao(TImportObjetos::ClassInfo(), TObjetoTeste::ClassInfo(), nullptr, SQLObjetos);
@@ -193,9 +181,6 @@ public:
                               SQLOrdens);
         AdicionaImplementacao(TImportPedidoVenda::ClassInfo(), TPedidoTeste::ClassInfo(), nullptr, SQLPedidos);
     }
-
-private:
-    std::unique_ptr<TSourceConnection> FConexao;
 };
 
 // The items, their commissions and the financial records of the orders of
