@@ -5,9 +5,9 @@
 // stock of imported products and the items of imported orders, and writes
 // the item's commissions after its row.
 
-#include "domain/masterdata/UComissoesDoItem.h"
+#include "domain/orders/UComissoesDoItem.h"
 #include "domain/masterdata/UNaturezaOperacaoIntf.h"
-#include "domain/masterdata/UPedidoIntf.h"
+#include "domain/orders/UPedidoIntf.h"
 #include "domain/masterdata/UProduto.h"
 #include "foundation/DovActiveRecord.h"
 #include "platform/DateTime.h"

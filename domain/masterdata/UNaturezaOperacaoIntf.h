@@ -6,9 +6,9 @@
 // orders, fiscal documents and purchase invoices see of an operation.
 //
 // The order kinds themselves (TipoVenda, the operation's TipoOperacao) and
-// their names are in UPedidoIntf.
+// their names are in UTipoVenda.
 
-#include "domain/masterdata/UPedidoIntf.h"
+#include "domain/masterdata/UTipoVenda.h"
 
 #include <array>
 #include <cstdint>

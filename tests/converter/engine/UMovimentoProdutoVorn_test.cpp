@@ -1,6 +1,6 @@
 #include "converter/engine/UMovimentoProdutoVorn.h"
 
-#include "domain/masterdata/UComissoesDoItem.h"
+#include "domain/orders/UComissoesDoItem.h"
 #include "foundation/DovFirebird.h"
 #include "platform/SqlExpr.h"
 #include "tests/support/StartupServices.h"

@@ -7,6 +7,7 @@
 #include "foundation/controls/DovDBGrid.h"
 #include "foundation/controls/DovEdit.h"
 #include "converter/engine/UDriver.h"
+#include "converter/engine/UImportPedidos.h"
 #include "converter/engine/ULimpeza.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "foundation/DovFirebird.h"
@@ -103,14 +104,6 @@ class TImportProdutosLoja : public TImportProdutos {
 public:
     using TImportProdutos::TImportProdutos;
 };
-class TImportOrdemServico : public TRotinaImportacao {
-    ROTINA_IMPORTACAO(TImportOrdemServico)
-public:
-    using TRotinaImportacao::TRotinaImportacao;
-    static std::string Descricao() { return "Ordem de Serviço"; }
-    void ImportarRegistro(TMemDataSet&) override {}
-};
-
 std::string CaminhoOrigem;
 
 class TDriverTeste : public TDriver {

@@ -134,21 +134,9 @@ const std::string SQLUsuarios = Conformidade::Linhas(
     {{"NOME", "VARCHAR(40)"}, {"LOGIN", "VARCHAR(40)"}, {"SENHA", "VARCHAR(40)"}, {"ADM", "CHAR(1)"}},
     {{"'JOAO'", "'joao'", "'segredo'", "'S'"}, {"'MARIA'", "''", "'1234'", "'N'"}});
 
-class TDriverCadastrosTeste : public TDriver {
-public:
-    ~TDriverCadastrosTeste() override {
-        Implementacoes.clear();
-        Conexao = nullptr;
-    }
-    void Inicializar() override {
-        std::string arquivo;
-        AbreBancoOrigem("", "Firebird database|*.FDB", arquivo);
-        TSourceSettings settings;
-        settings.Protocol = "firebird-2.5";
-        settings.Database = arquivo;
-        settings.User = "SYSDBA";
-        FConexao = std::make_unique<TSourceConnection>(settings);
-        Conexao = FConexao.get();
+class TDriverCadastrosTeste : public Conformidade::TDriverDeLinhas {
+protected:
+    void AdicionaImportacoes() override {
         AdicionaImplementacao(TImportFornecedores::ClassInfo(), TFornecedorTeste::ClassInfo(), nullptr,
                               SQLFornecedores);
         AdicionaImplementacao(TImportProdutoFornecedor::ClassInfo(), UFornecedorVorn::TProdutoFornecedor::ClassInfo(),
@@ -160,9 +148,6 @@ public:
                               SQLClasses);
         AdicionaImplementacao(TImportUsuarios::ClassInfo(), TUsuarioTeste::ClassInfo(), nullptr, SQLUsuarios);
     }
-
-private:
-    std::unique_ptr<TSourceConnection> FConexao;
 };
 
 class TContextoCadastros : public Conformidade::TContextoDriver {

@@ -6,6 +6,7 @@
 #include "converter/engine/UImportFornecedores.h"
 #include "converter/engine/UImportGrupos.h"
 #include "converter/engine/UImportPagar.h"
+#include "converter/engine/UImportPedidos.h"
 #include "converter/engine/UImportProdutos.h"
 #include "converter/engine/UImportReceber.h"
 #include "converter/engine/UImportUsuarios.h"
@@ -14,6 +15,7 @@
 #include "foundation/DovExceptions.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
+#include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/support/StartupServices.h"
@@ -107,6 +109,10 @@ std::string TabelaDaLinha(TRotinaImportacao& rotina) {
         {&EDaClasse<TImportPagar>, "TPAGDOCUMENTO"},
         {&EDaClasse<TImportReceber>, "TRECDOCUMENTO"},
         {&EDaClasse<TImportCheque>, "TRECCHEQUE"},
+        {&EDaClasse<TImportComissionado>, "TVDACOMISSIONADO"},
+        {&EDaClasse<TImportObjetos>, "TORDEMOBJETO"},
+        {&EDaClasse<TImportOrdemServico>, "TORDEMSERVICO"},
+        {&EDaClasse<TImportPedidoVenda>, "TVDAPEDIDO"},
     };
     for (const TTabelaDaRotina& tabela : tabelas) {
         if (tabela.E(rotina)) {
@@ -474,6 +480,25 @@ std::string CriaOrigemVazia(const std::string& pasta) {
     conexao.CreateDatabase("UTF8");
     conexao.Close();
     return arquivo;
+}
+
+TDriverDeLinhas::TDriverDeLinhas() = default;
+
+TDriverDeLinhas::~TDriverDeLinhas() {
+    Implementacoes.clear();
+    Conexao = nullptr;
+}
+
+void TDriverDeLinhas::Inicializar() {
+    std::string arquivo;
+    AbreBancoOrigem("", "Firebird database|*.FDB", arquivo);
+    TSourceSettings settings;
+    settings.Protocol = "firebird-2.5";
+    settings.Database = arquivo;
+    settings.User = "SYSDBA";
+    FConexao = std::make_unique<TSourceConnection>(settings);
+    Conexao = FConexao.get();
+    AdicionaImportacoes();
 }
 
 }  // namespace Conformidade

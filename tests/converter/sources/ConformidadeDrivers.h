@@ -124,6 +124,22 @@ std::string Linhas(const std::vector<std::pair<std::string, std::string>>& colun
 // literal rows are read from; answers its path.
 std::string CriaOrigemVazia(const std::string& pasta);
 
+// A driver of a test's own over literal source rows: it asks for the source
+// file (the empty one of CriaOrigemVazia), opens it, then offers the imports
+// AdicionaImportacoes adds.
+class TDriverDeLinhas : public TDriver {
+public:
+    TDriverDeLinhas();
+    ~TDriverDeLinhas() override;
+    void Inicializar() override;
+
+protected:
+    virtual void AdicionaImportacoes() = 0;
+
+private:
+    std::unique_ptr<TSourceConnection> FConexao;
+};
+
 }  // namespace Conformidade
 
 using Conformidade::ConformidadeDriver;

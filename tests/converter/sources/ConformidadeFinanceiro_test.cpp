@@ -142,30 +142,15 @@ const std::string SQLCheques = Conformidade::Linhas(
      {"'000103'", "'001'", "'1234'", "'55667'", "'2026-04-03'", "0", "10", "7", "'JOSÉ DA SILVA'",
       "'52998224725'"}});
 
-class TDriverFinanceiroTeste : public TDriver {
-public:
-    ~TDriverFinanceiroTeste() override {
-        Implementacoes.clear();
-        Conexao = nullptr;
-    }
-    void Inicializar() override {
-        std::string arquivo;
-        AbreBancoOrigem("", "Firebird database|*.FDB", arquivo);
-        TSourceSettings settings;
-        settings.Protocol = "firebird-2.5";
-        settings.Database = arquivo;
-        settings.User = "SYSDBA";
-        FConexao = std::make_unique<TSourceConnection>(settings);
-        Conexao = FConexao.get();
+class TDriverFinanceiroTeste : public Conformidade::TDriverDeLinhas {
+protected:
+    void AdicionaImportacoes() override {
         AdicionaImplementacao(TImportFornecedores::ClassInfo(), TFornecedorTeste::ClassInfo(), nullptr,
                               SQLFornecedores);
         AdicionaImplementacao(TImportReceber::ClassInfo(), TContaReceberTeste::ClassInfo(), nullptr, SQLReceber);
         AdicionaImplementacao(TImportPagar::ClassInfo(), TContaPagarTeste::ClassInfo(), nullptr, SQLPagar);
         AdicionaImplementacao(TImportCheque::ClassInfo(), TChequeTeste::ClassInfo(), nullptr, SQLCheques);
     }
-
-private:
-    std::unique_ptr<TSourceConnection> FConexao;
 };
 
 class TContextoFinanceiro : public Conformidade::TContextoDriver {

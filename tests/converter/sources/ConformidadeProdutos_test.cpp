@@ -64,28 +64,13 @@ const std::string SQLComposicao = Conformidade::Linhas(
      {"1", "3", "1.5", "10", "0", "50"},
      {"999", "2", "1", "0", "0", "0"}});
 
-class TDriverProdutosTeste : public TDriver {
-public:
-    ~TDriverProdutosTeste() override {
-        Implementacoes.clear();
-        Conexao = nullptr;
-    }
-    void Inicializar() override {
-        std::string arquivo;
-        AbreBancoOrigem("", "Firebird database|*.FDB", arquivo);
-        TSourceSettings settings;
-        settings.Protocol = "firebird-2.5";
-        settings.Database = arquivo;
-        settings.User = "SYSDBA";
-        FConexao = std::make_unique<TSourceConnection>(settings);
-        Conexao = FConexao.get();
+class TDriverProdutosTeste : public Conformidade::TDriverDeLinhas {
+protected:
+    void AdicionaImportacoes() override {
         AdicionaImplementacao(TImportProdutos::ClassInfo(), TProdutoTeste::ClassInfo(), nullptr, SQLProdutos);
         AdicionaImplementacao(TImportComposicaoProdutos::ClassInfo(), TComponenteTeste::ClassInfo(), nullptr,
                               SQLComposicao);
     }
-
-private:
-    std::unique_ptr<TSourceConnection> FConexao;
 };
 
 class TContextoProdutos : public Conformidade::TContextoDriver {

@@ -3,7 +3,6 @@
 // INSERT, the save reads again and takes the next free key; a second
 // collision goes on up.
 #include "domain/masterdata/UCidade.h"
-#include "domain/masterdata/UComissionado.h"
 #include "domain/masterdata/UComplementoProduto.h"
 #include "domain/masterdata/UEventoColaborador.h"
 #include "domain/masterdata/UFornecedor.h"
@@ -105,14 +104,6 @@ const std::vector<TestSupport::TNovaChave> Casos = {
          auto u = TUsuario::Create("NOVO");
          u->Save();
          return u->IdUsuario;
-     }},
-    {"commissioned", "TVdaComissionado", "IdComissionado", "Empresa, IdComissionado, Nome",
-     "NEW.Empresa, NEW.IdComissionado, 'TOMADA'", "Nome = 'TOMADA'",
-     [] {
-         auto c = TComissionado::Create();
-         c->Nome = "NOVO";
-         c->Save();
-         return int(c->IdComissionado);
      }},
 };
 

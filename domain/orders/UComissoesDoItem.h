@@ -1,13 +1,10 @@
 #pragma once
 // The commissioned sellers of one order item, rows of
-// TVdaProdutoComissionado keyed by the item's movement.
-//
-// Item commissions belong to the orders model, which sits above master
-// data; the converter's stock movement (an order item of its own) writes
-// them too and lives below the orders model, so the list lives here, where
-// both reach it.
+// TVdaProdutoComissionado keyed by the item's movement. The order items
+// write them, and so does the converter's own stock movement (an order
+// item of its own).
 
-#include "domain/masterdata/UComissionado.h"
+#include "domain/orders/UComissionado.h"
 #include "foundation/DovActiveCollection.h"
 
 #include <memory>

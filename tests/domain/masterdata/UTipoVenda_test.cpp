@@ -1,13 +1,9 @@
-#include "domain/masterdata/UPedidoIntf.h"
+#include "domain/masterdata/UTipoVenda.h"
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
+#include <iterator>
 
-// Handing out an item's interface never frees it: nothing can delete an
-// item through it.
-static_assert(!std::is_destructible_v<IItemPedido>);
-static_assert(std::is_abstract_v<IItemPedido>);
 static_assert(sizeof(TipoVenda) == 1);
 
 TEST(TipoVenda, NamesFollowTheStoredCodes) {

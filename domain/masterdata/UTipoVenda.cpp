@@ -1,4 +1,4 @@
-#include "domain/masterdata/UPedidoIntf.h"
+#include "domain/masterdata/UTipoVenda.h"
 
 std::string_view NomeTipoVenda(int tipo) {
     if (tipo < 0 || tipo >= TipoVendaCount) {

@@ -1,6 +1,6 @@
-#include "domain/masterdata/UComissoesDoItem.h"
+#include "domain/orders/UComissoesDoItem.h"
 
-#include "domain/masterdata/UPedidoIntf.h"
+#include "domain/orders/UPedidoIntf.h"
 #include "foundation/DovQueryBuilder.h"
 
 std::unique_ptr<TComissoesDoItem> TComissoesDoItem::Create(IItemPedido* item) {

@@ -1,0 +1,139 @@
+#include "converter/engine/UPedidoVorn.h"
+
+#include "converter/engine/ULeitorImportacao.h"
+#include "converter/engine/ULimpeza.h"
+#include "domain/finance/URegistradoraAtiva.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/DovQueryBuilder.h"
+#include "platform/DataSet.h"
+
+namespace UPedidoVorn {
+
+namespace {
+
+// The financial record of an imported order: a sale (record kind 1) paid
+// in one form of kind 11, value kind 17.
+constexpr int kTipoRegistroVenda = 1;
+constexpr int kTipoFormaImportacao = 11;
+constexpr int kTipoValorImportacao = 17;
+constexpr const char* kDescricaoRegistro = "IMPORTAÇÃO";
+
+}  // namespace
+
+std::unique_ptr<TPedido> TPedido::Cria(TClass classe, TSourceConnection* conexaoOrigem) {
+    std::unique_ptr<TPedido> pedido = ULeitorImportacao::Cria<TPedido>(classe, "pedidos");
+    pedido->CreateOrigem(conexaoOrigem);
+    return pedido;
+}
+
+TPedido::~TPedido() = default;
+
+void TPedido::Initialize() {
+    Empresa = 1;
+    IdComissionado = 1;
+    IdCondicao = 1;
+    IdNatureza = 1;
+    TipoVenda = 1;
+    Status = 3;
+    Usuario = "IMPORTACAO";
+    Terminal = "LOCAL";
+}
+
+void TPedido::CreateOrigem(TSourceConnection* conexaoOrigem) {
+    ConexaoOrigem = conexaoOrigem;
+    QueryOrigem = std::make_unique<TMemDataSet>();
+}
+
+bool TPedido::Save() {
+    TActiveRecord::Save();
+    TQueryBuilder& b = Builder();
+    b.Start(qkInsert, "TVdaPedido");
+    b.AddField("Empresa", Empresa);
+    b.AddField("IdPedido", IdPedido);
+    b.AddField("IdComissionado", IdComissionado);
+    b.AddField("IdCondicao", IdCondicao);
+    b.AddField("IdNatureza", IdNatureza);
+    b.AddField("Inf_Adicionais", Inf_Adicionais);
+    b.AddField("Observacao", Observacao);
+    b.AddField("TipoVenda", TipoVenda);
+    b.AddField("Status", Status);
+    b.AddField("Usuario", Usuario);
+    b.AddField("Terminal", Terminal);
+    b.AddField("IdCliente", IdCliente);
+    b.AddField("ClienteNome", ClienteNome);
+    b.AddField("TotalBruto", TotalBruto);
+    b.AddField("Desconto", Desconto);
+    b.AddField("TotalLiquido", TotalLiquido);
+    b.AddField("Entrada", Entrada);
+    b.AddField("Data", Data);
+    b.Execute();
+    // The items are the order's: a reader that appended them before the
+    // order had its id (a service order takes it on saving) need not know.
+    for (const auto& item : Itens) {
+        item->Empresa = Empresa;
+        item->IdPedido = IdPedido;
+        item->Grava();
+    }
+    GravaRegistro();
+    return true;
+}
+
+void TPedido::GravaRegistro() {
+    const int64_t idRegistro = GenId("TRegRegistro_Gen");
+    TQueryBuilder& b = Builder();
+    b.Start(qkInsert, "TRegRegistro");
+    b.AddField("Empresa", Empresa);
+    b.AddField("IdPeriodo", RegistradoraAtiva != nullptr ? RegistradoraAtiva->GetIdPeriodo() : 0);
+    b.AddField("IdRegistro", idRegistro);
+    b.AddField("TipoRegistro", kTipoRegistroVenda);
+    b.AddField("Valido", 1);
+    b.AddField("Valor", TotalLiquido);
+    b.AddField("Descricao", kDescricaoRegistro);
+    b.AddField("IdPedido", IdPedido);
+    b.AddField("Identificador", IdPedido);
+    b.Execute();
+
+    b.Start(qkInsert, "TRegRegistroForma");
+    b.AddField("Empresa", Empresa);
+    b.AddField("IdRegistro", idRegistro);
+    b.AddField("IdRegistroForma", GenId("TRegRegistroForma_Gen"));
+    b.AddField("IdPedido", IdPedido);
+    b.AddField("Valor", TotalLiquido);
+    b.AddField("Descricao", kDescricaoRegistro);
+    b.AddField("TipoForma", kTipoFormaImportacao);
+    b.AddField("TipoValor", kTipoValorImportacao);
+    b.Execute();
+
+    b.Start(qkUpdate, "TVdaPedido");
+    b.AddWhere("Empresa", Empresa);
+    b.AddWhere("IdPedido", IdPedido);
+    b.AddField("Status", 3);
+    b.AddField("IdRegistro", idRegistro);
+    b.AddField("Data", SysUtils::DateOf(Data));
+    b.AddField("RegistroData", SysUtils::DateOf(Data));
+    b.AddField("RegistroHora", SysUtils::TimeOf(Data));
+    b.Execute();
+}
+
+TPrimaryKey TPedido::GetPrimaryKey() const { return MakePrimaryKey({"Empresa", Empresa, "IdPedido", IdPedido}); }
+
+const std::vector<std::string>& ComandosLimpaPedidos() {
+    // The commissions of the items go with their movements: left behind,
+    // a second import would pay them twice.
+    static const std::vector<std::string> comandos = {
+        "UPDATE TREGREGISTRO SET IDPEDIDO = NULL",
+        "UPDATE TVDAPEDIDO SET IDREGISTRO = NULL",
+        "DELETE FROM TVdaProdutoComissionado",
+        "DELETE FROM TEstProdutoMovimento",
+        "DELETE FROM TREGREGISTROFORMA",
+        "DELETE FROM TREGREGISTRO",
+        "DELETE FROM TVDAPEDIDOCANCELADO",
+        "DELETE FROM TESTGRUPOMOVIMENTO",
+        "DELETE FROM TVDAPEDIDO",
+    };
+    return comandos;
+}
+
+void LimpaPedidos(TSQLConnection& conexao) { ULimpeza::Executa(conexao, ComandosLimpaPedidos()); }
+
+}  // namespace UPedidoVorn
