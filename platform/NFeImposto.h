@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // ICMS, IPI, PIS, COFINS, ICMS of the destination state
@@ -363,6 +364,16 @@ struct TImposto {
     friend bool operator==(const TImposto&, const TImposto&) = default;
 };
 
+// The medicine group of a product (med): its ANVISA registration and its
+// maximum consumer price.
+struct TMed {
+    std::string cProdANVISA;     // ANVISA product code (13 characters, or "ISENTO")
+    std::string xMotivoIsencao;  // why the product has no ANVISA code
+    Currency vPMC;               // maximum consumer price
+
+    friend bool operator==(const TMed&, const TMed&) = default;
+};
+
 // The product part of a detail item.
 struct TProd {
     std::string CFOP;
@@ -377,6 +388,7 @@ struct TProd {
     std::string uCom;   // commercial unit
     std::string uTrib;  // taxable unit
     double qTrib = 0;   // taxable quantity
+    std::vector<TMed> med;  // medicine groups (empty for any other product)
 
     friend bool operator==(const TProd&, const TProd&) = default;
 };
