@@ -148,7 +148,8 @@ const TRecordSchema<TMedicamento>& TMedicamento::Schema() {
     auto textoParaClasse = [](const std::string& texto) { return int32_t(SysUtils::StrToIntDef(SysUtils::Trim(texto), 0)); };
     static const TRecordSchema<T> schema{
         "TEstProdutoMedicamento",
-        {Col("Lista", &T::Lista, listaParaTexto, textoParaLista),
+        {ColFn<T>("IdProduto", [](T& m) { return m.FIdProdutoLinha; }, uint32_t(Key)),
+         Col("Lista", &T::Lista, listaParaTexto, textoParaLista),
          Col("ClasseTerapeutica", &T::ClasseTerapeutica, classeParaTexto, textoParaClasse),
          Col("AbcFarmaCusto", &T::AbcFarmaCusto), Col("AbcFarmaMargem", &T::AbcFarmaMargem),
          Col("Monitorado", &T::Monitorado, BoolToSN, lidoComoSim),
@@ -249,8 +250,8 @@ void TMedicamento::Grava() {
     const int32_t principal = idProdutoPrincipal();
     TQueryBuilder builder;
     for (int32_t idProduto : linhasDoProduto(principal)) {
-        DovTableRecord::Write(builder, Schema(), qkUpdateOrInsert, this,
-                              [idProduto](TQueryBuilder& b) { b.AddField("IdProduto", Variant(idProduto)); });
+        FIdProdutoLinha = idProduto;
+        DovTableRecord::Write(builder, Schema(), qkUpdateOrInsert, this);
     }
     GravaPrincipiosAtivos();
 }

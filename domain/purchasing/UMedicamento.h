@@ -133,8 +133,9 @@ public:
     double ValorFPopular = 0;       // Apresentacao x FPopular_ValorUF, computed on load
     double AbcFarmaPMC = 0;         // maximum consumer price
 
-    // Its columns of TEstProdutoMedicamento, as a save writes them; the
-    // maximum consumer price is only read.
+    // Its columns of TEstProdutoMedicamento, as a save writes them (the
+    // product id is the row being written); the maximum consumer price is
+    // only read.
     static const TRecordSchema<TMedicamento>& Schema();
 
     // Every field except the ingredients, into dest (a TMedicamento).
@@ -172,6 +173,7 @@ public:
 private:
     IProdutoPrecos* FProdutoPrecos = nullptr;  // the product's price face (not owned)
     std::unique_ptr<TPrincipiosAtivos> FPrincipiosAtivos;
+    int32_t FIdProdutoLinha = 0;  // the product row a save is writing
 
     int32_t idProdutoPrincipal();
 };

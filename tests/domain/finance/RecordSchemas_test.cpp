@@ -64,6 +64,9 @@
 #include "domain/masterdata/UPrecosDiferenciados.h"
 #include "domain/masterdata/UPromocaoProduto.h"
 #include "domain/masterdata/UTributacaoItem.h"
+#include "domain/purchasing/UMedicamento.h"
+#include "domain/purchasing/UOperacaoNotaEntrada.h"
+#include "domain/purchasing/UProfissionalSaude.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovTableDefinitions.h"
 #include "foundation/DovTableRecord.h"
@@ -145,6 +148,11 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TNaturezaOperacao", &TNaturezaOperacao::Schema()},
         {"TTipoDeOperacao", &TTipoDeOperacao::Schema()},
         {"TTributacaoOperacao", &TTributacaoOperacao::Schema()},
+        {"TNaturezaOperacaoEnt", &TNaturezaOperacaoEnt::Schema()},
+        {"TTributacaoEntrada", &TTributacaoEntrada::Schema()},
+        {"TMedicamento", &TMedicamento::Schema()},
+        {"TPrincipioAtivo", &TPrincipioAtivo::Schema()},
+        {"TProfissionalSaude", &TProfissionalSaude::Schema()},
         {"TComplementoProduto", &TComplementoProduto::Schema()},
         {"TGrupoComplemento", &TGrupoComplemento::Schema()},
         {"TCustos", &TCustos::Schema()},
