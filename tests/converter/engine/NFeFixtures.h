@@ -26,7 +26,7 @@ struct TNFeFixture {
     std::string EmitCNPJ = "11222333000181";
     std::string EmitNome = "DISTRIBUIDORA EXEMPLO LTDA";
     std::string EmitUF = "SP";
-    std::string DestCNPJ = "44555666000199";
+    std::string DestCNPJ = "11444777000161";
     bool ComDest = true;
     std::string modFrete = "0";
     std::string indPag = "1";
@@ -61,7 +61,7 @@ struct TNFeFixture {
             x += "<dest><CNPJ>" + DestCNPJ +
                  "</CNPJ><xNome>MERCADO DESTINO LTDA</xNome><enderDest><xLgr>AV BRASIL</xLgr><nro>5</nro>"
                  "<xBairro>CENTRO</xBairro><cMun>3106200</cMun><xMun>BELO HORIZONTE</xMun><UF>MG</UF>"
-                 "<CEP>30140000</CEP></enderDest><indIEDest>1</indIEDest><IE>0620000000000</IE></dest>";
+                 "<CEP>30140000</CEP></enderDest><indIEDest>1</indIEDest><IE>0623079040081</IE></dest>";
         }
         int n = 0;
         for (const TItem& i : Itens) {

@@ -35,7 +35,7 @@ TEST(LeitorNFe, NotaNormalValorPorValor) {
     EXPECT_EQ(nfe.emit.EnderEmit.UF, "SP");
     EXPECT_EQ(nfe.emit.EnderEmit.cMun, 3550308);
     EXPECT_EQ(nfe.emit.EnderEmit.CEP, 1001000);
-    EXPECT_EQ(nfe.dest.CNPJCPF, "44555666000199");
+    EXPECT_EQ(nfe.dest.CNPJCPF, "11444777000161");
     EXPECT_EQ(nfe.dest.EnderDest.UF, "MG");
     EXPECT_EQ(nfe.modFrete, 0);
     EXPECT_EQ(nfe.XML, xml);
