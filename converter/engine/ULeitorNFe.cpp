@@ -74,6 +74,19 @@ public:
         }
         return std::nullopt;
     }
+    // The variant inside the optional tax group filho: none without the
+    // group, a failure when the group is empty.
+    std::optional<TNo> Variante(std::string_view filho) const {
+        auto grupo = Opcional(filho);
+        if (!grupo) {
+            return std::nullopt;
+        }
+        auto variante = grupo->PrimeiroFilho();
+        if (!variante) {
+            grupo->Falha("falta o grupo de " + grupo->Caminho());
+        }
+        return variante;
+    }
 
     std::string Conteudo() const {
         xmlChar* texto = xmlNodeGetContent(FNo);
@@ -263,13 +276,9 @@ void leDest(const TNo& no, TDestNFe& dest) {
 }
 
 void leICMS(const TNo& imposto, TICMS& icms) {
-    auto grupo = imposto.Opcional("ICMS");
-    if (!grupo) {
-        return;
-    }
-    auto variante = grupo->PrimeiroFilho();
+    auto variante = imposto.Variante("ICMS");
     if (!variante) {
-        grupo->Falha("falta o grupo de " + grupo->Caminho());
+        return;
     }
     const TNo& v = *variante;
     icms.orig = v.Codigo<TOrigemMercadoria>("orig", oeNacional, true);
@@ -320,13 +329,9 @@ template <class TGrupo, class ECST>
 void lePisCofins(const TNo& imposto, std::string_view tag, TGrupo& grupo, ECST padrao,
                  Currency TGrupo::*aliquota, Currency TGrupo::*valor, std::string_view tagAliquota,
                  std::string_view tagValor) {
-    auto no = imposto.Opcional(tag);
-    if (!no) {
-        return;
-    }
-    auto variante = no->PrimeiroFilho();
+    auto variante = imposto.Variante(tag);
     if (!variante) {
-        no->Falha("falta o grupo de " + no->Caminho());
+        return;
     }
     const TNo& v = *variante;
     grupo.CST = v.template Codigo<ECST>("CST", padrao, true);

@@ -445,3 +445,36 @@ TEST_F(NotaEntradaTest, AWrongWayCfopStopsTheConclusionNamingTheItem) {
         }
     }
 }
+
+TEST_F(NotaEntradaTest, TheItemsIcmsGroupComesFromTheProductElseTheSuppliersLinkElseTheNcm) {
+    struct Caso {
+        const char* nome;
+        int32_t dado;  // the group asked for (0: none)
+        bool identificado;
+        int32_t produto, vinculo, ncm;
+        int32_t grupo;
+        uint8_t origem;
+    };
+    const Caso casos[] = {
+        {"asked for", 9, true, 5, 8, 6, 9, 0},
+        {"the product's", 0, true, 5, 8, 6, 5, 1},
+        {"unidentified: the link's", 0, false, 5, 8, 6, 8, 4},
+        {"no link: the NCM's", 0, false, 5, 0, 6, 6, 2},
+        {"product without one: the link's", 0, true, 0, 8, 6, 8, 4},
+        {"none anywhere: the NCM's none", 0, false, 0, 0, 0, 0, 2},
+    };
+    auto nota = Nota();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto item = TItemNFEntrada::CreateComDescricao("PARAFUSO", 1);
+        item->Nota = nota.get();
+        item->ProdutoIdentificado = c.identificado;
+        item->Produto().IdTributacao = c.produto;
+        item->GetProdutoFornecedor().IdGrupoIcms = c.vinculo;
+        item->NCM().IdGrupoICMS = c.ncm;
+        item->DefineGrupoICMS(c.dado);
+        EXPECT_EQ(item->IdGrupoICMS, c.grupo);
+        EXPECT_EQ(item->GrupoIcms.IdGrupo, c.grupo);
+        EXPECT_EQ(int(item->GrupoIcms.Origem), int(c.origem));
+    }
+}
