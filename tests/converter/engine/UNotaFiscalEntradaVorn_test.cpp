@@ -478,3 +478,57 @@ TEST_F(NotaEntradaTest, TheItemsIcmsGroupComesFromTheProductElseTheSuppliersLink
         EXPECT_EQ(int(item->GrupoIcms.Origem), int(c.origem));
     }
 }
+
+TEST_F(NotaEntradaTest, SavingAnItemUpdatesItsProductsPisCofinsGroupAndWhatItKnows) {
+    Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CPFCNPJ, IdCidade) "
+            "VALUES (5, 'OUTRO', '11222333000181', 3998)");
+    struct Caso {
+        bool atualizaFornecedor;
+        const char* ncm;
+        const char* cest;
+        int fornecedor;
+        const char* codNCM;
+        const char* codCEST;
+    };
+    const Caso casos[] = {
+        {false, "", "", 3, "", ""},
+        {true, "", "", 5, "", ""},
+        {false, "10063021", "1703000", 3, "10063021", "1703000"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.ncm) + (c.atualizaFornecedor ? " with supplier" : ""));
+        Executa("DELETE FROM TNFNProduto");
+        Executa("DELETE FROM TEstProdutoMovimento");
+        Executa("DELETE FROM TNFNNota");
+        Executa("UPDATE TEstProduto SET IdGrupoPisCofins = NULL, IdFornecedor = 3, CodNCM = NULL, CodCEST = NULL");
+        GravaParametro(TParametroEnum::EstAtualizaFornecedor, c.atualizaFornecedor);
+        auto nota = Nota();
+        nota->SetIdFornecedor(5);
+        auto item = Item(10, 1, 1);
+        item->Produto().IdGrupoPisCofins = 4;
+        item->NCM().Codigo = c.ncm;
+        item->CEST().CEST = c.cest;
+        nota->AdicionaItem(std::move(item));
+        nota->Save();
+        EXPECT_EQ(Contagem("SELECT IdGrupoPisCofins FROM TEstProduto WHERE IdProduto = 10"), 4);
+        EXPECT_EQ(Contagem("SELECT IdFornecedor FROM TEstProduto WHERE IdProduto = 10"), c.fornecedor);
+        EXPECT_EQ(Texto("SELECT CodNCM FROM TEstProduto WHERE IdProduto = 10"), c.codNCM);
+        EXPECT_EQ(Texto("SELECT CodCEST FROM TEstProduto WHERE IdProduto = 10"), c.codCEST);
+        EXPECT_EQ(Contagem("SELECT IdGrupoPisCofins FROM TEstProduto WHERE IdProduto = 11"), 0);
+    }
+}
+
+TEST_F(NotaEntradaTest, ACopiedItemHasANcmOfItsOwn) {
+    auto original = TItemNFEntrada::CreateComDescricao("PARAFUSO", 2);
+    original->NCM().Codigo = "73181500";
+    original->NCM().IdGrupoICMS = 7;
+    auto copia = TItemNFEntrada::Create();
+    original->AssignTo(*copia);
+    EXPECT_EQ(copia->NCM().Codigo, "73181500");
+    EXPECT_EQ(copia->NCM().IdGrupoICMS, 7);
+    EXPECT_NE(&copia->NCM(), &original->NCM());
+    original.reset();
+    EXPECT_EQ(copia->NCM().Codigo, "73181500");
+    copia->NCM().Codigo = "73181600";
+    EXPECT_EQ(copia->NCM().GetCodigoNCM(), "73181600");
+}
