@@ -268,10 +268,12 @@ void TNotaFiscalEntradaVorn::carregaItens() {
          "JOIN TEstProduto Pro ON Pro.IdProduto = Mvt.IdProduto "
          "LEFT JOIN TEstSubGrupo Sub ON Sub.IdSubGrupo = Pro.IdSubGrupo "
          "LEFT JOIN TEstGrupo Gru ON Gru.IdGrupo = Sub.IdGrupo "
-         "WHERE Mvt.Empresa = :Empresa AND Mvt.IdNotaEntrada = :IdNota "
+         // The item rows are reached through their own invoice column too:
+         // by the movement's alone, every item row of the company is read.
+         "WHERE Mvt.Empresa = :Empresa AND Mvt.IdNotaEntrada = :IdNota AND Pdt.IdNota = :IdNotaItem "
          "AND (Pdt.ItemRetalho = 'N' OR Pdt.ItemRetalho IS NULL) "
          "ORDER BY Mvt.Empresa, Mvt.IdMovimento",
-         {Variant(empresa()), Variant(IdNota)});
+         {Variant(empresa()), Variant(IdNota), Variant(IdNota)});
     for (q.First(); !q.Eof(); q.Next()) {
         auto item = TItemNFEntrada::Create();
         item->Nota = this;
