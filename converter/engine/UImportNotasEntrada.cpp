@@ -1,0 +1,173 @@
+#include "converter/engine/UImportNotasEntrada.h"
+
+#include "converter/engine/UItemNFEntradaVorn.h"
+#include "converter/engine/UNotaFiscalEntradaVorn.h"
+#include "converter/engine/UParametrosVdr.h"
+#include "converter/engine/UProdutoVorn.h"
+#include "domain/masterdata/UCEST.h"
+#include "domain/masterdata/UCliente.h"
+#include "domain/masterdata/UContribuinte.h"
+#include "domain/masterdata/UEstoque.h"
+#include "domain/masterdata/UPISCOFINS.h"
+#include "domain/purchasing/UFreteNota.h"
+#include "domain/purchasing/UNotaAquisicaoServico.h"
+#include "domain/purchasing/UOperacaoNotaEntrada.h"
+#include "domain/masterdata/UCFOP.h"
+#include "domain/masterdata/UCustos.h"
+#include "domain/masterdata/UFornecedor.h"
+#include "domain/masterdata/UICMS.h"
+#include "domain/masterdata/ULoteProduto.h"
+#include "domain/masterdata/UNCM.h"
+#include "domain/masterdata/UProduto.h"
+#include "domain/masterdata/UTributacao.h"
+#include "domain/masterdata/UTributacaoItem.h"
+#include "domain/purchasing/UMedicamento.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/DovLog.h"
+#include "foundation/DovQueryBuilder.h"
+#include "platform/SourceConnection.h"
+#include "platform/SqlExpr.h"
+
+#include <memory>
+
+using TProdutoVorn = UProdutoVorn::TProduto;
+
+namespace {
+// The target's foreign key from a product to its supplier.
+constexpr const char* kReferenciaFornecedor = "TESTPRODUTO_PK12";
+// Around the first attempt, so that a second one starts from what was there.
+constexpr const char* kSavepointNota = "VEREDOR_NOTA_ENTRADA";
+}  // namespace
+
+const char* const TImportNotasEntrada::SQLUltimaEntrada =
+    "SELECT FIRST 1 A.Produto, Nfe.Codigoid, Nfe.DataEntrada, Nfe.DataEmissao, Nfe.DataChegada, Nfe.Numeronfe, "
+    "COALESCE(Nfe.ChaveNfe, Nfe.NumeroNfe) AS ChaveNfe, Nfe.QtdeItems, Nfe.totalnota, Nfe.totalprodutos, "
+    "Nfe.desconto, Mdl.ModeloDocumento, Nfe.fornecedor, A.Identificador, A.csosnrevenda, A.vendacsf1, A.cfop, "
+    "A.Almox, A.Qtde, A.ValorDesconto, A.CustoFabrica, A.CustoOrigem, A.CustoReposicao, A.CustomedioReposicao, "
+    "A.CustoTotal, A.CustoMedio, A.MargemLucro, A.CustoMeiaNota, A.PrSugerido, A.PrPraticado, A.UtilizarCusto, "
+    "Nfe.EstTransito "
+    "FROM TEstNfeProd A "
+    "LEFT JOIN testnfe Nfe ON (Nfe.empresa = A.empresa AND Nfe.CodigoId = A.CodigoId) "
+    "LEFT JOIN TestModeloDocumento Mdl ON (Nfe.IdModeloDocumento = Mdl.IdModeloDocumento) "
+    "WHERE A.Empresa = ? AND nfe.esttransito = 'N' AND Nfe.Natureza IN (11, 12, 22, 23, 24, 31, 32) "
+    "AND A.produto = ? "
+    "ORDER BY Nfe.DataEntrada DESC";
+
+std::vector<std::string> TImportNotasEntrada::ComandosLimpeza() const {
+    return {"Update TEstProdutoMovimento Set IdNotaEntrada = null ", "DELETE FROM TNfnProduto",
+            "Delete From TEstProdutoMovimento where idtipomovimento=9", "DELETE FROM TNfnNota"};
+}
+
+void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
+    std::unique_ptr<TProdutoVorn> produto =
+        TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);
+    produto->CarregaOrigem(dataSet);
+    const bool protegido = ConexaoDestino != nullptr && ConexaoDestino->InTransaction();
+    try {
+        bool importada = false;
+        if (protegido) {
+            ConexaoDestino->StartSavepoint(kSavepointNota);
+        }
+        try {
+            importada = ImportaNota(*produto);
+            if (protegido) {
+                ConexaoDestino->ReleaseSavepoint(kSavepointNota);
+            }
+        } catch (const std::exception& e) {
+            if (protegido) {
+                ConexaoDestino->RollbackToSavepoint(kSavepointNota);
+                ConexaoDestino->ReleaseSavepoint(kSavepointNota);
+            }
+            // The product names a supplier the target lacks: once more
+            // without it.
+            if (!IsConstraintViolation(e, kReferenciaFornecedor)) {
+                throw;
+            }
+            produto->IdFornecedor = 0;
+            importada = ImportaNota(*produto);
+        }
+        if (!importada) {
+            PulaRegistro();
+        }
+    } catch (const std::exception& e) {
+        RecusaRegistro("Produto: ", std::to_string(produto->IdProduto), e);
+    }
+}
+
+bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
+    LogInfo("Carregando nota do banco Zaz...");
+    ConexaoOrigem->Open(SQLUltimaEntrada, FEntrada, {Variant(IdEmpresaOrigem), Variant(produto.IdProduto)});
+    if (FEntrada.IsEmpty()) {
+        return false;
+    }
+    TMemDataSet& e = FEntrada;
+    LogInfo("Carrega nota Vorn...");
+    std::unique_ptr<TNotaFiscalEntradaVorn> nota =
+        TNotaFiscalEntradaVorn::LocalizaPorChave(e.FieldByName("ChaveNfe").AsString());
+    if (!nota) {
+        nota = TNotaFiscalEntradaVorn::Create(mne55);
+    }
+    const int32_t fornecedor = e.FieldByName("Fornecedor").AsInteger();
+    const TDateTime emissao = e.FieldByName("DataEmissao").AsDateTime();
+    if (nota->IdNota == 0) {
+        nota->IdNota = e.FieldByName("Codigoid").AsInteger();
+        nota->SetIdFornecedor(fornecedor);
+        nota->Nota = e.FieldByName("Numeronfe").AsInteger();
+        nota->DataEmissao = emissao;
+        nota->DataChegada = emissao;
+        nota->ChaveAcesso = e.FieldByName("ChaveNfe").AsString();
+        nota->SetModelo(e.FieldByName("ModeloDocumento").AsString());
+        nota->Descontos = e.FieldByName("Desconto").AsFloat();
+        nota->Quantidade = e.FieldByName("QtdeItems").AsFloat();
+        nota->TotalProdutos = e.FieldByName("TotalProdutos").AsFloat();
+        nota->TotalNota = e.FieldByName("TotalNota").AsFloat();
+        nota->CFOP = e.FieldByName("CFOP").AsString();
+        nota->IdAlmoxarifado = 1;
+        nota->EntradaSaida = esnEntrada;
+        nota->Situacao = snConcluida;
+    }
+    nota->DataConclusao = emissao;
+
+    const double custoFabrica = e.FieldByName("CustoFabrica").AsFloat();
+    const double custoReposicao = e.FieldByName("CustoReposicao").AsFloat();
+    auto item = TItemNFEntrada::CreateComDescricao(produto.Descricao, e.FieldByName("Qtde").AsFloat());
+    item->SetIdProduto(produto.IdProduto);
+    item->IdProdutoPrincipal = produto.IdProduto;
+    item->Descricao = produto.Descricao;
+    item->ProdutoIdentificado = true;
+    item->AtualizaCusto = true;
+    item->CFOPRegistro().Codigo = e.FieldByName("CFOP").AsString();
+    item->PIS().CST = e.FieldByName("vendacsf1").AsString();
+    item->COFINS().CST = e.FieldByName("vendacsf1").AsString();
+    item->Valor = custoFabrica;
+    item->TotalBruto = e.FieldByName("CustoTotal").AsFloat();
+    item->PrecoPraticado = e.FieldByName("PrPraticado").AsFloat();
+    item->SetMargem(e.FieldByName("MargemLucro").AsFloat());
+    TCustos& custos = item->GetCustos();
+    custos.IdProduto = produto.IdProduto;
+    custos.Fator = produto.Unidade.Fator;
+    custos.Fabrica.Atual = custoFabrica;
+    custos.Reposicao.Atual = custoReposicao;
+    custos.Nota.Atual = e.FieldByName("CustoMedio").AsFloat();
+
+    TProduto& erp = item->Produto();
+    erp.Load(produto.IdProduto);
+    erp.DefineIdProdutoPrincipal(produto.IdProduto);
+    erp.Descricao = produto.Descricao;
+    erp.IdFornecedor = fornecedor;
+    erp.Custos().Fabrica.Atual = custoFabrica;
+    erp.Custos().Nota.Atual = custoReposicao;
+    erp.Custos().Reposicao.Atual = custoReposicao;
+
+    nota->AdicionaItem(std::move(item));
+    nota->Save();
+
+    TSQLQuery q(ConexaoDestino);
+    q.SQL().SetText("UPDATE TESTPRODUTO SET Ultentrada_Idnota = :IdNota, Ultentrada_Idfornecedor = :IdFornecedor "
+                    "WHERE IdProduto = :IdProduto ");
+    q.ParamByName("IdNota").SetAsInteger(nota->IdNota);
+    q.ParamByName("IdFornecedor").SetAsInteger(nota->IdFornecedor);
+    q.ParamByName("IdProduto").SetAsInteger(produto.IdProduto);
+    q.ExecSQL();
+    return true;
+}

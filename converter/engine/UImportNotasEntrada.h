@@ -1,0 +1,40 @@
+#pragma once
+// The purchase-invoice import by product: for each product of the source,
+// the invoice through which it last entered the shop is rebuilt as a target
+// purchase invoice with one item for the product. Products of one source
+// invoice meet the same target invoice through its access key (or, without
+// one, its number): the first creates it, the next ones add their items and
+// save it again. A product whose last entry is still in transit, or of a
+// nature that is no purchase, has none and is passed over.
+
+#include "converter/engine/URotinaImportacao.h"
+#include "platform/DataSet.h"
+
+#include <string>
+#include <vector>
+
+namespace UProdutoVorn {
+class TProduto;
+}
+
+class TImportNotasEntrada : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TImportNotasEntrada)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+
+    static std::string Descricao() { return "Notas Entrada"; }
+    // The items, the purchase movements and the invoices.
+    std::vector<std::string> ComandosLimpeza() const override;
+    void ImportarRegistro(TMemDataSet& dataSet) override;
+    // The last purchase of the product into its target invoice; false when
+    // the source has none.
+    bool ImportaNota(UProdutoVorn::TProduto& produto);
+
+    // The source's last qualifying entry of a product: the company and the
+    // product are its two parameters.
+    static const char* const SQLUltimaEntrada;
+
+private:
+    // The routine's own source query.
+    TMemDataSet FEntrada;
+};

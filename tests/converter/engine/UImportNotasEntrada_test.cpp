@@ -1,0 +1,285 @@
+#include "converter/engine/UImportNotasEntrada.h"
+
+#include "converter/engine/UImportador.h"
+#include "converter/engine/UParametrosVdr.h"
+#include "converter/engine/UProdutoVorn.h"
+#include "foundation/DovFirebird.h"
+#include "platform/DataSet.h"
+#include "platform/SourceConnection.h"
+#include "platform/SqlExpr.h"
+#include "tests/support/StartupServices.h"
+#include "tests/support/TargetDatabase.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The product of the row's ID, as the target holds it.
+class TProdutoDaNota : public UProdutoVorn::TProduto {
+    DOV_ACTIVE_RECORD(TProdutoDaNota, UProdutoVorn::TProduto)
+public:
+    void CarregaOrigem(TMemDataSet& ds) override {
+        UProdutoVorn::TProduto::CarregaOrigem(ds);
+        SetIdProduto(ds.FieldByName("ID").AsInteger());
+        SetDescricao("PRODUTO " + std::to_string(IdProduto));
+    }
+};
+
+// The target refuses the invoice row of product 13.
+const char* const kDdl = R"(
+CREATE EXCEPTION E_ITEM_RECUSADO 'item recusado';
+SET TERM ^ ;
+CREATE TRIGGER TNFNPRODUTO_RECUSA FOR TNFNProduto BEFORE INSERT AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM TEstProdutoMovimento M WHERE M.IdMovimento = NEW.IdMovimento AND M.IdProduto = 13)) THEN
+    EXCEPTION E_ITEM_RECUSADO;
+END^
+SET TERM ; ^
+)";
+
+const char* const kChaveA = "51201211444777000161550010000001011000001010";
+const char* const kChaveB = "51201211444777000161550010000002021000002020";
+
+// The source's entries: invoice rows (TestNfe) and their products
+// (TEstNfeProd) of company 1.
+void CriaOrigem(const std::string& caminho) {
+    TSQLConnection c;
+    c.Params().SetValue("DataBase", caminho);
+    c.Params().SetValue("User_Name", "SYSDBA");
+    c.Params().SetValue("Password", "masterkey");
+    c.Params().SetValue("ForcedWrites", "False");
+    c.CreateDatabase("UTF8");
+    c.ExecuteDirect("CREATE TABLE TestModeloDocumento (IdModeloDocumento INTEGER, ModeloDocumento VARCHAR(2))");
+    c.ExecuteDirect(
+        "CREATE TABLE TestNfe (Empresa INTEGER, CodigoId INTEGER, DataEntrada TIMESTAMP, DataEmissao TIMESTAMP, "
+        "DataChegada TIMESTAMP, NumeroNfe VARCHAR(20), ChaveNfe VARCHAR(44), QtdeItems NUMERIC(15,4), "
+        "TotalNota NUMERIC(15,2), TotalProdutos NUMERIC(15,2), Desconto NUMERIC(15,2), IdModeloDocumento INTEGER, "
+        "Fornecedor INTEGER, EstTransito CHAR(1), Natureza INTEGER)");
+    c.ExecuteDirect(
+        "CREATE TABLE TEstNfeProd (Empresa INTEGER, CodigoId INTEGER, Produto INTEGER, Identificador INTEGER, "
+        "CsosnRevenda VARCHAR(3), VendaCsf1 VARCHAR(2), CFOP VARCHAR(4), Almox INTEGER, Qtde NUMERIC(15,4), "
+        "ValorDesconto NUMERIC(15,2), CustoFabrica NUMERIC(15,4), CustoOrigem NUMERIC(15,4), "
+        "CustoReposicao NUMERIC(15,4), CustoMedioReposicao NUMERIC(15,4), CustoTotal NUMERIC(15,4), "
+        "CustoMedio NUMERIC(15,4), MargemLucro NUMERIC(15,4), CustoMeiaNota NUMERIC(15,4), "
+        "PrSugerido NUMERIC(15,4), PrPraticado NUMERIC(15,4), UtilizarCusto CHAR(1))");
+    c.ExecuteDirect("INSERT INTO TestModeloDocumento VALUES (1, '55')");
+    struct Nota {
+        int empresa, id;
+        const char* data;
+        const char* numero;
+        const char* chave;  // nullptr: none
+        double total;
+        const char* transito;
+        int natureza;
+    };
+    const Nota notas[] = {
+        {1, 101, "2024-03-10 10:00:00", "101", kChaveA, 38, "N", 11},
+        {1, 202, "2024-04-02 09:00:00", "202", kChaveB, 8, "N", 12},
+        {1, 303, "2024-05-20 08:00:00", "303", nullptr, 30, "N", 22},
+        {1, 404, "2024-06-01 08:00:00", "404", "K404", 5, "S", 11},   // still in transit
+        {1, 505, "2024-06-02 08:00:00", "505", "K505", 5, "N", 51},   // no purchase
+        {2, 606, "2024-06-03 08:00:00", "606", "K606", 5, "N", 11},   // another company
+        {1, 707, "2023-01-01 08:00:00", "707", "K707", 9, "N", 11},   // an older purchase of product 11
+    };
+    for (const Nota& n : notas) {
+        IQueryPtr q = NewQuery(&c);
+        q->SQL().SetText(
+            "INSERT INTO TestNfe (Empresa, CodigoId, DataEntrada, DataEmissao, DataChegada, NumeroNfe, ChaveNfe, "
+            "QtdeItems, TotalNota, TotalProdutos, Desconto, IdModeloDocumento, Fornecedor, EstTransito, Natureza) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, 2, ?, ?, 0, 1, 3, ?, ?)");
+        q->Params()[0].SetValue(n.empresa);
+        q->Params()[1].SetValue(n.id);
+        q->Params()[2].SetValue(std::string(n.data));
+        q->Params()[3].SetValue(std::string(n.data));
+        q->Params()[4].SetValue(std::string(n.data));
+        q->Params()[5].SetValue(std::string(n.numero));
+        q->Params()[6].SetValue(n.chave != nullptr ? Variant(std::string(n.chave)) : Variant());
+        q->Params()[7].SetValue(n.total);
+        q->Params()[8].SetValue(n.total);
+        q->Params()[9].SetValue(std::string(n.transito));
+        q->Params()[10].SetValue(n.natureza);
+        q->ExecSQL();
+    }
+    struct Item {
+        int empresa, nota, produto;
+        double qtde, custo;
+    };
+    const Item itens[] = {
+        {1, 101, 11, 2, 5},  {1, 101, 12, 4, 7},  {1, 202, 13, 1, 8}, {1, 202, 14, 1, 3},
+        {1, 303, 15, 3, 10}, {1, 303, 16, 1, 2},  {1, 404, 17, 1, 5}, {1, 505, 18, 1, 5},
+        {2, 606, 19, 1, 5},  {1, 707, 11, 9, 1},
+    };
+    for (const Item& i : itens) {
+        IQueryPtr q = NewQuery(&c);
+        q->SQL().SetText(
+            "INSERT INTO TEstNfeProd (Empresa, CodigoId, Produto, Identificador, CsosnRevenda, VendaCsf1, CFOP, "
+            "Almox, Qtde, ValorDesconto, CustoFabrica, CustoOrigem, CustoReposicao, CustoMedioReposicao, CustoTotal, "
+            "CustoMedio, MargemLucro, CustoMeiaNota, PrSugerido, PrPraticado, UtilizarCusto) "
+            "VALUES (?, ?, ?, 1, '102', '50', '1102', 1, ?, 0, ?, ?, ?, ?, ?, ?, 30, 0, 0, ?, 'S')");
+        q->Params()[0].SetValue(i.empresa);
+        q->Params()[1].SetValue(i.nota);
+        q->Params()[2].SetValue(i.produto);
+        q->Params()[3].SetValue(i.qtde);
+        for (int p = 4; p <= 7; ++p) {
+            q->Params()[p].SetValue(i.custo);
+        }
+        q->Params()[8].SetValue(i.qtde * i.custo);
+        q->Params()[9].SetValue(i.custo);
+        q->Params()[10].SetValue(i.custo * 1.3);
+        q->ExecSQL();
+    }
+    c.Close();
+}
+
+class ImportNotasEntradaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UParametrosVdr::Reinicia();
+        IdEmpresaOrigem = 1;
+        Executa("INSERT INTO TNFNOperacao (IdOperacao, Descricao, MovimentaEstoque, MovimentaEstoqueContabil, "
+                "AtualizaCusto, AtualizaEstatistica, AjustarPisCofinsPeloGrupo) VALUES (1, 'COMPRA', 'S', 'S', "
+                "'S', 'S', 'N')");
+        Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CPFCNPJ, IdCidade) "
+                "VALUES (3, 'DISTRIBUIDORA', '11444777000161', 3998)");
+        for (int id = 11; id <= 20; ++id) {
+            Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, "
+                    "Ativo) VALUES (?, ?, ?, 'UN', 1, 'S')",
+                    {id, id, "PRODUTO " + std::to_string(id)});
+        }
+        CriaOrigem(Dir.File("origem.fdb"));
+        TSourceSettings s;
+        s.Protocol = "firebird-2.5";
+        s.Database = Dir.File("origem.fdb");
+        s.User = "SYSDBA";
+        s.Password = "masterkey";
+        Origem = std::make_unique<TSourceConnection>(s);
+    }
+    void TearDown() override { UParametrosVdr::Reinicia(); }
+
+    static void Executa(const std::string& sql, const std::vector<Variant>& valores = {}) {
+        IQueryPtr q = NewQuery();
+        q->SQL().SetText(sql);
+        for (size_t i = 0; i < valores.size(); ++i) {
+            q->Params()[int(i)].SetValue(valores[i]);
+        }
+        q->ExecSQL();
+    }
+    static int Contagem(const std::string& sql, const std::vector<Variant>& valores = {}) {
+        return SelectValueParams(sql, valores).AsInteger();
+    }
+    // The products through the headless runner.
+    TResultadoImportacao Importa(const std::vector<int>& produtos) {
+        TMemDataSet linhas;
+        std::vector<TFieldDef> defs(1);
+        defs[0].Name = "ID";
+        defs[0].DataType = TFieldType::ftInteger;
+        linhas.SetFieldDefs(defs);
+        for (int id : produtos) {
+            linhas.AppendRow({Variant(id)});
+        }
+        linhas.Open();
+        auto rotina =
+            TImportNotasEntrada::ClassInfo()->Cria(Origem.get(), TProdutoDaNota::ClassInfo(), &Db.Connection());
+        return TImportador(*rotina, Db.Connection()).Executa(linhas);
+    }
+
+    TestSupport::TempDir Dir;
+    TestSupport::TargetDatabase Db{kDdl};
+    TestSupport::StartupServices Servicos;
+    std::unique_ptr<TSourceConnection> Origem;
+};
+
+}  // namespace
+
+TEST_F(ImportNotasEntradaTest, ItsDescriptionAndCleanUps) {
+    EXPECT_EQ(TImportNotasEntrada::ClassInfo()->Descricao(), "Notas Entrada");
+    const std::vector<std::string> esperados = {"Update TEstProdutoMovimento Set IdNotaEntrada = null ",
+                                                "DELETE FROM TNfnProduto",
+                                                "Delete From TEstProdutoMovimento where idtipomovimento=9",
+                                                "DELETE FROM TNfnNota"};
+    EXPECT_EQ(TImportNotasEntrada::ClassInfo()->Cria(nullptr, nullptr, &Db.Connection())->ComandosLimpeza(), esperados);
+}
+
+TEST_F(ImportNotasEntradaTest, TwoProductsOfOneInvoiceMakeOneInvoiceWithTwoItems) {
+    const TResultadoImportacao r = Importa({11, 12});
+    EXPECT_EQ(r.Gravadas, 2);
+    EXPECT_TRUE(r.Recusadas.empty());
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), 1);
+    // The source's id gives way to the target's next free one.
+    const int id = Contagem("SELECT IdNota FROM TNFNNota WHERE ChaveAcesso = ? AND Nota = 101 AND "
+                            "Situacao = 'CONCLUIDA' AND IdFornecedor = 3 AND Modelo = '55' AND IdAlmoxarifado = 1",
+                            {std::string(kChaveA)});
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNProduto WHERE IdNota = ?", {id}), 2);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdNotaEntrada = ? AND IdTipoMovimento = 9",
+                       {id}),
+              2);
+    // The latest purchase of product 11 (not the older 707), with its quantity.
+    EXPECT_EQ(SelectValueParams("SELECT Qtde FROM TEstProdutoMovimento WHERE IdProduto = 11", {}).AsDouble(), 2.0);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProduto WHERE IdProduto IN (11, 12) AND Ultentrada_Idnota = ? "
+                       "AND Ultentrada_Idfornecedor = 3",
+                       {id}),
+              2);
+}
+
+TEST_F(ImportNotasEntradaTest, ProductsWithoutAQualifyingPurchaseArePassedOver) {
+    // 17 in transit, 18 of a nature that is no purchase, 19 of another
+    // company, 20 never bought.
+    const TResultadoImportacao r = Importa({17, 18, 19, 20});
+    EXPECT_EQ(r.Gravadas, 0);
+    EXPECT_EQ(r.Puladas, 4);
+    EXPECT_TRUE(r.Recusadas.empty());
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), 0);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento"), 0);
+}
+
+TEST_F(ImportNotasEntradaTest, AnInvoiceWithoutAKeyIsMetByItsNumber) {
+    const TResultadoImportacao r = Importa({15, 16});
+    EXPECT_EQ(r.Gravadas, 2);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), 1);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota WHERE ChaveAcesso = '303'"), 1);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNProduto P JOIN TNFNNota N ON N.Empresa = P.Empresa AND "
+                       "N.IdNota = P.IdNota WHERE N.Nota = 303"),
+              2);
+}
+
+TEST_F(ImportNotasEntradaTest, AFailingProductLeavesNothingOfItselfBehind) {
+    // 13 is refused after its invoice and movement were written; 14 of the
+    // same invoice then makes it afresh.
+    const TResultadoImportacao r = Importa({11, 13, 14});
+    EXPECT_EQ(r.Gravadas, 2);
+    ASSERT_EQ(r.Recusadas.size(), 1u);
+    EXPECT_EQ(r.Recusadas[0].Linha, 2);
+    EXPECT_NE(r.Recusadas[0].Mensagem.find("Produto: 13"), std::string::npos) << r.Recusadas[0].Mensagem;
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdProduto = 13"), 0);
+    const int id = Contagem("SELECT IdNota FROM TNFNNota WHERE Nota = 202");
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), 2);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNProduto WHERE IdNota = ?", {id}), 1);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdNotaEntrada = ?", {id}), 1);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProduto WHERE IdProduto = 13 AND Ultentrada_Idnota IS NULL"), 1);
+
+    // Alone, the refused product leaves no invoice either.
+    Executa("DELETE FROM TNFNProduto");
+    Executa("DELETE FROM TEstProdutoMovimento");
+    Executa("DELETE FROM TNFNNota");
+    const TResultadoImportacao so = Importa({13});
+    EXPECT_EQ(so.Recusadas.size(), 1u);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), 0);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento"), 0);
+}
+
+TEST_F(ImportNotasEntradaTest, TheCleanUpEmptiesTheInvoicesAndThePurchaseMovementsOnly) {
+    ASSERT_EQ(Importa({11, 12}).Gravadas, 2);
+    Executa("INSERT INTO TEstProdutoMovimento (Empresa, IdMovimento, IdProduto, IdTipoMovimento, Qtde) "
+            "VALUES (1, 9000, 11, 1, 1)");
+    TImportNotasEntrada::ClassInfo()->Cria(nullptr, nullptr, &Db.Connection())->Limpar();
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), 0);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNProduto"), 0);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento"), 1);
+}
