@@ -13,7 +13,7 @@
 
 #include "converter/engine/ULeitorNFe.h"
 #include "domain/masterdata/UNaturezaOperacaoIntf.h"
-#include "domain/masterdata/UPedidoIntf.h"
+#include "domain/orders/UPedidoIntf.h"
 #include "domain/masterdata/UProdutoIntf.h"
 #include "foundation/DovActiveRecord.h"
 #include "foundation/DovMath.h"
