@@ -33,14 +33,7 @@
 
 namespace {
 
-void Executa(const std::string& sql, const std::vector<Variant>& valores = {}) {
-    IQueryPtr q = NewQuery();
-    q->SQL().SetText(sql);
-    for (size_t i = 0; i < valores.size(); ++i) {
-        q->Params()[int(i)].SetValue(valores[i]);
-    }
-    q->ExecSQL();
-}
+using TestSupport::Executa;
 
 int Contagem(const std::string& sql, const std::vector<Variant>& valores = {}) {
     return SelectValueParams(sql, valores).AsInteger();
