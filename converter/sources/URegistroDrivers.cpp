@@ -18,6 +18,7 @@
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/files/UDriverUltraSistemas.h"
 #include "converter/sources/files/UDriverVedas.h"
+#include "converter/sources/files/UDriverZazCentauro.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverBling.h"
 #include "converter/sources/servers/UDriverBomControle.h"
@@ -50,6 +51,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
+    drivers.Registra("ZazCentauro (1.4.550)", ClasseDriver<TDriverZazCentauro>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());

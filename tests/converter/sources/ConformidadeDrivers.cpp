@@ -5,6 +5,7 @@
 #include "converter/engine/UImportClientes.h"
 #include "converter/engine/UImportFornecedores.h"
 #include "converter/engine/UImportGrupos.h"
+#include "converter/engine/UImportNotasEntrada.h"
 #include "converter/engine/UImportPagar.h"
 #include "converter/engine/UImportPedidos.h"
 #include "converter/engine/UImportProdutos.h"
@@ -113,6 +114,8 @@ std::string TabelaDaLinha(TRotinaImportacao& rotina) {
         {&EDaClasse<TImportObjetos>, "TORDEMOBJETO"},
         {&EDaClasse<TImportOrdemServico>, "TORDEMSERVICO"},
         {&EDaClasse<TImportPedidoVenda>, "TVDAPEDIDO"},
+        // One item of its product's invoice per row.
+        {&EDaClasse<TImportNotasEntrada>, "TNFNPRODUTO"},
     };
     for (const TTabelaDaRotina& tabela : tabelas) {
         if (tabela.E(rotina)) {

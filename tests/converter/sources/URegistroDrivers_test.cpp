@@ -44,6 +44,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Celta", "Celta"},
         {"Compufour", "Compufour"},
         {"Conectiva", "Conectiva"},
+        {"ZazCentauro (1.4.550)", "ZazCentauro"},
         {"Emissor Gratuito SEFAZ", "EmissorGratuitoSefaz"},
         {"Farma Fácil", "FarmaFacil"},
         {"Fire Sistemas", "Fire"},
