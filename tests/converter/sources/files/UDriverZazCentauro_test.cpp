@@ -18,6 +18,7 @@
 #include "converter/sources/files/UItensZazCentauro.h"
 #include "converter/sources/files/UOrdemServicoZazCentauro.h"
 #include "converter/sources/files/UProdutoZazCentauro.h"
+#include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/SourceConnection.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -322,3 +324,254 @@ const TContextoZazCentauro Contexto;
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(ZazCentauro, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
+
+namespace {
+
+class DriverZazCentauroTest : public OrigemFirebirdTeste::TTesteDriver<TDriverZazCentauro> {
+protected:
+    DriverZazCentauroTest() : TTesteDriver("ZazCentauro (1.4.550)", &CriaOrigem, SementeZaz(), "ZAZ.zaz") {}
+
+    TDriverZazCentauro& Zaz() { return static_cast<TDriverZazCentauro&>(*DriverAtual); }
+    // The first cell of a query of the source file.
+    std::string NaOrigem(const std::string& sql) { return OrigemFirebirdTeste::Valor(Origem, sql); }
+    // The triggers of the stock movements that are switched off, as ",A,B,".
+    std::string GatilhosInativos() {
+        std::string lista = ",";
+        for (const auto& linha : OrigemFirebirdTeste::Linhas(
+                 *Leitura, "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1 "
+                           "ORDER BY RDB$TRIGGER_NAME")) {
+            lista += linha.front() + ",";
+        }
+        return lista;
+    }
+};
+
+}  // namespace
+
+TEST_F(DriverZazCentauroTest, AsksForTheZazFileAndTakesMostQueriesWhenAnImportIsOpened) {
+    Inicia();
+    ASSERT_TRUE(Respostas.UltimoPedidoArquivo.has_value());
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Titulo, "Abrir banco de Origem");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->Filtro, "Zaz Firebird database|*.zaz");
+    EXPECT_EQ(Respostas.UltimoPedidoArquivo->PastaInicial, "C:\\Vorn\\Dados");
+    EXPECT_EQ(DriverAtual->GetNome(), "ZazCentauro");
+    struct Caso {
+        const char* Nome;
+        const char* SQLFixa;  // nullptr: given by the driver when opened
+    };
+    const Caso casos[] = {
+        {"Fornecedores", TDriverZazCentauro::SQLFornecedores},
+        {"Produtos", nullptr},
+        {"Notas Entrada", TDriverZazCentauro::SQLNotasEntrada},
+        {"Clientes", nullptr},
+        {"Contas a Receber", nullptr},
+        {"Contas a Pagar", nullptr},
+        {"Comissionado", nullptr},
+        {"Objeto OS", TDriverZazCentauro::SQLObjetos},
+        {"Ordem de Serviço", nullptr},
+        {"Pedido de Venda", TDriverZazCentauro::SQLPedidosVenda},
+    };
+    ASSERT_EQ(DriverAtual->Implementacoes.size(), std::size(casos));
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const TImplementacao& implementacao = *DriverAtual->Implementacoes[i];
+        EXPECT_EQ(implementacao.Nome, casos[i].Nome);
+        EXPECT_EQ(bool(implementacao.FuncaoSQL), casos[i].SQLFixa == nullptr) << casos[i].Nome;
+        if (casos[i].SQLFixa != nullptr) {
+            EXPECT_EQ(implementacao.SQL, casos[i].SQLFixa);
+        }
+    }
+}
+
+// The option names the source company each time an import is opened;
+// purchase invoices and sales orders always read company 1.
+TEST_F(DriverZazCentauroTest, AnotherSourceCompanyIsReadWhenTheImportIsOpenedAgain) {
+    Inicia();
+    struct Caso {
+        const char* Importacao;
+        int Empresa1;
+        int Empresa2;
+    };
+    const Caso casos[] = {
+        {"Fornecedores", 2, 2},     {"Produtos", 3, 2},       {"Notas Entrada", 3, 3},
+        {"Clientes", 3, 1},         {"Contas a Receber", 4, 1}, {"Contas a Pagar", 2, 1},
+        {"Comissionado", 2, 1},     {"Objeto OS", 2, 2},      {"Ordem de Serviço", 2, 0},
+        {"Pedido de Venda", 2, 2},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Importacao);
+        IdEmpresaOrigem = 1;
+        EXPECT_EQ(Implementacao(caso.Importacao).Abre().RecordCount(), caso.Empresa1);
+        IdEmpresaOrigem = 2;
+        EXPECT_EQ(Implementacao(caso.Importacao).Abre().RecordCount(), caso.Empresa2);
+    }
+    // The groups and sub-groups of company 2.
+    Zaz().CopiaGruposZaz(DriverAtual->Conexao, &Destino.Connection());
+    EXPECT_EQ(Alvo("SELECT LIST(IdGrupo || ':' || Descricao) FROM TEstGrupo"), "3:OUTRA EMPRESA");
+    EXPECT_EQ(Alvo("SELECT LIST(IdSubGrupo || ':' || IdGrupo) FROM TEstSubGrupo"), "31:3");
+}
+
+// The orders' net values and what stays open of the receivables and
+// payables in the target are what the fixture's rows give, each amount
+// rounded once to four decimals: the sales of operations 1, 2 and 30 that
+// were effected, not of the consumer clients, and the service orders
+// (operation 27), of company 1; the open instalments not renegotiated of
+// the clients imported; every instalment not renegotiated of the
+// documents that still owe one, of the suppliers imported.
+TEST_F(DriverZazCentauroTest, TheOrdersNetValuesAndTheOpenAmountsAreWhatTheFixtureRowsGiveToTheCent) {
+    Inicia();
+    const char* const importacoes[] = {"Fornecedores", "Produtos", "Clientes", "Contas a Receber", "Contas a Pagar",
+                                       "Comissionado", "Objeto OS", "Ordem de Serviço", "Pedido de Venda"};
+    for (const char* importacao : importacoes) {
+        Importa(importacao);
+    }
+    const std::string pedidos = NaOrigem(
+        "SELECT CAST(CAST(SUM(CAST(ValorLiquido AS NUMERIC(18,4))) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TVenPedido "
+        "WHERE Empresa = 1 AND (TipoOperacao = 27 OR (TipoOperacao IN (1, 2, 30) AND Cliente NOT IN (88888, 99999) "
+        "AND DataEfe IS NOT NULL))");
+    EXPECT_EQ(pedidos, "203.46");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(TotalLiquido) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TVdaPedido"), pedidos);
+
+    const std::string clientes = Ids("SELECT IdPessoa FROM TGerPessoa");
+    const std::string receber = NaOrigem(
+        "SELECT CAST(CAST(SUM(CAST(Valor AS NUMERIC(18,4)) - CAST(Valor - ValorPendente AS NUMERIC(18,4))) AS "
+        "NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela WHERE Empresa = 1 AND ValorPendente > 0 AND "
+        "COALESCE(IdRenegociacao, 0) = 0 AND Cliente IN (" +
+        clientes + ")");
+    EXPECT_EQ(receber, "165.62");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"), receber);
+
+    const std::string fornecedores = Ids("SELECT IdFornecedor FROM TPagFornecedor");
+    const std::string pagar = NaOrigem(
+        "SELECT CAST(CAST(SUM(CAST(P.Valor AS NUMERIC(18,4)) - CAST(P.Valor - P.ValorPendente AS NUMERIC(18,4))) AS "
+        "NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagParcela P WHERE P.Empresa = 1 AND P.IdRenegociacao IS NULL AND "
+        "P.Fornecedor IN (" +
+        fornecedores +
+        ") AND EXISTS (SELECT 1 FROM TPagParcela A WHERE A.Empresa = P.Empresa AND A.Fornecedor = P.Fornecedor AND "
+        "A.Tipo = P.Tipo AND A.Documento = P.Documento AND A.ValorPendente > 0)");
+    EXPECT_EQ(pagar, "93.33");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagParcela"), pagar);
+}
+
+TEST_F(DriverZazCentauroTest, TheStockTriggersAreOffDuringTheSalesOrdersAndAPeriodIsOpenedAfterThem) {
+    Inicia();
+    const std::string todos = ",TESTPRODUTOMOVIMENTO_ALL_AF,TESTPRODUTOMOVIMENTO_ALL_AF_01,"
+                              "TESTPRODUTOMOVIMENTO_ALL_AF_02,TESTPRODUTOMOVIMENTO_ALL_BE,"
+                              "TESTPRODUTOMOVIMENTO_DEL_BE,";
+    ASSERT_EQ(GatilhosInativos(), ",");
+    Zaz().PreparaPedidosZaz(DriverAtual->Conexao, &Destino.Connection());
+    EXPECT_EQ(GatilhosInativos(), todos);
+
+    TResultadoImportacao resultado = Executa("Pedido de Venda");
+    EXPECT_EQ(resultado.Gravadas, 2);
+    EXPECT_EQ(GatilhosInativos(), ",");
+    EXPECT_EQ(Alvo("SELECT COUNT(*) || ':' || MIN(IdRegistradora) || ':' || CAST(MIN(AberturaData) AS VARCHAR(10)) "
+                   "FROM TRegPeriodo"),
+              "1:1:1985-08-22");
+}
+
+// The brands of objects are written over, the models copied anew: an
+// import run twice leaves the source's models and no other.
+TEST_F(DriverZazCentauroTest, ObjectsImportedTwiceLeaveExactlyTheSourcesModels) {
+    Destino.Connection().ExecuteDirect("INSERT INTO TOrdemMarca (IdMarca, Descricao) VALUES (1, 'VW')");
+    Destino.Connection().ExecuteDirect("INSERT INTO TOrdemMarca (IdMarca, Descricao) VALUES (9, 'OUTRA')");
+    Destino.Connection().ExecuteDirect("INSERT INTO TOrdemModelo (IdModelo, Descricao) VALUES (99, 'ANTIGO')");
+    Inicia();
+    Importa("Objeto OS");
+    std::vector<TLinhaRecusada> segunda = Importa("Objeto OS");
+    EXPECT_EQ(segunda.size(), 2u) << "the objects themselves are written once";
+    EXPECT_EQ(Alvo("SELECT LIST(IdModelo || ':' || IdMarca || ':' || Descricao || ':' || IdUsuario) FROM "
+                   "(SELECT * FROM TOrdemModelo ORDER BY IdModelo)"),
+              "10:1:GOL:" + std::to_string(UsuarioAtual->IdUsuario) + ",11:2:BETONEIRA 400L:" +
+                  std::to_string(UsuarioAtual->IdUsuario));
+    EXPECT_EQ(Alvo("SELECT LIST(IdMarca || ':' || Descricao) FROM (SELECT * FROM TOrdemMarca ORDER BY IdMarca)"),
+              "1:VOLKSWAGEN,2:MENEGOTTI,9:OUTRA");
+}
+
+// Service orders take consecutive numbers from the option, a failing one
+// too; the option then holds the next free number.
+TEST_F(DriverZazCentauroTest, ServiceOrdersAreNumberedFromTheOptionAndAFailingOneUsesUpItsNumber) {
+    // The target refuses the service order of object 1, the first one.
+    Destino.Connection().ExecuteDirect("CREATE EXCEPTION E_OS_RECUSADA 'ordem recusada'");
+    Destino.Connection().ExecuteDirect(
+        "CREATE TRIGGER TORDEMSERVICO_RECUSA FOR TOrdemServico BEFORE INSERT AS BEGIN IF (NEW.IdObjeto = 1) THEN "
+        "EXCEPTION E_OS_RECUSADA; END");
+    Inicia();
+    IniciarIdOS = 500;
+    std::vector<TLinhaRecusada> recusadas = Importa("Ordem de Serviço");
+    ASSERT_EQ(recusadas.size(), 1u);
+    EXPECT_EQ(recusadas[0].Mensagem.rfind("Ordem Serviço: 500 ", 0), 0u) << recusadas[0].Mensagem;
+    EXPECT_EQ(Alvo("SELECT LIST(IdOrdem || ':' || IdObjeto) FROM TOrdemServico"), "501:2");
+    EXPECT_EQ(IniciarIdOS, 502);
+}
+
+// A receivable of a sale carries the text of the sale's items of the
+// source company.
+TEST_F(DriverZazCentauroTest, AReceivableOfASaleCarriesTheTextOfItsItems) {
+    Inicia();
+    Importa("Clientes");
+    TMemDataSet& linhas = Implementacao("Contas a Receber").Abre();
+    struct Caso {
+        const char* Documento;
+        const char* Detalhe;
+    };
+    const Caso casos[] = {
+        {"V101", "Produtos do Pedido #101:\r\n  -   Caneta Azul   Qtde: 2 \r\n  - Caderno 96 folhas Qtde: 1 \r\n"},
+        {"D200", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Documento);
+        linhas.First();
+        while (!linhas.Eof() && linhas.FieldByName("DOCUMENTO").AsString() != caso.Documento) {
+            linhas.Next();
+        }
+        ASSERT_FALSE(linhas.Eof());
+        std::unique_ptr<UContaReceberVorn::TContaReceber> conta =
+            UContaReceberVorn::TContaReceber::Cria(TContaReceberZazCentauro::ClassInfo(), DriverAtual->Conexao);
+        conta->LoadFromDataSet(linhas);
+        EXPECT_EQ(conta->Detalhe, caso.Detalhe);
+    }
+}
+
+TEST(LeitoresZazCentauro, ASubGroupIsTheGroupsNumberFollowedByItsOwn) {
+    struct Caso {
+        int Grupo, SubGrupo, Esperado;
+    };
+    const Caso casos[] = {{1, 10, 110}, {11, 0, 110}, {2, 5, 25}, {0, 0, 0}, {3, 12, 312}};
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(TProdutoZazCentauro::IdSubGrupoDe(caso.Grupo, caso.SubGrupo), caso.Esperado)
+            << caso.Grupo << "/" << caso.SubGrupo;
+    }
+    // A number that does not fit an integer refuses the product.
+    EXPECT_THROW(TProdutoZazCentauro::IdSubGrupoDe(99999, 99999), EConvertError);
+}
+
+TEST(LeitoresZazCentauro, ThePackagingFactorAbove999IsOne) {
+    const std::pair<int, double> casos[] = {{1, 1}, {12, 12}, {999, 999}, {1000, 1}, {1200, 1}};
+    for (const auto& [fator, esperado] : casos) {
+        EXPECT_EQ(TProdutoZazCentauro::UnidadeDe("CX", fator).Fator, esperado) << fator;
+    }
+}
+
+TEST(LeitoresZazCentauro, SituationsTypesAndDescriptions) {
+    const std::pair<int, const char*> situacoes[] = {{1, "ABERTA"},    {2, "ABERTA"}, {3, "EXECUTANDO"},
+                                                     {4, "CONCLUIDA"}, {5, "ENCERRADA"}, {6, ""}, {0, ""}};
+    for (const auto& [id, texto] : situacoes) {
+        EXPECT_EQ(TOrdemServicoZazCentauro::SituacaoDe(id), texto) << id;
+    }
+    const std::pair<int, int> tipos[] = {{12, 3}, {1, 1}, {0, 1}, {3, 1}};
+    for (const auto& [origem, destino] : tipos) {
+        EXPECT_EQ(TContaPagarZazCentauro::TipoDe(origem), destino) << origem;
+    }
+    const std::pair<const char*, int> vendedores[] = {{"ME", 3}, {"VE", 1}, {"me", 1}, {"", 1}};
+    for (const auto& [tipo, especialidade] : vendedores) {
+        EXPECT_EQ(TComissionadosZazCentauro::TipoDe(tipo), especialidade) << tipo;
+    }
+    struct Descricao {
+        const char* Editada;
+        const char* Esperada;
+    };
+    const Descricao descricoes[] = {{"   ", "PRODUTO"}, {"", "PRODUTO"}, {" ESPECIAL ", " ESPECIAL "}};
+    for (const Descricao& caso : descricoes) {
+        EXPECT_EQ(UItensZazCentauro::Descricao(caso.Editada, "PRODUTO"), caso.Esperada) << '"' << caso.Editada << '"';
+    }
+}
