@@ -59,11 +59,17 @@ const TMapaLeitura<TLinhaOrdem>& mapaLinha() {
     return m;
 }
 
+// After the product's description: the edited one, unless it is blank.
+void descricaoEditada(TItemOrdemZaz& item, std::string_view editada) {
+    item.Descricao = UItensZazCentauro::Descricao(editada, item.Descricao);
+}
+
 const TMapaLeitura<TItemOrdemZaz>& mapaItem() {
     using I = TItemOrdemZaz;
     static const TMapaLeitura<I> m{
         Campo("PRODUTO", &I::Produto, InteiroOuZero),
         Campo("DESCRICAO", &I::Descricao),
+        Campo("DESCRICAOEDITADA", &descricaoEditada, Texto),
         Campo("QTDE", &I::Qtde, UItensZazCentauro::Dinheiro),
         Campo("PRVENDIDO", &I::PrVendido, UItensZazCentauro::Dinheiro),
         Campo("VLRDESC", &I::VlrDesc, UItensZazCentauro::Dinheiro),
@@ -121,8 +127,6 @@ TItensOrdemZaz TOrdemServicoZazCentauro::LeItens(int32_t empresa, int32_t pedido
     for (QueryOrigem->First(); !QueryOrigem->Eof(); QueryOrigem->Next()) {
         TItemOrdemZaz item;
         mapaItem().Aplica(item, *QueryOrigem);
-        item.Descricao =
-            UItensZazCentauro::Descricao(QueryOrigem->FieldByName("DESCRICAOEDITADA").AsString(), item.Descricao);
         itens.push_back(std::move(item));
     }
     return itens;

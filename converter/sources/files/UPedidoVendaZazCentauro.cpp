@@ -38,11 +38,17 @@ const TMapaLeitura<UPedidoVorn::TPedido>& mapa() {
     return m;
 }
 
+// After the product's description: the edited one, unless it is blank.
+void descricaoEditada(TItemPedidoZaz& item, std::string_view editada) {
+    item.Descricao = UItensZazCentauro::Descricao(editada, item.Descricao);
+}
+
 const TMapaLeitura<TItemPedidoZaz>& mapaItem() {
     using I = TItemPedidoZaz;
     static const TMapaLeitura<I> m{
         Campo("PRODUTO", &I::Produto, Inteiro),
         Campo("DESCRICAO", &I::Descricao),
+        Campo("DESCRICAOEDITADA", &descricaoEditada, Texto),
         Campo("CODIGOBARRA", &I::CodigoBarra),
         Campo("QTDE", &I::Qtde, UItensZazCentauro::Dinheiro),
         Campo("PRVENDIDO", &I::PrVendido, UItensZazCentauro::Dinheiro),
@@ -75,7 +81,6 @@ TItensPedidoZaz TPedidoVendaZazCentauro::LeItens(int32_t empresa, int32_t pedido
     for (QueryOrigem->First(); !QueryOrigem->Eof(); QueryOrigem->Next()) {
         TItemPedidoZaz item;
         mapaItem().Aplica(item, *QueryOrigem);
-        item.Descricao = UItensZazCentauro::Descricao(QueryOrigem->FieldByName("DESCRICAOEDITADA").AsString(), item.Descricao);
         itens.push_back(std::move(item));
     }
     return itens;
