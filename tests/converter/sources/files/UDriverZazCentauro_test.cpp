@@ -23,6 +23,7 @@
 #include "platform/Exception.h"
 #include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/support/StartupServices.h"
@@ -408,6 +409,38 @@ TEST_F(DriverZazCentauroTest, AnotherSourceCompanyIsReadWhenTheImportIsOpenedAga
     Zaz().CopiaGruposZaz(DriverAtual->Conexao, &Destino.Connection());
     EXPECT_EQ(Alvo("SELECT LIST(IdGrupo || ':' || Descricao) FROM TEstGrupo"), "3:OUTRA EMPRESA");
     EXPECT_EQ(Alvo("SELECT LIST(IdSubGrupo || ':' || IdGrupo) FROM TEstSubGrupo"), "31:3");
+}
+
+// A source without a table or a column the driver reads fails when the
+// import is opened, naming it, before any row: the queries' own columns
+// and those the readers take from a "SELECT *".
+TEST_F(DriverZazCentauroTest, ASourceLackingWhatAnImportReadsFailsWhenTheImportIsOpened) {
+    struct Caso {
+        const char* Importacao;
+        const char* Comando;
+        const char* Nome;
+    };
+    const Caso casos[] = {
+        {"Fornecedores", "ALTER TABLE TPagFornecedor DROP FoneContato", "FONECONTATO"},
+        {"Produtos", "ALTER TABLE TEstProduto DROP EstDisponivel", "ESTDISPONIVEL"},
+        {"Clientes", "ALTER TABLE TRecClienteGeral DROP EnderecoCob", "ENDERECOCOB"},
+        {"Contas a Receber", "ALTER TABLE TRecParcela DROP Data_Programada", "DATA_PROGRAMADA"},
+        {"Comissionado", "ALTER TABLE TVenVendedor DROP PercPrazoServico", "PERCPRAZOSERVICO"},
+        {"Objeto OS", "ALTER TABLE TOrdObjeto DROP Vei_Chassi", "VEI_CHASSI"},
+        {"Ordem de Serviço", "DROP TABLE TVenObservacaoPedido", "TVENOBSERVACAOPEDIDO"},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Comando);
+        NovaOrigem("sem" + std::to_string(++n) + ".zaz", {caso.Comando});
+        Inicia();
+        try {
+            Implementacao(caso.Importacao).Abre();
+            ADD_FAILURE() << "opened";
+        } catch (const std::exception& e) {
+            EXPECT_NE(SysUtils::UpperCase(e.what()).find(caso.Nome), std::string::npos) << e.what();
+        }
+    }
 }
 
 // The orders' net values and what stays open of the receivables and
