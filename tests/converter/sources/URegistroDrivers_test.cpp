@@ -44,6 +44,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Celta", "Celta"},
         {"Compufour", "Compufour"},
         {"Conectiva", "Conectiva"},
+        {"DigiSat", "DigiSat"},
         {"Emissor Gratuito SEFAZ", "EmissorGratuitoSefaz"},
         {"Farma Fácil", "FarmaFacil"},
         {"Fire Sistemas", "Fire"},
