@@ -47,6 +47,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"DigiSat", "DigiSat"},
         {"Emissor Gratuito SEFAZ", "EmissorGratuitoSefaz"},
         {"Farma Fácil", "FarmaFacil"},
+        {"Mega System", "MegaSystem"},
         {"Fire Sistemas", "Fire"},
         {"Sistema Genérico Clipper *.dbf", "GenericoDBF"},
         {"GFIL Sistemas", "Gfil"},
