@@ -31,6 +31,7 @@
 #include "converter/sources/servers/UDriverMegaSystem.h"
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
+#include "converter/sources/servers/UDriverPowerStock.h"
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
 #include "converter/sources/servers/UDriverTotvsCSV.h"
@@ -65,6 +66,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
     drivers.Registra("Plenus", ClasseDriver<TDriverPlenus>());
+    drivers.Registra("PowerStock", ClasseDriver<TDriverPowerStock>());
     drivers.Registra("Puma Sistemas", ClasseDriver<TDriverPuma>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());

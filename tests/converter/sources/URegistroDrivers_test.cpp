@@ -57,6 +57,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Nex (.csv) (revisar)", "Nex"},
         {"Objetiva (revisar)", "Objetiva"},
         {"Plenus", "Plenus"},
+        {"PowerStock", "PowerStock"},
         {"Puma Sistemas", "Puma"},
         {"SGF (não testado)", "SGF"},
         {"SGVidros", "SGVidros"},
