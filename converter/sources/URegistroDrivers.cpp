@@ -35,6 +35,7 @@
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
 #include "converter/sources/servers/UDriverTotvsCSV.h"
+#include "converter/sources/servers/UDriverUniCheff.h"
 #include "converter/sources/servers/UDriverUnicodeCSV.h"
 #include "converter/sources/servers/UDriverVectorSolution.h"
 #include "converter/sources/servers/UDriverViasoft.h"
@@ -75,6 +76,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());
     drivers.Registra("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>());
+    drivers.Registra("UniCheff", ClasseDriver<TDriverUniCheff>());
     drivers.Registra("Unicode (.csv) ", ClasseDriver<TDriverUnicodeCSV>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Vedas", ClasseDriver<TDriverVedas>());

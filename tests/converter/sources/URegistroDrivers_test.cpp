@@ -66,6 +66,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Solution", "Solution"},
         {"Totvs (.csv) ", "TotvsCSV"},
         {"Ultra Sistemas", "UltraSistemas"},
+        {"UniCheff", "UniCheff"},
         {"Unicode (.csv) ", "UnicodeCSV"},
         {"Vector Solution", "VectorSolution"},
         {"Vedas", "Vedas"},
