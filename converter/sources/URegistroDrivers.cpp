@@ -27,6 +27,7 @@
 #include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
 #include "converter/sources/servers/UDriverFarmaFacil.h"
 #include "converter/sources/servers/UDriverGenericoDBF.h"
+#include "converter/sources/servers/UDriverLcSistemas.h"
 #include "converter/sources/servers/UDriverLionCSV.h"
 #include "converter/sources/servers/UDriverMegaSystem.h"
 #include "converter/sources/servers/UDriverNex.h"
@@ -61,6 +62,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
+    drivers.Registra("LC Sistemas", ClasseDriver<TDriverLcSistemas>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());

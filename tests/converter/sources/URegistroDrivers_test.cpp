@@ -51,6 +51,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Fire Sistemas", "Fire"},
         {"Sistema Genérico Clipper *.dbf", "GenericoDBF"},
         {"GFIL Sistemas", "Gfil"},
+        {"LC Sistemas", "LcSistemas"},
         {"Lion (csv) ", "LionCSV"},
         {"Mark Sistemas", "MarkSistemas"},
         {"NewStandard (csv) ", "NewStandard"},
