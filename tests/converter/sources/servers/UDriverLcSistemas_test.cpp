@@ -7,7 +7,10 @@
 // server.
 #include "converter/sources/servers/UDriverLcSistemas.h"
 
+#include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
+#include "converter/engine/URotinaImportacao.h"
+#include "platform/SourceConnection.h"
 #include "platform/DataSet.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,7 +84,7 @@ public:
                  ""}}}}},
             // The product of a category the source lacks is refused by the
             // target; the categories replace the sub-groups (1 goes).
-            {"Produtos", 3, 2, {""},
+            {"Produtos", 3, 2, {"Produto: "},
              {{"TESTPRODUTO", 2}, {"TESTPRODUTOEMPRESA", 2}, {"TESTPRODUTOESTOQUE", 1}, {"TESTPRODUTOMOVIMENTO", 1},
               {"TESTSUBGRUPO", 1}},
              {{"SELECT Matricula, Descricao, COALESCE(CodReferencia, ''), "
@@ -141,3 +145,107 @@ const TContextoLcSistemas Contexto;
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(LcSistemas, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
+
+namespace {
+
+// The driver started over the fixture on a fresh target, its imports run
+// one by one as the screen runs them.
+class DriverLcSistemasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto servidor = OrigemMariaDB::Servidor();
+        if (!servidor) {
+            GTEST_SKIP() << OrigemMariaDB::MotivoSemServidor;
+        }
+        UParametrosVdr::Reinicia();
+        Servidor = *servidor;
+        OrigemMariaDB::CriaOrigem(Servidor, "lcsistemas_source.sql");
+        Respostas.Servidor = OrigemMariaDB::Configuracao(Servidor);
+        Registro.Registra("LC Sistemas", ClasseDriver<TDriverLcSistemas>());
+        Registro.Ativa(Registro.GetClasse(0), &Respostas);
+    }
+    void TearDown() override {
+        if (DriverAtual != nullptr) {
+            for (auto& implementacao : DriverAtual->Implementacoes) {
+                implementacao->Fecha();
+            }
+        }
+        UParametrosVdr::Reinicia();
+    }
+    TResultadoImportacao Importa(const std::string& nome) {
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            if (implementacao->Nome != nome) {
+                continue;
+            }
+            TMemDataSet& dados = implementacao->Abre();
+            std::unique_ptr<TRotinaImportacao> rotina = implementacao->ClasseRotina->Cria(
+                implementacao->GetConexao(), implementacao->ClasseLeitor, &Destino.Connection());
+            TImportador importador(*rotina, Destino.Connection());
+            importador.ArquivoLog = Pasta.File("importacao.log");
+            return importador.Executa(dados);
+        }
+        ADD_FAILURE() << "no import " << nome;
+        return {};
+    }
+    // The source's own answer to a query of one value, as text.
+    std::string NaOrigem(const std::string& sql) {
+        TSourceConnection conexao(OrigemMariaDB::Conexao(Servidor));
+        TMemDataSet dados;
+        conexao.Open(sql, dados);
+        return dados.Fields(0).AsString();
+    }
+
+    OrigemMariaDB::TServidor Servidor;
+    TestSupport::TempDir Pasta;
+    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()};
+    TestSupport::StartupServices Servicos;
+    TRespostasOrigem Respostas;
+    TDrivers Registro;
+};
+
+}  // namespace
+
+// The open and the settled receivables in the target, to the cent, are
+// what the source's rows give by the mapping's own rules, summed by the
+// source database: titles of invoices and duplicates (FV, FD) whose client
+// is in the source's client table and that have both dates, each of its
+// value cut to the cents; open when it has no receipt date (MySQL's
+// 0000-00-00 is none), settled in full otherwise.
+TEST_F(DriverLcSistemasTest, OpenAndSettledTotalsMatchTheSourceToTheCent) {
+    ASSERT_EQ(Importa("Clientes").Gravadas, 4);
+    TResultadoImportacao receber = Importa("Contas a Receber");
+    EXPECT_EQ(receber.Recusadas.size(), 2u);
+    const std::string titulos =
+        " FROM receber WHERE tipo IN ('FV', 'FD') AND id_cliente IN (SELECT ID FROM cliente)"
+        " AND emissao <> '0000-00-00' AND vencimento <> '0000-00-00'";
+    const std::string emAberto = NaOrigem("SELECT CAST(SUM(TRUNCATE(valor_original, 2)) * 100 AS SIGNED)" + titulos +
+                                          " AND (data_rec IS NULL OR data_rec = '0000-00-00')");
+    const std::string baixado = NaOrigem("SELECT CAST(SUM(TRUNCATE(valor_original, 2)) * 100 AS SIGNED)" + titulos +
+                                         " AND data_rec <> '0000-00-00'");
+    ASSERT_EQ(emAberto, "155003");    // 150.45 + 89.90 + 75.12 + 1234.56
+    ASSERT_EQ(baixado, "20099");     // 200.99
+    EXPECT_EQ(EngineTest::Linhas(Destino.Connection(),
+                                 "SELECT CAST(SUM(ValorPendente) * 100 AS BIGINT), CAST(SUM(ValorBaixado) * 100 AS "
+                                 "BIGINT), CAST(SUM(Valor) * 100 AS BIGINT) FROM TRecParcela"),
+              (std::vector<std::vector<std::string>>{{emAberto, baixado, std::to_string(155003 + 20099)}}));
+}
+
+// With the options to draw new ids and barcodes off, the products keep
+// the source's ids and barcodes; an empty barcode is left to the target's
+// internal code.
+TEST_F(DriverLcSistemasTest, TheOptionsOffKeepTheSourcesIdsAndBarcodes) {
+    GerarNovoIdProduto = false;
+    GerarNovoCodigoBarras = false;
+    TResultadoImportacao produtos = Importa("Produtos");
+    EXPECT_EQ(produtos.Gravadas, 2);
+    ASSERT_EQ(produtos.Recusadas.size(), 1u);
+    EXPECT_EQ(produtos.Recusadas[0].Linha, 3);
+    EXPECT_EQ(produtos.Recusadas[0].Mensagem,
+              "Produto: 502 Mensagem: Violação da Chave Estrangeira TESTPRODUTO_FK_SUBGRUPO da tabela TESTPRODUTO !");
+    EXPECT_EQ(EngineTest::Linhas(Destino.Connection(),
+                                 "SELECT IdProduto, IdProdutoPrincipal, Matricula, "
+                                 "CASE WHEN CodBarras = '110010' || LPAD(IdProduto, 6, '0') || RIGHT(CodBarras, 1) "
+                                 "THEN 'INTERNO' ELSE CodBarras END FROM TEstProduto ORDER BY IdProduto"),
+              (std::vector<std::vector<std::string>>{{"500", "500", "P500", "7891000055123"},
+                                                     {"501", "501", "P501", "INTERNO"}}));
+}
