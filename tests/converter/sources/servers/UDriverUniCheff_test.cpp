@@ -8,6 +8,9 @@
 
 #include "platform/IniFile.h"
 #include "platform/SecretStore.h"
+#include "platform/SourceConnection.h"
+#include "tests/support/StartupServices.h"
+#include "tests/support/TargetDatabase.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/OrigemMariaDB.h"
 
@@ -167,4 +170,30 @@ TEST(UniCheff, ConnectionSettings) {
         EXPECT_EQ(lida.Usuario, caso.Esperada.Usuario);
         EXPECT_EQ(lida.Senha, caso.Esperada.Senha);
     }
+}
+
+// Nothing is asked and nothing refuses the start: a server that does not
+// answer shows when an import opens its source.
+TEST(UniCheff, AnUnreachableServerShowsWhenAnImportOpens) {
+    TestSupport::TargetDatabase destino(Conformidade::GrupoGeral());
+    TestSupport::StartupServices servicos;
+    SetUserSecretStore(&Cofre());
+    TConexaoUniCheff antes = ConexaoUniCheffPadrao;
+    ConexaoUniCheffPadrao = {"127.0.0.1:1", "unicheff", "root", "segredo-unicheff"};
+    TRespostasOrigem respostas;
+    TDrivers drivers;
+    drivers.Registra("UniCheff", ClasseDriver<TDriverUniCheff>());
+    EXPECT_NO_THROW(drivers.Ativa(drivers.GetClasse(0), &respostas));
+    EXPECT_EQ(respostas.Perguntas, 0);
+    ASSERT_EQ(DriverAtual->Implementacoes.size(), 5u);
+    try {
+        DriverAtual->Implementacoes[0]->Abre();
+        ADD_FAILURE() << "opened an unreachable server";
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()).find("segredo-unicheff"), std::string::npos) << e.what();
+    }
+    DriverAtual->Implementacoes[0]->Fecha();
+    drivers.Limpa();
+    ConexaoUniCheffPadrao = antes;
+    SetUserSecretStore(nullptr);
 }
