@@ -318,7 +318,7 @@ void TClienteLcSistemas::LoadFromDataSet(TMemDataSet& ds) {
     TDocumentosCliente documentos;
     mapaDocumentos().Aplica(documentos, ds);
     if (Pessoa == 1) {
-        RG = ::RG(documentos.RG, "", SysUtils::Now());
+        RG = UValoresServidor::Identidade(documentos.RG);
     } else if (!documentos.IE.empty() && DocumentosBR::ValidaIE(documentos.IE, documentos.UF).empty()) {
         // A registration the state's rule refuses leaves a non-contributor.
         SetRGIE(documentos.IE);

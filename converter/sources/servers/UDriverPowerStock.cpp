@@ -88,13 +88,6 @@ const TMapaLeitura<TProdutoPowerStock>& mapaProduto() {
 
 // --- clients ---------------------------------------------------------------------
 
-TRG identidade(std::string_view numero) { return ::RG(numero, "", SysUtils::Now()); }
-
-std::string nomeOuNaoInformado(std::string_view nome) {
-    std::string texto = MaiusculaSemAcentoAparado(nome);
-    return texto.empty() ? "NAO INFORMADO" : texto;
-}
-
 void codigoCliente(::TCliente& cliente, int codigo) {
     cliente.IdCliente = codigo;
     cliente.Matricula = SysUtils::IntToStr(codigo);
@@ -105,8 +98,8 @@ const TMapaLeitura<TClientePowerStock>& mapaCliente() {
     static const TMapaLeitura<TClientePowerStock> mapa{
         Campo("codigo_cliente", &codigoCliente, Inteiro),
         Campo("cnpj_cpf", &C::CPFCNPJ, SoDigitos),
-        Campo("insc_rg", &C::RG, identidade),
-        Campo("nome", &C::Nome, nomeOuNaoInformado),
+        Campo("insc_rg", &C::RG, UValoresServidor::Identidade),
+        Campo("nome", &C::Nome, UValoresServidor::NomeOuNaoInformado),
         Campo("fantasia", &C::Fantasia, MaiusculaSemAcentoAparado),
         Campo("DataCadastro", &C::DataCadastro, Data),
     };

@@ -130,20 +130,13 @@ const TMapaLeitura<TProdutoUnicheff>& mapaProduto() {
 
 // --- clients ---------------------------------------------------------------------
 
-TRG identidade(std::string_view numero) { return ::RG(numero, "", SysUtils::Now()); }
-
-std::string nomeOuNaoInformado(std::string_view nome) {
-    std::string texto = MaiusculaSemAcentoAparado(nome);
-    return texto.empty() ? "NAO INFORMADO" : texto;
-}
-
 const TMapaLeitura<TClienteUnicheff>& mapaCliente() {
     using C = ::TCliente;
     static const TMapaLeitura<TClienteUnicheff> mapa{
         Campo("ID", &C::Matricula, Texto),
         Campo("CPF", &C::CPFCNPJ, SoDigitos),
-        Campo("RG", &C::RG, identidade),
-        Campo("Nome", &C::Nome, nomeOuNaoInformado),
+        Campo("RG", &C::RG, UValoresServidor::Identidade),
+        Campo("Nome", &C::Nome, UValoresServidor::NomeOuNaoInformado),
         Campo("Fantasia", &C::Fantasia, MaiusculaSemAcentoAparado),
         Campo("DataCad", &C::DataCadastro, Data),
     };

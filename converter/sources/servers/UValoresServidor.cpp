@@ -1,5 +1,6 @@
 #include "converter/sources/servers/UValoresServidor.h"
 
+#include "converter/engine/UMapaLeitura.h"
 #include "platform/SysUtils.h"
 
 namespace UValoresServidor {
@@ -21,6 +22,13 @@ Currency Moeda(const Variant& valor) {
     }
     return valor.AsCurrency();
 }
+
+std::string NomeOuNaoInformado(std::string_view nome) {
+    std::string texto = UMapaLeitura::MaiusculaSemAcentoAparado(nome);
+    return texto.empty() ? "NAO INFORMADO" : texto;
+}
+
+TRG Identidade(std::string_view numero) { return ::RG(numero, "", SysUtils::Now()); }
 
 void PrecoVenda(UProdutoVorn::TProduto& produto, Currency preco) { produto.SetPrecoVenda(preco.ToDouble()); }
 

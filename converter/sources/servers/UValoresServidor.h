@@ -5,8 +5,12 @@
 // map.
 
 #include "converter/engine/UProdutoVorn.h"
+#include "domain/masterdata/UPessoa.h"
 #include "platform/Currency.h"
 #include "platform/Variant.h"
+
+#include <string>
+#include <string_view>
 
 namespace UValoresServidor {
 
@@ -17,6 +21,14 @@ namespace UValoresServidor {
 // gives 0; a text that is no number raises EConvertError.
 Currency Moeda(const Variant& valor);
 
+// --- persons ---
+// The client's name accents removed, upper case, trimmed; empty: "NAO
+// INFORMADO".
+std::string NomeOuNaoInformado(std::string_view nome);
+// The identity document: its number, no issuing body, issued now.
+TRG Identidade(std::string_view numero);
+
+// --- products ---
 void PrecoVenda(UProdutoVorn::TProduto& produto, Currency preco);
 // The replacement cost (its current, previous and both average columns).
 void CustoReposicao(UProdutoVorn::TProduto& produto, Currency custo);
