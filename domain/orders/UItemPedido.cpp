@@ -779,13 +779,13 @@ void TItemPedido::AdicionaCampos(TQueryBuilder& builder) {
         case tmEntregaFuturaExpedicao:
             builder.AddField("EstDisponivel", -q);
             break;
-        case tmDevolucaoVenda:
+        case tmInventario:
         case tmCompra:
-        case 10:
-        case 17:
+        case tmTransfAlmoxarifado:
+        case tmComposicao:
             builder.AddField("EstDisponivel", q);
             break;
-        case 14:
+        case tmCompra2:
             builder.AddField("EstPedido", q);
             break;
         default:
