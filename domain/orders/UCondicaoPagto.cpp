@@ -23,7 +23,7 @@ struct TLinhaParcela {
 };
 
 // Listed offsets keep the day and share of each instalment.
-const TRecordSchema<TLinhaParcela>& schemaPorDias() {
+const TTableSchema& schemaPorDias() {
     using L = TLinhaParcela;
     static const TRecordSchema<L> schema{"TVdaCondicaoParcela",
                                          {Col("IdCondicao", &L::IdCondicao, Key),
@@ -34,7 +34,7 @@ const TRecordSchema<TLinhaParcela>& schemaPorDias() {
 }
 
 // Day-of-month windows keep the window and the due day.
-const TRecordSchema<TLinhaParcela>& schemaPorPeriodo() {
+const TTableSchema& schemaPorPeriodo() {
     using L = TLinhaParcela;
     static const TRecordSchema<L> schema{"TVdaCondicaoParcela",
                                          {Col("IdCondicao", &L::IdCondicao, Key),
@@ -70,6 +70,9 @@ std::string textoAtualizacao(const TMemDataSet& dataSet) {
 }
 
 }  // namespace
+
+const TTableSchema& TCondicaoPagto::SchemaParcelasPorDias() { return schemaPorDias(); }
+const TTableSchema& TCondicaoPagto::SchemaParcelasPorPeriodo() { return schemaPorPeriodo(); }
 
 std::string_view NomeTipoCondicao(int tipo) {
     if (tipo < 0 || tipo >= int(NomesTipo.size())) {

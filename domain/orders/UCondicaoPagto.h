@@ -73,6 +73,10 @@ public:
     std::vector<TCondicaoParcela> Parcelas;
 
     static const TRecordSchema<TCondicaoPagto>& Schema();
+    // The rows of the rules of listed offsets (Dia, Rateio) and of
+    // day-of-month windows (DoDia, AoDia, VctoDia).
+    static const TTableSchema& SchemaParcelasPorDias();
+    static const TTableSchema& SchemaParcelasPorPeriodo();
 
     // Subscribes to the saves of other copies.
     void Initialize() override;

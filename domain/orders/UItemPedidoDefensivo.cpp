@@ -18,14 +18,16 @@ struct TLinhaDefensivo {
     TItemPedidoDefensivo* Defensivo = nullptr;
 };
 
-const TRecordSchema<TLinhaDefensivo>& schemaLinha() {
+const TTableSchema& schemaLinha() {
     using L = TLinhaDefensivo;
     static const TRecordSchema<L> schema{
         "TVdaItemPedidoDefensivo",
-        {ColFn<L>("Empresa", [](L&) { return empresaAtual(); }, uint32_t(Key)),
-         Col("IdMovimento", &L::IdMovimento, Key),
+        {ColFn<L>("Empresa", [](L&) { return empresaAtual(); }),
+         Col("IdMovimento", &L::IdMovimento),
          ColFn<L>("NReceituario", [](L& l) { return l.Defensivo->NReceituario; }),
-         ColFn<L>("CPFRespTec", [](L& l) { return OnlyNumbers(l.Defensivo->CPFRespTec); })}};
+         ColFn<L>("CPFRespTec", [](L& l) { return OnlyNumbers(l.Defensivo->CPFRespTec); })},
+        // The movement's rows are deleted and written again as a whole.
+        TWriteOptions{.Form = TWriteForm::Insert}};
     return schema;
 }
 
@@ -39,6 +41,8 @@ const TRecordSchema<TItemPedidoDefensivo>& TItemPedidoDefensivo::Schema() {
          Col("CPFRespTec", &D::CPFRespTec, [](const std::string& cpf) { return OnlyNumbers(cpf); }, Same)}};
     return schema;
 }
+
+const TTableSchema& TItemPedidoDefensivos::SchemaLinha() { return schemaLinha(); }
 
 TItemPedidoDefensivo& TItemPedidoDefensivos::NovoItem() {
     FItens.push_back(std::make_unique<TItemPedidoDefensivo>());

@@ -21,6 +21,10 @@ struct TItemPedidoDefensivo {
 
 class TItemPedidoDefensivos {
 public:
+    // A prescription's row as it is written: the current company and the
+    // item's movement before the prescription's columns.
+    static const TTableSchema& SchemaLinha();
+
     int Count() const { return int(FItens.size()); }
     TItemPedidoDefensivo& GetItem(int index) const { return *FItens.at(size_t(index)); }
     // A new empty prescription at the end.
