@@ -203,7 +203,9 @@ bool TCondicaoPagto::Save() {
         excluiParcelas();
         return inherited::Save();
     }
-    bool valido = inherited::Save();
+    // A new id is the highest plus one: taken meanwhile by another writer,
+    // it is drawn once more.
+    bool valido = DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
     if (State == rsInserting) {
         State = rsEditing;
     }
