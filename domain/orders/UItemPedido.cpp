@@ -20,6 +20,7 @@
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
+#include "foundation/DovLog.h"
 #include "foundation/DovMath.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/UParametros.h"
@@ -1494,4 +1495,130 @@ void TItensPedido::ExcluiMovimentos() {
     b.AddWhere("IdPedido", Pedido->GetIdPedido());
     b.AddWhereText("IdAlmox <> 99");
     b.Execute();
+}
+
+// --- the status of the order's rows ----------------------------------------
+
+namespace {
+
+bool registraMovimentos(uint8_t tipo) {
+    switch (tipo) {
+        case tvVenda:
+        case tvEntregaFutura:
+        case tvOrdemServico:
+        case tvDevolucaoVenda:
+        case tvVendaCozia:
+        case tvFaturamentoCondicional:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The batch rows follow the movements but for Cozia sales.
+bool registraLotes(uint8_t tipo) { return registraMovimentos(tipo) && tipo != tvVendaCozia; }
+
+char letraEntrega(uint8_t tipoEntrega) {
+    constexpr std::string_view letras = "IPF";
+    return tipoEntrega < letras.size() ? letras[tipoEntrega] : letras[0];
+}
+
+}  // namespace
+
+void TItensPedido::exigeIdPedido() const {
+    if (Pedido == nullptr || Pedido->GetIdPedido() == 0) {
+        throw EMovimentoEstoqueInvalido("Id do Pedido não está definido!");
+    }
+}
+
+void TItensPedido::atualizaLinhas(const std::string& sql) {
+    IQueryPtr q = NewQuery(Connection());
+    q->SQL().SetText(sql);
+    q->ParamByName("Empresa").SetAsInteger(Pedido->GetEmpresa());
+    q->ParamByName("IdPedido").SetAsInteger(Pedido->GetIdPedido());
+    q->ExecSQL();
+}
+
+void TItensPedido::Registra(int32_t idRegistro) {
+    LogInfo("Mudando status dos produtos...");
+    const uint8_t tipo = tipoOperacao();
+    if (registraMovimentos(tipo)) {
+        IQueryPtr q = NewQuery(Connection());
+        q->SQL().SetText(std::string("UPDATE TEstProdutoMovimento SET IdRegistro = :IdRegistro, Valido = 'S', "
+                                     "EstReservado = 0, TipoEntrega = :TipoEntrega, RegistroData = CURRENT_DATE, "
+                                     "RegistroHora = CURRENT_TIME") +
+                         (tipo == tvDevolucaoVenda ? ", EstDisponivel = Qtde" : "") +
+                         " WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+        q->ParamByName("IdRegistro").SetAsInteger(idRegistro);
+        q->ParamByName("TipoEntrega").SetAsString(std::string(1, letraEntrega(TipoEntrega())));
+        q->ParamByName("Empresa").SetAsInteger(Pedido->GetEmpresa());
+        q->ParamByName("IdPedido").SetAsInteger(Pedido->GetIdPedido());
+        q->ExecSQL();
+    }
+    if (registraLotes(tipo)) {
+        atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'V' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+    }
+}
+
+void TItensPedido::CancelaRegistro() {
+    LogInfo("Mudando status dos produtos...");
+    const uint8_t tipo = tipoOperacao();
+    if (registraMovimentos(tipo)) {
+        // A future delivery keeps nothing reserved.
+        const bool reserva = tipo != tvEntregaFutura;
+        atualizaLinhas(std::string("UPDATE TEstProdutoMovimento SET TipoEntrega = 'I', IdRegistro = NULL, "
+                                   "RegistroData = NULL, RegistroHora = NULL") +
+                       (reserva ? ", EstReservado = Qtde" : "") +
+                       (tipo == tvDevolucaoVenda ? ", EstDisponivel = 0" : "") +
+                       " WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+    }
+    if (registraLotes(tipo)) {
+        atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'R' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+    }
+}
+
+void TItensPedido::CancelaMovimentos() {
+    exigeIdPedido();
+    atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'C' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+    atualizaLinhas("UPDATE TEstProdutoMovimento SET Valido = 'N' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+    DevolveNumerosSerie();
+}
+
+void TItensPedido::AnulaCancelamento() {
+    exigeIdPedido();
+    atualizaLinhas("UPDATE TEstProdutoMovimento SET Valido = 'S' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+    atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'R' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+}
+
+void TItensPedido::DevolveNumerosSerie() {
+    for (int i = 0; i < Count(); ++i) {
+        TItemPedido& item = *GetItem(i);
+        if (!item.Produto().ControlaNumSerie || SysUtils::Trim(item.NumeroDeSerie).empty()) {
+            continue;
+        }
+        // A number already free stays free: the cancellation does not fail
+        // on it.
+        TQueryBuilder& b = Builder();
+        b.Start(qkUpdateOrInsert, "TEstProdutoNumSerie", "IdProduto, NumeroSerie");
+        b.AddField("IdProduto", item.IdProduto);
+        b.AddField("NumeroSerie", item.NumeroDeSerie);
+        b.Execute();
+    }
+}
+
+void TItensPedido::ValidaExpedicao() {
+    if (tipoOperacao() != tvExpedicao || Pedido == nullptr) {
+        return;
+    }
+    const int negativos =
+        SelectValueParams("SELECT COUNT(*) FROM TEstProdutoMovimento m JOIN TEstProdutoMovimento o "
+                          "ON o.Empresa = m.Empresa AND o.IdMovimento = m.IdMovimentoOrigem "
+                          "WHERE m.Empresa = ? AND m.IdPedido = ? AND o.EstARetirar < 0",
+                          {Pedido->GetEmpresa(), Pedido->GetIdPedido()})
+            .AsInteger();
+    if (negativos > 0) {
+        throw DovException(
+            "Não foi possível registrar esta operação !!!\r\nAlgums produtos ficarão com estoque a retirar "
+            "negativo.\r\nCancele e repita a operação...");
+    }
 }

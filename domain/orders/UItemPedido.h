@@ -317,12 +317,31 @@ public:
     void ValidaItem(TItemPedido& item);
     void PreparaGravacao();
     void Grava();
+    // Only for an expedition: DovException when a movement it comes from
+    // would be left with a negative quantity to withdraw.
+    void ValidaExpedicao();
+    // Deletes the order's movement rows outside location 99.
     void ExcluiMovimentos();
+    // 2 for a future delivery, else the order's delivery kind.
     uint8_t TipoEntrega() const;
+
+    // The status of the order's movement rows and batch rows, by the kind
+    // of the order: registered at a cash register, unregistered, cancelled
+    // (the serial numbers sold become free again) and restored. Cancelling
+    // and restoring need the order's id (EMovimentoEstoqueInvalido "Id do
+    // Pedido não está definido!").
+    void Registra(int32_t idRegistro);
+    void CancelaRegistro();
+    void CancelaMovimentos();
+    void AnulaCancelamento();
+    void DevolveNumerosSerie();
 
 private:
     void descontoVista(Currency valor, Currency base);
     void descontoSimples(Currency valor);
     void renumera();
     uint8_t tipoOperacao() const;
+    void exigeIdPedido() const;
+    // Runs sql with the order's company and id bound to :Empresa and :IdPedido.
+    void atualizaLinhas(const std::string& sql);
 };

@@ -741,3 +741,141 @@ TEST_F(ItemPedidoTest, TheSellerOfTheOrderReachesEveryItem) {
     Itens->DefineComissionado(*ana);
     EXPECT_EQ(servico.GetComissoes().Count(), 2);
 }
+
+// --- the status of the order's rows -------------------------------------------
+
+namespace {
+
+std::string Linha(int32_t idMovimento) {
+    return Valor("SELECT COALESCE(CAST(IdRegistro AS VARCHAR(10)), '-') || ' ' || COALESCE(Valido, '-') || ' ' || "
+                 "COALESCE(CAST(CAST(EstReservado AS INTEGER) AS VARCHAR(10)), '-') || ' ' || "
+                 "COALESCE(TipoEntrega, '-') || ' ' || IIF(RegistroData IS NULL, 'sem data', 'com data') "
+                 "FROM TEstProdutoMovimento WHERE IdMovimento = ?",
+                 {idMovimento})
+        .AsString();
+}
+
+std::string StatusLote(int32_t idPedido) {
+    return Valor("SELECT Status FROM TEstProdutoMovimentoLote WHERE IdPedido = ?", {idPedido}).AsString();
+}
+
+}  // namespace
+
+TEST_F(ItemPedidoTest, RegisteringAndUnregisteringChangeTheRowsByKind) {
+    struct Caso {
+        uint8_t TipoOperacao;
+        const char* Registrada;
+        const char* LoteRegistrado;
+        const char* Desfeita;
+        const char* LoteDesfeito;
+    } casos[] = {
+        {tvVenda, "33 S 0 I com data", "V", "- S 2 I sem data", "R"},
+        {tvVendaCozia, "33 S 0 I com data", "R", "- S 2 I sem data", "R"},
+        {tvEntregaFutura, "33 S 0 F com data", "V", "- S 0 I sem data", "R"},
+        {tvOrcamento, "- S - - sem data", "R", "- S - - sem data", "R"},
+    };
+    int pedido = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(int(caso.TipoOperacao));
+        Itens->Clear();
+        Pedido.IdPedido = ++pedido;
+        Pedido.Operacao->TipoOperacao = caso.TipoOperacao;
+        Pedido.Status = spPendente;
+        TItemPedido& item = Adiciona(2, 10);
+        Itens->Grava();
+        Executa("UPDATE TEstProdutoMovimento SET EstReservado = 0 WHERE IdMovimento = ?", {item.IdMovimento});
+        if (caso.TipoOperacao == tvOrcamento) {
+            Executa("UPDATE TEstProdutoMovimento SET EstReservado = NULL WHERE IdMovimento = ?", {item.IdMovimento});
+        }
+        Executa("INSERT INTO TEstProdutoMovimentoLote (Empresa, IdMovimentoLote, IdPedido, Status, Qtde) "
+                "VALUES (1, ?, ?, 'R', 2)",
+                {pedido, pedido});
+        Itens->Registra(33);
+        EXPECT_EQ(Linha(item.IdMovimento), caso.Registrada);
+        EXPECT_EQ(StatusLote(pedido), caso.LoteRegistrado);
+        Itens->CancelaRegistro();
+        EXPECT_EQ(Linha(item.IdMovimento), caso.Desfeita);
+        EXPECT_EQ(StatusLote(pedido), caso.LoteDesfeito);
+    }
+}
+
+TEST_F(ItemPedidoTest, CancellingFreesTheSerialNumbersAndRestoringRevalidates) {
+    Pedido.IdPedido = 0;
+    for (auto operacao : {&TItensPedido::CancelaMovimentos, &TItensPedido::AnulaCancelamento}) {
+        try {
+            (Itens.get()->*operacao)();
+            ADD_FAILURE() << "changed the rows of an order without id";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), "Id do Pedido não está definido!");
+        }
+    }
+    Pedido.IdPedido = 70;
+    TItemPedido& item = Adiciona(1, 10);
+    item.Produto().ControlaNumSerie = true;
+    item.NumeroDeSerie = "SN-9";
+    Itens->Grava();
+    Executa("INSERT INTO TEstProdutoMovimentoLote (Empresa, IdMovimentoLote, IdPedido, Status, Qtde) "
+            "VALUES (1, 1, 70, 'R', 1)");
+    Itens->CancelaMovimentos();
+    EXPECT_EQ(Valor("SELECT Valido FROM TEstProdutoMovimento WHERE IdMovimento = ?", {item.IdMovimento}).AsString(),
+              "N");
+    EXPECT_EQ(StatusLote(70), "C");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstProdutoNumSerie WHERE IdProduto = ? AND NumeroSerie = 'SN-9'",
+                    {item.IdProduto})
+                  .AsInteger(),
+              1);
+    // A second cancellation finds the number free already.
+    EXPECT_NO_THROW(Itens->CancelaMovimentos());
+    Itens->AnulaCancelamento();
+    EXPECT_EQ(Valor("SELECT Valido FROM TEstProdutoMovimento WHERE IdMovimento = ?", {item.IdMovimento}).AsString(),
+              "S");
+    EXPECT_EQ(StatusLote(70), "R");
+}
+
+TEST_F(ItemPedidoTest, AnExpeditionMayNotLeaveANegativeQuantityToWithdraw) {
+    Pedido.IdPedido = 80;
+    Pedido.Operacao->TipoOperacao = tvEntregaFutura;
+    Adiciona(5, 10);
+    Itens->Grava();
+    const int32_t origem = Itens->GetItem(0)->IdMovimento;
+    Itens->Clear();
+    Pedido.IdPedido = 81;
+    Pedido.Operacao->TipoOperacao = tvExpedicao;
+    Adiciona(2, 10).IdMovimentoOrigem = origem;
+    Itens->Grava();
+    EXPECT_NO_THROW(Itens->ValidaExpedicao());
+    Executa("UPDATE TEstProdutoMovimento SET EstARetirar = -1 WHERE IdMovimento = ?", {origem});
+    try {
+        Itens->ValidaExpedicao();
+        FAIL() << "an expedition left a negative quantity to withdraw";
+    } catch (const DovException& e) {
+        EXPECT_STREQ(e.what(), "Não foi possível registrar esta operação !!!\r\nAlgums produtos ficarão com "
+                               "estoque a retirar negativo.\r\nCancele e repita a operação...");
+    }
+    Itens->ExcluiMovimentos();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdPedido = 81").AsInteger(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdPedido = 80").AsInteger(), 1);
+}
+
+TEST_F(ItemPedidoTest, AnItemsSellersAreLoadedWithTheirRowsBaseAndKind) {
+    Pedido.IdPedido = 90;
+    TItemPedido& item = Adiciona(1, 10);
+    auto ana = TComissionado::Localiza(7);
+    ana->BaseComissao = Currency::FromScaled(505001);  // 50.5001
+    item.GetComissoes().Add(std::move(ana));
+    Itens->Grava();
+    auto comissoes = TComissoesDoItem::Create(&item);
+    comissoes->Carrega(item.IdMovimento);
+    ASSERT_EQ(comissoes->Count(), 1);
+    EXPECT_EQ(comissoes->GetComissionado(0)->Nome, "ANA");
+    EXPECT_EQ(comissoes->GetComissionado(0)->BaseComissao, Currency::FromScaled(505001));
+    EXPECT_EQ(comissoes->GetComissionado(0)->Tipo, 1);
+
+    auto copia = TComissoesDoItem::Create(&item);
+    copia->Assign(comissoes.get());
+    EXPECT_EQ(copia->Count(), 1);
+    EXPECT_NE(copia->GetComissionado(0), comissoes->GetComissionado(0));
+
+    Executa("DELETE FROM TVdaComissionado WHERE IdComissionado = 7");
+    EXPECT_THROW(comissoes->Carrega(item.IdMovimento), ERecordNotFound);
+}
