@@ -4,6 +4,7 @@
 #include "domain/masterdata/UComposicaoProduto.h"
 #include "domain/masterdata/UCustos.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
+#include "domain/masterdata/UPrecosDiferenciados.h"
 #include "domain/masterdata/UProduto.h"
 #include "domain/orders/UComissoesDoItem.h"
 #include "domain/orders/UComposicaoItem.h"
@@ -878,4 +879,100 @@ TEST_F(ItemPedidoTest, AnItemsSellersAreLoadedWithTheirRowsBaseAndKind) {
 
     Executa("DELETE FROM TVdaComissionado WHERE IdComissionado = 7");
     EXPECT_THROW(comissoes->Carrega(item.IdMovimento), ERecordNotFound);
+}
+
+// --- promotions and price lists ---------------------------------------------------
+
+TEST_F(ItemPedidoTest, APromotionInForceGivesItsPriceByTheTerms) {
+    struct Caso {
+        const char* Nome;
+        bool Clube;
+        bool ComCliente;
+        bool Membro;
+        uint8_t TipoCondicao;
+        bool Aplica;
+        double Valor;
+    } casos[] = {
+        {"at sight", false, false, false, tcAVista, true, 8.5},
+        {"in instalments", false, false, false, tcMensal, true, 9.25},
+        {"club, member", true, true, true, tcMensal, true, 9.25},
+        {"club, not a member", true, true, false, tcMensal, false, 10},
+        {"club, no client record", true, false, false, tcMensal, false, 10},
+    };
+    auto cliente = TCliente::Create();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        Executa("DELETE FROM TEstProdutoPromocao");
+        Executa("INSERT INTO TEstProdutoPromocao (Empresa, IdProduto, Origem, Inicio, Termino, PrecoVista, "
+                "PrecoPrazo, ClubeDesconto) VALUES (1, ?, 0, CURRENT_TIMESTAMP - 1, CURRENT_TIMESTAMP + 1, 8.5, "
+                "9.25, ?)",
+                {UltimoProduto + 1, caso.Clube ? "S" : "N"});
+        cliente->ClubeDesconto = caso.Membro;
+        Pedido.Cliente = caso.ComCliente ? cliente.get() : nullptr;
+        Pedido.Condicao->Tipo = caso.TipoCondicao;
+        TItemPedido& item = Adiciona(1, 10);
+        EXPECT_EQ(item.PromocaoAplicada, caso.Aplica);
+        EXPECT_DOUBLE_EQ(item.Valor, caso.Valor);
+    }
+    Pedido.Cliente = nullptr;
+}
+
+TEST_F(ItemPedidoTest, AClientsPriceListGivesSubgroupDiscountsAndProductPrices) {
+    auto lista = TPrecosDiferenciados::Create();
+    auto porSubGrupo = TPrecoDiferenciado::Create();
+    porSubGrupo->IdSubGrupo = 10;
+    porSubGrupo->Desconto = 10;
+    lista->Adiciona(std::move(porSubGrupo));
+    TItemPedido& doSubGrupo = Adiciona(1, 20);
+    TItemPedido& doProduto = Adiciona(1, 20, 20);
+    auto porProduto = TPrecoDiferenciado::Create();
+    porProduto->IdProduto = doProduto.IdProduto;
+    porProduto->Preco = Currency::FromScaled(175000);
+    lista->Adiciona(std::move(porProduto));
+    Itens->AplicaPrecosDiferenciados(lista.get());
+    EXPECT_EQ(doSubGrupo.Desconto, C(2));
+    EXPECT_DOUBLE_EQ(doProduto.Valor, 17.5);
+
+    // An item added later gets the list too.
+    TItemPedido& novo = Adiciona(2, 20);
+    EXPECT_EQ(novo.Desconto, C(4));
+}
+
+TEST_F(ItemPedidoTest, WholesalePricesApplyFromTheirQuantity) {
+    for (double qtde : {2.0, 6.0}) {
+        auto produto = Produto(++UltimoProduto, 10);
+        produto->AtacadoPreco = 9;
+        produto->AtacadoQtde = 6;
+        Itens->Adiciona(TItemPedido::CreateProduto(std::move(produto), qtde));
+    }
+    Itens->AplicaPromocoes();
+    EXPECT_DOUBLE_EQ(Itens->GetItem(0)->Valor, 10);
+    EXPECT_DOUBLE_EQ(Itens->GetItem(1)->Valor, 9);
+    EXPECT_TRUE(Itens->GetItem(1)->PrecoEditado);
+    Itens->RemovePromocoes();
+    EXPECT_FALSE(Itens->GetItem(1)->PrecoEditado);
+    // The wholesale unit price stays until the prices are applied again.
+    EXPECT_DOUBLE_EQ(Itens->GetItem(1)->Valor, 9);
+}
+
+TEST_F(ItemPedidoTest, ClearingDiscountsSparesTypedPricesUnlessForced) {
+    TItemPedido& tabela = Adiciona(1, 10);
+    tabela.SetValorDesconto(C(1));
+    TItemPedido& digitado = Adiciona(1, 10);
+    digitado.SetValorUnitario(12);
+    digitado.SetValorDesconto(C(1));
+    Itens->LimpaDescontos(false);
+    EXPECT_EQ(tabela.Desconto, C(0));
+    EXPECT_EQ(digitado.Desconto, C(1));
+    // Forced, the discount goes and the price is no longer a typed one:
+    // the next pricing gives the table price.
+    Itens->LimpaDescontos(true);
+    EXPECT_EQ(digitado.Desconto, C(0));
+    EXPECT_FALSE(digitado.PrecoEditado);
+    Itens->AtualizaPrecos();
+    EXPECT_DOUBLE_EQ(digitado.Valor, 10);
+
+    Itens->AplicaDescontoCliente(5);
+    EXPECT_EQ(tabela.Desconto, C(0.5));
+    EXPECT_EQ(digitado.Desconto, C(0.5));
 }
