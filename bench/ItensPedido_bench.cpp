@@ -24,16 +24,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace BenchSupport;
 
 constexpr int kItensPorPedido = 5;
@@ -179,37 +176,13 @@ int main(int argc, char** argv) {
         tamanhos = {20000, 40000};
     }
     try {
-        const fs::path pasta = fs::temp_directory_path() / ("veredor_bench_itens_" + std::to_string(getpid()));
-        fs::create_directories(pasta);
-        Cabecalho("collections");
-        double primeiro = 0;
-        double primeiroCpu = 0;
-        int n0 = 0;
-        for (int n : tamanhos) {
-            const std::string modelo = CaminhoDestino(pasta, "modelo_" + std::to_string(n) + ".fdb");
-            const std::string bruto = CaminhoDestino(pasta, "bruto_" + std::to_string(n) + ".fdb");
-            CriaDestinoItens(modelo);
-            CriaDestinoItens(bruto);
-            const TTempo r = PeloModelo(modelo, n);
-            const TMedida b = EscreveBruto(bruto, r.Carga, n);
-            Relata("collections", n, 0, r.Medida, b);
-            if (primeiro == 0) {
-                primeiro = r.Medida.Parede;
-                primeiroCpu = r.Medida.Cpu;
-                n0 = n;
-            } else {
-                std::printf("  %.2f x the time of %d, %.2f x its processor time\n", r.Medida.Parede / primeiro, n0,
-                            r.Medida.Cpu / primeiroCpu);
-            }
-            std::fflush(stdout);
-            if (!manter) {
-                RemoveDestino(modelo);
-                RemoveDestino(bruto);
-            }
-        }
-        if (!manter) {
-            fs::remove_all(pasta);
-        }
+        ComparaTamanhos("collections", "veredor_bench_itens", tamanhos, manter,
+                        [](const std::string& modelo, const std::string& bruto, int n) {
+                            CriaDestinoItens(modelo);
+                            CriaDestinoItens(bruto);
+                            const TTempo r = PeloModelo(modelo, n);
+                            return TComparacao{r.Medida, EscreveBruto(bruto, r.Carga, n)};
+                        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
