@@ -747,6 +747,8 @@ bool TItemPedido::MovimentaEstoqueNaGravacao() {
     return pedido->GetStatus() != spCancelada && op != nullptr && op->MovimentaEstoque;
 }
 
+void TItemPedido::CarregaEstoque() { FProduto->Estoque().CarregaSaldo(); }
+
 void TItemPedido::CalculaTributos() {
     if (Itens == nullptr) {
         return;
@@ -954,11 +956,15 @@ int TItensPedido::Remove(TActiveRecord* item) {
     return indice;
 }
 
-void TItensPedido::AssignItens(const TItensPedido& outro) {
+void TItensPedido::Assign(const TActiveCollection* source) {
+    const auto* outro = dynamic_cast<const TItensPedido*>(source);
+    if (outro == nullptr) {
+        return;
+    }
     IniciaAtualizacao();
     Clear();
-    for (int i = 0; i < outro.Count(); ++i) {
-        Adiciona(TItemPedido::CreateCopia(*outro.GetItem(i)));
+    for (int i = 0; i < outro->Count(); ++i) {
+        Adiciona(TItemPedido::CreateCopia(*outro->GetItem(i)));
     }
     FinalizaAtualizacao();
 }

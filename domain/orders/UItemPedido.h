@@ -158,6 +158,8 @@ public:
     virtual void Exclui();
     virtual void AtualizaPreco();
     virtual void Recalcula();
+    // The product's stock balances.
+    virtual void CarregaEstoque();
     // The taxes of the item in memory: the tax record follows the net
     // total; a record typed by hand keeps its values.
     virtual void CalculaTributos();
@@ -279,7 +281,9 @@ public:
     int Add(std::unique_ptr<TActiveRecord> item) override;
     // Renumbers and notifies.
     int Remove(TActiveRecord* item) override;
-    void AssignItens(const TItensPedido& outro);
+    // Inside a bracket: cleared, then a copy of every item of the other
+    // collection.
+    void Assign(const TActiveCollection* source) override;
     void IniciaAtualizacao() { Atualizando = true; }
     void FinalizaAtualizacao();
     void Atualiza();

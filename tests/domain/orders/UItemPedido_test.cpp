@@ -451,6 +451,16 @@ TEST_F(ItemPedidoTest, ItemsAreNumberedInListOrder) {
     EXPECT_EQ(terceiro.Numero, 2);
     EXPECT_EQ(Itens->LocalizaProduto(terceiro.IdProduto), &terceiro);
     EXPECT_EQ(Itens->LocalizaProduto(9999), nullptr);
+
+    // A copy of the collection holds copies of its items, numbered alike.
+    terceiro.SetValorDesconto(C(0.5));
+    auto copia = TItensPedido::Create(&Pedido);
+    copia->Assign(Itens.get());
+    ASSERT_EQ(copia->Count(), 2);
+    EXPECT_NE(copia->GetItem(1), &terceiro);
+    EXPECT_EQ(copia->GetItem(1)->Numero, 2);
+    EXPECT_EQ(copia->GetItem(1)->Desconto, C(0.5));
+    EXPECT_DOUBLE_EQ(copia->GetItem(1)->Valor, 3);
 }
 
 TEST_F(ItemPedidoTest, AnItemTheOrderMayNotTakeIsRefused) {
