@@ -838,7 +838,8 @@ void TItemPedido::Exclui() {
     b.AddWhere("IdMovimento", IdMovimento);
     b.Execute();
     IPedido* pedido = Pedido();
-    UAuditoria::RegistraAuditoriaFmt("Item \"%s\" removido (%s)", {ToString(), pedido != nullptr ? pedido->ToString() : ""});
+    UAuditoria::RegistraAuditoriaFmt("Item \"%s\" removido (%s)",
+                                     {ToString(), pedido != nullptr ? pedido->ToString() : ""});
 }
 
 // ---------------------------------------------------------------------------
@@ -872,7 +873,8 @@ void TItensPedido::Carrega(int32_t idPedido) {
                      ", m.IdAbastecimento, m.IdTrocaDeOleo, o.IdPedido AS item_IdPedidoOrigem "
                      "FROM TEstProdutoMovimento m "
                      "LEFT JOIN TEstProduto p ON p.IdProduto = m.IdProduto "
-                     "LEFT JOIN TEstProdutoMovimento o ON o.Empresa = m.Empresa AND o.IdMovimento = m.IdMovimentoOrigem "
+                     "LEFT JOIN TEstProdutoMovimento o "
+                     "ON o.Empresa = m.Empresa AND o.IdMovimento = m.IdMovimentoOrigem "
                      "WHERE m.Empresa = :Empresa AND m.IdPedido = :IdPedido ORDER BY m.IdMovimento");
     q->ParamByName("Empresa").SetAsInteger(empresaAtual());
     q->ParamByName("IdPedido").SetAsInteger(idPedido);
@@ -1562,7 +1564,8 @@ void TItensPedido::Registra(int32_t idRegistro) {
         q->ExecSQL();
     }
     if (registraLotes(tipo)) {
-        atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'V' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+        atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'V' "
+                       "WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
     }
 }
 
@@ -1579,21 +1582,26 @@ void TItensPedido::CancelaRegistro() {
                        " WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
     }
     if (registraLotes(tipo)) {
-        atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'R' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+        atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'R' "
+                       "WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
     }
 }
 
 void TItensPedido::CancelaMovimentos() {
     exigeIdPedido();
-    atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'C' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
-    atualizaLinhas("UPDATE TEstProdutoMovimento SET Valido = 'N' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+    atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'C' "
+                   "WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+    atualizaLinhas("UPDATE TEstProdutoMovimento SET Valido = 'N' "
+                   "WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
     DevolveNumerosSerie();
 }
 
 void TItensPedido::AnulaCancelamento() {
     exigeIdPedido();
-    atualizaLinhas("UPDATE TEstProdutoMovimento SET Valido = 'S' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
-    atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'R' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+    atualizaLinhas("UPDATE TEstProdutoMovimento SET Valido = 'S' "
+                   "WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
+    atualizaLinhas("UPDATE TEstProdutoMovimentoLote SET Status = 'R' "
+                   "WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
 }
 
 void TItensPedido::DevolveNumerosSerie() {
