@@ -36,6 +36,7 @@
 #include "converter/sources/servers/UDriverVectorSolution.h"
 #include "converter/sources/servers/UDriverViasoft.h"
 #include "converter/sources/servers/UDriverWebMais.h"
+#include "converter/sources/servers/UDriverXBurg.h"
 #include "converter/sources/servers/UDriverZanthus.h"
 
 namespace URegistroDrivers {
@@ -74,6 +75,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Vedas", ClasseDriver<TDriverVedas>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());
     drivers.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
+    drivers.Registra("xBurg (Pontes e Lacerda)", ClasseDriver<TDriverXBurg>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
     drivers.Registra("SGMaster", ClasseDriver<TDriverSGMaster>());
     drivers.Registra("Bom Controle (.csv)", ClasseDriver<TDriverBomControle>());

@@ -68,6 +68,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Vedas", "Vedas"},
         {"Viasoft (revisar)", "Viasoft"},
         {"WebMais (csv) ", "WebMais"},
+        {"xBurg (Pontes e Lacerda)", "XBurg"},
         {"Zanthus", "Zanthus"},
         {"SGMaster", "SGMaster"},
         {"Bom Controle (.csv)", "BomControle"},
