@@ -19,6 +19,7 @@
 #include "converter/sources/files/UDriverUltraSistemas.h"
 #include "converter/sources/files/UDriverVedas.h"
 #include "converter/sources/servers/UDriverAgiss.h"
+#include "converter/sources/servers/UDriverBSTSystem.h"
 #include "converter/sources/servers/UDriverBling.h"
 #include "converter/sources/servers/UDriverBomControle.h"
 #include "converter/sources/servers/UDriverCSV.h"
@@ -47,6 +48,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Athenas", ClasseDriver<TDriverAthenas>());
     drivers.Registra("Auto Flex v17", ClasseDriver<TDriverAutoFlex>());
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
+    drivers.Registra("BST System", ClasseDriver<TDriverBSTSystem>());
     drivers.Registra("Bling (.csv) ", ClasseDriver<TDriverBling>());
     drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());

@@ -40,6 +40,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Athenas", "Athenas"},
         {"Auto Flex v17", "AutoFlex"},
         {"Arquivo *.csv", "CSV"},
+        {"BST System", "BSTSystem"},
         {"Bling (.csv) ", "Bling"},
         {"Celta", "Celta"},
         {"Compufour", "Compufour"},

@@ -13,6 +13,7 @@
 
 #include "platform/LeitorAccess.h"
 #include "platform/SourceJet.h"
+#include "converter/engine/UConfig.h"
 #include "converter/engine/UDriver.h"
 #include "platform/DateTime.h"
 #include "platform/SourceStaging.h"
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -104,6 +106,26 @@ inline std::string FalhaAoAbrir(TImplementacao& implementacao) {
     implementacao.Fecha();
     return falha;
 }
+
+// Veredor's configuration read from an ini file in pasta whose section
+// [Conversao] holds the key (a driver's setting), while it lives.
+class TConfiguracaoComChave {
+public:
+    TConfiguracaoComChave(const std::string& pasta, const std::string& chave, const std::string& valor) {
+        std::ofstream(pasta + "/veredor.ini") << "[Dados]\nDatabase=destino\n[Conversao]\n" << chave << "=" << valor
+                                              << "\n";
+        FConfiguracao = std::make_unique<TConfiguracao>(pasta + "/veredor", pasta + "/sistema.ini");
+        FAnterior = Configuracao;
+        Configuracao = FConfiguracao.get();
+    }
+    ~TConfiguracaoComChave() { Configuracao = FAnterior; }
+    TConfiguracaoComChave(const TConfiguracaoComChave&) = delete;
+    TConfiguracaoComChave& operator=(const TConfiguracaoComChave&) = delete;
+
+private:
+    std::unique_ptr<TConfiguracao> FConfiguracao;
+    TConfiguracao* FAnterior = nullptr;
+};
 
 // A date of a Jet date column.
 inline Variant Data(int ano, int mes, int dia) { return Variant(SysUtils::EncodeDate(ano, mes, dia)); }
