@@ -32,6 +32,7 @@
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
+#include "converter/sources/servers/UDriverSatSistemas.h"
 #include "converter/sources/servers/UDriverTotvsCSV.h"
 #include "converter/sources/servers/UDriverUnicodeCSV.h"
 #include "converter/sources/servers/UDriverVectorSolution.h"
@@ -68,6 +69,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
     drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
+    drivers.Registra("Sat Sistemas", ClasseDriver<TDriverSatSistemas>());
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());

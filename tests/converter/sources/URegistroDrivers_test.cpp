@@ -60,6 +60,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"SGF (não testado)", "SGF"},
         {"SGVidros", "SGVidros"},
         {"Safe System", "Fire"},
+        {"Sat Sistemas", "SatSistemas"},
         {"Siace (v1060)", "Siace"},
         {"Solution", "Solution"},
         {"Totvs (.csv) ", "TotvsCSV"},
