@@ -28,6 +28,7 @@
 #include "converter/sources/servers/UDriverFarmaFacil.h"
 #include "converter/sources/servers/UDriverGenericoDBF.h"
 #include "converter/sources/servers/UDriverLionCSV.h"
+#include "converter/sources/servers/UDriverMaestro.h"
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverSGF.h"
@@ -60,6 +61,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
+    drivers.Registra("Maestro", ClasseDriver<TDriverMaestro>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());

@@ -51,6 +51,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Sistema Genérico Clipper *.dbf", "GenericoDBF"},
         {"GFIL Sistemas", "Gfil"},
         {"Lion (csv) ", "LionCSV"},
+        {"Maestro", "Maestro"},
         {"Mark Sistemas", "MarkSistemas"},
         {"NewStandard (csv) ", "NewStandard"},
         {"Nex (.csv) (revisar)", "Nex"},
