@@ -41,6 +41,7 @@
 #include "converter/sources/servers/UDriverWebMais.h"
 #include "converter/sources/servers/UDriverXBurg.h"
 #include "converter/sources/servers/UDriverZanthus.h"
+#include "converter/sources/servers/UDriverZazCentauroEasy.h"
 
 namespace URegistroDrivers {
 
@@ -55,6 +56,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
+    drivers.Registra("ZazCentauro Easy", ClasseDriver<TDriverZazCentauroEasy>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());

@@ -45,6 +45,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Celta", "Celta"},
         {"Compufour", "Compufour"},
         {"Conectiva", "Conectiva"},
+        {"ZazCentauro Easy", "ZazCentauroEasy"},
         {"Emissor Gratuito SEFAZ", "EmissorGratuitoSefaz"},
         {"Farma Fácil", "FarmaFacil"},
         {"Fire Sistemas", "Fire"},
