@@ -5,13 +5,11 @@
 // and never written, and a wrong password gives one clear message.
 #include "converter/sources/servers/UDriverBSTSystem.h"
 
-#include "converter/engine/UImportador.h"
-#include "converter/engine/UParametrosVdr.h"
 #include "platform/SourceStaging.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/FixturaAccess.h"
+#include "tests/converter/sources/servers/TesteDriverAccess.h"
 #include "tests/support/AmostrasAccess.h"
-#include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -262,48 +260,9 @@ INSTANTIATE_TEST_SUITE_P(BSTSystem, ConformidadeDriver, ::testing::Values(&Conte
 
 namespace {
 
-class DriverBSTTest : public ::testing::Test {
+class DriverBSTTest : public FixturaAccess::TTesteDriver {
 protected:
-    void SetUp() override {
-        UParametrosVdr::Reinicia();
-        Leitura = Destino.OpenSecondConnection();
-    }
-    void Inicia(const std::string& arquivo) {
-        Respostas.Arquivo = arquivo;
-        Registro.Registra("BST System", ClasseDriver<TDriverBSTSystem>());
-        Registro.Ativa(Registro.GetClasse(Registro.Count() - 1), &Respostas);
-    }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("sem " + nome);
-    }
-    void Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        importador.Executa(dados);
-        implementacao.Fecha();
-    }
-    double Soma(const std::string& sql) {
-        TSQLQuery q(Leitura.get());
-        q.SQL().SetText(sql);
-        q.Open();
-        return q.Fields(0).AsFloat();
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{semente()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::unique_ptr<TSQLConnection> Leitura;
+    DriverBSTTest() : TTesteDriver("BST System", ClasseDriver<TDriverBSTSystem>(), semente()) {}
 };
 
 }  // namespace

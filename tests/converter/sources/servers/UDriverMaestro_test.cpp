@@ -7,14 +7,12 @@
 // and a real file is staged with it and never written.
 #include "converter/sources/servers/UDriverMaestro.h"
 
-#include "converter/engine/UImportador.h"
-#include "converter/engine/UParametrosVdr.h"
 #include "converter/sources/servers/UClienteMaestro.h"
 #include "platform/SourceStaging.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/FixturaAccess.h"
+#include "tests/converter/sources/servers/TesteDriverAccess.h"
 #include "tests/support/AmostrasAccess.h"
-#include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -205,48 +203,9 @@ INSTANTIATE_TEST_SUITE_P(Maestro, ConformidadeDriver, ::testing::Values(&Context
 
 namespace {
 
-class DriverMaestroTest : public ::testing::Test {
+class DriverMaestroTest : public FixturaAccess::TTesteDriver {
 protected:
-    void SetUp() override {
-        UParametrosVdr::Reinicia();
-        Leitura = Destino.OpenSecondConnection();
-    }
-    void Inicia(const std::string& arquivo) {
-        Respostas.Arquivo = arquivo;
-        Registro.Registra("Maestro", ClasseDriver<TDriverMaestro>());
-        Registro.Ativa(Registro.GetClasse(Registro.Count() - 1), &Respostas);
-    }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("sem " + nome);
-    }
-    void Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        importador.Executa(dados);
-        implementacao.Fecha();
-    }
-    double Soma(const std::string& sql) {
-        TSQLQuery q(Leitura.get());
-        q.SQL().SetText(sql);
-        q.Open();
-        return q.Fields(0).AsFloat();
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{semente()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::unique_ptr<TSQLConnection> Leitura;
+    DriverMaestroTest() : TTesteDriver("Maestro", ClasseDriver<TDriverMaestro>(), semente()) {}
 };
 
 }  // namespace

@@ -6,13 +6,11 @@
 // file is staged and never written.
 #include "converter/sources/servers/UDriverSatSistemas.h"
 
-#include "converter/engine/UImportador.h"
-#include "converter/engine/UParametrosVdr.h"
 #include "platform/SourceStaging.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/FixturaAccess.h"
+#include "tests/converter/sources/servers/TesteDriverAccess.h"
 #include "tests/support/AmostrasAccess.h"
-#include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -333,48 +331,9 @@ INSTANTIATE_TEST_SUITE_P(SatSistemas, ConformidadeDriver, ::testing::Values(&Con
 
 namespace {
 
-class DriverSatTest : public ::testing::Test {
+class DriverSatTest : public FixturaAccess::TTesteDriver {
 protected:
-    void SetUp() override {
-        UParametrosVdr::Reinicia();
-        Leitura = Destino.OpenSecondConnection();
-    }
-    void Inicia(const std::string& arquivo) {
-        Respostas.Arquivo = arquivo;
-        Registro.Registra("Sat Sistemas", ClasseDriver<TDriverSatSistemas>());
-        Registro.Ativa(Registro.GetClasse(Registro.Count() - 1), &Respostas);
-    }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("sem " + nome);
-    }
-    void Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        importador.Executa(dados);
-        implementacao.Fecha();
-    }
-    double Soma(const std::string& sql) {
-        TSQLQuery q(Leitura.get());
-        q.SQL().SetText(sql);
-        q.Open();
-        return q.Fields(0).AsFloat();
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::unique_ptr<TSQLConnection> Leitura;
+    DriverSatTest() : TTesteDriver("Sat Sistemas", ClasseDriver<TDriverSatSistemas>(), Conformidade::CidadesPadrao()) {}
 };
 
 }  // namespace

@@ -4,12 +4,11 @@
 // that is no Access file show what the staging of real files answers.
 #include "converter/sources/servers/UDriverXBurg.h"
 
-#include "converter/engine/UParametrosVdr.h"
 #include "platform/SourceStaging.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/FixturaAccess.h"
+#include "tests/converter/sources/servers/TesteDriverAccess.h"
 #include "tests/support/AmostrasAccess.h"
-#include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -88,20 +87,9 @@ INSTANTIATE_TEST_SUITE_P(XBurg, ConformidadeDriver, ::testing::Values(&Contexto)
 
 namespace {
 
-class DriverXBurgTest : public ::testing::Test {
+class DriverXBurgTest : public FixturaAccess::TTesteDriver {
 protected:
-    void SetUp() override { UParametrosVdr::Reinicia(); }
-    void TearDown() override { UParametrosVdr::Reinicia(); }
-    void Inicia(const std::string& arquivo) {
-        Respostas.Arquivo = arquivo;
-        Registro.Registra("xBurg (Pontes e Lacerda)", ClasseDriver<TDriverXBurg>());
-        Registro.Ativa(Registro.GetClasse(Registro.Count() - 1), &Respostas);
-    }
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
+    DriverXBurgTest() : TTesteDriver("xBurg (Pontes e Lacerda)", ClasseDriver<TDriverXBurg>(), Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()) {}
 };
 
 }  // namespace

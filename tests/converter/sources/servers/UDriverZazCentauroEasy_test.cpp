@@ -8,13 +8,11 @@
 // are staged and never written.
 #include "converter/sources/servers/UDriverZazCentauroEasy.h"
 
-#include "converter/engine/UImportador.h"
-#include "converter/engine/UParametrosVdr.h"
 #include "platform/SourceStaging.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/FixturaAccess.h"
+#include "tests/converter/sources/servers/TesteDriverAccess.h"
 #include "tests/support/AmostrasAccess.h"
-#include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -319,48 +317,14 @@ INSTANTIATE_TEST_SUITE_P(ZazCentauroEasy, ConformidadeDriver, ::testing::Values(
 
 namespace {
 
-class DriverZazTest : public ::testing::Test {
+class DriverZazTest : public FixturaAccess::TTesteDriver {
 protected:
-    void SetUp() override {
-        UParametrosVdr::Reinicia();
-        Leitura = Destino.OpenSecondConnection();
-    }
+    DriverZazTest() : TTesteDriver("ZazCentauro Easy", ClasseDriver<TDriverZazCentauroEasy>(), semente()) {}
+    // Starts the driver over the folder.
     void Inicia(const std::string& pasta) {
         Respostas.Pasta = pasta;
-        Registro.Registra("ZazCentauro Easy", ClasseDriver<TDriverZazCentauroEasy>());
-        Registro.Ativa(Registro.GetClasse(Registro.Count() - 1), &Respostas);
+        Ativa();
     }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("sem " + nome);
-    }
-    void Importa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        importador.Executa(dados);
-        implementacao.Fecha();
-    }
-    double Soma(const std::string& sql) {
-        TSQLQuery q(Leitura.get());
-        q.SQL().SetText(sql);
-        q.Open();
-        return q.Fields(0).AsFloat();
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{semente()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::unique_ptr<TSQLConnection> Leitura;
 };
 
 }  // namespace
@@ -399,8 +363,7 @@ TEST_F(DriverZazTest, AFolderLackingAnyOfItsFilesIsRefused) {
     }
     Respostas.Pasta.reset();
     try {
-        Registro.Registra("ZazCentauro Easy", ClasseDriver<TDriverZazCentauroEasy>());
-        Registro.Ativa(Registro.GetClasse(Registro.Count() - 1), &Respostas);
+        Ativa();
         ADD_FAILURE() << "started";
     } catch (const EDriverInitializationError& e) {
         EXPECT_EQ(e.Message(), "Não foi selecionada nenhuma pasta!");
