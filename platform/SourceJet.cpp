@@ -60,7 +60,27 @@ std::string sibling(const fs::path& folder, const std::string& name) {
     return found.empty() ? "" : (folder / found).string();
 }
 
+TStageAccess& stageAccess() {
+    static TStageAccess stage;
+    return stage;
+}
+
+void stageAccessFile(TStagingDatabase& db, const std::string& file, const std::string& password,
+                     const std::string& schema = "main") {
+    if (const TStageAccess& stage = stageAccess()) {
+        stage(db, file, password, schema);
+        return;
+    }
+    LeitorAccess::Stage(db, file, {.Password = password, .Schema = schema});
+}
+
 }  // namespace
+
+TStageAccess SetStageAccess(TStageAccess stage) {
+    TStageAccess before = std::move(stageAccess());
+    stageAccess() = std::move(stage);
+    return before;
+}
 
 std::string LocalPath(const std::string& path) {
     std::error_code ec;
@@ -116,7 +136,7 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
             std::string file = sibling(folder, schema);
             if (file.empty()) return false;
             if (isAccessFile(file)) {
-                LeitorAccess::Stage(db, file, {.Password = password, .Schema = schema});
+                stageAccessFile(db, file, password, schema);
             } else {
                 LeitorDBF::Stage(db, file, {.Schema = schema});
             }
@@ -129,14 +149,14 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     }
     if (!fs::is_regular_file(source, ec)) throw ESourceDatabaseError("Arquivo \"" + source + "\" não encontrado");
     auto staging = std::make_unique<TStagingDatabase>();
-    LeitorAccess::Stage(*staging, source, {.Password = password});
+    stageAccessFile(*staging, source, password);
     fs::path folder = fs::path(source).parent_path();
     auto loader = [folder, password](TStagingDatabase& db, const std::string& schema, const std::string& table) {
         if (!table.empty()) return false;  // the file's own tables are all there
         std::string file = sibling(folder, schema);
         if (file.empty()) return false;
         if (isAccessFile(file)) {
-            LeitorAccess::Stage(db, file, {.Password = password, .Schema = schema});
+            stageAccessFile(db, file, password, schema);
         } else {
             LeitorDBF::Stage(db, file, {.Schema = schema});
         }

@@ -20,10 +20,12 @@
 
 #include "platform/SourceBackend.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 struct TSourceSettings;
+class TStagingDatabase;
 
 namespace SourceJet {
 
@@ -36,5 +38,14 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
 // exists, else with "\" read as "/", and its last part found without
 // regard to case. As given when none is found.
 std::string LocalPath(const std::string& path);
+
+// How an Access file is staged into the database: by LeitorAccess (libmdb)
+// unless another reading is set. Nothing on this platform writes Access
+// files, so the tests set one that stages their fixture tables, as libmdb's
+// reading leaves them, for the files they made; an empty one restores
+// libmdb's. Answers the reading it replaces.
+using TStageAccess = std::function<void(TStagingDatabase& db, const std::string& file, const std::string& password,
+                                        const std::string& schema)>;
+TStageAccess SetStageAccess(TStageAccess stage);
 
 }  // namespace SourceJet

@@ -20,6 +20,7 @@
 #include "converter/sources/files/UDriverVedas.h"
 #include "converter/sources/files/UDriverZazCentauro.h"
 #include "converter/sources/servers/UDriverAgiss.h"
+#include "converter/sources/servers/UDriverBSTSystem.h"
 #include "converter/sources/servers/UDriverBling.h"
 #include "converter/sources/servers/UDriverBomControle.h"
 #include "converter/sources/servers/UDriverCSV.h"
@@ -30,19 +31,23 @@
 #include "converter/sources/servers/UDriverGenericoDBF.h"
 #include "converter/sources/servers/UDriverLcSistemas.h"
 #include "converter/sources/servers/UDriverLionCSV.h"
+#include "converter/sources/servers/UDriverMaestro.h"
 #include "converter/sources/servers/UDriverMegaSystem.h"
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverPowerStock.h"
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
+#include "converter/sources/servers/UDriverSatSistemas.h"
 #include "converter/sources/servers/UDriverTotvsCSV.h"
 #include "converter/sources/servers/UDriverUniCheff.h"
 #include "converter/sources/servers/UDriverUnicodeCSV.h"
 #include "converter/sources/servers/UDriverVectorSolution.h"
 #include "converter/sources/servers/UDriverViasoft.h"
 #include "converter/sources/servers/UDriverWebMais.h"
+#include "converter/sources/servers/UDriverXBurg.h"
 #include "converter/sources/servers/UDriverZanthus.h"
+#include "converter/sources/servers/UDriverZazCentauroEasy.h"
 
 namespace URegistroDrivers {
 
@@ -52,12 +57,14 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Athenas", ClasseDriver<TDriverAthenas>());
     drivers.Registra("Auto Flex v17", ClasseDriver<TDriverAutoFlex>());
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
+    drivers.Registra("BST System", ClasseDriver<TDriverBSTSystem>());
     drivers.Registra("Bling (.csv) ", ClasseDriver<TDriverBling>());
     drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
     drivers.Registra("DigiSat", ClasseDriver<TDriverDigiSat>());
     drivers.Registra("ZazCentauro (1.4.550)", ClasseDriver<TDriverZazCentauro>());
+    drivers.Registra("ZazCentauro Easy", ClasseDriver<TDriverZazCentauroEasy>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Mega System", ClasseDriver<TDriverMegaSystem>());
@@ -66,6 +73,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
     drivers.Registra("LC Sistemas", ClasseDriver<TDriverLcSistemas>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
+    drivers.Registra("Maestro", ClasseDriver<TDriverMaestro>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
@@ -76,6 +84,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
     drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
+    drivers.Registra("Sat Sistemas", ClasseDriver<TDriverSatSistemas>());
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());
@@ -86,6 +95,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Vedas", ClasseDriver<TDriverVedas>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());
     drivers.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
+    drivers.Registra("xBurg (Pontes e Lacerda)", ClasseDriver<TDriverXBurg>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
     drivers.Registra("SGMaster", ClasseDriver<TDriverSGMaster>());
     drivers.Registra("Bom Controle (.csv)", ClasseDriver<TDriverBomControle>());

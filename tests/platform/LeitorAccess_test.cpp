@@ -1,6 +1,7 @@
 #include "platform/LeitorAccess.h"
 
 #include "platform/SourceSQLite.h"
+#include "tests/support/AmostrasAccess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sample(const std::string& name) {
-    fs::path p = TestSupport::SharedFixturePath("access/" + name);
-    return p.empty() || !fs::exists(p) ? std::string() : p.string();
-}
+std::string sample(const std::string& name) { return AmostrasAccess::Amostra(name); }
 
 #define NEED_SAMPLE(var, name)                                                  \
     std::string var = sample(name);                                             \
@@ -42,15 +40,9 @@ struct Staged {
     }
 };
 
-std::vector<char> bytesOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::vector<char> bytesOf(const std::string& file) { return AmostrasAccess::Bytes(file); }
 
-void write(const std::string& file, const std::vector<char>& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
+void write(const std::string& file, const std::vector<char>& bytes) { AmostrasAccess::Grava(file, bytes); }
 
 TEST(LeitorAccessTest, Jet3SampleHasEveryTableAndRowWithTypes) {
     NEED_SAMPLE(file, "nwind.mdb");
@@ -129,39 +121,7 @@ TEST(LeitorAccessTest, Jet4SampleKeepsItsDatesAndTexts) {
 
 // The database password as Access keeps it, written into a copy.
 void setPassword(const std::string& file, const std::u16string& password) {
-    std::vector<char> bytes = bytesOf(file);
-    std::vector<unsigned char> header(bytes.begin(), bytes.begin() + 0x98);
-    // RC4 of the fixed key over the header from 0x18.
-    auto keystream = [](size_t n) {
-        const unsigned char key[4] = {0xc7, 0xda, 0x39, 0x6b};
-        unsigned char st[256];
-        for (int i = 0; i < 256; ++i) st[i] = static_cast<unsigned char>(i);
-        for (int i = 0, j = 0; i < 256; ++i) {
-            j = (j + st[i] + key[i % 4]) & 0xff;
-            std::swap(st[i], st[j]);
-        }
-        std::vector<unsigned char> out;
-        for (int i = 0, j = 0; out.size() < n;) {
-            i = (i + 1) & 0xff;
-            j = (j + st[i]) & 0xff;
-            std::swap(st[i], st[j]);
-            out.push_back(st[(st[i] + st[j]) & 0xff]);
-        }
-        return out;
-    };
-    auto ks = keystream(128);
-    for (size_t i = 0; i < 128; ++i) header[0x18 + i] ^= ks[i];
-    double created = 0;
-    std::memcpy(&created, &header[0x72], 8);
-    uint32_t days = uint32_t(int32_t(created));
-    for (size_t i = 0; i < 40; ++i) {
-        char16_t ch = i / 2 < password.size() ? password[i / 2] : 0;
-        unsigned char b = static_cast<unsigned char>(i % 2 ? ch >> 8 : ch & 0xff);
-        header[0x42 + i] = b ^ static_cast<unsigned char>(days >> (8 * (i % 4)));
-    }
-    for (size_t i = 0; i < 128; ++i) header[0x18 + i] ^= ks[i];
-    std::copy(header.begin(), header.end(), bytes.begin());
-    write(file, bytes);
+    AmostrasAccess::GravaSenha(file, password);
 }
 
 TEST(LeitorAccessTest, DatabasePasswordMustMatch) {

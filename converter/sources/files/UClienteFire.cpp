@@ -1,7 +1,7 @@
 #include "converter/sources/files/UClienteFire.h"
 
 #include "converter/engine/UMapaLeitura.h"
-#include "converter/sources/files/ULeitoresComuns.h"
+#include "converter/sources/leitura/ULeitoresComuns.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UEndereco.h"
 #include "domain/masterdata/UPessoa.h"

@@ -1,7 +1,7 @@
 #include "converter/sources/files/UProdutoGfil.h"
 
 #include "converter/engine/UMapaLeitura.h"
-#include "converter/sources/files/ULeitoresComuns.h"
+#include "converter/sources/leitura/ULeitoresComuns.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UProdutoIntf.h"
 #include "platform/DataSet.h"

@@ -1,7 +1,7 @@
 #include "converter/sources/files/UProdutoPuma.h"
 
 #include "converter/engine/UMapaLeitura.h"
-#include "converter/sources/files/ULeitoresComuns.h"
+#include "converter/sources/leitura/ULeitoresComuns.h"
 #include "platform/DataSet.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"

@@ -8,6 +8,7 @@
 #include "platform/DateTime.h"
 
 #include <memory>
+#include <string>
 
 class TContaPagar;
 class TContaPagarVorn;
@@ -21,5 +22,10 @@ void Importada(TContaPagarVorn& conta, int idTipoDespesa = 1);
 // The single instalment: the document's value, due on the date given,
 // issued on the document's issue date.
 std::unique_ptr<TParcelaAPagar> ParcelaUnica(const TContaPagar& conta, TDateTime vencimento);
+
+// The target's supplier that keeps the source's code in its Matricula (the
+// readers whose suppliers take new ids; the products of those systems name
+// their supplier by that code too); 0 when none does.
+int IdFornecedorPorMatricula(const std::string& matricula);
 
 }  // namespace UPagarImportado

@@ -12,6 +12,17 @@ std::string NomeCliente(int32_t idCliente) {
     return VarToStr(SelectValueParams("SELECT Nome FROM TRecCliente WHERE IdCliente = ?", {Variant(idCliente)}));
 }
 
+TClienteMatricula ClientePorMatricula(const std::string& matricula) {
+    TClienteMatricula cliente;
+    Variant id = SelectValueParams("SELECT FIRST 1 IdCliente FROM TRecCliente WHERE Matricula = ? ORDER BY IdCliente",
+                                   {Variant(matricula)});
+    if (!id.IsNullOrEmpty()) {
+        cliente.IdCliente = int32_t(id.AsInteger());
+        cliente.Nome = NomeCliente(cliente.IdCliente);
+    }
+    return cliente;
+}
+
 std::unique_ptr<TParcelaReceber> ParcelaUnica(const TContaReceber& documento, TDateTime vencimento,
                                               TDateTime ultimoRecebimento, std::string cliente) {
     auto parcela = TParcelaReceber::Create();

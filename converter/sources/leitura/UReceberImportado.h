@@ -29,6 +29,15 @@ namespace UReceberImportado {
 // when the target has none.
 std::string NomeCliente(int32_t idCliente);
 
+// The target's client that keeps the source's code in its Matricula (the
+// readers whose clients take new ids): its id and name; 0 and an empty name
+// when none does (the receivable's save then refuses the row).
+struct TClienteMatricula {
+    int32_t IdCliente = 0;
+    std::string Nome;
+};
+TClienteMatricula ClientePorMatricula(const std::string& matricula);
+
 // --- the single instalment ----------------------------------------------------
 
 // The document's single instalment, open in full: document number, issue,

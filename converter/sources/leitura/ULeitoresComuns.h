@@ -1,6 +1,7 @@
 #pragma once
 // What the client, supplier and product readers of the Fire Sistemas, Safe
-// System, GFIL and Puma Sistemas systems do alike: the column conversions
+// System, GFIL and Puma Sistemas systems, and of the Access systems, do
+// alike: the column conversions
 // their maps share and the product values none of these systems has a
 // column for. Each reader keeps its own map and named operations; these
 // are the pieces those call.
@@ -10,6 +11,7 @@
 #include "domain/masterdata/UPessoa.h"
 #include "platform/Currency.h"
 #include "platform/Utf8.h"
+#include "platform/Variant.h"
 
 #include <string>
 #include <string_view>
@@ -32,6 +34,12 @@ void NomeMae(TPessoaFisica& pf, std::string_view nome);
 // Upper case only, accents kept: UMapaLeitura::Maiuscula.
 // The city of the IBGE code (none: no city), whose CEP the address takes.
 void CidadePorCodigoIBGE(TEndereco& endereco, std::string_view codigo);
+
+// ---- Values ----
+
+// A money column (or a number) as money, rounded once to four decimals,
+// handed on as the double the product's prices and costs keep; NULL gives 0.
+double Dinheiro(const Variant& valor);
 
 // ---- Products ----
 // Setters for a reader's map; P is the reader, which gives its own

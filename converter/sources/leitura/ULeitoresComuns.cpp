@@ -1,4 +1,4 @@
-#include "converter/sources/files/ULeitoresComuns.h"
+#include "converter/sources/leitura/ULeitoresComuns.h"
 
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UCidade.h"
@@ -16,6 +16,8 @@ void NomeMae(TPessoaFisica& pf, std::string_view nome) { pf.Filiacao = ::Filiaca
 void CidadePorCodigoIBGE(TEndereco& endereco, std::string_view codigo) {
     endereco.SetCidade(URegrasLeitura::CidadePorIBGE(codigo));
 }
+
+double Dinheiro(const Variant& valor) { return UMapaLeitura::Decimal(valor).ToDouble(); }
 
 void ValoresSemColuna(UProdutoVorn::TProduto& p) {
     p.Decimais = 2;
