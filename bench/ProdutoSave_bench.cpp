@@ -126,10 +126,13 @@ TTempo PeloRegistro(const std::string& destino, int n) {
 
 int main(int argc, char** argv) {
     bool manter = false;
+    bool semServidor = false;
     std::vector<int> tamanhos;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--manter") {
+        if (a == "--sem-servidor") {
+            semServidor = true;
+        } else if (a == "--manter") {
             manter = true;
         } else if (a == "--escrita-forcada") {
             EscritaForcada = true;
@@ -143,32 +146,36 @@ int main(int argc, char** argv) {
     try {
         const fs::path pasta = fs::temp_directory_path() / ("veredor_bench_produto_" + std::to_string(getpid()));
         fs::create_directories(pasta);
-        Cabecalho("products");
-        double primeiro = 0;
-        double primeiroCpu = 0;
-        int n0 = 0;
-        for (int n : tamanhos) {
-            const std::string registro = CaminhoDestino(pasta, "registro_" + std::to_string(n) + ".fdb");
-            const std::string bruto = CaminhoDestino(pasta, "bruto_" + std::to_string(n) + ".fdb");
-            CriaDestinoProdutos(registro);
-            CriaDestinoProdutos(bruto);
-            const TTempo r = PeloRegistro(registro, n);
-            const TMedida b = EscreveBruto(bruto, r.Carga, n);
-            Relata("products", n, 0, r.Medida, b);
-            if (primeiro == 0) {
-                primeiro = r.Medida.Parede;
-                primeiroCpu = r.Medida.Cpu;
-                n0 = n;
-            } else {
-                std::printf("  %.2f x the time of %d, %.2f x its processor time\n", r.Medida.Parede / primeiro, n0,
-                            r.Medida.Cpu / primeiroCpu);
-            }
-            std::fflush(stdout);
-            if (!manter) {
-                RemoveDestino(registro);
-                RemoveDestino(bruto);
+        for (bool servidor : Lados(semServidor)) {
+            UsaServidor(servidor);
+            Cabecalho("products");
+            double primeiro = 0;
+            double primeiroCpu = 0;
+            int n0 = 0;
+            for (int n : tamanhos) {
+                const std::string registro = CaminhoDestino(pasta, "registro_" + std::to_string(n) + ".fdb");
+                const std::string bruto = CaminhoDestino(pasta, "bruto_" + std::to_string(n) + ".fdb");
+                CriaDestinoProdutos(registro);
+                CriaDestinoProdutos(bruto);
+                const TTempo r = PeloRegistro(registro, n);
+                const TMedida b = EscreveBruto(bruto, r.Carga, n);
+                Relata("products", n, 0, r.Medida, b);
+                if (primeiro == 0) {
+                    primeiro = r.Medida.Parede;
+                    primeiroCpu = r.Medida.Cpu;
+                    n0 = n;
+                } else {
+                    std::printf("  %.2f x the time of %d, %.2f x its processor time\n", r.Medida.Parede / primeiro, n0,
+                                r.Medida.Cpu / primeiroCpu);
+                }
+                std::fflush(stdout);
+                if (!manter) {
+                    RemoveDestino(registro);
+                    RemoveDestino(bruto);
+                }
             }
         }
+        UsaServidor(false);
         if (!manter) {
             fs::remove_all(pasta);
         }
