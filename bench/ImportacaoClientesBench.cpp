@@ -273,7 +273,9 @@ int main(int argc, char** argv) {
             double primeiroCpu = 0;
             for (size_t k = 0; k < tamanhos.size(); ++k) {
                 int n = tamanhos[k];
-                std::string origem = arquivo("solution" + std::to_string(n) + ".fdb");
+                // A source of each side's own: the embedded side's stays until the end.
+                std::string origem =
+                    arquivo((servidor ? "servidor_solution" : "solution") + std::to_string(n) + ".fdb");
                 std::string destino = CaminhoDestino(pasta, "vorn" + std::to_string(n) + ".fdb");
                 std::string bruto = CaminhoDestino(pasta, "bruto" + std::to_string(n) + ".fdb");
                 CriaOrigem(origem, n);
