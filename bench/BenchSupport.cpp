@@ -11,7 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <set>
+
+#include <unistd.h>
+
+#ifdef VEREDOR_BENCH_SERVIDOR
+#include "tests/support/FirebirdServer.h"
+#endif
 
 #include <unistd.h>
 
@@ -39,24 +48,111 @@ double Processador() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-std::string CaminhoDestino(const fs::path& pasta, const std::string& nome) { return (pasta / nome).string(); }
+namespace {
 
-void RemoveDestino(const std::string& caminho) { fs::remove(caminho); }
+#ifdef VEREDOR_BENCH_SERVIDOR
+std::optional<TestSupport::FirebirdServer> Servidor;
+#endif
+// The targets CaminhoDestino placed on the server.
+std::set<std::string> NoServidor;
 
-void Configura(TSQLConnection& conexao, const std::string& caminho) {
+void configuraLocal(TSQLConnection& conexao, const std::string& caminho) {
     conexao.Params().SetValue("DataBase", caminho);
     conexao.Params().SetValue("User_Name", "SYSDBA");
     conexao.Params().SetValue("Password", "masterkey");
 }
 
+}  // namespace
+
+bool ServidorDisponivel(std::string& porque) {
+#ifdef VEREDOR_BENCH_SERVIDOR
+    TestSupport::FirebirdServer servidor = TestSupport::FirebirdServer::FromEnvironment();
+    if (!servidor.Available()) {
+        porque = servidor.Missing + " is not set (source the test servers' exports)";
+        return false;
+    }
+    return true;
+#else
+    porque = "built without the tests' support";
+    return false;
+#endif
+}
+
+void UsaServidor(bool ligado) {
+#ifdef VEREDOR_BENCH_SERVIDOR
+    if (ligado) {
+        Servidor = TestSupport::FirebirdServer::FromEnvironment();
+    } else {
+        Servidor.reset();
+    }
+#else
+    (void)ligado;
+#endif
+}
+
+std::vector<bool> Lados(bool semServidor) {
+    std::string porque;
+    if (semServidor) {
+        return {false};
+    }
+    if (!ServidorDisponivel(porque)) {
+        std::printf("no figures against the loopback server: %s\n", porque.c_str());
+        return {false};
+    }
+    return {false, true};
+}
+
+const char* Lado() {
+#ifdef VEREDOR_BENCH_SERVIDOR
+    return Servidor ? " (server)" : "";
+#else
+    return "";
+#endif
+}
+
+std::string CaminhoDestino(const fs::path& pasta, const std::string& nome) {
+#ifdef VEREDOR_BENCH_SERVIDOR
+    if (Servidor) {
+        std::string caminho =
+            (fs::path(Servidor->Dir) / ("veredor-bench-" + std::to_string(::getpid()) + "-" + nome)).string();
+        NoServidor.insert(caminho);
+        return caminho;
+    }
+#endif
+    return (pasta / nome).string();
+}
+
+void RemoveDestino(const std::string& caminho) {
+    NoServidor.erase(caminho);
+    std::error_code ignorado;
+    fs::remove(caminho, ignorado);
+}
+
+void Configura(TSQLConnection& conexao, const std::string& caminho) {
+#ifdef VEREDOR_BENCH_SERVIDOR
+    if (Servidor && NoServidor.count(caminho)) {
+        conexao.Params().SetValue("DataBase", Servidor->Target(caminho));
+        conexao.Params().SetValue("User_Name", Servidor->User);
+        conexao.Params().SetValue("Password", Servidor->Password);
+        return;
+    }
+#endif
+    configuraLocal(conexao, caminho);
+}
+
 void CriaDestino(const std::string& caminho, bool escritaForcada) {
     TSQLConnection conexao;
-    Configura(conexao, caminho);
+    configuraLocal(conexao, caminho);
     if (!escritaForcada) {
         conexao.Params().SetValue("ForcedWrites", "False");
     }
     DovSqlScript::CreateDatabaseFromScript(conexao, caminho, (RepoDir() / "tests/fixtures/vorn_schema.sql").string());
     conexao.Close();
+#ifdef VEREDOR_BENCH_SERVIDOR
+    if (Servidor && NoServidor.count(caminho)) {
+        TestSupport::HandToServer(*Servidor, caminho);
+    }
+#endif
 }
 
 int Conta(TSQLConnection& conexao, const std::string& tabela) {
@@ -194,16 +290,40 @@ std::vector<TCarga> LeCarga(TSQLConnection& conexao, const std::vector<TTabelaBr
     return carga;
 }
 
+namespace {
+
+// The kernel's high-water mark of the process's resident memory starts
+// again from what is resident now.
+void zeraPicoMemoria() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// VmHWM of /proc/self/status, in kilobytes (0 where it cannot be read).
+long picoMemoriaKb() {
+    std::ifstream status("/proc/self/status");
+    std::string linha;
+    while (std::getline(status, linha)) {
+        if (linha.rfind("VmHWM:", 0) == 0) {
+            return std::atol(linha.c_str() + 6);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 TCronometro::TCronometro(TSQLConnection& conexao)
     : FConexao(conexao),
       FParede(Agora()),
       FCpu(Processador()),
       FPreparos(conexao.PrepareCount()),
-      FExecucoes(conexao.ExecuteCount()) {}
+      FExecucoes(conexao.ExecuteCount()) {
+    zeraPicoMemoria();
+}
 
 TMedida TCronometro::Fim() const {
     return {Agora() - FParede, Processador() - FCpu, FConexao.PrepareCount() - FPreparos,
-            FConexao.ExecuteCount() - FExecucoes};
+            FConexao.ExecuteCount() - FExecucoes, picoMemoriaKb()};
 }
 
 TMedida EscreveBruto(const std::string& destino, const std::vector<TCarga>& carga, int linhasOrigem) {
@@ -299,16 +419,18 @@ TMedida EscreveBruto(const std::string& destino, const std::vector<TCarga>& carg
 }
 
 void Cabecalho(const char* rotulo) {
-    std::printf("%9s %7s %9s %9s %6s %9s %9s %6s %7s %7s %7s %7s\n", rotulo, "refused", "import/s", "raw/s",
-                "wall", "cpu imp/s", "cpu raw/s", "cpu", "imp s", "raw s", "prep/r", "exec/r");
+    std::printf("%9s %7s %9s %9s %6s %9s %9s %6s %7s %7s %7s %7s %7s %7s%s\n", rotulo, "refused", "import/s", "raw/s",
+                "wall", "cpu imp/s", "cpu raw/s", "cpu", "imp s", "raw s", "prep/r", "exec/r", "imp MB", "raw MB",
+                Lado());
 }
 
 void Relata(const char* rotulo, int n, int recusadas, const TMedida& imp, const TMedida& raw) {
     (void)rotulo;
-    std::printf("%9d %7d %9.0f %9.0f %6.2f %9.0f %9.0f %6.2f %7.2f %7.2f %7.3f %7.2f  (raw %.2f exec/row)\n", n,
-                recusadas, n / imp.Parede, n / raw.Parede, raw.Parede / imp.Parede, n / imp.Cpu, n / raw.Cpu,
-                raw.Cpu / imp.Cpu, imp.Parede, raw.Parede, double(imp.Preparos) / n, double(imp.Execucoes) / n,
-                double(raw.Execucoes) / n);
+    std::printf(
+        "%9d %7d %9.0f %9.0f %6.2f %9.0f %9.0f %6.2f %7.2f %7.2f %7.3f %7.2f %7.1f %7.1f  (raw %.2f exec/row)\n", n,
+        recusadas, n / imp.Parede, n / raw.Parede, raw.Parede / imp.Parede, n / imp.Cpu, n / raw.Cpu,
+        raw.Cpu / imp.Cpu, imp.Parede, raw.Parede, double(imp.Preparos) / n, double(imp.Execucoes) / n,
+        double(imp.PicoKb) / 1024, double(raw.PicoKb) / 1024, double(raw.Execucoes) / n);
     std::fflush(stdout);
 }
 
@@ -317,32 +439,37 @@ void Relata(const char* rotulo, int n, int recusadas, const TMedida& imp, const 
 namespace BenchSupport {
 
 void ComparaTamanhos(const char* rotulo, const std::string& pasta, const std::vector<int>& tamanhos, bool manter,
+                     bool semServidor,
                      const std::function<TComparacao(const std::string& registro, const std::string& bruto, int n)>& mede) {
     const fs::path local = fs::temp_directory_path() / (pasta + "_" + std::to_string(getpid()));
     fs::create_directories(local);
-    Cabecalho(rotulo);
-    double primeiro = 0;
-    double primeiroCpu = 0;
-    int n0 = 0;
-    for (int n : tamanhos) {
-        const std::string registro = CaminhoDestino(local, "registro_" + std::to_string(n) + ".fdb");
-        const std::string bruto = CaminhoDestino(local, "bruto_" + std::to_string(n) + ".fdb");
-        const TComparacao c = mede(registro, bruto, n);
-        Relata(rotulo, n, 0, c.Registro, c.Bruto);
-        if (primeiro == 0) {
-            primeiro = c.Registro.Parede;
-            primeiroCpu = c.Registro.Cpu;
-            n0 = n;
-        } else {
-            std::printf("  %.2f x the time of %d, %.2f x its processor time\n", c.Registro.Parede / primeiro, n0,
-                        c.Registro.Cpu / primeiroCpu);
-        }
-        std::fflush(stdout);
-        if (!manter) {
-            RemoveDestino(registro);
-            RemoveDestino(bruto);
+    for (bool servidor : Lados(semServidor)) {
+        UsaServidor(servidor);
+        Cabecalho(rotulo);
+        double primeiro = 0;
+        double primeiroCpu = 0;
+        int n0 = 0;
+        for (int n : tamanhos) {
+            const std::string registro = CaminhoDestino(local, "registro_" + std::to_string(n) + ".fdb");
+            const std::string bruto = CaminhoDestino(local, "bruto_" + std::to_string(n) + ".fdb");
+            const TComparacao c = mede(registro, bruto, n);
+            Relata(rotulo, n, 0, c.Registro, c.Bruto);
+            if (primeiro == 0) {
+                primeiro = c.Registro.Parede;
+                primeiroCpu = c.Registro.Cpu;
+                n0 = n;
+            } else {
+                std::printf("  %.2f x the time of %d, %.2f x its processor time\n", c.Registro.Parede / primeiro, n0,
+                            c.Registro.Cpu / primeiroCpu);
+            }
+            std::fflush(stdout);
+            if (!manter) {
+                RemoveDestino(registro);
+                RemoveDestino(bruto);
+            }
         }
     }
+    UsaServidor(false);
     if (!manter) {
         fs::remove_all(local);
     }

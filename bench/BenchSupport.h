@@ -29,15 +29,35 @@ double Agora();
 // too): steadier than the wall clock on a machine shared with other work.
 double Processador();
 
+// The connection's database and login: the loopback server's name and
+// test login for a target CaminhoDestino placed on it, the embedded engine
+// for every other file (sources among them).
 void Configura(TSQLConnection& conexao, const std::string& caminho);
 
-// The path of a target named nome in pasta.
+// The loopback Firebird server of the tests (scripts/test-servers, its
+// exports sourced): true when this benchmark can reach it (built with the
+// tests' support and the exports set); otherwise false and porque says why.
+bool ServidorDisponivel(std::string& porque);
+// While on, CaminhoDestino places new targets in the server's folder and
+// the connections Configura sets up reach them through the server.
+void UsaServidor(bool ligado);
+// The sides a benchmark measures: the embedded engine, then the server
+// when it is available and not left out (--sem-servidor), saying on stdout
+// why it is not measured otherwise.
+std::vector<bool> Lados(bool semServidor);
+// " (server)" while UsaServidor is on, "" otherwise: for the report lines.
+const char* Lado();
+
+// The path of a target named nome in pasta (in the server's folder while
+// UsaServidor is on).
 std::string CaminhoDestino(const std::filesystem::path& pasta, const std::string& nome);
 // Removes a target made by CaminhoDestino.
 void RemoveDestino(const std::string& caminho);
 
 // A new database at caminho made from the schema fixture. Without forced
-// writes every page write does not wait for the disk.
+// writes every page write does not wait for the disk. A target on the
+// server is made through the embedded engine, then its rights are given to
+// the server's test login and the file to the server's user.
 void CriaDestino(const std::string& caminho, bool escritaForcada = true);
 
 int Conta(TSQLConnection& conexao, const std::string& tabela);
@@ -106,16 +126,20 @@ std::vector<int> ContaAntes(TSQLConnection& conexao, const std::vector<TTabelaBr
 std::vector<TCarga> LeCarga(TSQLConnection& conexao, const std::vector<TTabelaBruta>& tabelas,
                             const std::vector<int>& antes, const TColunasEscritas& colunas);
 
-// Wall and processor seconds, statements prepared and executed.
+// Wall and processor seconds, statements prepared and executed, and the
+// process's peak resident memory meanwhile (kilobytes).
 struct TMedida {
     double Parede = 0;
     double Cpu = 0;
     uint64_t Preparos = 0;
     uint64_t Execucoes = 0;
+    long PicoKb = 0;
 };
 
-// Measures from its making to Fim(): the clocks, and the statements the
-// connection prepared and executed meanwhile.
+// Measures from its making to Fim(): the clocks, the statements the
+// connection prepared and executed meanwhile, and the peak resident memory
+// (the kernel's high-water mark is reset when it is made, so each size's
+// figure is its own, not the largest run's before it).
 class TCronometro {
 public:
     explicit TCronometro(TSQLConnection& conexao);
@@ -136,7 +160,8 @@ private:
 TMedida EscreveBruto(const std::string& destino, const std::vector<TCarga>& carga, int linhasOrigem);
 
 // One line of figures: rates, wall and processor ratios (raw time over the
-// import's), statements per source row.
+// import's), statements per source row, the import's and the raw side's
+// peak memory.
 void Relata(const char* rotulo, int n, int recusadas, const TMedida& importacao, const TMedida& bruto);
 // The header that goes with Relata's lines.
 void Cabecalho(const char* rotulo);
@@ -153,6 +178,7 @@ struct TComparacao {
 // two sides; one Relata line per size, and each size's time against the
 // first. The targets and the folder go unless manter.
 void ComparaTamanhos(const char* rotulo, const std::string& pasta, const std::vector<int>& tamanhos, bool manter,
+                     bool semServidor,
                      const std::function<TComparacao(const std::string& registro, const std::string& bruto, int n)>& mede);
 
 }  // namespace BenchSupport

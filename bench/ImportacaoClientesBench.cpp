@@ -242,9 +242,12 @@ int main(int argc, char** argv) {
     std::vector<int> tamanhos;
     bool eventos = false;
     bool manter = false;
+    bool semServidor = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--eventos") {
+        if (arg == "--sem-servidor") {
+            semServidor = true;
+        } else if (arg == "--eventos") {
             eventos = true;
         } else if (arg == "--manter") {
             manter = true;
@@ -263,58 +266,65 @@ int main(int argc, char** argv) {
     fs::create_directories(pasta);
     auto arquivo = [&](const std::string& nome) { return (pasta / nome).string(); };
     try {
-        Cabecalho("clients");
-        double primeiro = 0;
-        double primeiroCpu = 0;
-        for (size_t k = 0; k < tamanhos.size(); ++k) {
-            int n = tamanhos[k];
-            std::string origem = arquivo("solution" + std::to_string(n) + ".fdb");
-            std::string destino = CaminhoDestino(pasta, "vorn" + std::to_string(n) + ".fdb");
-            std::string bruto = CaminhoDestino(pasta, "bruto" + std::to_string(n) + ".fdb");
-            CriaOrigem(origem, n);
-            CriaDestino(destino, false);
-            CriaDestino(bruto, false);
-            TTempos t = Importa(origem, destino, nullptr);
-            TMedida raw = EscreveBruto(bruto, t.Carga, n);
-            if (k == 0) {
-                primeiro = t.Importacao;
-                primeiroCpu = t.ImportacaoCpu;
-            }
-            Relata("clients", n, t.Recusadas, t.Medida, raw);
-            if (k > 0) {
-                std::printf("  %.2f x the time of %d, %.2f x its processor time\n", t.Importacao / primeiro,
-                            tamanhos[0], t.ImportacaoCpu / primeiroCpu);
-            }
-            std::printf("  processor us per row, by block of %d rows:", TBlocos::Linhas);
-            for (double us : t.Blocos) {
-                std::printf(" %.0f", us);
-            }
-            std::printf("\n");
-            std::fflush(stdout);
-            if (eventos && k == 0) {
-                double linha = t.Importacao / n;
-                for (int intervalo : {0, 25}) {
-                    double custo = CustoPorLinha(n, intervalo);
-                    std::printf("  progress with events %s: %.1f us per row, %.1f%% of a row's import (%.0f us)\n",
-                                intervalo == 0 ? "after every row" : "at most every 25 ms", custo * 1e6,
-                                100.0 * custo / linha, linha * 1e6);
+        for (bool servidor : Lados(semServidor)) {
+            UsaServidor(servidor);
+            Cabecalho("clients");
+            double primeiro = 0;
+            double primeiroCpu = 0;
+            for (size_t k = 0; k < tamanhos.size(); ++k) {
+                int n = tamanhos[k];
+                // A source of each side's own: the embedded side's stays until the end.
+                std::string origem =
+                    arquivo((servidor ? "servidor_solution" : "solution") + std::to_string(n) + ".fdb");
+                std::string destino = CaminhoDestino(pasta, "vorn" + std::to_string(n) + ".fdb");
+                std::string bruto = CaminhoDestino(pasta, "bruto" + std::to_string(n) + ".fdb");
+                CriaOrigem(origem, n);
+                CriaDestino(destino, false);
+                CriaDestino(bruto, false);
+                TTempos t = Importa(origem, destino, nullptr);
+                TMedida raw = EscreveBruto(bruto, t.Carga, n);
+                if (k == 0) {
+                    primeiro = t.Importacao;
+                    primeiroCpu = t.ImportacaoCpu;
                 }
-                for (int intervalo : {0, 25}) {
-                    std::string alvo = arquivo("vorn" + std::to_string(n) + "_eventos" + std::to_string(intervalo) + ".fdb");
-                    CriaDestino(alvo, false);
-                    TProgressoTela progresso(intervalo);
-                    TTempos e = Importa(origem, alvo, &progresso);
-                    std::printf("  events %s: %.2f s (%+.1f%% against no window)\n",
-                                intervalo == 0 ? "after every row" : "at most every 25 ms", e.Importacao,
-                                100.0 * (e.Importacao - t.Importacao) / t.Importacao);
-                    std::fflush(stdout);
+                Relata("clients", n, t.Recusadas, t.Medida, raw);
+                if (k > 0) {
+                    std::printf("  %.2f x the time of %d, %.2f x its processor time\n", t.Importacao / primeiro,
+                                tamanhos[0], t.ImportacaoCpu / primeiroCpu);
                 }
-            }
-            if (!manter) {
-                RemoveDestino(destino);
-                RemoveDestino(bruto);
+                std::printf("  processor us per row, by block of %d rows:", TBlocos::Linhas);
+                for (double us : t.Blocos) {
+                    std::printf(" %.0f", us);
+                }
+                std::printf("\n");
+                std::fflush(stdout);
+                if (eventos && k == 0 && !servidor) {
+                    double linha = t.Importacao / n;
+                    for (int intervalo : {0, 25}) {
+                        double custo = CustoPorLinha(n, intervalo);
+                        std::printf("  progress with events %s: %.1f us per row, %.1f%% of a row's import (%.0f us)\n",
+                                    intervalo == 0 ? "after every row" : "at most every 25 ms", custo * 1e6,
+                                    100.0 * custo / linha, linha * 1e6);
+                    }
+                    for (int intervalo : {0, 25}) {
+                        std::string alvo =
+                            arquivo("vorn" + std::to_string(n) + "_eventos" + std::to_string(intervalo) + ".fdb");
+                        CriaDestino(alvo, false);
+                        TProgressoTela progresso(intervalo);
+                        TTempos e = Importa(origem, alvo, &progresso);
+                        std::printf("  events %s: %.2f s (%+.1f%% against no window)\n",
+                                    intervalo == 0 ? "after every row" : "at most every 25 ms", e.Importacao,
+                                    100.0 * (e.Importacao - t.Importacao) / t.Importacao);
+                        std::fflush(stdout);
+                    }
+                }
+                if (!manter) {
+                    RemoveDestino(destino);
+                    RemoveDestino(bruto);
+                }
             }
         }
+        UsaServidor(false);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -137,41 +137,50 @@ TTempos Importa(const std::string& origem, const std::string& destino, int n) {
 
 int main(int argc, char** argv) {
     std::vector<int> tamanhos;
+    bool semServidor = false;
     for (int i = 1; i < argc; ++i) {
-        tamanhos.push_back(std::atoi(argv[i]));
+        if (std::string(argv[i]) == "--sem-servidor") {
+            semServidor = true;
+        } else {
+            tamanhos.push_back(std::atoi(argv[i]));
+        }
     }
     if (tamanhos.empty()) {
         tamanhos = {50000, 100000};
     }
     const fs::path pasta = fs::temp_directory_path() / ("veredor_bench_produtos_" + std::to_string(getpid()));
     fs::create_directories(pasta);
-    Cabecalho("products");
-    double primeiro = 0;
-    double primeiroCpu = 0;
-    int primeiroN = 0;
-    for (int n : tamanhos) {
-        const std::string origem = (pasta / ("origem_" + std::to_string(n) + ".fdb")).string();
-        const std::string destinoRotina = CaminhoDestino(pasta, "rotina_" + std::to_string(n) + ".fdb");
-        const std::string destinoBruto = CaminhoDestino(pasta, "bruto_" + std::to_string(n) + ".fdb");
-        CriaOrigem(origem, n);
-        CriaDestino(destinoRotina, false);
-        CriaDestino(destinoBruto, false);
-        const TTempos rotina = Importa(origem, destinoRotina, n);
-        const TMedida bruto = EscreveBruto(destinoBruto, rotina.Carga, n);
-        Relata("products", n, rotina.Recusadas, rotina.Importacao, bruto);
-        if (primeiroN == 0) {
-            primeiro = rotina.Importacao.Parede;
-            primeiroCpu = rotina.Importacao.Cpu;
-            primeiroN = n;
-        } else {
-            std::printf("  %.2f x the time of %d, %.2f x its processor time\n", rotina.Importacao.Parede / primeiro,
-                        primeiroN, rotina.Importacao.Cpu / primeiroCpu);
+    for (bool servidor : Lados(semServidor)) {
+        UsaServidor(servidor);
+        Cabecalho("products");
+        double primeiro = 0;
+        double primeiroCpu = 0;
+        int primeiroN = 0;
+        for (int n : tamanhos) {
+            const std::string origem = (pasta / ("origem_" + std::to_string(n) + ".fdb")).string();
+            const std::string destinoRotina = CaminhoDestino(pasta, "rotina_" + std::to_string(n) + ".fdb");
+            const std::string destinoBruto = CaminhoDestino(pasta, "bruto_" + std::to_string(n) + ".fdb");
+            CriaOrigem(origem, n);
+            CriaDestino(destinoRotina, false);
+            CriaDestino(destinoBruto, false);
+            const TTempos rotina = Importa(origem, destinoRotina, n);
+            const TMedida bruto = EscreveBruto(destinoBruto, rotina.Carga, n);
+            Relata("products", n, rotina.Recusadas, rotina.Importacao, bruto);
+            if (primeiroN == 0) {
+                primeiro = rotina.Importacao.Parede;
+                primeiroCpu = rotina.Importacao.Cpu;
+                primeiroN = n;
+            } else {
+                std::printf("  %.2f x the time of %d, %.2f x its processor time\n", rotina.Importacao.Parede / primeiro,
+                            primeiroN, rotina.Importacao.Cpu / primeiroCpu);
+            }
+            std::fflush(stdout);
+            fs::remove(origem);
+            RemoveDestino(destinoRotina);
+            RemoveDestino(destinoBruto);
         }
-        std::fflush(stdout);
-        fs::remove(origem);
-        RemoveDestino(destinoRotina);
-        RemoveDestino(destinoBruto);
     }
+    UsaServidor(false);
     fs::remove_all(pasta);
     return 0;
 }

@@ -149,9 +149,12 @@ TTempos Importa(TMemDataSet& dados, const std::string& destino) {
 int main(int argc, char** argv) {
     std::vector<int> tamanhos;
     bool manter = false;
+    bool semServidor = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--manter") {
+        if (arg == "--sem-servidor") {
+            semServidor = true;
+        } else if (arg == "--manter") {
             manter = true;
         } else {
             tamanhos.push_back(std::atoi(argv[i]));
@@ -164,33 +167,37 @@ int main(int argc, char** argv) {
     fs::create_directories(pasta);
     auto arquivo = [&](const std::string& nome) { return (pasta / nome).string(); };
     try {
-        Cabecalho("documents");
-        double primeiro = 0;
-        double primeiroCpu = 0;
-        for (size_t k = 0; k < tamanhos.size(); ++k) {
-            int n = tamanhos[k];
-            std::unique_ptr<TMemDataSet> dados = Origem(n);
-            std::string destino = CaminhoDestino(pasta, "vorn" + std::to_string(n) + ".fdb");
-            std::string bruto = CaminhoDestino(pasta, "bruto" + std::to_string(n) + ".fdb");
-            CriaDestinoComClientes(destino);
-            CriaDestinoComClientes(bruto);
-            TTempos t = Importa(*dados, destino);
-            TMedida raw = EscreveBruto(bruto, t.Carga, n);
-            if (k == 0) {
-                primeiro = t.Importacao.Parede;
-                primeiroCpu = t.Importacao.Cpu;
+        for (bool servidor : Lados(semServidor)) {
+            UsaServidor(servidor);
+            Cabecalho("documents");
+            double primeiro = 0;
+            double primeiroCpu = 0;
+            for (size_t k = 0; k < tamanhos.size(); ++k) {
+                int n = tamanhos[k];
+                std::unique_ptr<TMemDataSet> dados = Origem(n);
+                std::string destino = CaminhoDestino(pasta, "vorn" + std::to_string(n) + ".fdb");
+                std::string bruto = CaminhoDestino(pasta, "bruto" + std::to_string(n) + ".fdb");
+                CriaDestinoComClientes(destino);
+                CriaDestinoComClientes(bruto);
+                TTempos t = Importa(*dados, destino);
+                TMedida raw = EscreveBruto(bruto, t.Carga, n);
+                if (k == 0) {
+                    primeiro = t.Importacao.Parede;
+                    primeiroCpu = t.Importacao.Cpu;
+                }
+                Relata("documents", n, t.Recusadas, t.Importacao, raw);
+                if (!manter) {
+                    RemoveDestino(destino);
+                    RemoveDestino(bruto);
+                }
+                if (k > 0) {
+                    std::printf("  %.2f x the time of %d, %.2f x its processor time\n", t.Importacao.Parede / primeiro,
+                                tamanhos[0], t.Importacao.Cpu / primeiroCpu);
+                }
+                std::fflush(stdout);
             }
-            Relata("documents", n, t.Recusadas, t.Importacao, raw);
-            if (!manter) {
-                RemoveDestino(destino);
-                RemoveDestino(bruto);
-            }
-            if (k > 0) {
-                std::printf("  %.2f x the time of %d, %.2f x its processor time\n", t.Importacao.Parede / primeiro,
-                            tamanhos[0], t.Importacao.Cpu / primeiroCpu);
-            }
-            std::fflush(stdout);
         }
+        UsaServidor(false);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -163,11 +163,14 @@ TTempo PeloModelo(const std::string& destino, int n) {
 
 int main(int argc, char** argv) {
     bool manter = false;
+    bool semServidor = false;
     std::vector<int> tamanhos;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--manter") {
             manter = true;
+        } else if (a == "--sem-servidor") {
+            semServidor = true;
         } else {
             tamanhos.push_back(std::atoi(a.c_str()));
         }
@@ -176,7 +179,7 @@ int main(int argc, char** argv) {
         tamanhos = {20000, 40000};
     }
     try {
-        ComparaTamanhos("collections", "veredor_bench_itens", tamanhos, manter,
+        ComparaTamanhos("collections", "veredor_bench_itens", tamanhos, manter, semServidor,
                         [](const std::string& modelo, const std::string& bruto, int n) {
                             CriaDestinoItens(modelo);
                             CriaDestinoItens(bruto);

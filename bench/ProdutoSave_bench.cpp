@@ -123,10 +123,13 @@ TTempo PeloRegistro(const std::string& destino, int n) {
 
 int main(int argc, char** argv) {
     bool manter = false;
+    bool semServidor = false;
     std::vector<int> tamanhos;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--manter") {
+        if (a == "--sem-servidor") {
+            semServidor = true;
+        } else if (a == "--manter") {
             manter = true;
         } else if (a == "--escrita-forcada") {
             EscritaForcada = true;
@@ -138,7 +141,7 @@ int main(int argc, char** argv) {
         tamanhos = {50000, 100000};
     }
     try {
-        ComparaTamanhos("products", "veredor_bench_produto", tamanhos, manter,
+        ComparaTamanhos("products", "veredor_bench_produto", tamanhos, manter, semServidor,
                         [](const std::string& registro, const std::string& bruto, int n) {
                             CriaDestinoProdutos(registro);
                             CriaDestinoProdutos(bruto);

@@ -1,6 +1,7 @@
 #include "foundation/DovFirebird.h"
 
 #include "foundation/DovConnectionPool.h"
+#include "foundation/DovGenerators.h"
 #include "foundation/DovTableDefinitions.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -601,18 +602,6 @@ int DeleteWhere(std::string_view table, std::string_view condition) { return Del
 
 namespace {
 
-std::string generatorName(std::string_view name) {
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    bool valid = !name.empty() && name.size() <= 63 && letter(name[0]) &&
-                 std::all_of(name.begin(), name.end(), [&](char c) {
-                     return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$';
-                 });
-    if (!valid) {
-        throw DovInvalidArgument("Nome de gerador inválido: \"" + std::string(name) + "\"");
-    }
-    return std::string(name);
-}
-
 void executeDirect(TSQLConnection* connection, const std::string& statement) {
     if (connection) {
         connection->ExecuteDirect(statement);
@@ -625,14 +614,14 @@ void executeDirect(TSQLConnection* connection, const std::string& statement) {
 }  // namespace
 
 int64_t GenId(std::string_view name) {
-    IQueryPtr query = QueryFmt("SELECT CAST(GEN_ID(%s, 1) AS INTEGER) FROM RDB$DATABASE", {generatorName(name)});
+    IQueryPtr query = QueryFmt("SELECT CAST(GEN_ID(%s, 1) AS INTEGER) FROM RDB$DATABASE", {GeneratorName(name)});
     return int64_t(int32_t(query->Fields(0).AsInteger()));
 }
 
 int GenIdAutoCreate(std::string_view name) { return GenIdAutoCreateStep(name, 1); }
 
 int GenIdAutoCreateStep(std::string_view name, int step) {
-    std::string generator = generatorName(name);
+    std::string generator = GeneratorName(name);
     try {
         IQueryPtr query = QueryFmt("SELECT CAST(GEN_ID(%s, %d) AS INTEGER) FROM RDB$DATABASE", {generator, step});
         return query->Fields(0).AsInteger();
@@ -642,7 +631,7 @@ int GenIdAutoCreateStep(std::string_view name, int step) {
     }
 }
 
-void CreateSequence(std::string_view name) { executeDirect(nullptr, "CREATE SEQUENCE " + generatorName(name)); }
+void CreateSequence(std::string_view name) { executeDirect(nullptr, "CREATE SEQUENCE " + GeneratorName(name)); }
 
 bool GeneratorExists(std::string_view name) {
     IQueryPtr query = NewQuery();
@@ -655,7 +644,7 @@ bool GeneratorExists(std::string_view name) {
 }
 
 void SetGenerator(std::string_view name, int value) {
-    std::string generator = generatorName(name);
+    std::string generator = GeneratorName(name);
     if (!GeneratorExists(generator)) {
         CreateSequence(generator);
     }
@@ -663,7 +652,7 @@ void SetGenerator(std::string_view name, int value) {
 }
 
 void DropGenerator(std::string_view name) {
-    std::string generator = generatorName(name);
+    std::string generator = GeneratorName(name);
     if (GeneratorExists(generator)) {
         executeDirect(nullptr, "DROP GENERATOR " + generator);
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovGenerators.h"
 #include "foundation/DovMath.h"
 #include "foundation/DovStrUtils.h"
 #include "platform/SqlExpr.h"
@@ -1374,16 +1375,9 @@ void TQueryBuilder::AddField(std::string_view column, const Variant& value) {
 }
 
 void TQueryBuilder::AddGeneratedKey(std::string_view column, std::string_view generator) {
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    bool valid = !generator.empty() && generator.size() <= 63 && letter(generator[0]) &&
-                 std::all_of(generator.begin(), generator.end(), [&](char c) {
-                     return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$';
-                 });
-    if (!valid) {
-        throw DovInvalidArgument("Nome de gerador inválido: \"" + std::string(generator) + "\"");
-    }
+    std::string name = GeneratorName(generator);
     const TFieldDefinition& def = lookUp(trimmed(column));
-    PlaceReturnedExpression(def.Name, "GEN_ID(" + std::string(generator) + ", 1)");
+    PlaceReturnedExpression(def.Name, "GEN_ID(" + name + ", 1)");
     // The value written before for the column is not the row's.
     FIntegers.erase(std::remove_if(FIntegers.begin(), FIntegers.end(),
                                    [&](const auto& entry) { return entry.first == def.Name; }),

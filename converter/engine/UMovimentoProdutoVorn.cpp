@@ -3,6 +3,7 @@
 #include "domain/orders/UComissoesDoItem.h"
 #include "domain/masterdata/UProduto.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovGenerators.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/SysUtils.h"
 
@@ -54,18 +55,17 @@ TPrimaryKey TMovimentoProduto::GetPrimaryKey() const {
 uint8_t TMovimentoProduto::GetTipoSubGrupo() { return FProduto ? FProduto->TipoProduto() : 0; }
 
 void TMovimentoProduto::Grava() {
-    if (IdMovimento == 0) {
-        // A generator made just now answers 0, which is no movement id:
-        // draw once more.
-        IdMovimento = GenIdAutoCreate("TEstProdutoMovimento_Gen");
-        if (IdMovimento == 0) {
-            IdMovimento = GenIdAutoCreate("TEstProdutoMovimento_Gen");
-        }
-    }
+    // A movement without an id draws it from the generator in one step with
+    // its row.
+    const bool novo = IdMovimento == 0;
     TQueryBuilder& b = Builder();
     b.Start(qkInsert, "TEstProdutoMovimento");
     b.AddField("Empresa", Empresa);
-    b.AddField("IdMovimento", IdMovimento);
+    if (novo) {
+        b.AddGeneratedKey("IdMovimento", "TEstProdutoMovimento_Gen");
+    } else {
+        b.AddField("IdMovimento", IdMovimento);
+    }
     b.AddField("IdMovimentoOrigem", IdMovimentoOrigem);
     b.AddField("IdInventario", IdInventario);
     b.AddField("IdTransfAlmoxarifado", IdTransfAlmoxarifado);
@@ -99,7 +99,12 @@ void TMovimentoProduto::Grava() {
     if (deltas.Condicional != 0) {
         b.AddField("EstCondicional", deltas.Condicional * Qtde);
     }
-    b.Execute();
+    if (novo) {
+        WriteCreatingGenerator("TEstProdutoMovimento_Gen", [&b] { b.Execute(); });
+        IdMovimento = b.GetReturningInteger();
+    } else {
+        b.Execute();
+    }
     GravaComissoes();
 }
 

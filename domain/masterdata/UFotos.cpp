@@ -70,7 +70,10 @@ bool TFotos::Save() {
     int32_t empresa = empresaAtual();
     int32_t id = Id();
     TQueryBuilder& builder = Builder();
-    builder.DeleteFmt("TFotos", "Empresa=%d AND " + coluna + "=%d", {empresa, id});
+    // An id drawn in this import holds no pictures yet.
+    if (!DovKeys::NoneStoredUnder(Connection(), "TFotos", coluna, id)) {
+        builder.DeleteFmt("TFotos", "Empresa=%d AND " + coluna + "=%d", {empresa, id});
+    }
     TLinhaFoto linha;
     linha.Empresa = empresa;
     for (size_t i = 0; i < FFotos.size(); ++i) {

@@ -164,7 +164,10 @@ void TGradeDeComissao::GravaPorProduto() {
 void TGradeDeComissao::grava(const TRecordSchema<TLinhaGradeComissao>& schema, const char* colunaDono) {
     int32_t empresa = empresaAtual();
     TQueryBuilder& builder = Builder();
-    builder.DeleteFmt(schema.Table, std::string("Empresa = %d AND ") + colunaDono + " = %d ", {empresa, IdDono});
+    // An owner id drawn in this import holds no grid yet.
+    if (!DovKeys::NoneStoredUnder(Connection(), schema.Table, colunaDono, IdDono)) {
+        builder.DeleteFmt(schema.Table, std::string("Empresa = %d AND ") + colunaDono + " = %d ", {empresa, IdDono});
+    }
     TLinhaGradeComissao linha;
     linha.Empresa = empresa;
     linha.IdDono = IdDono;

@@ -3,6 +3,7 @@
 #include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/UProduto.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovGenerators.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
@@ -145,9 +146,6 @@ void TMovimentoProduto::Initialize() {
 bool TMovimentoProduto::Save() {
     ChecaOrigem();
     ChecaGrade();
-    if (FIdMovimento == 0) {
-        FIdMovimento = GenIdAutoCreate(Gerador);
-    }
     GravaLinha();
     ChecaEstoque();
     return true;
@@ -179,7 +177,13 @@ void TMovimentoProduto::ChecaGrade() const {
 void TMovimentoProduto::GravaLinha() {
     using UMovimentoProduto::TDeltasEstoque;
     const TDeltasEstoque deltas = UMovimentoProduto::DeltasEstoque(FTipoMovimento, Qtde, IdAlmox);
-    auto colunasDeEstoque = [&deltas](TQueryBuilder& b) {
+    // A movement without an id draws it from the generator in one step with
+    // its row.
+    const bool novo = FIdMovimento == 0;
+    auto colunasDeEstoque = [&deltas, novo](TQueryBuilder& b) {
+        if (novo) {
+            b.AddGeneratedKey("IdMovimento", Gerador);
+        }
         if (deltas.EstDisponivel) {
             b.AddField("EstDisponivel", *deltas.EstDisponivel);
         }
@@ -193,20 +197,28 @@ void TMovimentoProduto::GravaLinha() {
             b.AddField("EstPedido", *deltas.EstPedido);
         }
     };
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            DovTableRecord::Write(Builder(), Schema(), qkUpdateOrInsert, this, colunasDeEstoque);
-            return;
-        } catch (EFirebirdDeadlock& e) {
-            if (tentativa >= UMovimentoProduto::TentativasGravacao) {
-                EFirebirdDeadlock falha = e;
-                falha.SetMessage(e.Message() + "\r\n\r\n" +
-                                 SysUtils::Format("Operação falhou após %d tentativas.", {tentativa}));
-                throw falha;
+    auto grava = [&] {
+        for (int tentativa = 1;; ++tentativa) {
+            try {
+                DovTableRecord::Write(Builder(), Schema(), qkUpdateOrInsert, this, colunasDeEstoque);
+                return;
+            } catch (EFirebirdDeadlock& e) {
+                if (tentativa >= UMovimentoProduto::TentativasGravacao) {
+                    EFirebirdDeadlock falha = e;
+                    falha.SetMessage(e.Message() + "\r\n\r\n" +
+                                     SysUtils::Format("Operação falhou após %d tentativas.", {tentativa}));
+                    throw falha;
+                }
+                UMovimentoProduto::Aguarda(UMovimentoProduto::EsperaAposDeadlock(tentativa));
             }
-            UMovimentoProduto::Aguarda(UMovimentoProduto::EsperaAposDeadlock(tentativa));
         }
+    };
+    if (!novo) {
+        grava();
+        return;
     }
+    WriteCreatingGenerator(Gerador, grava);
+    FIdMovimento = int32_t(Builder().GetReturningInteger());
 }
 
 void TMovimentoProduto::ChecaEstoque() const {

@@ -76,9 +76,10 @@ public:
     // ("Nenhuma origem definida para o movimento do produto %d!") and,
     // when it moves stock, a grid product's main row ("Produto %d possui
     // grade. Movimente uma variação do produto.") unless the inventory that
-    // distributes the grid moves it. Takes an id from
-    // "TEstProdutoMovimento_Gen" when it has none, writes the row (up to 6
-    // attempts on deadlocks), then, for the kinds checked against negative
+    // distributes the grid moves it. Writes the row (up to 6 attempts on
+    // deadlocks), a movement without an id drawing it from
+    // "TEstProdutoMovimento_Gen" in the same statement (the generator is
+    // created where the target lacks it), then, for the kinds checked against negative
     // stock, raises DovException "Produto com estoque negativo !!!..." when
     // the location stands negative. Answers true.
     bool Save() override;

@@ -1210,7 +1210,8 @@ void TProduto::gravaCategorias() {
             ids.push_back(id);
         }
     }
-    {
+    // A product id drawn in this import holds no categories yet.
+    if (!DovKeys::NoneStoredUnder(Connection(), "TEstProdutoCategoria", "IdProduto", IdProduto)) {
         TQueryBuilder& b = Builder();
         b.Start(qkDelete, "TEstProdutoCategoria");
         b.AddWhere("Empresa", empresa);

@@ -96,7 +96,10 @@ void TSaboresDoProduto::Carrega(int32_t idProduto) {
 
 void TSaboresDoProduto::Grava() {
     TQueryBuilder& builder = Builder();
-    builder.DeleteFmt("TEstProdutoSabor", "IdProduto=%d", {IdProduto});
+    // A product id drawn in this import holds no flavours yet.
+    if (!DovKeys::NoneStoredUnder(Connection(), "TEstProdutoSabor", "IdProduto", IdProduto)) {
+        builder.DeleteFmt("TEstProdutoSabor", "IdProduto=%d", {IdProduto});
+    }
     TLinhaProdutoSabor linha{IdProduto, 0, nomeUsuarioAtual()};
     for (int i = 0; i < Count(); ++i) {
         linha.IdSabor = GetItem(i)->IdSabor;

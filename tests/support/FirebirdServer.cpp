@@ -96,9 +96,26 @@ FirebirdServer FirebirdServer::FromEnvironment() {
 
 std::string FirebirdServer::Target(const std::string& path) const { return Host + "/" + Port + ":" + path; }
 
+void HandToServer(const FirebirdServer& server, const std::string& path, const std::string& extraDdl) {
+    const std::string user = userIdentifier(server.User);
+    // The rights are given through the file itself, before the server
+    // opens it.
+    TSQLConnection local;
+    local.Params().SetValue("DataBase", path);
+    local.Params().SetValue("User_Name", "SYSDBA");
+    local.Open();
+    if (!extraDdl.empty()) {
+        DovSqlScript::RunScript(local, extraDdl);
+    }
+    local.ExecuteDirect(grantsTo(user));
+    local.Close();
+    handToFolderOwner(path, server.Dir);
+}
+
 ServerTargetDatabase::ServerTargetDatabase(const FirebirdServer& server, const std::string& extraDdl)
     : FServer(server) {
-    const std::string user = userIdentifier(server.User);
+    // A plain user name is checked before any file is made.
+    userIdentifier(server.User);
     std::random_device random;
     for (int attempt = 0; FPath.empty(); ++attempt) {
         std::string candidate = (std::filesystem::path(server.Dir) / ("veredor-" + std::to_string(::getpid()) + "-" +
@@ -114,18 +131,7 @@ ServerTargetDatabase::ServerTargetDatabase(const FirebirdServer& server, const s
         }
     }
     try {
-        // The rights are given through the file itself, before the server
-        // opens it.
-        TSQLConnection local;
-        local.Params().SetValue("DataBase", FPath);
-        local.Params().SetValue("User_Name", "SYSDBA");
-        local.Open();
-        if (!extraDdl.empty()) {
-            DovSqlScript::RunScript(local, extraDdl);
-        }
-        local.ExecuteDirect(grantsTo(user));
-        local.Close();
-        handToFolderOwner(FPath, server.Dir);
+        HandToServer(server, FPath, extraDdl);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(FPath, ignored);

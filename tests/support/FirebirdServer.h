@@ -29,6 +29,13 @@ struct FirebirdServer {
     std::string Target(const std::string& path) const;
 };
 
+// Readies a database file just made in the server's folder (and not yet
+// opened by the server) for it: extraDdl runs on it first, the test user
+// gets every right on the file's own tables, generators, procedures,
+// functions and exceptions, and the file is handed to the folder's owner,
+// the user the server runs as. From then on only the server opens it.
+void HandToServer(const FirebirdServer& server, const std::string& path, const std::string& extraDdl = {});
+
 class ServerTargetDatabase {
 public:
     // A fresh copy of the template in the server's folder; extraDdl runs on

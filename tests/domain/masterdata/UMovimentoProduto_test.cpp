@@ -484,3 +484,18 @@ TEST_F(MovimentoProdutoTest, OtherDatabaseErrorsPassAtOnce) {
     EXPECT_TRUE(esperas.empty());
     EXPECT_EQ(Movimentos(), 0);
 }
+
+TEST_F(MovimentoProdutoTest, ATargetWithoutTheGeneratorGetsItAndTheMovementItsId) {
+    Db.Connection().ExecuteDirect("DROP SEQUENCE TEstProdutoMovimento_Gen");
+    auto m = Movimento(tmCompra, 2);
+    m->Save();
+    const int id = m->GetIdMovimento();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(Valor("SELECT GEN_ID(TEstProdutoMovimento_Gen, 0) FROM RDB$DATABASE").AsInteger(), id);
+    EXPECT_EQ(ColunaMovimento("Qtde", id).AsDouble(), 2);
+    EXPECT_EQ(Movimentos(), 1);
+    // The next one draws from the generator made.
+    auto outro = Movimento(tmCompra, 1);
+    outro->Save();
+    EXPECT_EQ(outro->GetIdMovimento(), id + 1);
+}

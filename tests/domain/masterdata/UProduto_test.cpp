@@ -10,6 +10,7 @@
 #include "foundation/DovClasses.h"
 #include "foundation/DovEventBus.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovQueryBuilder.h"
 #include "foundation/UParametros.h"
 #include "platform/SqlExpr.h"
 #include "tests/support/StartupServices.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,27 +228,48 @@ TEST_F(ProdutoTest, ANewProductWithTwoPackagingsWritesTwoRows) {
 
 // Ids are the highest plus one: a product deleted with its rows of
 // TEstProduto only leaves its flavours, photos, categories and commission
-// grid under an id the next new product draws again.
+// grid under an id the next new product draws again; inside an import too,
+// where what is stored under a new id is otherwise answered without asking.
 TEST_F(ProdutoTest, ANewProductOnTheIdOfADeletedOneKeepsNoneOfItsRows) {
-    auto antigo = Novo("ANTIGO");
-    ASSERT_TRUE(antigo->Save());
-    const int id = antigo->IdProduto;
-    Executa("INSERT INTO TEstProdutoSabor (IdProduto, IdSabor) VALUES (?, 4)", {id});
-    Executa("INSERT INTO TFotos (Empresa, IdFoto, IdProduto, ImgPrincipal) VALUES (1, 0, ?, 'S')", {id});
-    Executa("INSERT INTO TEstProdutoCategoria (Empresa, IdProduto, IdCategoria) VALUES (1, ?, 9)", {id});
-    Executa("INSERT INTO TEstProdutoGradeComissao (Empresa, IdProdutoPrincipal, IdComissionado, AVista) "
-            "VALUES (1, ?, 3, 2.5)",
-            {id});
-    Executa("DELETE FROM TEstProduto WHERE IdProdutoPrincipal = ?", {id});
+    for (bool importando : {false, true}) {
+        SCOPED_TRACE(importando ? "inside an import" : "outside an import");
+        auto antigo = Novo("ANTIGO");
+        ASSERT_TRUE(antigo->Save());
+        const int id = antigo->IdProduto;
+        Executa("INSERT INTO TEstProdutoSabor (IdProduto, IdSabor) VALUES (?, 4)", {id});
+        Executa("INSERT INTO TFotos (Empresa, IdFoto, IdProduto, ImgPrincipal) VALUES (1, 0, ?, 'S')", {id});
+        Executa("INSERT INTO TEstProdutoCategoria (Empresa, IdProduto, IdCategoria) VALUES (1, ?, 9)", {id});
+        Executa("INSERT INTO TEstProdutoGradeComissao (Empresa, IdProdutoPrincipal, IdComissionado, AVista) "
+                "VALUES (1, ?, 3, 2.5)",
+                {id});
+        Executa("DELETE FROM TEstProduto WHERE IdProdutoPrincipal = ?", {id});
 
-    auto novo = Novo("NOVO");
-    novo->Categorias = "7";
-    ASSERT_TRUE(novo->Save());
-    ASSERT_EQ(novo->IdProduto, id);
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoSabor WHERE IdProduto = ?", {id}), 0);
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TFotos WHERE IdProduto = ?", {id}), 0);
-    EXPECT_EQ(Valor("SELECT LIST(IdCategoria) FROM TEstProdutoCategoria WHERE IdProduto = ?", {id}).AsString(), "7");
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoGradeComissao WHERE IdProdutoPrincipal = ?", {id}), 0);
+        std::optional<DovKeys::TImportacao> importacao;
+        if (importando) {
+            importacao.emplace(Db.Connection());
+        }
+        auto novo = Novo("NOVO");
+        novo->Categorias = "7";
+        ASSERT_TRUE(novo->Save());
+        ASSERT_EQ(novo->IdProduto, id);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoSabor WHERE IdProduto = ?", {id}), 0);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TFotos WHERE IdProduto = ?", {id}), 0);
+        EXPECT_EQ(Valor("SELECT LIST(IdCategoria) FROM TEstProdutoCategoria WHERE IdProduto = ?", {id}).AsString(),
+                  "7");
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoGradeComissao WHERE IdProdutoPrincipal = ?", {id}), 0);
+        if (importando) {
+            // A product after it, on an id nothing was stored under, gets its
+            // categories all the same.
+            auto seguinte = Novo("SEGUINTE");
+            seguinte->Categorias = "3,5";
+            ASSERT_TRUE(seguinte->Save());
+            EXPECT_EQ(Valor("SELECT LIST(IdCategoria) FROM (SELECT IdCategoria FROM TEstProdutoCategoria "
+                            "WHERE IdProduto = ? ORDER BY IdCategoria)",
+                            {seguinte->IdProduto})
+                          .AsString(),
+                      "3,5");
+        }
+    }
 }
 
 TEST_F(ProdutoTest, ASecondSaveUpdatesAndLeavesPriceHistory) {
