@@ -176,7 +176,8 @@ struct TComparacao {
 // after pasta and the process: mede (with the paths of the two targets it
 // makes, the record side's and the raw side's, and the size) compares the
 // two sides; one Relata line per size, and each size's time against the
-// first. The targets and the folder go unless manter.
+// first, on the embedded engine and then on the test server (unless
+// semServidor, see Lados). The targets and the folder go unless manter.
 void ComparaTamanhos(const char* rotulo, const std::string& pasta, const std::vector<int>& tamanhos, bool manter,
                      bool semServidor,
                      const std::function<TComparacao(const std::string& registro, const std::string& bruto, int n)>& mede);
