@@ -6,6 +6,7 @@
 #include "converter/sources/files/UDriverAthenas.h"
 #include "converter/sources/files/UDriverAutoFlex.h"
 #include "converter/sources/files/UDriverCelta.h"
+#include "converter/sources/files/UDriverClipp.h"
 #include "converter/sources/files/UDriverConectiva.h"
 #include "converter/sources/files/UDriverFire.h"
 #include "converter/sources/files/UDriverGfil.h"
@@ -48,6 +49,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
     drivers.Registra("Bling (.csv) ", ClasseDriver<TDriverBling>());
     drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
+    drivers.Registra("Clipp", ClasseDriver<TDriverClipp>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());

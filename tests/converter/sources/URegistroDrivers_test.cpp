@@ -42,6 +42,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Arquivo *.csv", "CSV"},
         {"Bling (.csv) ", "Bling"},
         {"Celta", "Celta"},
+        {"Clipp", "Clipp"},
         {"Compufour", "Compufour"},
         {"Conectiva", "Conectiva"},
         {"Emissor Gratuito SEFAZ", "EmissorGratuitoSefaz"},
