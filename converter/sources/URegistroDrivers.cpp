@@ -19,6 +19,7 @@
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/files/UDriverUltraSistemas.h"
 #include "converter/sources/files/UDriverVedas.h"
+#include "converter/sources/files/UDriverVorn.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverBling.h"
 #include "converter/sources/servers/UDriverBomControle.h"
@@ -42,6 +43,7 @@
 namespace URegistroDrivers {
 
 void RegistraDrivers(TDrivers& drivers) {
+    drivers.Registra("Vorn", ClasseDriver<TDriverVorn>());
     drivers.Registra("ATS", ClasseDriver<TDriverATS>());
     drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
     drivers.Registra("Athenas", ClasseDriver<TDriverAthenas>());
