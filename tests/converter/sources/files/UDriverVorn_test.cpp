@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,3 +191,146 @@ const TContextoVorn Contexto;
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Vorn, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
+
+namespace {
+
+// Every row of every table of a database file, each table's rows sorted.
+std::map<std::string, std::vector<std::vector<std::string>>> Tabelas(const std::string& caminho) {
+    std::unique_ptr<TSQLConnection> conexao = OrigemFirebirdTeste::Abre(caminho);
+    std::map<std::string, std::vector<std::vector<std::string>>> tabelas;
+    for (const auto& linha : OrigemFirebirdTeste::Linhas(
+             *conexao, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND "
+                       "RDB$VIEW_BLR IS NULL")) {
+        std::vector<std::vector<std::string>> linhas =
+            OrigemFirebirdTeste::Linhas(*conexao, "SELECT * FROM \"" + linha.front() + "\"");
+        std::sort(linhas.begin(), linhas.end());
+        tabelas[linha.front()] = std::move(linhas);
+    }
+    conexao->Close();
+    return tabelas;
+}
+
+class DriverVorn : public OrigemFirebirdTeste::TTesteDriver<TDriverVorn> {
+protected:
+    DriverVorn() : TTesteDriver("Vorn", &CriaOrigem, Semente(), "LOJA.vorn") {}
+
+    static constexpr const char* kImportacoes[] = {
+        "Fornecedores",   "Produtos",      "Histósrico Produtos Fornecedor", "Clientes",
+        "Contas a Receber", "Contas a Pagar", "Usuarios",
+    };
+
+    void ImportaTudo() {
+        for (const char* nome : kImportacoes) {
+            Importa(nome);
+        }
+    }
+    // The delete rule of the target's foreign key ("" when there is none).
+    std::string RegraDeExclusao(const std::string& chave) {
+        return Alvo("SELECT TRIM(RDB$DELETE_RULE) FROM RDB$REF_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = '" + chave +
+                    "'");
+    }
+    bool TemColunaClienteAntigo() {
+        return Alvo("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TGERPESSOA' AND "
+                    "RDB$FIELD_NAME = 'IDCLIENTEANTIGO'") == "1";
+    }
+};
+
+}  // namespace
+
+TEST_F(DriverVorn, TheOpenReceivablesAndPayablesAreTheSourcesOwn) {
+    Inicia();
+    ImportaTudo();
+    std::unique_ptr<TSQLConnection> origem = OrigemFirebirdTeste::Abre(Origem);
+    // Every instalment of the documents with something still open, of the
+    // clients the target got; card acquirers' documents left out.
+    const std::string filtroReceber =
+        " AND EXISTS (SELECT 1 FROM TRecParcela A WHERE A.Empresa = D.Empresa AND A.IdDocumento = D.IdDocumento "
+        "AND A.ValorPendente > 0) AND NOT EXISTS (SELECT 1 FROM TFinAdquirente Q WHERE Q.IdAdquirente = D.IdCliente)";
+    const std::string receberAbertos = OrigemFirebirdTeste::ValorDosImportados(
+        *origem,
+        "SELECT CAST(CAST(SUM(P.ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela P JOIN "
+        "TRecDocumento D ON D.Empresa = P.Empresa AND D.IdDocumento = P.IdDocumento WHERE " +
+            OrigemFirebirdTeste::DeClienteImportado("D.IdCliente") + filtroReceber,
+        OrigemFirebirdTeste::ClientesImportados(*Leitura, "IdClienteAntigo"));
+    EXPECT_EQ(receberAbertos, "410.52");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"),
+              receberAbertos);
+    // The payables of the suppliers the source has.
+    const std::string pagar = OrigemFirebirdTeste::Soma(
+        *origem, "P.ValorPendente",
+        "TPagParcela P JOIN TPagDocumento D ON D.Empresa = P.Empresa AND D.IdDocumento = P.IdDocumento WHERE "
+        "EXISTS (SELECT 1 FROM TPagFornecedor F WHERE F.IdFornecedor = D.IdFornecedor)");
+    EXPECT_EQ(pagar, "250.01");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagParcela"), pagar);
+    origem->Close();
+}
+
+TEST_F(DriverVorn, TheSourceKeepsItsRowsButTheDefaultCityOfSuppliersWithout) {
+    // The source as it was, with supplier 11, the one without a city, in
+    // 3998.
+    const std::string esperada = Dir.File("ESPERADA.vorn");
+    std::filesystem::copy_file(Origem, esperada);
+    OrigemFirebirdTeste::Executa(esperada, {"UPDATE TPagFornecedor SET IdCidade = 3998 WHERE IdFornecedor = 11"});
+    const auto tabelasEsperadas = Tabelas(esperada);
+    ASSERT_GT(tabelasEsperadas.size(), 20u);
+    ASSERT_NE(tabelasEsperadas.at("TPAGFORNECEDOR"), Tabelas(Origem).at("TPAGFORNECEDOR"));
+    Inicia();
+    ImportaTudo();
+    Fecha();
+    const auto depois = Tabelas(Origem);
+    ASSERT_EQ(depois.size(), tabelasEsperadas.size());
+    for (const auto& [tabela, linhas] : tabelasEsperadas) {
+        EXPECT_EQ(depois.at(tabela), linhas) << tabela;
+    }
+}
+
+TEST_F(DriverVorn, StartedTwiceOnOneTargetItKeepsTheOldNumbersUntilItEnds) {
+    Inicia();
+    Importa("Fornecedores");
+    Importa("Clientes");
+    ASSERT_TRUE(TemColunaClienteAntigo());
+    // Started again (the program opened a second time): the column is
+    // there, and the old numbers in it still find the clients.
+    Inicia();
+    struct TCaso {
+        int32_t Antigo;
+        std::optional<int32_t> Novo;
+    };
+    const TCaso casos[] = {{5, 1}, {7, 2}, {9, 3}, {8, std::nullopt}, {0, std::nullopt}};
+    for (const TCaso& caso : casos) {
+        EXPECT_EQ(UDriverVorn::IdClienteNovo(caso.Antigo, Destino.Connection()), caso.Novo) << caso.Antigo;
+    }
+    EXPECT_EQ(Importa("Contas a Receber").size(), 1u);
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TRecDocumento"), "2");
+    Fecha();
+    DriverAtual->Finalizar();
+    EXPECT_FALSE(TemColunaClienteAntigo());
+    // Ended twice, there is nothing more to drop.
+    EXPECT_NO_THROW(DriverAtual->Finalizar());
+}
+
+TEST_F(DriverVorn, TheSuspendedConstraintsComeBackAsTheTargetHeldThem) {
+    Inicia();
+    ImportaTudo();
+    // The seed's receivable keys cascade on delete.
+    EXPECT_EQ(RegraDeExclusao("TRECDOCUMENTO_FK2"), "CASCADE");
+    EXPECT_EQ(RegraDeExclusao("TRECPARCELA_IDCLIENTE_FK"), "CASCADE");
+    EXPECT_EQ(RegraDeExclusao("ADQUIRENTE_IDCLIENTE_FK"), "RESTRICT");
+    EXPECT_EQ(RegraDeExclusao("TGERACESSO_FK1"), RegraDeExclusao("TGERAUTONOMIAS_FK1"));
+    EXPECT_FALSE(RegraDeExclusao("TGERACESSO_FK1").empty());
+    // The keys hold again: a document of no client is turned away.
+    EXPECT_ANY_THROW(Destino.Connection().ExecuteDirect(
+        "UPDATE TRecDocumento SET IdCliente = 9999 WHERE IdDocumento = (SELECT MIN(IdDocumento) FROM TRecDocumento)"));
+}
+
+TEST_F(DriverVorn, RightsOfAUserTheTargetDidNotGetGoBeforeTheirKeyIsMadeAgain) {
+    // A right of user 3, whom the source's users do not hold.
+    NovaOrigem("LOJA3.vorn", {"ALTER TABLE TGerAcesso DROP CONSTRAINT TGERACESSO_FK1",
+                              "INSERT INTO TGerAcesso (IdUsuario, Modulo) VALUES (3, 'ESTOQUE')"});
+    Inicia();
+    EXPECT_TRUE(Importa("Usuarios").empty());
+    EXPECT_EQ(Alvo("SELECT CAST(LIST(IdUsuario, ',') AS VARCHAR(100)) FROM (SELECT IdUsuario FROM TGerAcesso "
+                   "ORDER BY IdUsuario)"),
+              "1,2");
+    EXPECT_FALSE(RegraDeExclusao("TGERACESSO_FK1").empty());
+}
