@@ -13,6 +13,8 @@
 #include <ctime>
 #include <map>
 
+#include <unistd.h>
+
 #ifndef VEREDOR_SOURCE_DIR_DEFAULT
 #define VEREDOR_SOURCE_DIR_DEFAULT "."
 #endif
@@ -308,6 +310,42 @@ void Relata(const char* rotulo, int n, int recusadas, const TMedida& imp, const 
                 raw.Cpu / imp.Cpu, imp.Parede, raw.Parede, double(imp.Preparos) / n, double(imp.Execucoes) / n,
                 double(raw.Execucoes) / n);
     std::fflush(stdout);
+}
+
+}  // namespace BenchSupport
+
+namespace BenchSupport {
+
+void ComparaTamanhos(const char* rotulo, const std::string& pasta, const std::vector<int>& tamanhos, bool manter,
+                     const std::function<TComparacao(const std::string& registro, const std::string& bruto, int n)>& mede) {
+    const fs::path local = fs::temp_directory_path() / (pasta + "_" + std::to_string(getpid()));
+    fs::create_directories(local);
+    Cabecalho(rotulo);
+    double primeiro = 0;
+    double primeiroCpu = 0;
+    int n0 = 0;
+    for (int n : tamanhos) {
+        const std::string registro = CaminhoDestino(local, "registro_" + std::to_string(n) + ".fdb");
+        const std::string bruto = CaminhoDestino(local, "bruto_" + std::to_string(n) + ".fdb");
+        const TComparacao c = mede(registro, bruto, n);
+        Relata(rotulo, n, 0, c.Registro, c.Bruto);
+        if (primeiro == 0) {
+            primeiro = c.Registro.Parede;
+            primeiroCpu = c.Registro.Cpu;
+            n0 = n;
+        } else {
+            std::printf("  %.2f x the time of %d, %.2f x its processor time\n", c.Registro.Parede / primeiro, n0,
+                        c.Registro.Cpu / primeiroCpu);
+        }
+        std::fflush(stdout);
+        if (!manter) {
+            RemoveDestino(registro);
+            RemoveDestino(bruto);
+        }
+    }
+    if (!manter) {
+        fs::remove_all(local);
+    }
 }
 
 }  // namespace BenchSupport

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,5 +140,19 @@ TMedida EscreveBruto(const std::string& destino, const std::vector<TCarga>& carg
 void Relata(const char* rotulo, int n, int recusadas, const TMedida& importacao, const TMedida& bruto);
 // The header that goes with Relata's lines.
 void Cabecalho(const char* rotulo);
+
+// The two sides of one size: the record path's measure and the raw one's.
+struct TComparacao {
+    TMedida Registro;
+    TMedida Bruto;
+};
+
+// For each size in order, in a folder of the temporary directory named
+// after pasta and the process: mede (with the paths of the two targets it
+// makes, the record side's and the raw side's, and the size) compares the
+// two sides; one Relata line per size, and each size's time against the
+// first. The targets and the folder go unless manter.
+void ComparaTamanhos(const char* rotulo, const std::string& pasta, const std::vector<int>& tamanhos, bool manter,
+                     const std::function<TComparacao(const std::string& registro, const std::string& bruto, int n)>& mede);
 
 }  // namespace BenchSupport

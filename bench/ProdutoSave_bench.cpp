@@ -32,16 +32,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace BenchSupport;
 
 // Forced writes are off unless asked for: with them every page write
@@ -141,37 +138,13 @@ int main(int argc, char** argv) {
         tamanhos = {50000, 100000};
     }
     try {
-        const fs::path pasta = fs::temp_directory_path() / ("veredor_bench_produto_" + std::to_string(getpid()));
-        fs::create_directories(pasta);
-        Cabecalho("products");
-        double primeiro = 0;
-        double primeiroCpu = 0;
-        int n0 = 0;
-        for (int n : tamanhos) {
-            const std::string registro = CaminhoDestino(pasta, "registro_" + std::to_string(n) + ".fdb");
-            const std::string bruto = CaminhoDestino(pasta, "bruto_" + std::to_string(n) + ".fdb");
-            CriaDestinoProdutos(registro);
-            CriaDestinoProdutos(bruto);
-            const TTempo r = PeloRegistro(registro, n);
-            const TMedida b = EscreveBruto(bruto, r.Carga, n);
-            Relata("products", n, 0, r.Medida, b);
-            if (primeiro == 0) {
-                primeiro = r.Medida.Parede;
-                primeiroCpu = r.Medida.Cpu;
-                n0 = n;
-            } else {
-                std::printf("  %.2f x the time of %d, %.2f x its processor time\n", r.Medida.Parede / primeiro, n0,
-                            r.Medida.Cpu / primeiroCpu);
-            }
-            std::fflush(stdout);
-            if (!manter) {
-                RemoveDestino(registro);
-                RemoveDestino(bruto);
-            }
-        }
-        if (!manter) {
-            fs::remove_all(pasta);
-        }
+        ComparaTamanhos("products", "veredor_bench_produto", tamanhos, manter,
+                        [](const std::string& registro, const std::string& bruto, int n) {
+                            CriaDestinoProdutos(registro);
+                            CriaDestinoProdutos(bruto);
+                            const TTempo r = PeloRegistro(registro, n);
+                            return TComparacao{r.Medida, EscreveBruto(bruto, r.Carga, n)};
+                        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

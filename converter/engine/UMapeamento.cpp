@@ -4,16 +4,19 @@
 #include "converter/engine/UFuncoesSQL.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
+#include "foundation/DovTableDefinitions.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
+#include "platform/Win1252.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 
 TMapeamento::TMapeamento(std::string_view tabelaOrigem, std::string_view tabelaDestino)
     : TabelaOrigem(tabelaOrigem), TabelaDestino(tabelaDestino) {}
@@ -88,6 +91,28 @@ std::map<std::string, TFaixaInteira> faixasInteiras(TSQLConnection& conexao, con
     return faixas;
 }
 
+// The text columns (and text blobs) of the table that hold Windows-1252:
+// a source text bound to one must first lose the characters that code page
+// lacks, or the database refuses the row, and the copy with it.
+std::set<std::string> colunasWin1252(TSQLConnection& conexao, const std::string& tabela) {
+    std::set<std::string> colunas;
+    IQueryPtr query = NewQuery(&conexao);
+    query->SQL().SetText(
+        "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, COALESCE(F.RDB$CHARACTER_SET_ID, 0) AS CONJUNTO "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME = :TABELA AND (F.RDB$FIELD_TYPE IN (14, 37) OR "
+        "(F.RDB$FIELD_TYPE = 261 AND F.RDB$FIELD_SUB_TYPE = 1))");
+    query->ParamByName("TABELA").SetAsString(tabela);
+    query->Open();
+    for (; !query->Eof(); query->Next()) {
+        int conjunto = query->FieldByName("CONJUNTO").AsInteger();
+        if (conjunto == CharsetIdWin1252 || conjunto == CharsetIdNone) {
+            colunas.insert(query->FieldByName("NOME").AsString());
+        }
+    }
+    return colunas;
+}
+
 // A value an integer column takes: NULL, a whole number in its range, or
 // a text that is one (blanks around it allowed).
 bool cabeNaFaixa(const Variant& valor, const TFaixaInteira& faixa) {
@@ -139,6 +164,12 @@ std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConne
         }
     }
 
+    const std::set<std::string> win1252 = colunasWin1252(conexaoDestino, destino.Tabela());
+    std::vector<bool> ajusta;
+    for (int i = 0; i < origem.FieldCount(); ++i) {
+        ajusta.push_back(win1252.count(destino.Coluna(origem.FieldDefs()[size_t(i)].Name)) > 0);
+    }
+
     IQueryPtr query = NewQuery(&conexaoDestino);
     query->SetParamCheck(false);
     query->SQL().SetText(comando);
@@ -159,7 +190,13 @@ std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConne
             recusadas.push_back(std::move(texto));
             continue;
         }
-        for (int i = 0; i < origem.FieldCount(); ++i) query->Params()[i].SetValue(origem.Fields(i).Value());
+        for (int i = 0; i < origem.FieldCount(); ++i) {
+            Variant valor = origem.Fields(i).Value();
+            if (ajusta[size_t(i)] && valor.IsText()) {
+                valor = Variant(Win1252::Fit(valor.AsString()));
+            }
+            query->Params()[i].SetValue(valor);
+        }
         query->ExecSQL();
     }
     return recusadas;

@@ -20,20 +20,26 @@
 #include "converter/sources/files/UDriverUltraSistemas.h"
 #include "converter/sources/files/UDriverVedas.h"
 #include "converter/sources/files/UDriverVorn.h"
+#include "converter/sources/files/UDriverZazCentauro.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverBling.h"
 #include "converter/sources/servers/UDriverBomControle.h"
 #include "converter/sources/servers/UDriverCSV.h"
 #include "converter/sources/servers/UDriverCompufour.h"
+#include "converter/sources/servers/UDriverDigiSat.h"
 #include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
 #include "converter/sources/servers/UDriverFarmaFacil.h"
 #include "converter/sources/servers/UDriverGenericoDBF.h"
+#include "converter/sources/servers/UDriverLcSistemas.h"
 #include "converter/sources/servers/UDriverLionCSV.h"
+#include "converter/sources/servers/UDriverMegaSystem.h"
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
+#include "converter/sources/servers/UDriverPowerStock.h"
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
 #include "converter/sources/servers/UDriverTotvsCSV.h"
+#include "converter/sources/servers/UDriverUniCheff.h"
 #include "converter/sources/servers/UDriverUnicodeCSV.h"
 #include "converter/sources/servers/UDriverVectorSolution.h"
 #include "converter/sources/servers/UDriverViasoft.h"
@@ -54,17 +60,22 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Clipp", ClasseDriver<TDriverClipp>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
+    drivers.Registra("DigiSat", ClasseDriver<TDriverDigiSat>());
+    drivers.Registra("ZazCentauro (1.4.550)", ClasseDriver<TDriverZazCentauro>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
+    drivers.Registra("Mega System", ClasseDriver<TDriverMegaSystem>());
     drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
+    drivers.Registra("LC Sistemas", ClasseDriver<TDriverLcSistemas>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
     drivers.Registra("Plenus", ClasseDriver<TDriverPlenus>());
+    drivers.Registra("PowerStock", ClasseDriver<TDriverPowerStock>());
     drivers.Registra("Puma Sistemas", ClasseDriver<TDriverPuma>());
     drivers.Registra("SGF (não testado)", ClasseDriver<TDriverSGF>());
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
@@ -73,6 +84,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());
     drivers.Registra("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>());
+    drivers.Registra("UniCheff", ClasseDriver<TDriverUniCheff>());
     drivers.Registra("Unicode (.csv) ", ClasseDriver<TDriverUnicodeCSV>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Vedas", ClasseDriver<TDriverVedas>());

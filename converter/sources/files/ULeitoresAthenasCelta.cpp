@@ -134,13 +134,7 @@ void AdicionaEndereco(TClienteLido& cliente, const TMapaLeitura<TEndereco>& mapa
     cliente.EnderecosCliente->AdicionaEndereco(std::move(endereco));
 }
 
-TDateTime DataCadastro(const Variant& valor) {
-    int numero = 0;
-    if (SysUtils::TryStrToInt(SysUtils::Trim(VarToStr(valor)), numero) && numero > 0) {
-        return SysUtils::Date();
-    }
-    return Data(valor).value_or(TDateTime(0));
-}
+TDateTime DataCadastro(const Variant& valor) { return URegrasLeitura::DataCadastroOuHoje(valor); }
 
 TCampos<TFornecedorLido> CamposFornecedor() {
     using F = UFornecedorVorn::TFornecedorBase;

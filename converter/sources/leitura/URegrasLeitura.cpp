@@ -1,5 +1,6 @@
 #include "converter/sources/leitura/URegrasLeitura.h"
 
+#include "converter/engine/UMapaLeitura.h"
 #include "converter/sources/leitura/UPadroesLeitura.h"
 #include "foundation/DovStrUtils.h"
 #include "platform/SysUtils.h"
@@ -81,6 +82,14 @@ std::string FantasiaOuNome(std::string_view fantasia, std::string_view nome) {
 }
 
 int CodigoIBGE(std::string_view texto, int padrao) { return inteiro(SysUtils::Trim(texto)).value_or(padrao); }
+
+TDateTime DataCadastroOuHoje(const Variant& valor) {
+    int numero = 0;
+    if (SysUtils::TryStrToInt(SysUtils::Trim(VarToStr(valor)), numero) && numero > 0) {
+        return SysUtils::Date();
+    }
+    return UMapaLeitura::Data(valor).value_or(TDateTime(0));
+}
 
 std::unique_ptr<TCidade> CidadePorIBGE(std::string_view codigoIBGE, int padrao) {
     return CidadePorCodigoIBGE(CodigoIBGE(codigoIBGE, padrao));

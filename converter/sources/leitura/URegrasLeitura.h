@@ -11,6 +11,7 @@
 
 #include "domain/masterdata/UCidade.h"
 #include "platform/Currency.h"
+#include "platform/DateTime.h"
 
 #include <cstddef>
 #include <limits>
@@ -18,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+class Variant;
 
 namespace URegrasLeitura {
 
@@ -89,6 +92,11 @@ std::string NumeroDaRua(std::string_view rua);
 // The trade name: the source's when it is not blank, else the name; accents
 // removed, upper case, trimmed.
 std::string FantasiaOuNome(std::string_view fantasia, std::string_view nome);
+
+// A registration date of a source that may hold a counter in its place:
+// the column's date; a whole number above 0 (its text trimmed) gives today;
+// none gives none (0).
+TDateTime DataCadastroOuHoje(const Variant& valor);
 
 // --- cities ---------------------------------------------------------------
 

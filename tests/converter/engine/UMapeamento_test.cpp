@@ -141,6 +141,19 @@ TEST_F(CopiaTest, QueryAndSameNameCopies) {
     EXPECT_EQ(rows[2], "102|Nestlé|NULL|NULL|NULL");
 }
 
+// A source text (of a UTF-8 source) with characters Windows-1252 lacks
+// reaches the target's WIN1252 column with "?" in their place, instead of
+// failing the copy.
+TEST_F(CopiaTest, TextsOutsideTheTargetsCodePageArriveWithQuestionMarks) {
+    CopiaPorSQL(*FOrigem, FDestino.Connection(),
+                "SELECT 200 AS IDMARCA, CAST(_UTF8 'Limpeza ★ café' AS VARCHAR(30) CHARACTER SET UTF8) AS DESCRICAO "
+                "FROM RDB$DATABASE",
+                "TCOPIAMARCA");
+    auto rows = linhasDestino();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], "200|Limpeza ? café|NULL|NULL|NULL");
+}
+
 TEST_F(CopiaTest, SourceColumnsThatAreNotTargetColumnsAreRefusedBeforeAnyWrite) {
     const char* queries[] = {
         "SELECT CODIGO AS IDMARCA, NOME AS NAO_EXISTE FROM MARCAS",

@@ -5,6 +5,7 @@
 #include "converter/engine/UImportClientes.h"
 #include "converter/engine/UImportFornecedores.h"
 #include "converter/engine/UImportGrupos.h"
+#include "converter/engine/UImportNotasEntrada.h"
 #include "converter/engine/UImportPagar.h"
 #include "converter/engine/UImportPedidos.h"
 #include "converter/engine/UImportProdutos.h"
@@ -113,6 +114,8 @@ std::string TabelaDaLinha(TRotinaImportacao& rotina) {
         {&EDaClasse<TImportObjetos>, "TORDEMOBJETO"},
         {&EDaClasse<TImportOrdemServico>, "TORDEMSERVICO"},
         {&EDaClasse<TImportPedidoVenda>, "TVDAPEDIDO"},
+        // One item of its product's invoice per row.
+        {&EDaClasse<TImportNotasEntrada>, "TNFNPRODUTO"},
     };
     for (const TTabelaDaRotina& tabela : tabelas) {
         if (tabela.E(rotina)) {
@@ -262,8 +265,15 @@ std::string Lista(const std::vector<TLinhaRecusada>& recusadas) {
 
 }  // namespace
 
+// A source that cannot be made here skips the case, saying why.
+#define CONFORMIDADE_PULA_SEM_ORIGEM(contexto)                   \
+    if (std::string semOrigem = (contexto).SemOrigem(); !semOrigem.empty()) { \
+        GTEST_SKIP() << semOrigem;                                \
+    }
+
 TEST_P(ConformidadeDriver, OffersItsImportsInButtonOrder) {
     const TContextoDriver& contexto = *GetParam();
+    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     TAmbiente ambiente(contexto);
     std::vector<std::string> nomes;
     for (const auto& implementacao : ambiente.Driver().Implementacoes) {
@@ -274,22 +284,37 @@ TEST_P(ConformidadeDriver, OffersItsImportsInButtonOrder) {
         esperados.push_back(importacao.Nome);
     }
     EXPECT_EQ(nomes, esperados);
-    EXPECT_GT(ambiente.Respostas.Perguntas, 0) << "the driver opened its source without asking for it";
+    if (TPeculiaridade naoPergunta = contexto.NaoPergunta()) {
+        EXPECT_EQ(ambiente.Respostas.Perguntas, 0) << naoPergunta.Motivo;
+    } else {
+        EXPECT_GT(ambiente.Respostas.Perguntas, 0) << "the driver opened its source without asking for it";
+    }
 }
 
 TEST_P(ConformidadeDriver, WithoutAnAnswerTheStartFailsInAnOrderlyWay) {
     const TContextoDriver& contexto = *GetParam();
+    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
+    if (TPeculiaridade naoPergunta = contexto.NaoPergunta()) {
+        GTEST_SKIP() << naoPergunta.Motivo;
+    }
     TestSupport::TargetDatabase destino(contexto.SementeDestino());
     TestSupport::StartupServices servicos;
     TRespostasOrigem nenhuma;
     TDrivers drivers;
     drivers.Registra(contexto.Nome(), contexto.Classe());
-    EXPECT_THROW(drivers.Ativa(drivers.GetClasse(0), &nenhuma), EDriverInitializationError);
+    if (TPeculiaridade quieto = contexto.SemRespostaNaoImporta()) {
+        EXPECT_NO_THROW(drivers.Ativa(drivers.GetClasse(0), &nenhuma)) << quieto.Motivo;
+        ASSERT_NE(DriverAtual, nullptr);
+        EXPECT_TRUE(DriverAtual->Implementacoes.empty()) << quieto.Motivo;
+    } else {
+        EXPECT_THROW(drivers.Ativa(drivers.GetClasse(0), &nenhuma), EDriverInitializationError);
+    }
     EXPECT_GT(nenhuma.Perguntas, 0);
 }
 
 TEST_P(ConformidadeDriver, EveryImportOpensRunsAndWritesWhatItDeclares) {
     const TContextoDriver& contexto = *GetParam();
+    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     TAmbiente ambiente(contexto);
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         SCOPED_TRACE(esperada.Nome);
@@ -326,6 +351,7 @@ TEST_P(ConformidadeDriver, EveryImportOpensRunsAndWritesWhatItDeclares) {
 
 TEST_P(ConformidadeDriver, ACleanUpThenASecondImportGivesTheSameTarget) {
     const TContextoDriver& contexto = *GetParam();
+    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     bool declarado = false;
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         declarado = declarado || !esperada.Conteudo.empty();
@@ -400,6 +426,7 @@ std::map<std::string, std::vector<std::string>> ImportaTudo(const TContextoDrive
 // row for row, value for value, as asking does.
 TEST_P(ConformidadeDriver, AnsweringFromTheImportsNotesLeavesTheSameTarget) {
     const TContextoDriver& contexto = *GetParam();
+    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     std::map<std::string, std::vector<std::string>> comNotas = ImportaTudo(contexto);
     DovKeys::AnswerFromNotes(false);
     std::map<std::string, std::vector<std::string>> semNotas;
@@ -418,6 +445,7 @@ TEST_P(ConformidadeDriver, AnsweringFromTheImportsNotesLeavesTheSameTarget) {
 
 TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
     const TContextoDriver& contexto = *GetParam();
+    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     TAmbiente ambiente(contexto);
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         SCOPED_TRACE(esperada.Nome);
@@ -437,6 +465,7 @@ TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
 
 TEST_P(ConformidadeDriver, ASecondRunOverTheSameSourceWritesNothingAgain) {
     const TContextoDriver& contexto = *GetParam();
+    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     TAmbiente ambiente(contexto);
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         SCOPED_TRACE(esperada.Nome);

@@ -74,8 +74,17 @@ public:
     // Statements run on the fresh target before the driver starts (the
     // rows its imports look up); by default the cities of CidadesPadrao.
     virtual std::string SementeDestino() const;
+    // Why the driver's source cannot be made here (its database server is
+    // not running); empty when it can. Every case then skips with it.
+    virtual std::string SemOrigem() const { return {}; }
 
     // Quirks.
+    // Given no answer (the dialog closed), the start ends quietly with no
+    // import, as the user asked, instead of failing.
+    virtual TPeculiaridade SemRespostaNaoImporta() const { return {}; }
+    // The driver asks nothing: its source comes from settings of its own,
+    // so its start cannot be refused.
+    virtual TPeculiaridade NaoPergunta() const { return {}; }
     // The import passes over some rows on purpose, neither writing nor
     // refusing them: the rows read that are neither written nor refused.
     virtual TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const { return {}; }

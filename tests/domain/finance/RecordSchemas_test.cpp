@@ -64,6 +64,12 @@
 #include "domain/masterdata/UPrecosDiferenciados.h"
 #include "domain/masterdata/UPromocaoProduto.h"
 #include "domain/masterdata/UTributacaoItem.h"
+#include "domain/orders/UComissoesDoItem.h"
+#include "domain/orders/UCondicaoPagto.h"
+#include "domain/orders/UConsumidor.h"
+#include "domain/orders/UEntrega.h"
+#include "domain/orders/UItemPedido.h"
+#include "domain/orders/UItemPedidoDefensivo.h"
 #include "domain/purchasing/UMedicamento.h"
 #include "domain/purchasing/UOperacaoNotaEntrada.h"
 #include "domain/purchasing/UProfissionalSaude.h"
@@ -198,6 +204,14 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TInventario", &TInventario::Schema()},
         {"TCheque", &TCheque::Schema()},
         {"TChqMovimentoTipo", &TChqMovimentoTipo::Schema()},
+        {"TCondicaoPagto", &TCondicaoPagto::Schema()},
+        {"TCondicaoParcela por dias", &TCondicaoPagto::SchemaParcelasPorDias()},
+        {"TCondicaoParcela por periodo", &TCondicaoPagto::SchemaParcelasPorPeriodo()},
+        {"TEnderecoEntrega", &TEnderecoEntrega::SchemaGravacao()},
+        {"TConsumidor", &TConsumidor::Schema()},
+        {"TItemPedido", &TItemPedido::Schema()},
+        {"TComissoesDoItem", &TComissoesDoItem::SchemaLinha()},
+        {"TItemPedidoDefensivo", &TItemPedidoDefensivos::SchemaLinha()},
     };
 }
 
@@ -529,6 +543,7 @@ std::vector<TStartedElsewhere> StartedElsewhere() {
         {"domain/finance/UTransacaoPix.cpp", "TCobrancaPix::GravaColunas", {TTransacaoPix::Schema().Table}},
         {"domain/masterdata/UClasseProduto.cpp", "TClasseProduto::AdicionaCampos", {TClasseProduto::Schema().Table}},
         {"domain/masterdata/UMovimentoProduto.cpp", "TMovimentoProduto::GravaLinha", {TMovimentoProduto::Schema().Table}},
+        {"domain/orders/UItemPedido.cpp", "TItemPedido::AdicionaCampos", {TItemPedido::Schema().Table}},
         {"domain/masterdata/USubGrupoProduto.cpp", "TSubGrupoProduto::AdicionaCampos",
          {TSubGrupoProduto::Schema().Table}},
     };

@@ -1,0 +1,70 @@
+#pragma once
+// The ZazCentauro system (version 1.4.550), whose data is one Firebird
+// database file ".zaz": suppliers, products, the last purchase invoice of
+// each product, clients, open receivables and payables, sellers, served
+// objects, service orders and sales orders. Most queries follow the source
+// company chosen on the import screen, read when the import is opened;
+// purchase invoices and sales orders are always those of company 1.
+//
+// Around the imports: the brands, groups and sub-groups are copied before
+// the products, the objects' brands and models before the objects; before
+// the sales orders the active cash register starts afresh and five stock
+// triggers of the target are switched off (the order items' movements then
+// leave the stock bookkeeping alone), and after them a financial period is
+// opened for the register and the triggers are switched on again.
+
+#include "converter/engine/UDriver.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TRegistradoraAtiva;
+class TSourceConnection;
+class TSQLConnection;
+
+class TDriverZazCentauro : public TDriver {
+public:
+    TDriverZazCentauro();
+    ~TDriverZazCentauro() override;
+
+    // Asks for the database file, opens it as a Firebird source with the
+    // source credentials, offers the ten imports and registers the steps.
+    void Inicializar() override;
+
+    // The queries that follow the source company (IdEmpresaOrigem).
+    std::string SQLProdutosZaz();
+    std::string SQLClientesZaz();
+    std::string SQLReceberZaz();
+    std::string SQLPagarZaz();
+    std::string SQLComissionadosZaz();
+    std::string SQLOrdensServicoZaz();
+
+    // Before products.
+    void CopiaMarcasZaz(TSourceConnection* origem, TSQLConnection* destino);
+    void CopiaGruposZaz(TSourceConnection* origem, TSQLConnection* destino);
+    // Around sales orders.
+    void PreparaPedidosZaz(TSourceConnection* origem, TSQLConnection* destino);
+    void FinalizaPedidosZaz(TSourceConnection* origem, TSQLConnection* destino);
+    // Before objects.
+    void CopiaMarcasObjetoZaz(TSourceConnection* origem, TSQLConnection* destino);
+    void CopiaModelosObjetoZaz(TSourceConnection* origem, TSQLConnection* destino);
+
+    // The triggers switched off around the sales orders, in order.
+    static const std::vector<std::string_view>& GatilhosEstoque();
+
+    static const char* const Filtro;
+    static const char* const SQLFornecedores;
+    static const char* const SQLNotasEntrada;
+    static const char* const SQLObjetos;
+    static const char* const SQLPedidosVenda;
+
+private:
+    // The program's active cash register, or the driver's own when the
+    // program made none (a run without the data module).
+    TRegistradoraAtiva& Registradora();
+
+    std::unique_ptr<TSourceConnection> FConexao;
+    std::unique_ptr<TRegistradoraAtiva> FRegistradora;
+};
