@@ -6,6 +6,7 @@
 #include "converter/sources/files/UDriverAthenas.h"
 #include "converter/sources/files/UDriverAutoFlex.h"
 #include "converter/sources/files/UDriverCelta.h"
+#include "converter/sources/files/UDriverClipp.h"
 #include "converter/sources/files/UDriverConectiva.h"
 #include "converter/sources/files/UDriverFire.h"
 #include "converter/sources/files/UDriverGfil.h"
@@ -18,6 +19,7 @@
 #include "converter/sources/files/UDriverSolution.h"
 #include "converter/sources/files/UDriverUltraSistemas.h"
 #include "converter/sources/files/UDriverVedas.h"
+#include "converter/sources/files/UDriverVorn.h"
 #include "converter/sources/files/UDriverZazCentauro.h"
 #include "converter/sources/servers/UDriverAgiss.h"
 #include "converter/sources/servers/UDriverBSTSystem.h"
@@ -52,6 +54,7 @@
 namespace URegistroDrivers {
 
 void RegistraDrivers(TDrivers& drivers) {
+    drivers.Registra("Vorn", ClasseDriver<TDriverVorn>());
     drivers.Registra("ATS", ClasseDriver<TDriverATS>());
     drivers.Registra("Agiss Sistemas", ClasseDriver<TDriverAgiss>());
     drivers.Registra("Athenas", ClasseDriver<TDriverAthenas>());
@@ -60,6 +63,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("BST System", ClasseDriver<TDriverBSTSystem>());
     drivers.Registra("Bling (.csv) ", ClasseDriver<TDriverBling>());
     drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
+    drivers.Registra("Clipp", ClasseDriver<TDriverClipp>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
     drivers.Registra("DigiSat", ClasseDriver<TDriverDigiSat>());

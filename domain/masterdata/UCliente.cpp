@@ -20,28 +20,6 @@ namespace {
 
 std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
 
-// The stored code of indIEDest: "1" contributor, "2" exempt, "9" none.
-std::string indIEDestParaTexto(uint8_t valor) {
-    switch (valor) {
-        case 0:
-            return "1";
-        case 1:
-            return "2";
-        default:
-            return "9";
-    }
-}
-
-uint8_t indIEDestDoTexto(std::string_view texto) {
-    if (texto == "1") {
-        return 0;
-    }
-    if (texto == "2") {
-        return 1;
-    }
-    return 2;
-}
-
 // An address's CEP as the address rows keep it: laid out as 99.999-999; a
 // CEP without digits stays empty (its blank mask would later pass for a
 // CEP of the client's own and hide the city's).
@@ -58,6 +36,28 @@ std::string cepDaPessoa(TEndereco& endereco) {
 TEndereco& principal(TCliente& cliente) { return cliente.EnderecosCliente->Principal(); }
 
 }  // namespace
+
+// The stored code of indIEDest: "1" contributor, "2" exempt, "9" none.
+std::string UCliente::indIEDestParaTexto(uint8_t valor) {
+    switch (valor) {
+        case 0:
+            return "1";
+        case 1:
+            return "2";
+        default:
+            return "9";
+    }
+}
+
+uint8_t UCliente::indIEDestDoTexto(std::string_view texto) {
+    if (texto == "1") {
+        return 0;
+    }
+    if (texto == "2") {
+        return 1;
+    }
+    return 2;
+}
 
 // ---------------------------------------------------------------------------
 // TContato
@@ -310,7 +310,8 @@ const TRecordSchema<TCliente>& TCliente::Schema() {
          Col("Obs", &C::Obs), Col("Ativo", &C::Ativo), Col("PreCadastro", &C::PreCadastro), Col("CNAE", &C::CNAE),
          Col("RegimeTributario", &C::RegimeTributario, [](uint8_t r) { return std::string(r == 1 ? "1" : "0"); },
              [](const std::string& r) { return uint8_t(r == "1" ? 1 : 0); }),
-         Col("indIEDest", &C::indIEDest, indIEDestParaTexto, [](const std::string& t) { return indIEDestDoTexto(t); }),
+         Col("indIEDest", &C::indIEDest, UCliente::indIEDestParaTexto,
+             [](const std::string& t) { return UCliente::indIEDestDoTexto(t); }),
          Col("VendedorNome", &C::Vendedor, &TContato::Nome),
          Col("VendedorFoneCom", &C::Vendedor, &TContato::FoneComercial),
          Col("VendedorFoneRes", &C::Vendedor, &TContato::FoneResidencial),

@@ -317,3 +317,10 @@ private:
     void gravaClienteEmpresa();
     bool carregaPor(std::string_view condicao, const std::vector<std::string>& valores);
 };
+
+namespace UCliente {
+// The stored code of indIEDest ("1" contributor, "2" exempt, "9" none) of
+// the client's value (0, 1, 2), and back; any other text is none.
+std::string indIEDestParaTexto(uint8_t valor);
+uint8_t indIEDestDoTexto(std::string_view texto);
+}  // namespace UCliente

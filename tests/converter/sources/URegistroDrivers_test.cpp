@@ -35,6 +35,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
     URegistroDrivers::RegistraDrivers(drivers);
     // Display name and the name the driver's class gives itself.
     const std::vector<std::pair<std::string, std::string>> esperados = {
+        {"Vorn", "Vorn"},
         {"ATS", "ATS"},
         {"Agiss Sistemas", "Agiss"},
         {"Athenas", "Athenas"},
@@ -43,6 +44,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"BST System", "BSTSystem"},
         {"Bling (.csv) ", "Bling"},
         {"Celta", "Celta"},
+        {"Clipp", "Clipp"},
         {"Compufour", "Compufour"},
         {"Conectiva", "Conectiva"},
         {"DigiSat", "DigiSat"},
