@@ -26,6 +26,7 @@
 #include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
 #include "converter/sources/servers/UDriverFarmaFacil.h"
 #include "converter/sources/servers/UDriverGenericoDBF.h"
+#include "converter/sources/servers/UDriverGuappo.h"
 #include "converter/sources/servers/UDriverLionCSV.h"
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
@@ -55,6 +56,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
+    drivers.Registra("Guappo", ClasseDriver<TDriverGuappo>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());

@@ -75,6 +75,11 @@ public:
     // rows its imports look up); by default the cities of CidadesPadrao.
     virtual std::string SementeDestino() const;
 
+    // Why the driver's source cannot be made here (a database server the
+    // environment does not name); every case of the suite skips with it.
+    // Empty: the source is made.
+    virtual std::string SemOrigem() const { return {}; }
+
     // Quirks.
     // The import passes over some rows on purpose, neither writing nor
     // refusing them: the rows read that are neither written nor refused.
@@ -99,7 +104,14 @@ public:
     virtual TPeculiaridade ReimportacaoFalhaAoIniciar(const std::string& importacao) const { return {}; }
 };
 
-class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};
+class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {
+protected:
+    void SetUp() override {
+        if (std::string motivo = GetParam()->SemOrigem(); !motivo.empty()) {
+            GTEST_SKIP() << motivo;
+        }
+    }
+};
 
 // The cities the source systems fall back on for an unknown or missing
 // city code, beside the template's Cuiabá (3998, IBGE 5103403, CEP

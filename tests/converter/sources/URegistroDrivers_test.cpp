@@ -49,6 +49,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Fire Sistemas", "Fire"},
         {"Sistema Genérico Clipper *.dbf", "GenericoDBF"},
         {"GFIL Sistemas", "Gfil"},
+        {"Guappo", "Guappo"},
         {"Lion (csv) ", "LionCSV"},
         {"Mark Sistemas", "MarkSistemas"},
         {"NewStandard (csv) ", "NewStandard"},
