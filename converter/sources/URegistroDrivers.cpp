@@ -27,6 +27,7 @@
 #include "converter/sources/servers/UDriverFarmaFacil.h"
 #include "converter/sources/servers/UDriverGenericoDBF.h"
 #include "converter/sources/servers/UDriverGuappo.h"
+#include "converter/sources/servers/UDriverKorzus.h"
 #include "converter/sources/servers/UDriverLionCSV.h"
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
@@ -57,6 +58,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
     drivers.Registra("Guappo", ClasseDriver<TDriverGuappo>());
+    drivers.Registra("Korzus", ClasseDriver<TDriverKorzus>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());

@@ -2,6 +2,8 @@
 
 #include "converter/engine/UImportProdutos.h"
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/sources/leitura/URegrasLeitura.h"
+#include "converter/sources/servers/UCamposProdutoCSV.h"
 #include "converter/sources/servers/UOrigemServidor.h"
 #include "domain/masterdata/UProdutoIntf.h"
 #include "foundation/DovFirebird.h"
@@ -35,11 +37,6 @@ bool comecaCom(std::string_view texto, std::string_view prefixo) {
     return texto.size() >= prefixo.size() && SysUtils::SameText(texto.substr(0, prefixo.size()), prefixo);
 }
 
-std::string descricao(std::string_view texto) {
-    std::string aparada = SysUtils::Trim(std::string(texto));
-    return aparada.empty() ? "SEM DESCRICAO" : aparada;
-}
-
 bool marcado(const Variant& valor) { return !valor.IsNull() && valor.AsBoolean(); }
 
 // The two flags that together take a product out of the catalogue.
@@ -52,17 +49,16 @@ void custoNota(TProdutoVorn& produto, double custo) { produto.CustoNota = custo;
 void unidade(TProdutoVorn& produto, std::string_view texto) {
     produto.UnidadeMedida = MontaUndMedida(TraduzUnidade(texto), 1.0);
 }
-void cest(TProdutoVorn& produto, std::string codigo) { produto.GetCEST().SetCodigo(codigo); }
 void precoVenda(TProdutoVorn& produto, Currency preco) { produto.SetPrecoVenda(preco.ToDouble()); }
 
 const TMapaLeitura<TProdutoGuappo>& mapaProduto() {
     static const TMapaLeitura<TProdutoGuappo> mapa{
         Campo("codigogeral", &TProdutoVorn::SetCodBarras, Texto),
-        Campo("descricao", &TProdutoVorn::SetDescricao, descricao),
+        Campo("descricao", &TProdutoVorn::SetDescricao, URegrasLeitura::DescricaoOuSemDescricao),
         Campo("precocustoembalagem", &custoNota, Real),
         Campo("vendafracionadaunitario", &TProdutoVorn::Fracionado, marcado),
         Campo("unidade", &unidade, Texto),
-        Campo("cest", &cest, Texto),
+        Campo("cest", &UCamposProdutoCSV::CodigoCEST, Texto),
         Campo("precovendaunitario", &precoVenda, Decimal),
         Campo("saldoinicial", &TProdutoGuappo::Estoque, Decimal),
     };

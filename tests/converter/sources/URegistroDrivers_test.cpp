@@ -50,6 +50,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Sistema Genérico Clipper *.dbf", "GenericoDBF"},
         {"GFIL Sistemas", "Gfil"},
         {"Guappo", "Guappo"},
+        {"Korzus", "Korzus"},
         {"Lion (csv) ", "LionCSV"},
         {"Mark Sistemas", "MarkSistemas"},
         {"NewStandard (csv) ", "NewStandard"},
