@@ -29,6 +29,7 @@
 #include "converter/sources/servers/UDriverGuappo.h"
 #include "converter/sources/servers/UDriverKorzus.h"
 #include "converter/sources/servers/UDriverLionCSV.h"
+#include "converter/sources/servers/UDriverNeo.h"
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverSGF.h"
@@ -61,6 +62,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Korzus", ClasseDriver<TDriverKorzus>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
+    drivers.Registra("Neo", ClasseDriver<TDriverNeo>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());

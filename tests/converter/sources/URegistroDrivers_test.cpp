@@ -53,6 +53,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Korzus", "Korzus"},
         {"Lion (csv) ", "LionCSV"},
         {"Mark Sistemas", "MarkSistemas"},
+        {"Neo", "Neo"},
         {"NewStandard (csv) ", "NewStandard"},
         {"Nex (.csv) (revisar)", "Nex"},
         {"Objetiva (revisar)", "Objetiva"},
