@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace UContaReceberVorn {
 class TContaReceber;
@@ -28,6 +29,10 @@ namespace UReceberImportado {
 // The name of the target's client of that id (the view TRecCliente); empty
 // when the target has none.
 std::string NomeCliente(int32_t idCliente);
+
+// Id and name of the target's client of that id; 0 and "" when the target
+// has none.
+std::pair<int32_t, std::string> BuscaCliente(int32_t idCliente);
 
 // --- the single instalment ----------------------------------------------------
 

@@ -263,11 +263,7 @@ void TFornecedorKorzus::CarregaOrigem(TMemDataSet& ds) {
 }
 
 std::pair<int32_t, std::string> TContaReceberKorzus::BuscaCliente(int32_t idCliente) {
-    std::string nome = UReceberImportado::NomeCliente(idCliente);
-    if (nome.empty()) {
-        return {0, ""};
-    }
-    return {idCliente, nome};
+    return UReceberImportado::BuscaCliente(idCliente);
 }
 
 void TContaReceberKorzus::LoadFromDataSet(TMemDataSet& ds) {
@@ -275,17 +271,11 @@ void TContaReceberKorzus::LoadFromDataSet(TMemDataSet& ds) {
     Origem = "IMP";
     TTituloKorzus titulo;
     mapaTitulo().Aplica(titulo, ds);
-    auto [id, nome] = BuscaCliente(IdCliente);
-    auto parcela = TParcelaReceber::Create();
-    parcela->Documento = Documento;
-    parcela->IdTipoDocumento = 1;
+    const std::string nome = BuscaCliente(IdCliente).second;
+    std::unique_ptr<TParcelaReceber> parcela = UReceberImportado::ParcelaUnica(*this, titulo.Vencimento, 0, nome);
     parcela->QtdeParcela = QtdeParcela;
     parcela->Parcela = titulo.Parcela;
-    parcela->Emissao = Emissao;
-    parcela->Vencimento = titulo.Vencimento;
-    parcela->Valor = Valor;
     parcela->IdCliente = IdCliente;
-    parcela->Cliente = nome;
     if (titulo.ValorPago > Currency()) {
         parcela->ValorPendente = titulo.ValorFaltando;
         // What is no longer pending is settled, so that the instalment's

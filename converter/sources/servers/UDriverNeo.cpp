@@ -266,11 +266,7 @@ void TFornecedorNeo::CarregaOrigem(TMemDataSet& ds) {
 }
 
 std::pair<int32_t, std::string> TContaReceberNeo::BuscaCliente(int32_t idCliente) {
-    std::string nome = UReceberImportado::NomeCliente(idCliente);
-    if (nome.empty()) {
-        return {0, ""};
-    }
-    return {idCliente, nome};
+    return UReceberImportado::BuscaCliente(idCliente);
 }
 
 void TContaReceberNeo::LoadFromDataSet(TMemDataSet& ds) {
@@ -280,16 +276,10 @@ void TContaReceberNeo::LoadFromDataSet(TMemDataSet& ds) {
     QtdeParcela = titulo.QtdeParcelas;
     Origem = "IMP";
     auto [id, nome] = BuscaCliente(IdCliente);
-    auto parcela = TParcelaReceber::Create();
-    parcela->Documento = Documento;
-    parcela->IdTipoDocumento = 1;
+    std::unique_ptr<TParcelaReceber> parcela = UReceberImportado::ParcelaUnica(*this, titulo.Vencimento, 0, nome);
     parcela->QtdeParcela = QtdeParcela;
     parcela->Parcela = titulo.Parcela;
-    parcela->Emissao = Emissao;
-    parcela->Vencimento = titulo.Vencimento;
-    parcela->Valor = Valor;
     parcela->IdCliente = id;
-    parcela->Cliente = nome;
     if (titulo.Quitado > Currency()) {
         parcela->ValorPendente = titulo.Restante;
         parcela->ValorBaixado = titulo.Quitado + titulo.Desconto;

@@ -10,10 +10,18 @@
 // server fixtures share before it makes its first one and keeps it until it
 // ends, so two tests never rebuild tables under each other.
 
+#include "converter/engine/UDriver.h"
+#include "converter/engine/UImportador.h"
 #include "converter/engine/UPerguntasOrigem.h"
 #include "foundation/DovDatabaseConfig.h"
 #include "platform/SourceConnection.h"
+#include "tests/converter/engine/EngineTestSupport.h"
+#include "tests/converter/sources/ConformidadeDrivers.h"
+#include "tests/support/StartupServices.h"
+#include "tests/support/TargetDatabase.h"
 #include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -133,5 +141,67 @@ inline std::string Valor(TServidor servidor, const std::string& sql) {
     conexao.Open(sql, dados);
     return dados.RecordCount() == 0 || dados.Fields(0).IsNull() ? std::string() : dados.Fields(0).AsString();
 }
+
+// A driver of class D started over its fixture (the script of
+// tests/fixtures) on a fresh target with the conformance suite's cities and
+// the general group; the test runs its imports one by one. Skips when the
+// server is not there.
+template <class D>
+class TTesteDriver : public ::testing::Test {
+protected:
+    TTesteDriver(std::string nome, TServidor servidor, std::string script)
+        : FNome(std::move(nome)), FServidor(servidor), FScript(std::move(script)) {}
+
+    void SetUp() override {
+        if (std::string motivo = SemServidor(FServidor); !motivo.empty()) {
+            GTEST_SKIP() << motivo;
+        }
+        CriaOrigem(FServidor, FScript);
+        Respostas.Servidor = Resposta(FServidor);
+        Registro.Registra(FNome, ClasseDriver<D>());
+        Registro.Ativa(Registro.GetClasse(0), &Respostas);
+        Leitura = Destino.OpenSecondConnection();
+    }
+    void TearDown() override {
+        if (DriverAtual != nullptr) {
+            for (auto& implementacao : DriverAtual->Implementacoes) {
+                implementacao->Fecha();
+            }
+        }
+    }
+    // Opens the import of the name and runs it over every row.
+    TResultadoImportacao Executa(const std::string& nome) {
+        for (auto& implementacao : DriverAtual->Implementacoes) {
+            if (implementacao->Nome == nome) {
+                TMemDataSet& dados = implementacao->Abre();
+                auto rotina = implementacao->ClasseRotina->Cria(implementacao->GetConexao(),
+                                                                implementacao->ClasseLeitor, &Destino.Connection());
+                TImportador importador(*rotina, Destino.Connection());
+                importador.ArquivoLog = Dir.File("importacao.log");
+                return importador.Executa(dados);
+            }
+        }
+        throw Exception("O driver não oferece \"" + nome + "\"");
+    }
+    // The first cell of a query of the target.
+    std::string Alvo(const std::string& sql) {
+        auto linhas = EngineTest::Linhas(*Leitura, sql);
+        return linhas.empty() ? std::string() : linhas.front().front();
+    }
+    // A connection of the test's own on the fixture, that may write.
+    TSourceConnection Fixture() { return TSourceConnection(*Configuracao(FServidor)); }
+
+    TestSupport::TempDir Dir;
+    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()};
+    TestSupport::StartupServices Servicos;
+    TRespostasOrigem Respostas;
+    TDrivers Registro;
+    std::unique_ptr<TSQLConnection> Leitura;
+
+private:
+    std::string FNome;
+    TServidor FServidor;
+    std::string FScript;
+};
 
 }  // namespace OrigemServidorTeste

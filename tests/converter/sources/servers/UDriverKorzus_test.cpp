@@ -176,46 +176,9 @@ INSTANTIATE_TEST_SUITE_P(Korzus, ConformidadeDriver, ::testing::Values(&Contexto
 namespace {
 
 // A started Korzus driver over its fixture on a fresh target.
-class DriverKorzus : public ::testing::Test {
+class DriverKorzus : public OrigemServidorTeste::TTesteDriver<TDriverKorzus> {
 protected:
-    void SetUp() override {
-        if (std::string motivo = OrigemServidorTeste::SemServidor(TServidor::PostgreSQL); !motivo.empty()) {
-            GTEST_SKIP() << motivo;
-        }
-        OrigemServidorTeste::CriaOrigem(TServidor::PostgreSQL, "korzus_source.sql");
-        Respostas.Servidor = OrigemServidorTeste::Resposta(TServidor::PostgreSQL);
-        Registro.Registra("Korzus", ClasseDriver<TDriverKorzus>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
-    }
-    void TearDown() override {
-        if (DriverAtual != nullptr) {
-            for (auto& implementacao : DriverAtual->Implementacoes) {
-                implementacao->Fecha();
-            }
-        }
-    }
-    TResultadoImportacao Executa(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                TMemDataSet& dados = implementacao->Abre();
-                auto rotina = implementacao->ClasseRotina->Cria(implementacao->GetConexao(),
-                                                                implementacao->ClasseLeitor, &Destino.Connection());
-                TImportador importador(*rotina, Destino.Connection());
-                importador.ArquivoLog = Dir.File("importacao.log");
-                return importador.Executa(dados);
-            }
-        }
-        throw Exception("O driver não oferece \"" + nome + "\"");
-    }
-    std::string Alvo(const std::string& sql) { return EngineTest::Linhas(*Leitura, sql).front().front(); }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::unique_ptr<TSQLConnection> Leitura;
+    DriverKorzus() : TTesteDriver("Korzus", TServidor::PostgreSQL, "korzus_source.sql") {}
 };
 
 }  // namespace

@@ -180,46 +180,9 @@ INSTANTIATE_TEST_SUITE_P(Neo, ConformidadeDriver, ::testing::Values(&Contexto), 
 namespace {
 
 // A started Neo driver over its fixture on a fresh target.
-class DriverNeo : public ::testing::Test {
+class DriverNeo : public OrigemServidorTeste::TTesteDriver<TDriverNeo> {
 protected:
-    void SetUp() override {
-        if (std::string motivo = OrigemServidorTeste::SemServidor(TServidor::PostgreSQL); !motivo.empty()) {
-            GTEST_SKIP() << motivo;
-        }
-        OrigemServidorTeste::CriaOrigem(TServidor::PostgreSQL, "neo_source.sql");
-        Respostas.Servidor = OrigemServidorTeste::Resposta(TServidor::PostgreSQL);
-        Registro.Registra("Neo", ClasseDriver<TDriverNeo>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
-    }
-    void TearDown() override {
-        if (DriverAtual != nullptr) {
-            for (auto& implementacao : DriverAtual->Implementacoes) {
-                implementacao->Fecha();
-            }
-        }
-    }
-    TResultadoImportacao Executa(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                TMemDataSet& dados = implementacao->Abre();
-                auto rotina = implementacao->ClasseRotina->Cria(implementacao->GetConexao(),
-                                                                implementacao->ClasseLeitor, &Destino.Connection());
-                TImportador importador(*rotina, Destino.Connection());
-                importador.ArquivoLog = Dir.File("importacao.log");
-                return importador.Executa(dados);
-            }
-        }
-        throw Exception("O driver não oferece \"" + nome + "\"");
-    }
-    std::string Alvo(const std::string& sql) { return EngineTest::Linhas(*Leitura, sql).front().front(); }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::unique_ptr<TSQLConnection> Leitura;
+    DriverNeo() : TTesteDriver("Neo", TServidor::PostgreSQL, "neo_source.sql") {}
 };
 
 }  // namespace
@@ -262,8 +225,7 @@ TEST_F(DriverNeo, ReadsItsSourceOnly) {
 // A source without item groups still gets the weighing class its products
 // sold by weight name, and "kg" in lower case is not sold by weight.
 TEST_F(DriverNeo, TheWeighingClassIsMadeWithoutItemGroups) {
-    TSourceConnection fixture(*OrigemServidorTeste::Configuracao(TServidor::PostgreSQL));
-    fixture.Execute("DELETE FROM tb_grp_item");
+    Fixture().Execute("DELETE FROM tb_grp_item");
     TResultadoImportacao produtos = Executa("Produtos");
     EXPECT_TRUE(produtos.Recusadas.empty());
     EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TEstGrupo"), "1");  // the target's own group 1 only
