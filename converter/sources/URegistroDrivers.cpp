@@ -36,6 +36,7 @@
 #include "converter/sources/servers/UDriverSGVidros.h"
 #include "converter/sources/servers/UDriverTotvsCSV.h"
 #include "converter/sources/servers/UDriverUnicodeCSV.h"
+#include "converter/sources/servers/UDriverUniplus.h"
 #include "converter/sources/servers/UDriverVectorSolution.h"
 #include "converter/sources/servers/UDriverViasoft.h"
 #include "converter/sources/servers/UDriverWebMais.h"
@@ -76,6 +77,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());
     drivers.Registra("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>());
     drivers.Registra("Unicode (.csv) ", ClasseDriver<TDriverUnicodeCSV>());
+    drivers.Registra("Uniplus", ClasseDriver<TDriverUniplus>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Vedas", ClasseDriver<TDriverVedas>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());

@@ -282,7 +282,9 @@ void TContaReceberNeo::LoadFromDataSet(TMemDataSet& ds) {
     parcela->IdCliente = id;
     if (titulo.Quitado > Currency()) {
         parcela->ValorPendente = titulo.Restante;
-        parcela->ValorBaixado = titulo.Quitado + titulo.Desconto;
+        // The settled part of the value (paid and discounted) is what no
+        // longer is pending: an addition paid with it goes to no balance.
+        parcela->ValorBaixado = Valor - titulo.Restante;
         if (titulo.UltimaAlteracao) {
             parcela->UltimoRecebimento = *titulo.UltimaAlteracao;
         }

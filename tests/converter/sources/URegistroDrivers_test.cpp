@@ -67,6 +67,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Totvs (.csv) ", "TotvsCSV"},
         {"Ultra Sistemas", "UltraSistemas"},
         {"Unicode (.csv) ", "UnicodeCSV"},
+        {"Uniplus", "Uniplus"},
         {"Vector Solution", "VectorSolution"},
         {"Vedas", "Vedas"},
         {"Viasoft (revisar)", "Viasoft"},
