@@ -23,6 +23,7 @@
 #include "converter/sources/servers/UDriverBomControle.h"
 #include "converter/sources/servers/UDriverCSV.h"
 #include "converter/sources/servers/UDriverCompufour.h"
+#include "converter/sources/servers/UDriverDatanorte_scadwin.h"
 #include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
 #include "converter/sources/servers/UDriverFarmaFacil.h"
 #include "converter/sources/servers/UDriverGenericoDBF.h"
@@ -54,6 +55,8 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
+    drivers.Registra("DataNorte 7.71.002", ClasseDriver<TDriverDataNorteScadWin>());
+    drivers.Registra("ScadWin 7.71.002", ClasseDriver<TDriverDataNorteScadWin>());
     drivers.Registra("Emissor Gratuito SEFAZ", ClasseDriver<TDriverEmissorGratuitoSefaz>());
     drivers.Registra("Farma Fácil", ClasseDriver<TDriverFarmaFacil>());
     drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());

@@ -284,6 +284,14 @@ TEST_P(ConformidadeDriver, WithoutAnAnswerTheStartFailsInAnOrderlyWay) {
     TRespostasOrigem nenhuma;
     TDrivers drivers;
     drivers.Registra(contexto.Nome(), contexto.Classe());
+    if (TPeculiaridade silencio = contexto.SemRespostaNadaOferece(); silencio.Tem) {
+        SCOPED_TRACE(silencio.Motivo);
+        EXPECT_NO_THROW(drivers.Ativa(drivers.GetClasse(0), &nenhuma));
+        ASSERT_NE(DriverAtual, nullptr);
+        EXPECT_TRUE(DriverAtual->Implementacoes.empty());
+        EXPECT_GT(nenhuma.Perguntas, 0);
+        return;
+    }
     EXPECT_THROW(drivers.Ativa(drivers.GetClasse(0), &nenhuma), EDriverInitializationError);
     EXPECT_GT(nenhuma.Perguntas, 0);
 }

@@ -102,6 +102,9 @@ public:
     // Run again without its clean-up, the import fails before its first
     // row: a pre-step cannot replace what the first run's rows refer to.
     virtual TPeculiaridade ReimportacaoFalhaAoIniciar(const std::string& importacao) const { return {}; }
+    // Without an answer the driver starts with nothing to offer and says
+    // nothing, instead of failing its start.
+    virtual TPeculiaridade SemRespostaNadaOferece() const { return {}; }
 };
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {

@@ -44,6 +44,8 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Celta", "Celta"},
         {"Compufour", "Compufour"},
         {"Conectiva", "Conectiva"},
+        {"DataNorte 7.71.002", "DataNorteScadWin"},
+        {"ScadWin 7.71.002", "DataNorteScadWin"},
         {"Emissor Gratuito SEFAZ", "EmissorGratuitoSefaz"},
         {"Farma Fácil", "FarmaFacil"},
         {"Fire Sistemas", "Fire"},
