@@ -189,3 +189,72 @@ const TContextoDataNorte Contexto;
 
 INSTANTIATE_TEST_SUITE_P(DataNorteScadWin, ConformidadeDriver, ::testing::Values(&Contexto),
                          Conformidade::NomeDoContexto);
+
+// The issuing body is the last word of the identity document's text; a
+// text of one word has none.
+TEST(DataNorteScadWin, TheIssuingBodyIsTheLastWordOfTheDocument) {
+    struct TCaso {
+        const char* Texto;
+        const char* Orgao;
+    };
+    const TCaso casos[] = {
+        {"12345 SSP", "SSP"},
+        {"12.345.678 SSP MT", "MT"},
+        {"12345", ""},
+        {"", ""},
+        // A blank at the end leaves an empty last word.
+        {"12345 SSP ", ""},
+        {"12345  SESP", "SESP"},
+    };
+    for (const TCaso& caso : casos) {
+        EXPECT_EQ(UDataNorteScadwin::TClienteOrigem::ExtraiOrgaoExpedidor(caso.Texto), caso.Orgao) << caso.Texto;
+    }
+}
+
+namespace {
+
+// A started DataNorte / ScadWin driver, under the name of the parameter,
+// over its fixture on a fresh target.
+class DriverDataNorteScadWin : public OrigemServidorTeste::TTesteDriver<TDriverDataNorteScadWin>,
+                               public ::testing::WithParamInterface<const char*> {
+protected:
+    DriverDataNorteScadWin() : TTesteDriver(GetParam(), TServidor::MariaDB, "datanorte_scadwin_source.sql") {}
+};
+
+}  // namespace
+
+// Both names start the same driver, which asks for the one section and
+// offers the seven imports, brands, groups and sub-groups before the
+// products that look them up.
+TEST_P(DriverDataNorteScadWin, BothNamesShareTheSectionAndTheImports) {
+    EXPECT_EQ(Respostas.UltimaSecaoServidor, "ScadWin");
+    std::vector<std::string> nomes;
+    for (auto& implementacao : DriverAtual->Implementacoes) {
+        nomes.push_back(implementacao->Nome);
+    }
+    EXPECT_EQ(nomes, (std::vector<std::string>{"Marcas", "Grupos", "Sub-Grupos", "Fornecedores", "Produtos",
+                                               "Clientes", "Contas a Receber"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nomes, DriverDataNorteScadWin, ::testing::Values("DataNorte 7.71.002", "ScadWin 7.71.002"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "DataNorte" : "ScadWin"); });
+
+// The open total in the target is the source's to the cent: of the documents
+// of clients the target has, the instalments not marked "SIM".
+TEST_P(DriverDataNorteScadWin, TheOpenTotalIsTheSourcesToTheCent) {
+    Executa("Clientes");
+    EXPECT_EQ(Executa("Contas a Receber").Recusadas.size(), 1u);
+    const std::string origem = OrigemServidorTeste::Valor(
+        TServidor::MariaDB,
+        "SELECT CAST(ROUND(SUM(CASE WHEN pago = BINARY 'SIM' THEN 0 ELSE Valor END), 2) AS CHAR) FROM receber "
+        "WHERE CodCliente IN (SELECT Codigo FROM clientes)");
+    EXPECT_EQ(origem, "149.75");
+    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"), origem);
+}
+
+// The driver's source is only read: the connection it opened refuses a
+// write.
+TEST_P(DriverDataNorteScadWin, ReadsItsSourceOnly) {
+    EXPECT_THROW(DriverAtual->Conexao->Execute("UPDATE receber SET Valor = 0"), ESourceDatabaseError);
+    EXPECT_EQ(OrigemServidorTeste::Valor(TServidor::MariaDB, "SELECT COUNT(*) FROM receber WHERE Valor = 0"), "0");
+}
