@@ -142,6 +142,59 @@ inline std::string Valor(TServidor servidor, const std::string& sql) {
     return dados.RecordCount() == 0 || dados.Fields(0).IsNull() ? std::string() : dados.Fields(0).AsString();
 }
 
+// The conformance context of a server driver: its fixture made from the
+// script of tests/fixtures on the test server, the conformance suite's
+// cities and general group on the target, and what the ERP's records do
+// with the imports every server driver shares. A driver's context answers
+// its own peculiarities first and asks these after.
+class TContextoServidor : public Conformidade::TContextoDriver {
+public:
+    TContextoServidor(TServidor servidor, std::string script) : FServidor(servidor), FScript(std::move(script)) {}
+
+    std::string SemOrigem() const override { return SemServidor(FServidor); }
+    void PreparaOrigem(const std::string&, TRespostasOrigem& respostas) const override {
+        CriaOrigem(FServidor, FScript);
+        respostas.Servidor = Resposta(FServidor);
+    }
+    std::string SementeDestino() const override {
+        return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral();
+    }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
+    }
+    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
+        if (importacao == "Clientes") {
+            return {true, "a client without a document has nothing to be found by, so it is written again"};
+        }
+        if (importacao == "Fornecedores") {
+            return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
+        }
+        if (importacao == "Produtos") {
+            return {true, "a product without a barcode has nothing to be found by: it is written again"};
+        }
+        return {true, "open titles carry no key of the source: each import adds them again"};
+    }
+    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
+        if (tabela == "TGERPESSOAFISICA") {
+            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
+        }
+        if (tabela == "TESTPRODUTOEMPRESA") {
+            return {true, "the product clean-up leaves the products' company rows"};
+        }
+        if (tabela == "TESTPRODUTOESTOQUE") {
+            return {true, "the stock rows stay, at zero, when their movements are deleted"};
+        }
+        return {};
+    }
+
+private:
+    TServidor FServidor;
+    std::string FScript;
+};
+
 // A driver of class D started over its fixture (the script of
 // tests/fixtures) on a fresh target with the conformance suite's cities and
 // the general group; the test runs its imports one by one. Skips when the

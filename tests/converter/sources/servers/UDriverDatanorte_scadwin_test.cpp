@@ -21,18 +21,11 @@ namespace {
 
 using OrigemServidorTeste::TServidor;
 
-class TContextoDataNorte : public Conformidade::TContextoDriver {
+class TContextoDataNorte : public OrigemServidorTeste::TContextoServidor {
 public:
+    TContextoDataNorte() : TContextoServidor(TServidor::MariaDB, "datanorte_scadwin_source.sql") {}
     std::string Nome() const override { return "DataNorte"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverDataNorteScadWin>(); }
-    std::string SemOrigem() const override { return OrigemServidorTeste::SemServidor(TServidor::MariaDB); }
-    void PreparaOrigem(const std::string&, TRespostasOrigem& respostas) const override {
-        OrigemServidorTeste::CriaOrigem(TServidor::MariaDB, "datanorte_scadwin_source.sql");
-        respostas.Servidor = OrigemServidorTeste::Resposta(TServidor::MariaDB);
-    }
-    std::string SementeDestino() const override {
-        return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral();
-    }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Marcas", 2, 2, {}, {{"TESTMARCA", 2}},
@@ -145,38 +138,11 @@ public:
                  "2026-03-15", "300000", "300000", "0", "2026-03-14"}}}}},
         };
     }
-    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
-        if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target already holds is passed over"};
-        }
-        return {};
-    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Marcas" || importacao == "Grupos" || importacao == "Sub-Grupos") {
             return {true, "every row gets a new id: each import adds the brands and groups again"};
         }
-        if (importacao == "Clientes") {
-            return {true, "a client without a document has nothing to be found by, so it is written again"};
-        }
-        if (importacao == "Fornecedores") {
-            return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
-        }
-        if (importacao == "Produtos") {
-            return {true, "a product without a barcode has nothing to be found by: it is written again"};
-        }
-        return {true, "open titles carry no key of the source: each import adds them again"};
-    }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
-        if (tabela == "TESTPRODUTOEMPRESA") {
-            return {true, "the product clean-up leaves the products' company rows"};
-        }
-        if (tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the stock rows stay, at zero, when their movements are deleted"};
-        }
-        return {};
+        return TContextoServidor::ReimportacaoGravaDeNovo(importacao);
     }
     Conformidade::TPeculiaridade SemRespostaNadaOferece() const override {
         return {true, "without a server the driver offers nothing and says nothing"};

@@ -16,15 +16,11 @@ namespace {
 
 using OrigemServidorTeste::TServidor;
 
-class TContextoGuappo : public Conformidade::TContextoDriver {
+class TContextoGuappo : public OrigemServidorTeste::TContextoServidor {
 public:
+    TContextoGuappo() : TContextoServidor(TServidor::PostgreSQL, "guappo_source.sql") {}
     std::string Nome() const override { return "Guappo"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverGuappo>(); }
-    std::string SemOrigem() const override { return OrigemServidorTeste::SemServidor(TServidor::PostgreSQL); }
-    void PreparaOrigem(const std::string&, TRespostasOrigem& respostas) const override {
-        OrigemServidorTeste::CriaOrigem(TServidor::PostgreSQL, "guappo_source.sql");
-        respostas.Servidor = OrigemServidorTeste::Resposta(TServidor::PostgreSQL);
-    }
     std::string SementeDestino() const override {
         return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral() +
                "INSERT INTO TEstMarca (IdMarca, Descricao) VALUES (1, 'GERAL');\n";
@@ -65,18 +61,6 @@ public:
     }
     Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
         return {true, "a product with two price rows comes twice: the second is passed over by its barcode"};
-    }
-    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string&) const override {
-        return {true, "a product without a barcode has nothing to be found by: it is written again"};
-    }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
-        if (tabela == "TESTPRODUTOEMPRESA") {
-            return {true, "the product clean-up leaves the products' company rows"};
-        }
-        if (tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the stock rows stay, at zero, when their movements are deleted"};
-        }
-        return {};
     }
 };
 

@@ -20,18 +20,11 @@ namespace {
 
 using OrigemServidorTeste::TServidor;
 
-class TContextoUniplus : public Conformidade::TContextoDriver {
+class TContextoUniplus : public OrigemServidorTeste::TContextoServidor {
 public:
+    TContextoUniplus() : TContextoServidor(TServidor::PostgreSQL, "uniplus_source.sql") {}
     std::string Nome() const override { return "Uniplus"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverUniplus>(); }
-    std::string SemOrigem() const override { return OrigemServidorTeste::SemServidor(TServidor::PostgreSQL); }
-    void PreparaOrigem(const std::string&, TRespostasOrigem& respostas) const override {
-        OrigemServidorTeste::CriaOrigem(TServidor::PostgreSQL, "uniplus_source.sql");
-        respostas.Servidor = OrigemServidorTeste::Resposta(TServidor::PostgreSQL);
-    }
-    std::string SementeDestino() const override {
-        return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral();
-    }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Fornecedores", 2, 2, {}, {{"TPAGFORNECEDOR", 2}},
@@ -117,38 +110,12 @@ public:
                 {"10", "DUP-A1", "Compra", "2026-01-05", "3001235", "IMP", "2026-02-05", "3001235"}}}}},
         };
     }
-    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
-        if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target already holds is passed over"};
-        }
-        return {};
-    }
-    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
-        if (importacao == "Clientes") {
-            return {true, "a client without a document has nothing to be found by, so it is written again"};
-        }
-        if (importacao == "Fornecedores") {
-            return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
-        }
-        if (importacao == "Produtos") {
-            return {true, "a product without a barcode has nothing to be found by: it is written again"};
-        }
-        return {true, "open titles carry no key of the source: each import adds them again"};
-    }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
+    Conformidade::TPeculiaridade LimpezaMantem(const std::string& importacao,
+                                               const std::string& tabela) const override {
         if (tabela == "TESTGRUPOPISCOFINS") {
             return {true, "the PIS/COFINS groups written before the products stay: the clean-up deletes products"};
         }
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
-        if (tabela == "TESTPRODUTOEMPRESA") {
-            return {true, "the product clean-up leaves the products' company rows"};
-        }
-        if (tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the stock rows stay, at zero, when their movements are deleted"};
-        }
-        return {};
+        return TContextoServidor::LimpezaMantem(importacao, tabela);
     }
     Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao,
                                                  const std::string& tabela) const override {
