@@ -16,6 +16,9 @@
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
 
+#include <optional>
+#include <vector>
+
 using namespace UMapaLeitura;
 using UDataNorteScadwin::TClienteOrigem;
 using UDataNorteScadwin::TContaReceberOrigem;

@@ -4,13 +4,13 @@
 // products, clients and open receivables. One driver class serves both
 // names and remembers one connection under the section "ScadWin".
 
+#include "converter/engine/UClienteVorn.h"
 #include "converter/engine/UContaReceberVorn.h"
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UFornecedorVorn.h"
 #include "converter/engine/UGrupoProdutoVorn.h"
 #include "converter/engine/UMarcaVorn.h"
 #include "converter/engine/UProdutoVorn.h"
-#include "converter/engine/UClienteVorn.h"
 
 #include <memory>
 #include <string>
