@@ -36,15 +36,51 @@ bool startsWith(std::string_view protocol, std::string_view prefix) {
     return protocol.size() >= prefix.size() && SysUtils::SameText(protocol.substr(0, prefix.size()), prefix);
 }
 
+bool isPostgres(std::string_view protocol) { return startsWith(protocol, "postgresql"); }
+bool isMariaDb(std::string_view protocol) { return startsWith(protocol, "mysql") || startsWith(protocol, "mariadb"); }
+
+bool endsConnection(TDatabaseErrorKind kind) {
+    return kind == TDatabaseErrorKind::ConnectionLost || kind == TDatabaseErrorKind::IoFailure;
+}
+
 }  // namespace
+
+std::string TSourceConnection::Servidor() const {
+    const char* kind = isPostgres(FSettings.Protocol) ? "PostgreSQL" : isMariaDb(FSettings.Protocol) ? "MariaDB/MySQL"
+                                                                                                       : nullptr;
+    if (!kind) return "";
+    std::string host = FSettings.HostName;
+    int port = FSettings.Port;
+    SourceBackend::SplitHostPort(host, port);
+    if (host.empty()) host = "localhost";
+    if (port > 0) host += ":" + std::to_string(port);
+    return std::string("servidor ") + kind + " " + host + ", banco \"" + FSettings.Database + "\"";
+}
+
+template <class F>
+auto TSourceConnection::comServidor(bool conectando, F&& passo) -> decltype(passo()) {
+    try {
+        return passo();
+    } catch (const ESourceDatabaseError& e) {
+        std::string servidor = Servidor();
+        if (servidor.empty() || !(conectando || endsConnection(e.Kind()))) throw;
+        if (!conectando) {
+            // Whatever the client still holds of it is no longer a session.
+            FBackend.reset();
+        }
+        std::string texto = (conectando ? "Não foi possível conectar ao " : "A conexão com o ") + servidor +
+                            (conectando ? ": " : " foi perdida: ") + e.Message();
+        throw ESourceDatabaseError(std::move(texto), e.Code, e.Kind(), e.ConstraintName(), e.IsKeyCollision());
+    }
+}
 
 void TSourceConnection::Connect() {
     if (FBackend) return;
     const std::string& protocol = FSettings.Protocol;
-    if (startsWith(protocol, "postgresql")) {
-        FBackend = SourcePostgres::Connect(FSettings);
-    } else if (startsWith(protocol, "mysql") || startsWith(protocol, "mariadb")) {
-        FBackend = SourceMariaDb::Connect(FSettings);
+    if (isPostgres(protocol)) {
+        FBackend = comServidor(true, [&] { return SourcePostgres::Connect(FSettings); });
+    } else if (isMariaDb(protocol)) {
+        FBackend = comServidor(true, [&] { return SourceMariaDb::Connect(FSettings); });
     } else if (startsWith(protocol, "firebird") || startsWith(protocol, "interbase")) {
         FBackend = SourceFirebird::Connect(FSettings);
     } else if (std::optional<std::string> pasta = SourceText::FolderOf(FSettings)) {
@@ -63,7 +99,7 @@ void TSourceConnection::Open(std::string_view sql, TMemDataSet& result, const st
     Connect();
     result.Close();
     try {
-        FBackend->Open(sql, params, result);
+        comServidor(false, [&] { FBackend->Open(sql, params, result); });
     } catch (...) {
         // No half-read result is left behind.
         result.Close();
@@ -74,5 +110,5 @@ void TSourceConnection::Open(std::string_view sql, TMemDataSet& result, const st
 
 int64_t TSourceConnection::Execute(std::string_view sql, const std::vector<Variant>& params) {
     Connect();
-    return FBackend->Execute(sql, params);
+    return comServidor(false, [&] { return FBackend->Execute(sql, params); });
 }

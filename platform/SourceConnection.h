@@ -32,7 +32,17 @@
 // parameters, always bound, never pasted into the text.
 //
 // Failures raise ESourceDatabaseError with the client's own message on one
-// line; the password never appears in it.
+// line; the password never appears in it. A PostgreSQL or MariaDB server
+// that cannot be reached, refuses the login or has no such database, and a
+// connection to one that is lost while a statement runs, fail with one
+// message that names the server and the database before the client's cause
+// ("Não foi possível conectar ao servidor PostgreSQL 127.0.0.1:5432, banco
+// \"loja\": ..."); a lost connection is closed, so nothing half read is
+// taken for a whole result.
+//
+// PostgreSQL and MariaDB sources, like Firebird ones, run every statement in
+// a read-only transaction unless WritableTransactions is set: the source of a
+// migration is only read.
 
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
@@ -73,8 +83,9 @@ struct TSourceSettings {
     // always asked for in UTF-8.
     std::vector<std::pair<std::string, std::string>> Properties;
     bool LoginPrompt = false;  // no dialog ever asks; kept for the drivers' settings
-    // Firebird sources run every statement in a read-only transaction unless
-    // this is set, for a driver that writes to its source.
+    // Firebird, PostgreSQL and MariaDB sources run every statement in a
+    // read-only transaction unless this is set, for a driver (or a test's
+    // fixture) that writes to its source.
     bool WritableTransactions = false;
 
     void SetProperty(std::string_view name, std::string_view value);
@@ -107,7 +118,18 @@ public:
     // Runs a statement; answers the rows it changed (-1 when unknown).
     int64_t Execute(std::string_view sql, const std::vector<Variant>& params = {});
 
+    // The server and database a network source names in its failures
+    // ("servidor PostgreSQL 127.0.0.1:5432, banco \"loja\""); empty for the
+    // other kinds of source.
+    std::string Servidor() const;
+
 private:
+    // Runs a step on the backend; a failure of a network source that ends
+    // the connection (or opens none) is told with the server's name, and a
+    // lost connection is closed.
+    template <class F>
+    auto comServidor(bool conectando, F&& passo) -> decltype(passo());
+
     TSourceSettings FSettings;
     std::unique_ptr<SourceBackend::TBackend> FBackend;
 };

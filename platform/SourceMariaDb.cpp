@@ -330,6 +330,15 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
         SourceBackend::Fail(mysql_error(conn), settings.Password,
                             SourceBackend::MariaDbFailure(mysql_errno(conn), mysql_sqlstate(conn)));
     }
+    // Every later transaction of the session read-only, autocommitted
+    // statements included, unless the caller writes to its source.
+    if (!settings.WritableTransactions) {
+        static constexpr std::string_view kSomenteLeitura = "SET SESSION TRANSACTION READ ONLY";
+        if (mysql_real_query(conn, kSomenteLeitura.data(), kSomenteLeitura.size()) != 0) {
+            SourceBackend::Fail(mysql_error(conn), settings.Password,
+                                SourceBackend::MariaDbFailure(mysql_errno(conn), mysql_sqlstate(conn)));
+        }
+    }
     return std::make_unique<TMyBackend>(std::move(owned), settings.Password);
 }
 

@@ -291,7 +291,10 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     if (!settings.User.empty()) add("user", settings.User);
     add("password", settings.Password);
     add("client_encoding", "UTF8");
-    add("options", "-c DateStyle=ISO,YMD -c IntervalStyle=iso_8601");
+    // Every transaction of the session read-only, autocommitted statements
+    // included, unless the caller writes to its source.
+    add("options", std::string("-c DateStyle=ISO,YMD -c IntervalStyle=iso_8601") +
+                       (settings.WritableTransactions ? "" : " -c default_transaction_read_only=on"));
 
     std::vector<const char*> keys, values;
     for (const auto& p : pairs) {

@@ -4,6 +4,9 @@
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
 #include <utility>
 
 namespace UMapaLeitura {
@@ -95,7 +98,26 @@ int InteiroOuZero(const Variant& valor) {
 }
 
 double Real(const Variant& valor) { return valor.IsNullOrEmpty() ? 0.0 : valor.AsDouble(); }
-Currency Decimal(const Variant& valor) { return valor.IsNullOrEmpty() ? Currency() : valor.AsCurrency(); }
+Currency Decimal(const Variant& valor) {
+    if (valor.IsNullOrEmpty()) {
+        return Currency();
+    }
+    if (valor.VarType() == varDouble || valor.VarType() == varSingle) {
+        // A column of more than four decimals arrives as a double: its
+        // shortest text is the source's own decimal (19.99995, where the
+        // double is 19.9999499...), rounded once from there.
+        char texto[64];
+        auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, valor.AsDouble());
+        if (erro == std::errc()) {
+            std::string decimal(texto, size_t(fim - texto));
+            std::replace(decimal.begin(), decimal.end(), '.', SysUtils::FormatSettings.DecimalSeparator);
+            if (std::optional<Currency> exato = Currency::TryParse(decimal)) {
+                return *exato;
+            }
+        }
+    }
+    return valor.AsCurrency();
+}
 
 std::optional<TDateTime> Data(const Variant& valor) {
     if (valor.IsNullOrEmpty()) {

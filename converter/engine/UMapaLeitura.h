@@ -81,6 +81,8 @@ int Inteiro(const Variant& valor);
 int InteiroOuZero(const Variant& valor);
 // NULL gives 0; a text that is not a number raises EVariantTypeCastError.
 double Real(const Variant& valor);
+// NULL gives 0; a double (a source column of more than four decimals) is
+// rounded once from its own decimal text, not from its binary value.
 Currency Decimal(const Variant& valor);
 // A date-time column as it is; a text read in the process date order,
 // optionally with a time. NULL or a blank text give nothing: the record

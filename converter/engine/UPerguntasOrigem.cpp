@@ -14,8 +14,9 @@ std::optional<std::string> TRespostasOrigem::PedePasta(const std::string&) {
     return Pasta;
 }
 
-TInterfacePtr<IDatabaseConfig> TRespostasOrigem::PedeServidor(const std::string&, bool) {
+TInterfacePtr<IDatabaseConfig> TRespostasOrigem::PedeServidor(const std::string& secao, bool) {
     ++Perguntas;
+    UltimaSecaoServidor = secao;
     return Servidor;
 }
 

@@ -51,6 +51,8 @@ public:
 
     // The last file question asked (its title, filter and start folder).
     std::optional<TPedidoArquivo> UltimoPedidoArquivo;
+    // The settings section of the last server question asked.
+    std::optional<std::string> UltimaSecaoServidor;
     int Perguntas = 0;
 };
 

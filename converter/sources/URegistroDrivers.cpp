@@ -27,14 +27,18 @@
 #include "converter/sources/servers/UDriverBomControle.h"
 #include "converter/sources/servers/UDriverCSV.h"
 #include "converter/sources/servers/UDriverCompufour.h"
+#include "converter/sources/servers/UDriverDatanorte_scadwin.h"
 #include "converter/sources/servers/UDriverDigiSat.h"
 #include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
 #include "converter/sources/servers/UDriverFarmaFacil.h"
 #include "converter/sources/servers/UDriverGenericoDBF.h"
+#include "converter/sources/servers/UDriverGuappo.h"
+#include "converter/sources/servers/UDriverKorzus.h"
 #include "converter/sources/servers/UDriverLcSistemas.h"
 #include "converter/sources/servers/UDriverLionCSV.h"
 #include "converter/sources/servers/UDriverMaestro.h"
 #include "converter/sources/servers/UDriverMegaSystem.h"
+#include "converter/sources/servers/UDriverNeo.h"
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverPowerStock.h"
@@ -44,6 +48,7 @@
 #include "converter/sources/servers/UDriverTotvsCSV.h"
 #include "converter/sources/servers/UDriverUniCheff.h"
 #include "converter/sources/servers/UDriverUnicodeCSV.h"
+#include "converter/sources/servers/UDriverUniplus.h"
 #include "converter/sources/servers/UDriverVectorSolution.h"
 #include "converter/sources/servers/UDriverViasoft.h"
 #include "converter/sources/servers/UDriverWebMais.h"
@@ -66,6 +71,8 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Clipp", ClasseDriver<TDriverClipp>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
     drivers.Registra("Conectiva", ClasseDriver<TDriverConectiva>());
+    drivers.Registra("DataNorte 7.71.002", ClasseDriver<TDriverDataNorteScadWin>());
+    drivers.Registra("ScadWin 7.71.002", ClasseDriver<TDriverDataNorteScadWin>());
     drivers.Registra("DigiSat", ClasseDriver<TDriverDigiSat>());
     drivers.Registra("ZazCentauro (1.4.550)", ClasseDriver<TDriverZazCentauro>());
     drivers.Registra("ZazCentauro Easy", ClasseDriver<TDriverZazCentauroEasy>());
@@ -75,10 +82,13 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Fire Sistemas", ClasseDriver<TDriverFire>());
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
+    drivers.Registra("Guappo", ClasseDriver<TDriverGuappo>());
+    drivers.Registra("Korzus", ClasseDriver<TDriverKorzus>());
     drivers.Registra("LC Sistemas", ClasseDriver<TDriverLcSistemas>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
     drivers.Registra("Maestro", ClasseDriver<TDriverMaestro>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
+    drivers.Registra("Neo", ClasseDriver<TDriverNeo>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
@@ -95,6 +105,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>());
     drivers.Registra("UniCheff", ClasseDriver<TDriverUniCheff>());
     drivers.Registra("Unicode (.csv) ", ClasseDriver<TDriverUnicodeCSV>());
+    drivers.Registra("Uniplus", ClasseDriver<TDriverUniplus>());
     drivers.Registra("Vector Solution", ClasseDriver<TDriverVectorSolution>());
     drivers.Registra("Vedas", ClasseDriver<TDriverVedas>());
     drivers.Registra("Viasoft (revisar)", ClasseDriver<TDriverViasoft>());

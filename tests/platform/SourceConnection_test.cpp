@@ -41,7 +41,75 @@ TSourceSettings settingsFrom(const std::map<std::string, std::string>& env, cons
     s.User = env.at("user");
     s.Password = env.at("password");
     s.Database = env.at("database");
+    s.WritableTransactions = true;  // the tests write their own tables through it
     return s;
+}
+
+// A connection of the kind the drivers open: read-only.
+TSourceSettings readOnly(TSourceSettings s) {
+    s.WritableTransactions = false;
+    return s;
+}
+
+// "servidor PostgreSQL 127.0.0.1:55432, banco \"veredor\"" as the failures
+// name it.
+std::string serverName(const char* kind, const TSourceSettings& s, const std::string& database) {
+    return std::string("servidor ") + kind + " " + s.HostName + ":" + std::to_string(s.Port) + ", banco \"" +
+           database + "\"";
+}
+
+// A login the server refuses, a database it lacks and a port where nothing
+// listens each fail at connect with one line that names the server and the
+// database, then the client's cause; never the password.
+void expectConnectFailuresNameTheServer(const TSourceSettings& good, const char* kind) {
+    struct Case {
+        const char* what;
+        std::string password;
+        std::string database;
+        int port;
+    };
+    const Case cases[] = {
+        {"wrong password", "not-the-password;x", good.Database, good.Port},
+        {"missing database", good.Password, "no_such_database", good.Port},
+        {"nothing listening", good.Password, good.Database, 1},
+    };
+    for (const Case& c : cases) {
+        TSourceSettings s = good;
+        s.Password = c.password;
+        s.Database = c.database;
+        s.Port = c.port;
+        TSourceConnection conn(s);
+        try {
+            conn.Connect();
+            ADD_FAILURE() << c.what << ": connected";
+        } catch (const ESourceDatabaseError& e) {
+            const std::string prefix = "Não foi possível conectar ao " + serverName(kind, s, c.database) + ": ";
+            EXPECT_EQ(e.Message().rfind(prefix, 0), 0u) << c.what << ": " << e.Message();
+            EXPECT_GT(e.Message().size(), prefix.size() + 5) << c.what << ": the cause is missing";
+            EXPECT_EQ(e.Message().find('\n'), std::string::npos) << c.what;
+            EXPECT_EQ(e.Message().find(good.Password), std::string::npos) << c.what;
+            EXPECT_EQ(e.Message().find("not-the-password"), std::string::npos) << c.what;
+        }
+        EXPECT_FALSE(conn.Connected()) << c.what;
+    }
+}
+
+// What a migration's source connection may not do.
+void expectWritesRefused(TSourceConnection& conn, const std::string& table) {
+    const std::string statements[] = {
+        "INSERT INTO " + table + " (id) VALUES (2)",
+        "UPDATE " + table + " SET id = 3",
+        "DELETE FROM " + table,
+        "CREATE TABLE " + table + "_nova (id integer)",
+        "DROP TABLE " + table,
+    };
+    for (const std::string& sql : statements) {
+        EXPECT_THROW(conn.Execute(sql), ESourceDatabaseError) << sql;
+    }
+    TMemDataSet data;
+    conn.Open("SELECT id FROM " + table, data);
+    ASSERT_EQ(data.RecordCount(), 1);
+    EXPECT_EQ(data.Fields(0).AsInteger(), 1);
 }
 
 // User names and a password that would break a connection string written
@@ -280,6 +348,48 @@ TEST_F(PostgresSourceTest, WrongHostDatabaseUserOrPasswordFailAtOpen) {
     expectCleanFailure(wrongHost, wrongHost.Password);
 }
 
+TEST_F(PostgresSourceTest, ConnectFailuresNameTheServerAndTheCause) {
+    expectConnectFailuresNameTheServer(settings(), "PostgreSQL");
+}
+
+TEST_F(PostgresSourceTest, ReadOnlyUnlessWritableTransactionsAreAsked) {
+    TSourceConnection writer(settings());
+    writer.Execute("DROP TABLE IF EXISTS so_leitura_pg");
+    writer.Execute("CREATE TABLE so_leitura_pg (id integer)");
+    writer.Execute("INSERT INTO so_leitura_pg VALUES (1)");
+    TSourceConnection reader(readOnly(settings()));
+    expectWritesRefused(reader, "so_leitura_pg");
+    // Nor can a transaction of its own be opened for writing.
+    EXPECT_THROW(reader.Execute("BEGIN; INSERT INTO so_leitura_pg VALUES (4); COMMIT"), ESourceDatabaseError);
+    reader.Execute("ROLLBACK");
+    expectWritesRefused(reader, "so_leitura_pg");
+}
+
+// The server ends the session after some rows have arrived: the reading
+// fails naming the server, nothing of it is left in the data set, and the
+// connection is closed; the next statement connects again.
+TEST_F(PostgresSourceTest, ALostConnectionInTheMiddleOfReadingNamesTheServer) {
+    auto s = readOnly(settings());
+    TSourceConnection conn(s);
+    TMemDataSet data;
+    try {
+        conn.Open("SELECT CASE WHEN g = 3000 THEN pg_terminate_backend(pg_backend_pid())::int ELSE g END AS n "
+                  "FROM generate_series(1, 5000) g",
+                  data);
+        FAIL() << "the session was not ended";
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::ConnectionLost) << e.Message();
+        const std::string prefix = "A conexão com o " + serverName("PostgreSQL", s, s.Database) + " foi perdida: ";
+        EXPECT_EQ(e.Message().rfind(prefix, 0), 0u) << e.Message();
+        EXPECT_EQ(e.Message().find('\n'), std::string::npos);
+    }
+    EXPECT_FALSE(data.Active());
+    EXPECT_EQ(data.RecordCount(), 0);
+    EXPECT_FALSE(conn.Connected());
+    conn.Open("SELECT 1 AS n", data);
+    EXPECT_EQ(data.Fields(0).AsInteger(), 1);
+}
+
 TEST_F(PostgresSourceTest, UserAndPasswordWithSeparatorsAndQuotes) {
     const std::string user = oddUser("pg");
     auto odd = settings();
@@ -457,6 +567,43 @@ TEST_F(MariaDbSourceTest, ErrorsAndWrongSettings) {
     auto wrongHost = settings();
     wrongHost.Port = 1;
     expectCleanFailure(wrongHost, wrongHost.Password);
+}
+
+TEST_F(MariaDbSourceTest, ConnectFailuresNameTheServerAndTheCause) {
+    expectConnectFailuresNameTheServer(settings(), "MariaDB/MySQL");
+}
+
+TEST_F(MariaDbSourceTest, ReadOnlyUnlessWritableTransactionsAreAsked) {
+    TSourceConnection writer(settings());
+    writer.Execute("DROP TABLE IF EXISTS so_leitura_my");
+    writer.Execute("CREATE TABLE so_leitura_my (id integer) ENGINE=InnoDB");
+    writer.Execute("INSERT INTO so_leitura_my VALUES (1)");
+    TSourceConnection reader(readOnly(settings()));
+    // Bound parameters take the prepared path: it is read-only too.
+    EXPECT_THROW(reader.Execute("INSERT INTO so_leitura_my (id) VALUES (?)", {Variant(5)}), ESourceDatabaseError);
+    expectWritesRefused(reader, "so_leitura_my");
+}
+
+// The session ends under the connection: the next statement fails naming
+// the server, and the connection is closed.
+TEST_F(MariaDbSourceTest, ALostConnectionNamesTheServerAndIsClosed) {
+    auto s = readOnly(settings());
+    TSourceConnection conn(s);
+    TMemDataSet data;
+    conn.Open("SELECT CONNECTION_ID() AS id", data);
+    const int64_t id = data.Fields(0).AsLargeInt();
+    TSourceConnection other(settings());
+    other.Execute("KILL CONNECTION " + std::to_string(id));
+    try {
+        conn.Open("SELECT 1 AS n", data);
+        FAIL() << "the session was not ended";
+    } catch (const ESourceDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), TDatabaseErrorKind::ConnectionLost) << e.Message();
+        const std::string prefix = "A conexão com o " + serverName("MariaDB/MySQL", s, s.Database) + " foi perdida: ";
+        EXPECT_EQ(e.Message().rfind(prefix, 0), 0u) << e.Message();
+    }
+    EXPECT_FALSE(data.Active());
+    EXPECT_FALSE(conn.Connected());
 }
 
 TEST_F(MariaDbSourceTest, UserAndPasswordWithSeparatorsAndQuotes) {

@@ -23,6 +23,14 @@ TClienteMatricula ClientePorMatricula(const std::string& matricula) {
     return cliente;
 }
 
+std::pair<int32_t, std::string> BuscaCliente(int32_t idCliente) {
+    std::string nome = NomeCliente(idCliente);
+    if (nome.empty()) {
+        return {0, ""};
+    }
+    return {idCliente, std::move(nome)};
+}
+
 std::unique_ptr<TParcelaReceber> ParcelaUnica(const TContaReceber& documento, TDateTime vencimento,
                                               TDateTime ultimoRecebimento, std::string cliente) {
     auto parcela = TParcelaReceber::Create();

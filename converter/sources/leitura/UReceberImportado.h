@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace UContaReceberVorn {
 class TContaReceber;
@@ -37,6 +38,10 @@ struct TClienteMatricula {
     std::string Nome;
 };
 TClienteMatricula ClientePorMatricula(const std::string& matricula);
+
+// Id and name of the target's client of that id; 0 and "" when the target
+// has none.
+std::pair<int32_t, std::string> BuscaCliente(int32_t idCliente);
 
 // --- the single instalment ----------------------------------------------------
 

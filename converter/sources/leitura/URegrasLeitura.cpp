@@ -103,4 +103,9 @@ std::unique_ptr<TCidade> CidadePorCEPOuIBGE(std::string_view cep, std::string_vi
     return CidadePorIBGE(codigoIBGE, padrao);
 }
 
+std::string DescricaoOuSemDescricao(std::string_view descricao) {
+    std::string aparada = SysUtils::Trim(descricao);
+    return aparada.empty() ? "SEM DESCRICAO" : aparada;
+}
+
 }  // namespace URegrasLeitura

@@ -46,6 +46,10 @@ enum class TUnidadeSemNome {
     Mantem,  // kept as it is (an empty unit stays empty)
     ComoUN,  // empty, "1" and "81" become "UN"
 };
+// The product's description: the source's trimmed; "SEM DESCRICAO" when
+// that is empty.
+std::string DescricaoOuSemDescricao(std::string_view descricao);
+
 // The unit of measure: upper case, trimmed, its first two characters;
 // then the rule for codes without a name.
 std::string Unidade(std::string_view unidade, TUnidadeSemNome semNome = TUnidadeSemNome::Mantem);

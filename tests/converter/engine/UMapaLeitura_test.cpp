@@ -314,6 +314,11 @@ TEST(MapaLeituraTest, NumberConversions) {
         {Variant(Currency::FromScaled(12345)), 1.2345, 12345},
         {Variant(3), 3.0, 30000},
         {Variant(0.1), 0.1, 1000},
+        // A fifth decimal: rounded from the decimal the double stands for
+        // (19.99995 is 19.9999499... in binary), half away from zero.
+        {Variant(19.99995), 19.99995, 200000},
+        {Variant(-10.12345), -10.12345, -101235},
+        {Variant(1e-05), 1e-05, 0},
         {Variant::Null(), 0.0, 0},
     };
     for (const CasoDecimal& caso : decimais) {

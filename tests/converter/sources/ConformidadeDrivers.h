@@ -78,6 +78,11 @@ public:
     // not running); empty when it can. Every case then skips with it.
     virtual std::string SemOrigem() const { return {}; }
 
+    // Why the driver's source cannot be made here (a database server the
+    // environment does not name); every case of the suite skips with it.
+    // Empty: the source is made.
+    virtual std::string SemOrigem() const { return {}; }
+
     // Quirks.
     // Given no answer (the dialog closed), the start ends quietly with no
     // import, as the user asked, instead of failing.
@@ -108,7 +113,14 @@ public:
     virtual TPeculiaridade ReimportacaoFalhaAoIniciar(const std::string& importacao) const { return {}; }
 };
 
-class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {};
+class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {
+protected:
+    void SetUp() override {
+        if (std::string motivo = GetParam()->SemOrigem(); !motivo.empty()) {
+            GTEST_SKIP() << motivo;
+        }
+    }
+};
 
 // The cities the source systems fall back on for an unknown or missing
 // city code, beside the template's Cuiabá (3998, IBGE 5103403, CEP

@@ -109,10 +109,10 @@ public:
                "CAST(Nota_Atual AS VARCHAR(30)), PagaComissao FROM TEstProduto ORDER BY DescComum",
                {{"Arroz Tipo 1 5kg", "7891234567895", "A-01", "UN", "10063021", "", "1", "1", "1", "", "N", "N",
                 "25.90000000000000", "18.50000000000000", "17.25000000000000", "18.00000000000000", "S"},
-               // "KG" means nothing to this reader; the price is cut to four
-               // decimals.
+               // "KG" means nothing to this reader; the price is rounded
+               // once to four decimals from the source's 10.12345.
                {"Feijão Carioca", "7896543210982", "", "KG", "07133319", "", "2", "1", "1", "", "N", "N",
-                "10.12340000000000", "7.500000000000000", "0.000000000000000", "0.000000000000000", "S"},
+                "10.12350000000000", "7.500000000000000", "0.000000000000000", "0.000000000000000", "S"},
                // No barcode: the internal one of its id.
                {"Parafuso Sextavado", "1100100000036", "", "PC", "", "", "", "1", "1", "", "N", "N",
                 "0.3500000000000000", "0.000000000000000", "0.000000000000000", "0.000000000000000", "S"}}},
