@@ -1,5 +1,6 @@
 #include "platform/SourceConnection.h"
 
+#include "platform/ConnectionString.h"
 #include "platform/SourceBackend.h"
 #include "platform/SourceFirebird.h"
 #include "platform/SourceJet.h"
@@ -43,9 +44,35 @@ bool endsConnection(TDatabaseErrorKind kind) {
     return kind == TDatabaseErrorKind::ConnectionLost || kind == TDatabaseErrorKind::IoFailure;
 }
 
+bool isOdbc(const TSourceSettings& settings) {
+    return SysUtils::SameText(settings.Protocol, "ado") && !SourceJet::IsJet(settings);
+}
+
+// An ODBC source named by its data source, or by the server and database
+// of the connection string it is reached with (the provider strings turned
+// into ODBC's); "" when the string names neither. Only those keys are read:
+// the rest of the string holds the password.
+std::string odbcServidor(const TSourceSettings& settings) {
+    ConnectionString::TPairs pares;
+    try {
+        pares = ConnectionString::Parse(SourceOdbc::OdbcConnectionString(settings));
+    } catch (const std::exception&) {
+        return "";
+    }
+    if (std::string dsn = ConnectionString::Find(pares, "DSN"); !dsn.empty()) {
+        return "servidor da fonte ODBC \"" + dsn + "\"";
+    }
+    std::string host = ConnectionString::Find(pares, "Server");
+    if (host.empty()) return "";
+    if (std::string porta = ConnectionString::Find(pares, "Port"); !porta.empty()) host += ":" + porta;
+    std::string banco = ConnectionString::Find(pares, "Database");
+    return "servidor ODBC " + host + (banco.empty() ? "" : ", banco \"" + banco + "\"");
+}
+
 }  // namespace
 
 std::string TSourceConnection::Servidor() const {
+    if (isOdbc(FSettings)) return odbcServidor(FSettings);
     const char* kind = isPostgres(FSettings.Protocol) ? "PostgreSQL" : isMariaDb(FSettings.Protocol) ? "MariaDB/MySQL"
                                                                                                        : nullptr;
     if (!kind) return "";
@@ -87,7 +114,11 @@ void TSourceConnection::Connect() {
         FBackend = SourceText::Connect(*pasta);
     } else if (SysUtils::SameText(protocol, "ado")) {
         // The Jet provider's files are staged; every other string is ODBC's.
-        FBackend = SourceJet::IsJet(FSettings) ? SourceJet::Connect(FSettings) : SourceOdbc::Connect(FSettings);
+        if (SourceJet::IsJet(FSettings)) {
+            FBackend = SourceJet::Connect(FSettings);
+        } else {
+            FBackend = comServidor(true, [&] { return SourceOdbc::Connect(FSettings); });
+        }
     } else {
         throw ESourceDatabaseError("Protocolo de conexão desconhecido: \"" + protocol + "\"");
     }

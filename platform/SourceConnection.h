@@ -38,7 +38,9 @@
 // message that names the server and the database before the client's cause
 // ("Não foi possível conectar ao servidor PostgreSQL 127.0.0.1:5432, banco
 // \"loja\": ..."); a lost connection is closed, so nothing half read is
-// taken for a whole result.
+// taken for a whole result. An ODBC source is named the same way, by its
+// data source ("servidor da fonte ODBC \"loja\"") or by the server and database of its
+// connection string ("servidor ODBC 10.0.0.5:3307, banco \"loja\"").
 //
 // PostgreSQL and MariaDB sources, like Firebird ones, run every statement in
 // a read-only transaction unless WritableTransactions is set: the source of a

@@ -905,6 +905,40 @@ TEST_F(OdbcSourceTest, UnknownDataSourceFailsWithTheDriverManagersMessage) {
     expectCleanFailure(s, s.Password);
 }
 
+// A source that cannot be reached is named as the connection string names
+// it, by its data source or by its server and database, before the driver's
+// own cause; the password is never part of the name.
+TEST_F(OdbcSourceTest, ConnectFailuresNameTheDataSourceOrTheServer) {
+    const struct {
+        std::string database;
+        std::string name;
+    } cases[] = {
+        {"no_such_dsn", "servidor da fonte ODBC \"no_such_dsn\""},
+        {"DSN=no_such_dsn;UID=u", "servidor da fonte ODBC \"no_such_dsn\""},
+        {"Driver={MariaDB Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=loja;", "servidor ODBC 127.0.0.1:1, banco \"loja\""},
+        {"Provider=SQLNCLI11;Persist Security Info=False;User ID=sa;Initial Catalog=loja;Data Source=127.0.0.1,1",
+         "servidor ODBC 127.0.0.1:1, banco \"loja\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        TSourceSettings s;
+        s.Protocol = "ado";
+        s.Database = c.database;
+        s.User = "u";
+        s.Password = "secret-pw";
+        TSourceConnection conn(s);
+        try {
+            conn.Connect();
+            ADD_FAILURE() << "connected";
+        } catch (const ESourceDatabaseError& e) {
+            const std::string prefix = "Não foi possível conectar ao " + c.name + ": ";
+            EXPECT_EQ(e.Message().rfind(prefix, 0), 0u) << e.Message();
+            EXPECT_GT(e.Message().size(), prefix.size() + 5) << "the cause is missing";
+            EXPECT_EQ(e.Message().find("secret-pw"), std::string::npos) << e.Message();
+        }
+    }
+}
+
 // No SQL Server runs on Debian: the FreeTDS path is tested up to the refusal.
 TEST_F(OdbcSourceTest, SqlServerThroughFreeTdsFailsCleanlyWhenNothingListens) {
     TSourceSettings s;

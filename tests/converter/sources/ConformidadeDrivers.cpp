@@ -265,15 +265,8 @@ std::string Lista(const std::vector<TLinhaRecusada>& recusadas) {
 
 }  // namespace
 
-// A source that cannot be made here skips the case, saying why.
-#define CONFORMIDADE_PULA_SEM_ORIGEM(contexto)                   \
-    if (std::string semOrigem = (contexto).SemOrigem(); !semOrigem.empty()) { \
-        GTEST_SKIP() << semOrigem;                                \
-    }
-
 TEST_P(ConformidadeDriver, OffersItsImportsInButtonOrder) {
     const TContextoDriver& contexto = *GetParam();
-    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     TAmbiente ambiente(contexto);
     std::vector<std::string> nomes;
     for (const auto& implementacao : ambiente.Driver().Implementacoes) {
@@ -293,7 +286,6 @@ TEST_P(ConformidadeDriver, OffersItsImportsInButtonOrder) {
 
 TEST_P(ConformidadeDriver, WithoutAnAnswerTheStartFailsInAnOrderlyWay) {
     const TContextoDriver& contexto = *GetParam();
-    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     if (TPeculiaridade naoPergunta = contexto.NaoPergunta()) {
         GTEST_SKIP() << naoPergunta.Motivo;
     }
@@ -314,7 +306,6 @@ TEST_P(ConformidadeDriver, WithoutAnAnswerTheStartFailsInAnOrderlyWay) {
 
 TEST_P(ConformidadeDriver, EveryImportOpensRunsAndWritesWhatItDeclares) {
     const TContextoDriver& contexto = *GetParam();
-    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     TAmbiente ambiente(contexto);
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         SCOPED_TRACE(esperada.Nome);
@@ -351,7 +342,6 @@ TEST_P(ConformidadeDriver, EveryImportOpensRunsAndWritesWhatItDeclares) {
 
 TEST_P(ConformidadeDriver, ACleanUpThenASecondImportGivesTheSameTarget) {
     const TContextoDriver& contexto = *GetParam();
-    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     bool declarado = false;
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         declarado = declarado || !esperada.Conteudo.empty();
@@ -426,7 +416,6 @@ std::map<std::string, std::vector<std::string>> ImportaTudo(const TContextoDrive
 // row for row, value for value, as asking does.
 TEST_P(ConformidadeDriver, AnsweringFromTheImportsNotesLeavesTheSameTarget) {
     const TContextoDriver& contexto = *GetParam();
-    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     std::map<std::string, std::vector<std::string>> comNotas = ImportaTudo(contexto);
     DovKeys::AnswerFromNotes(false);
     std::map<std::string, std::vector<std::string>> semNotas;
@@ -445,7 +434,6 @@ TEST_P(ConformidadeDriver, AnsweringFromTheImportsNotesLeavesTheSameTarget) {
 
 TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
     const TContextoDriver& contexto = *GetParam();
-    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     TAmbiente ambiente(contexto);
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         SCOPED_TRACE(esperada.Nome);
@@ -465,7 +453,6 @@ TEST_P(ConformidadeDriver, ARowRefusedAfterItsWritesLeavesNothing) {
 
 TEST_P(ConformidadeDriver, ASecondRunOverTheSameSourceWritesNothingAgain) {
     const TContextoDriver& contexto = *GetParam();
-    CONFORMIDADE_PULA_SEM_ORIGEM(contexto);
     TAmbiente ambiente(contexto);
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         SCOPED_TRACE(esperada.Nome);

@@ -78,11 +78,6 @@ public:
     // not running); empty when it can. Every case then skips with it.
     virtual std::string SemOrigem() const { return {}; }
 
-    // Why the driver's source cannot be made here (a database server the
-    // environment does not name); every case of the suite skips with it.
-    // Empty: the source is made.
-    virtual std::string SemOrigem() const { return {}; }
-
     // Quirks.
     // Given no answer (the dialog closed), the start ends quietly with no
     // import, as the user asked, instead of failing.

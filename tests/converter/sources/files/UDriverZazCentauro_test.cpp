@@ -188,7 +188,9 @@ public:
              {{"SELECT IdComissionado, Nome, Fone, IdComissionadoTipo, CAST(CAST(Produto1 AS NUMERIC(18,4)) AS VARCHAR(30)), "
                "CAST(CAST(Produto2 AS NUMERIC(18,4)) AS VARCHAR(30)), CAST(CAST(Servico1 AS NUMERIC(18,4)) AS VARCHAR(30)), CAST(CAST(Servico2 AS NUMERIC(18,4)) AS VARCHAR(30)) "
                "FROM TVdaComissionado ORDER BY IdComissionado",
-               {{"5", "ANA", "6533330005", "1", "2.5000", "3.0000", "5.0000", "6.0000"},
+               // 6.00005 in a DOUBLE PRECISION column: rounded once from the
+               // source's own decimal, as every reader's amount is.
+               {{"5", "ANA", "6533330005", "1", "2.5000", "3.0000", "5.0000", "6.0001"},
                 {"6", "BRUNO MECANICO", "", "3", "0.0000", "0.0000", "10.0000", "10.0000"}}}}},
             {"Objeto OS", 2, 2, {},
              {{"TORDEMOBJETO", 2}, {"TORDEMMARCA", 2}, {"TORDEMMODELO", 2}},

@@ -74,6 +74,9 @@ inline TSourceSettings Conexao(const TServidor& servidor) {
     s.User = servidor.Usuario;
     s.Password = servidor.Senha;
     s.Database = servidor.Banco;
+    // The tests make their fixtures through it; the drivers' own
+    // connections stay read-only.
+    s.WritableTransactions = true;
     return s;
 }
 
