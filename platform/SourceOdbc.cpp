@@ -136,6 +136,11 @@ struct TColumn {
     SQLSMALLINT SqlType;
 };
 
+TStandIn& standIn() {
+    static TStandIn current;
+    return current;
+}
+
 TFieldType fieldType(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits) {
     switch (sqlType) {
         case SQL_BIT: return TFieldType::ftBoolean;
@@ -527,7 +532,20 @@ std::string OdbcConnectionString(const TSourceSettings& settings) {
     }
 }
 
+TFieldType FieldType(short sqlType, unsigned long size, short digits) {
+    return fieldType(SQLSMALLINT(sqlType), SQLULEN(size), SQLSMALLINT(digits));
+}
+
+TStandIn SetStandIn(TStandIn replacement) {
+    TStandIn before = std::move(standIn());
+    standIn() = std::move(replacement);
+    return before;
+}
+
 std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings) {
+    if (standIn()) {
+        if (auto backend = standIn()(settings)) return backend;
+    }
     std::string text = OdbcConnectionString(settings);
     // The password may come inside the connection string too.
     std::string password = settings.Password;
