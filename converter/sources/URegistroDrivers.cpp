@@ -33,6 +33,7 @@
 #include "converter/sources/servers/UDriverFarmaFacil.h"
 #include "converter/sources/servers/UDriverGenericoDBF.h"
 #include "converter/sources/servers/UDriverGuappo.h"
+#include "converter/sources/servers/UDriverInovaFarma.h"
 #include "converter/sources/servers/UDriverKorzus.h"
 #include "converter/sources/servers/UDriverLcSistemas.h"
 #include "converter/sources/servers/UDriverLionCSV.h"
@@ -45,11 +46,13 @@
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
 #include "converter/sources/servers/UDriverSatSistemas.h"
+#include "converter/sources/servers/UDriverSicnet.h"
 #include "converter/sources/servers/UDriverTotvsCSV.h"
 #include "converter/sources/servers/UDriverUniCheff.h"
 #include "converter/sources/servers/UDriverUnicodeCSV.h"
 #include "converter/sources/servers/UDriverUniplus.h"
 #include "converter/sources/servers/UDriverVectorSolution.h"
+#include "converter/sources/servers/UDriverVegas.h"
 #include "converter/sources/servers/UDriverViasoft.h"
 #include "converter/sources/servers/UDriverWebMais.h"
 #include "converter/sources/servers/UDriverXBurg.h"
@@ -83,6 +86,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Sistema Genérico Clipper *.dbf", ClasseDriver<TDriverGenericoDBF>());
     drivers.Registra("GFIL Sistemas", ClasseDriver<TDriverGfil>());
     drivers.Registra("Guappo", ClasseDriver<TDriverGuappo>());
+    drivers.Registra("InovaFarma", ClasseDriver<TDriverInovaFarma>());
     drivers.Registra("Korzus", ClasseDriver<TDriverKorzus>());
     drivers.Registra("LC Sistemas", ClasseDriver<TDriverLcSistemas>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
@@ -100,9 +104,11 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
     drivers.Registra("Sat Sistemas", ClasseDriver<TDriverSatSistemas>());
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
+    drivers.Registra("Sicnet", ClasseDriver<TDriverSicnet>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());
     drivers.Registra("Ultra Sistemas", ClasseDriver<TDriverUltraSistemas>());
+    drivers.Registra("Vegas", ClasseDriver<TDriverVegas>());
     drivers.Registra("UniCheff", ClasseDriver<TDriverUniCheff>());
     drivers.Registra("Unicode (.csv) ", ClasseDriver<TDriverUnicodeCSV>());
     drivers.Registra("Uniplus", ClasseDriver<TDriverUniplus>());
