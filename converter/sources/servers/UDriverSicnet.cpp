@@ -34,11 +34,11 @@ constexpr int32_t kCidadeSemNome = 1;
 bool marcado(const Variant& valor) { return !valor.IsNull() && valor.AsBoolean(); }
 bool ativo(const Variant& inativo) { return !marcado(inativo); }
 
-// The target city of the name and state (both compared upper-cased); an
-// empty city when none matches.
+// The target city of the name and state (both compared upper-cased,
+// accented letters too); an empty city when none matches.
 std::unique_ptr<TCidade> cidadePorNome(std::string_view nome, std::string_view uf) {
     auto cidade = TCidade::Create();
-    if (!cidade->CarregaPorNome(SysUtils::UpperCase(std::string(nome)), SysUtils::UpperCase(std::string(uf)))) {
+    if (!cidade->CarregaPorNome(nome, uf)) {
         cidade->Limpa();
     }
     return cidade;
