@@ -19,6 +19,46 @@
 namespace {
 
 using OrigemTSQL::Nulo;
+
+// The statements as the system sends them, but for the suppliers' contacts,
+// read once each ("top 1") as the clients' are: a second phone of one kind
+// would fail the whole query.
+const char* const SQLFornecedores =
+    "SELECT f.CodigoFornecedor , f.CodigoCadastro , f.CodigoTipo , f.CodigoAntigo , f.Ativo , c.Nome , "
+    "c.NomeFantasia , c.CPFCNPJ , c.RG , c.RGOrgao , c.RGOrgaoUF , c.IE , c.DataNascimento , c.Pessoa , "
+    "c.Sexo , c.DataCadastro , (select top 1 identificacao from cadastro_contato where "
+    "CodigoCadastro=c.CodigoCadastro and CodigoTipo=1) as telefone , (select top 1 identificacao from "
+    "cadastro_contato where CodigoCadastro=c.CodigoCadastro and CodigoTipo=2) as celular , (select top 1 "
+    "identificacao from cadastro_contato where CodigoCadastro=c.CodigoCadastro and CodigoTipo=4) as email "
+    ", e.Endereco , e.Numero , e.Complemento , e.Bairro , e.Cep , e.Referencia , cid.UF , cid.IBGE FROM "
+    "Fornecedor f LEFT JOIN Cadastro c on (c.CodigoCadastro=f.CodigoCadastro) LEFT JOIN Cadastro_Endereco "
+    "e on (e.CodigoCadastro=f.CodigoCadastro and e.CodigoTipoEndereco=1) LEFT JOIN Cadastro_Cidade cid on "
+    "(cid.CodigoCidade=e.CodigoCidade) ";
+const char* const SQLClientes =
+    "SELECT [CodigoCliente] ,cli.[CodigoCadastro] ,[NomePai] ,[NomeMae] ,[Conjuge] ,[LimiteCompra] "
+    ",[InscricaoRural] ,[Observacao] , c.Nome , c.NomeFantasia , c.CPFCNPJ , c.RG , c.RGOrgao , "
+    "c.RGOrgaoUF , c.IE , c.DataNascimento , c.Pessoa , c.Sexo , c.DataCadastro , (select top 1 "
+    "identificacao from cadastro_contato where CodigoCadastro=c.CodigoCadastro and CodigoTipo=1) as "
+    "telefone , (select top 1 identificacao from cadastro_contato where CodigoCadastro=c.CodigoCadastro "
+    "and CodigoTipo=2) as celular , (select top 1 identificacao from cadastro_contato where "
+    "CodigoCadastro=c.CodigoCadastro and CodigoTipo=4) as email , e.Endereco , e.Numero , e.Complemento , "
+    "e.Bairro , e.Cep , e.Referencia , cid.UF , cid.IBGE FROM [Cliente] cli LEFT JOIN Cadastro c on "
+    "(c.CodigoCadastro=cli.CodigoCadastro) LEFT JOIN Cadastro_Endereco e on "
+    "(e.CodigoCadastro=cli.CodigoCadastro and e.CodigoTipoEndereco=1) LEFT JOIN Cadastro_Cidade cid on "
+    "(cid.CodigoCidade=e.CodigoCidade) WHERE cli.CodigoCliente>0";
+const char* const SQLProdutos =
+    "SELECT pro.[CodigoProduto] ,[CodigoBarra] ,[NomeProduto] ,[CodigoFormula] ,[CodigoFabricante] "
+    ",[CodigoGrupo] ,[DataCadastro] ,[RegistroMS] ,[StatusPreco] ,[UnidadeEmbalagem] "
+    ",[QuantidadePorEmbalagem] ,[CodigoClasseTerapeutica] ,[TipoLista] ,[CodigoAntigo] ,[UnidadeCompra] "
+    ",[UnidadeVenda] ,[FracaoVenda] ,[PrecoFP] ,[NCM] ,[CodigoGrupoInventario] ,[CodigoSessao] ,[Imagem] "
+    ",[Eliminado] ,[IPI] ,[ReducaoIPI] ,[II] ,[PisCofinsCST] ,[PisCofinsNatureza] ,[PisCofinsCSTEntrada] "
+    ",[CEST] ,est.PrecoCompra ,est.PrecoCusto ,est.PrecoVenda ,est.Estoque FROM [Produto] pro LEFT JOIN "
+    "Produto_Estoque est on (1 = est.CodigoEmpresa AND pro.CodigoProduto=est.CodigoProduto) WHERE "
+    "pro.CodigoProduto>0";
+const char* const SQLSubGrupos =
+    "SELECT CodigoGrupo, NomeGrupo FROM Produto_Grupo";
+const char* const SQLMarcas =
+    "SELECT CodigoFabricante, NomeFabricante FROM Produto_Fabricante";
 using OrigemTSQL::TCelula;
 
 // The registration columns suppliers and clients share, in their order.
@@ -100,7 +140,7 @@ public:
             return c;
         }();
         return {
-            {TDriverInovaFarma::SQLFornecedores,
+            {SQLFornecedores,
              fornecedor,
              {// A company: its state registration's digits, the city of its
               // IBGE code with that city's CEP, upper case with its accents.
@@ -123,7 +163,7 @@ public:
               linha({"10", "100", "1", "", "0"},
                     {"Laboratório Sul", "", "11144477735", "", "", "", "", Nulo, "2", Nulo, "2021-01-01 00:00:00", "",
                      "", "", "", "", "", "", "", "", "RS", "4399999"})}},
-            {TDriverInovaFarma::SQLClientes,
+            {SQLClientes,
              cliente,
              {// A person with birth, sex, spouse and parents; identity
               // document with its issuing body; the Cep's digits.
@@ -144,13 +184,13 @@ public:
               linha({"4", "14", Nulo, Nulo, Nulo, Nulo, Nulo, Nulo},
                     {"Carlos Souza", Nulo, Nulo, Nulo, Nulo, Nulo, Nulo, Nulo, Nulo, Nulo, Nulo, Nulo, Nulo, Nulo, Nulo,
                      Nulo, Nulo, Nulo, Nulo, Nulo, Nulo, "abc"})}},
-            {TImportProdutosInovaFarma::SQLSubGrupos,
+            {SQLSubGrupos,
              {{"CodigoGrupo", "int"}, {"NomeGrupo", "varchar(40)"}},
              {{"10", "Medicamentos"}, {"11", "Perfumaria e Higiêne"}}},
-            {TImportProdutosInovaFarma::SQLMarcas,
+            {SQLMarcas,
              {{"CodigoFabricante", "int"}, {"NomeFabricante", "varchar(40)"}},
              {{"20", "EMS"}, {"21", "Médley"}}},
-            {TDriverInovaFarma::SQLProdutos,
+            {SQLProdutos,
              ColunasProdutos,
              {// Thirteen characters: the barcode kept; the name cut to 50;
               // a stock with a fifth decimal rounded once.

@@ -19,6 +19,20 @@
 namespace {
 
 using OrigemTSQL::Nulo;
+
+// The statements as the system sends them.
+const char* const SQLFornecedores =
+    "SELECT controle, codigo, empresa, contato, endereco, bairro, cidade, estado, cep, telefone, fax, "
+    "cgc, insc, DATA, obs, email FROM tabfor ";
+const char* const SQLProdutos =
+    "SELECT controle, codigo, codinterno, produto, lksetor, fabricante, lkfornec, precocusto, customedio, "
+    "precovenda, quantidade, estminimo, unidade, lucro, comissao, ultreaj, obs, naosaitabela, inativo, "
+    "codipi, ipi, cst, icms, basecalculo, pesobruto, pesoliq, datainc, lkuserinc, iva_st, ipi_basecalc, "
+    "cean, ceantrib, cprodanp, cest, origem FROM tabest1 ORDER BY TRIM(produto) ";
+const char* const SQLClientes =
+    "SELECT controle, codigo, nome, endereco, endnumero, endcomplemento, bairro, cidade, estado, cep, "
+    "telefone, celular, refban, DATA, lkvendedor, obs, lkcartao, cgc, limitecred, atendbloq, contato, "
+    "insc, tagfisica, refcom, identidade, nascimento, filiacao, profissao, lkuserinc FROM tabcli ";
 using OrigemTSQL::TCelula;
 
 const std::vector<OrigemTSQL::TColuna> ColunasFornecedores = {
@@ -96,7 +110,7 @@ public:
     }
     std::vector<OrigemTSQL::TResposta> Respostas() const override {
         return {
-            {TDriverSicnet::SQLFornecedores,
+            {SQLFornecedores,
              ColunasFornecedores,
              {// The city by name and state in any case: its id and CEP, not
               // the source's cep.
@@ -109,7 +123,7 @@ public:
               // A city the target does not know, and nulls: city 1.
               {"3", Nulo, Nulo, Nulo, Nulo, Nulo, "Cidade Nenhuma", "MT", Nulo, Nulo, Nulo, Nulo, Nulo, Nulo, Nulo,
                Nulo}}},
-            {TDriverSicnet::SQLProdutos,
+            {SQLProdutos,
              ColunasProdutos,
              {// Upper case with its accents; a trimmed unit; from supplier 1.
               produto("100", "7891000100103", "CAF-1", "café torrado", "1", "12.3456", "19.9", "5", " kg ",
@@ -122,7 +136,7 @@ public:
               // The first product's barcode again: passed over.
               produto("103", "7891000100103", "CAF-2", "café de novo", "1", "1", "2", "0", "UN", "", "0", "0", "0",
                       "")}},
-            {TDriverSicnet::SQLClientes,
+            {SQLClientes,
              ColunasClientes,
              {// No insc: the identity document, trimmed.
               cliente("1", "joão da silva", "rua são benedito", "12", "casa 2", "centro", "cuiabá", "mt",

@@ -18,6 +18,33 @@ namespace {
 
 using OrigemTSQL::Nulo;
 
+// The statements as the system sends them.
+const char* const SQLClientes =
+    "SELECT CAST(CodigoCadastro AS INTEGER) AS CODIGO, ISNULL(Cliente, '') AS NOME, ISNULL(Fantasia, '') "
+    "AS FANTASIA, ISNULL(CASE WHEN NULLIF(LTRIM(RTRIM(CPFCNPJ)), '') IS NOT NULL THEN CPFCNPJ ELSE CPF "
+    "END, '') AS CPFCNPJ, ISNULL(RG, '') AS RG, ISNULL(InscricaoEstadual, '') AS INSCRICAOESTADUAL, "
+    "ISNULL(CAST(Obs AS NVARCHAR(4000)), '') AS OBS, DataCadastro, DataNascimento, ISNULL(Contato, '') AS "
+    "CONTATO, ISNULL(Fone, '') AS FONE, ISNULL(Fone2, '') AS FONE2, ISNULL(FoneResidencial, '') AS "
+    "FONERESIDENCIAL, ISNULL(email, '') AS EMAIL, ISNULL(Endereco, '') AS ENDERECO, ISNULL(Numero, '') AS "
+    "NUMERO, ISNULL(Bairro, '') AS BAIRRO, ISNULL(CEP, '') AS CEP, ISNULL(UF, '') AS UF, ISNULL(Cidade, "
+    "'') AS CIDADE, ISNULL(CAST(dest_cMun AS INTEGER), 0) AS CODIGOIBGE, ISNULL(TipoDoc, 0) AS TIPODOC, "
+    "ISNULL(Pai, '') AS PAI, ISNULL(Mae, '') AS MAE, ISNULL(EstadoCivil, '') AS ESTADOCIVIL, "
+    "ISNULL(Excluido, 0) AS EXCLUIDO FROM CadastroClientes WHERE ISNULL(Excluido, 0) = 0 AND "
+    "ISNULL(LTRIM(RTRIM(Cliente)), '') <> '' AND (ISNULL(Consumidor, 0) <> 0 OR ISNULL(Parceiro, 0) <> 0) "
+    "ORDER BY CodigoCadastro";
+const char* const SQLFornecedores =
+    "SELECT CAST(CodigoCadastro AS INTEGER) AS CODIGO, ISNULL(Cliente, '') AS NOME, ISNULL(Fantasia, '') "
+    "AS FANTASIA, ISNULL(CASE WHEN NULLIF(LTRIM(RTRIM(CPFCNPJ)), '') IS NOT NULL THEN CPFCNPJ ELSE CPF "
+    "END, '') AS CPFCNPJ, ISNULL(RG, '') AS RG, ISNULL(InscricaoEstadual, '') AS INSCRICAOESTADUAL, "
+    "ISNULL(CAST(ObsF AS NVARCHAR(4000)), ISNULL(CAST(Obs AS NVARCHAR(4000)), '')) AS OBS, DataCadastro, "
+    "ISNULL(Contato, '') AS CONTATO, ISNULL(Fone, '') AS FONE, ISNULL(Fone2, '') AS FONE2, ISNULL(Fax, "
+    "'') AS FAX, ISNULL(email, '') AS EMAIL, ISNULL(HomePage, '') AS HOMEPAGE, ISNULL(Endereco, '') AS "
+    "ENDERECO, ISNULL(Numero, '') AS NUMERO, ISNULL(Bairro, '') AS BAIRRO, ISNULL(CEP, '') AS CEP, "
+    "ISNULL(UF, '') AS UF, ISNULL(Cidade, '') AS CIDADE, ISNULL(CAST(dest_cMun AS INTEGER), 0) AS "
+    "CODIGOIBGE, ISNULL(TipoDoc, 0) AS TIPODOC, ISNULL(Excluido, 0) AS EXCLUIDO, ISNULL(Ativo, '') AS "
+    "ATIVO FROM CadastroClientes WHERE ISNULL(Excluido, 0) = 0 AND ISNULL(LTRIM(RTRIM(Cliente)), '') <> "
+    "'' AND ISNULL(Fornecedor, 0) <> 0 ORDER BY CodigoCadastro";
+
 const std::vector<OrigemTSQL::TColuna> ColunasClientes = {
     {"CODIGO", "int"},          {"NOME", "nvarchar(60)"},           {"FANTASIA", "nvarchar(60)"},
     {"CPFCNPJ", "varchar(18)"}, {"RG", "varchar(20)"},              {"INSCRICAOESTADUAL", "varchar(20)"},
@@ -48,7 +75,7 @@ public:
     TClasseDriver Classe() const override { return ClasseDriver<TDriverVegas>(); }
     std::vector<OrigemTSQL::TResposta> Respostas() const override {
         return {
-            {TDriverVegas::SQLClientes,
+            {SQLClientes,
              ColunasClientes,
              {// A formatted CPF: a natural person in the city of its IBGE
               // code; its home phone, "S/N" for no number, today for no
@@ -72,7 +99,7 @@ public:
               // A company's state registration the ERP refuses.
               {"5", "Loja Errada", "", "11222333000181", "", "12345", "", "2022-03-01 00:00:00", Nulo, "", "", "",
                "", "", "", "", "", "", "", "", "5103403", "2", "", "", "", "0"}}},
-            {TDriverVegas::SQLFornecedores,
+            {SQLFornecedores,
              ColunasFornecedores,
              {// Inactive in any case with blanks around; the supplier's own
               // notes in two lines; its code's city.
