@@ -8,11 +8,14 @@
 #include "converter/engine/UDriver.h"
 #include "foundation/DovDatabaseConfig.h"
 #include "platform/Exception.h"
+#include "platform/ConnectionString.h"
 #include "platform/SourceConnection.h"
+#include "platform/SourceOdbc.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/OrigemTSQL.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,37 @@ public:
 private:
     std::string FBanco;
 };
+
+// The driver started with the context's answer asks under the section and
+// opens its first import on the dialog's server, port, database and user,
+// through FreeTDS; the password travels in that connection only.
+inline void ConfereConexaoDoDialogo(const TContexto& contexto, const std::string& secao) {
+    TestSupport::TargetDatabase destino(contexto.SementeDestino());
+    TestSupport::StartupServices servicos;
+    TestSupport::TempDir pasta;
+    TRespostasOrigem respostas;
+    contexto.PreparaOrigem(pasta.Path().string(), respostas);
+    TDrivers drivers;
+    drivers.Registra(contexto.Nome(), contexto.Classe());
+    drivers.Ativa(drivers.GetClasse(0), &respostas);
+    EXPECT_EQ(respostas.UltimaSecaoServidor, secao);
+    ASSERT_FALSE(DriverAtual->Implementacoes.empty());
+    DriverAtual->Implementacoes[0]->Abre();
+    DriverAtual->Implementacoes[0]->Fecha();
+    ASSERT_EQ(OrigemTSQL::Conexoes().size(), 1u);
+    const TSourceSettings s = OrigemTSQL::Conexoes()[0];
+    EXPECT_EQ(s.Protocol, "ado");
+    EXPECT_EQ(s.User, "");
+    EXPECT_EQ(s.Password, "");
+    const ConnectionString::TPairs odbc = ConnectionString::Parse(SourceOdbc::OdbcConnectionString(s));
+    const std::vector<std::pair<std::string, std::string>> esperados = {
+        {"Driver", "FreeTDS"}, {"Server", "sqlsrv-loja"}, {"Port", "1433"},
+        {"Database", contexto.Banco()}, {"UID", Usuario}, {"PWD", Senha},
+    };
+    for (const auto& [chave, valor] : esperados) {
+        EXPECT_EQ(ConnectionString::Find(odbc, chave), valor) << chave;
+    }
+}
 
 // The driver's first import, opened on a server that answers nobody,
 // fails with one message that names the server and not the password.

@@ -301,22 +301,7 @@ const TContextoInovaFarma Contexto;
 
 INSTANTIATE_TEST_SUITE_P(InovaFarma, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
 
-TEST(InovaFarma, ConnectsToTheDialogsServer) {
-    TestSupport::TargetDatabase destino(Contexto.SementeDestino());
-    TestSupport::StartupServices servicos;
-    TRespostasOrigem respostas;
-    Contexto.PreparaOrigem({}, respostas);
-    TDrivers drivers;
-    drivers.Registra("InovaFarma", ClasseDriver<TDriverInovaFarma>());
-    drivers.Ativa(drivers.GetClasse(0), &respostas);
-    EXPECT_EQ(respostas.UltimaSecaoServidor, "inovafarma");
-    DriverAtual->Implementacoes[0]->Abre();
-    ASSERT_EQ(OrigemTSQL::Conexoes().size(), 1u);
-    const TSourceSettings s = OrigemTSQL::Conexoes()[0];
-    EXPECT_EQ(s.Database, "Provider=SQLNCLI11;Persist Security Info=False;User ID=sa;Password=s3nh@-do-servidor;"
-                          "Initial Catalog=INOVAFARMA;Data Source=sqlsrv-loja,1433");
-    DriverAtual->Implementacoes[0]->Fecha();
-}
+TEST(InovaFarma, ConnectsToTheDialogsServer) { ContextoTSQL::ConfereConexaoDoDialogo(Contexto, "inovafarma"); }
 
 TEST(InovaFarma, AClosedServerFailsTheFirstImportNamingIt) {
     ContextoTSQL::ConfereServidorFechado("InovaFarma", ClasseDriver<TDriverInovaFarma>());

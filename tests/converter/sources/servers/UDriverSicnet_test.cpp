@@ -232,9 +232,8 @@ const TContextoSicnet Contexto;
 INSTANTIATE_TEST_SUITE_P(Sicnet, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
 
 // The confirmed dialog writes the user data source "sicnet" for the SQL
-// Server driver with the server, database and user, never the password;
-// the imports go on the dialog's own connection.
-TEST(Sicnet, WritesItsDataSourceWithoutThePasswordAndConnectsToTheDialogsServer) {
+// Server driver with the server, database and user, never the password.
+TEST(Sicnet, WritesItsDataSourceWithoutThePassword) {
     TestSupport::TempDir pasta;
     TestSupport::TargetDatabase destino(Contexto.SementeDestino());
     TestSupport::StartupServices servicos;
@@ -243,19 +242,13 @@ TEST(Sicnet, WritesItsDataSourceWithoutThePasswordAndConnectsToTheDialogsServer)
     TDrivers drivers;
     drivers.Registra("Sicnet", ClasseDriver<TDriverSicnet>());
     drivers.Ativa(drivers.GetClasse(0), &respostas);
-    EXPECT_EQ(respostas.UltimaSecaoServidor, "sicnet");
     EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("sicnet", "Server"), ContextoTSQL::Servidor);
     EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("sicnet", "Database"), "SICNET");
     EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("sicnet", "Driver"), "FreeTDS");
     EXPECT_EQ(EngineTest::ReadFile(pasta.File("odbc.ini")).find(ContextoTSQL::Senha), std::string::npos);
-
-    DriverAtual->Implementacoes[0]->Abre();
-    ASSERT_EQ(OrigemTSQL::Conexoes().size(), 1u);
-    const TSourceSettings s = OrigemTSQL::Conexoes()[0];
-    EXPECT_EQ(s.Database, "Provider=SQLNCLI11;Persist Security Info=False;User ID=sa;Password=s3nh@-do-servidor;"
-                          "Initial Catalog=SICNET;Data Source=sqlsrv-loja,1433");
-    DriverAtual->Implementacoes[0]->Fecha();
 }
+
+TEST(Sicnet, ConnectsToTheDialogsServer) { ContextoTSQL::ConfereConexaoDoDialogo(Contexto, "sicnet"); }
 
 TEST(Sicnet, AClosedServerFailsTheFirstImportNamingIt) {
     TestSupport::TempDir pasta;

@@ -176,25 +176,7 @@ const TContextoVegas Contexto;
 
 INSTANTIATE_TEST_SUITE_P(Vegas, ConformidadeDriver, ::testing::Values(&Contexto), Conformidade::NomeDoContexto);
 
-// The connection the driver asked for is the dialog's, on FreeTDS's SQL
-// Server provider; the password travels in it and nowhere else.
-TEST(Vegas, ConnectsToTheDialogsServer) {
-    TestSupport::TargetDatabase destino(Conformidade::CidadesPadrao());
-    TestSupport::StartupServices servicos;
-    TRespostasOrigem respostas;
-    Contexto.PreparaOrigem({}, respostas);
-    TDrivers drivers;
-    drivers.Registra("Vegas", ClasseDriver<TDriverVegas>());
-    drivers.Ativa(drivers.GetClasse(0), &respostas);
-    EXPECT_EQ(respostas.UltimaSecaoServidor, "Vegas");
-    DriverAtual->Implementacoes[0]->Abre();
-    ASSERT_EQ(OrigemTSQL::Conexoes().size(), 1u);
-    const TSourceSettings s = OrigemTSQL::Conexoes()[0];
-    EXPECT_EQ(s.Protocol, "ado");
-    EXPECT_EQ(s.Database, "Provider=SQLNCLI11;Persist Security Info=False;User ID=sa;Password=s3nh@-do-servidor;"
-                          "Initial Catalog=VEGAS;Data Source=sqlsrv-loja,1433");
-    DriverAtual->Implementacoes[0]->Fecha();
-}
+TEST(Vegas, ConnectsToTheDialogsServer) { ContextoTSQL::ConfereConexaoDoDialogo(Contexto, "Vegas"); }
 
 TEST(Vegas, AClosedServerFailsTheFirstImportNamingIt) {
     ContextoTSQL::ConfereServidorFechado("Vegas", ClasseDriver<TDriverVegas>());
