@@ -21,10 +21,7 @@ namespace {
 // The city the system falls back on: Sorriso.
 constexpr int32_t kIBGEPadrao = 5107925;
 
-bool marcado(const Variant& valor) { return !valor.IsNull() && valor.AsBoolean(); }
-bool ativo(const Variant& excluido) { return !marcado(excluido); }
-std::string emailMinusculo(std::string_view texto) { return SysUtils::LowerCase(SysUtils::Trim(std::string(texto))); }
-TDateTime dataOuHoje(const Variant& valor) { return Data(valor).value_or(SysUtils::Date()); }
+bool ativo(const Variant& excluido) { return !UValoresServidor::Marcado(excluido); }
 
 void contato(TClienteVegas& c, std::string texto) { c.Contato.Nome = std::move(texto); }
 void contatoFone(TClienteVegas& c, std::string texto) { c.Contato.FoneResidencial = std::move(texto); }
@@ -55,7 +52,7 @@ const TMapaLeitura<TClienteVegas>& mapaCliente() {
         Campo("INSCRICAOESTADUAL", &inscricao, Texto),
         Campo("OBS", &C::Obs, Texto),
         Campo("EXCLUIDO", &C::Ativo, ativo),
-        Campo("DataCadastro", &C::DataCadastro, dataOuHoje),
+        Campo("DataCadastro", &C::DataCadastro, UValoresServidor::DataOuHoje),
         Campo("CONTATO", &contato, MaiusculaSemAcentoAparado),
         Campo("FONE", &contatoFone, SoDigitos),
     };
@@ -85,7 +82,7 @@ const TMapaLeitura<TEndereco>& mapaEndereco() {
         Campo("BAIRRO", &TEndereco::Bairro, MaiusculaSemAcentoAparado),
         Campo("CEP", &TEndereco::CEP, SoDigitos),
         Campo("FONE2", &TEndereco::Celular, SoDigitos),
-        Campo("EMAIL", &TEndereco::Email, emailMinusculo),
+        Campo("EMAIL", &TEndereco::Email, UValoresServidor::Minusculo),
     };
     return mapa;
 }
@@ -95,6 +92,10 @@ const TMapaLeitura<TEndereco>& mapaEndereco() {
                                      Registra(TClienteVegas::ClassInfo(), mapaEndereco());
 
 }  // namespace
+
+void PreencheEnderecoVegas(TEndereco& endereco, TMemDataSet& ds) { mapaEndereco().Aplica(endereco, ds); }
+
+const UMapaLeitura::TMapaLeituraBase& MapaEnderecoVegas() { return mapaEndereco(); }
 
 std::unique_ptr<TCidade> CidadeDoCliente(int32_t codigoIBGE, std::string_view cep) {
     const std::string digitos = OnlyNumbers(cep);
@@ -145,7 +146,7 @@ void TClienteVegas::CarregaEndereco() {
     mapaLinha().Aplica(linha, *DataSetOrigem);
     auto endereco = TEndereco::CreateDoTipo(1);
     endereco->SetIdCidade(CidadeDoCliente(linha.CodigoIBGE, linha.CEP)->IdCidade);
-    mapaEndereco().Aplica(*endereco, *DataSetOrigem);
+    PreencheEnderecoVegas(*endereco, *DataSetOrigem);
     endereco->Complemento.clear();
     endereco->SetTelefone(linha.FoneResidencial);
     if (endereco->Telefone.empty()) {

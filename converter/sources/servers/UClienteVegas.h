@@ -10,13 +10,23 @@
 #include <string_view>
 
 class TCidade;
+class TEndereco;
 class TMemDataSet;
+
+namespace UMapaLeitura {
+class TMapaLeituraBase;
+}
 
 // The city of a Vegas registration, the caller's: the IBGE code's when it
 // is above 0 and known, else the CEP's (its digits) when it has any and is
 // known, else the city of IBGE 5107925 (an empty city when even that one
 // is missing).
 std::unique_ptr<TCidade> CidadeDoCliente(int32_t codigoIBGE, std::string_view cep);
+
+// The address columns a client and a supplier registration share, each
+// reader's map of them.
+void PreencheEnderecoVegas(TEndereco& endereco, TMemDataSet& dataSet);
+const UMapaLeitura::TMapaLeituraBase& MapaEnderecoVegas();
 
 class TClienteVegas : public UClienteVorn::TCliente {
     DOV_ACTIVE_RECORD(TClienteVegas, UClienteVorn::TCliente)

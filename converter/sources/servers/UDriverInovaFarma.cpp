@@ -1,13 +1,12 @@
 #include "converter/sources/servers/UDriverInovaFarma.h"
 
-#include "converter/engine/UDatabase.h"
 #include "converter/engine/UImportClientes.h"
 #include "converter/engine/UImportFornecedores.h"
 #include "converter/sources/servers/UClienteInovaFarma.h"
 #include "converter/sources/servers/UFornecedorInovaFarma.h"
 #include "converter/sources/servers/UImportProdutosInovaFarma.h"
+#include "converter/sources/servers/UOrigemServidor.h"
 #include "converter/sources/servers/UProdutoInovaFarma.h"
-#include "foundation/DovDatabaseConfig.h"
 #include "platform/SourceConnection.h"
 
 const char* const TDriverInovaFarma::Secao = "inovafarma";
@@ -57,11 +56,7 @@ TDriverInovaFarma::~TDriverInovaFarma() {
 }
 
 void TDriverInovaFarma::Inicializar() {
-    TInterfacePtr<IDatabaseConfig> config = PedeServidor(Secao);
-    if (!config) {
-        throw EDriverInitializationError(SemConexao);
-    }
-    FConexao = ConexaoSQLServer(*config);
+    FConexao = UOrigemServidor::AbreSQLServer(*this, Secao, SemConexao);
     Conexao = FConexao.get();
     static const TImportacao importacoes[] = {
         {TImportFornecedores::ClassInfo(), TFornecedorInovaFarma::ClassInfo(), SQLFornecedores},

@@ -7,6 +7,7 @@
 #include "converter/engine/UImportProdutos.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/sources/leitura/ULeituraTexto.h"
+#include "converter/sources/servers/UValoresServidor.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
 #include "domain/masterdata/UPessoa.h"
@@ -31,8 +32,7 @@ using TProdutoVorn = UProdutoVorn::TProduto;
 // target city.
 constexpr int32_t kCidadeSemNome = 1;
 
-bool marcado(const Variant& valor) { return !valor.IsNull() && valor.AsBoolean(); }
-bool ativo(const Variant& inativo) { return !marcado(inativo); }
+bool ativo(const Variant& inativo) { return !UValoresServidor::Marcado(inativo); }
 
 // The target city of the name and state (both compared upper-cased,
 // accented letters too); an empty city when none matches.

@@ -1,11 +1,10 @@
 #include "converter/sources/servers/UDriverVegas.h"
 
-#include "converter/engine/UDatabase.h"
 #include "converter/engine/UImportClientes.h"
 #include "converter/engine/UImportFornecedores.h"
 #include "converter/sources/servers/UClienteVegas.h"
 #include "converter/sources/servers/UFornecedorVegas.h"
-#include "foundation/DovDatabaseConfig.h"
+#include "converter/sources/servers/UOrigemServidor.h"
 #include "platform/SourceConnection.h"
 
 const char* const TDriverVegas::Secao = "Vegas";
@@ -46,11 +45,7 @@ TDriverVegas::~TDriverVegas() {
 }
 
 void TDriverVegas::Inicializar() {
-    TInterfacePtr<IDatabaseConfig> config = PedeServidor(Secao);
-    if (!config) {
-        throw EDriverInitializationError(SemConexao);
-    }
-    FConexao = ConexaoSQLServer(*config);
+    FConexao = UOrigemServidor::AbreSQLServer(*this, Secao, SemConexao);
     Conexao = FConexao.get();
     static const TImportacao importacoes[] = {
         {TImportClientes::ClassInfo(), TClienteVegas::ClassInfo(), SQLClientes},

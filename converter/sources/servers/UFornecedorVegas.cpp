@@ -2,8 +2,8 @@
 
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/sources/leitura/ULeituraTexto.h"
-#include "converter/sources/leitura/UPadroesLeitura.h"
 #include "converter/sources/servers/UClienteVegas.h"
+#include "converter/sources/servers/UValoresServidor.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UEndereco.h"
 #include "platform/DataSet.h"
@@ -18,9 +18,6 @@ using UFornecedorVorn::TFornecedorBase;
 
 namespace {
 
-bool marcado(const Variant& valor) { return !valor.IsNull() && valor.AsBoolean(); }
-std::string emailMinusculo(std::string_view texto) { return SysUtils::LowerCase(SysUtils::Trim(std::string(texto))); }
-TDateTime dataOuHoje(const Variant& valor) { return Data(valor).value_or(SysUtils::Date()); }
 void obs(TFornecedorBase& f, std::string_view texto) { f.Obs = ULeituraTexto::Linhas(texto); }
 
 // What the row gives besides the supplier's own fields.
@@ -42,7 +39,7 @@ const TMapaLeitura<TFornecedorVegas>& mapaFornecedor() {
         Campo("CONTATO", &F::Contato, MaiusculaSemAcentoAparado),
         Campo("FONE2", &F::ContatoFone, SoDigitos),
         Campo("OBS", &obs, Texto),
-        Campo("DataCadastro", &F::DataCadastro, dataOuHoje),
+        Campo("DataCadastro", &F::DataCadastro, UValoresServidor::DataOuHoje),
     };
     return mapa;
 }
@@ -52,22 +49,17 @@ const TMapaLeitura<TLinhaFornecedorVegas>& mapaLinha() {
     static const TMapaLeitura<TLinhaFornecedorVegas> mapa{
         Campo("CODIGOIBGE", &L::CodigoIBGE, Inteiro),
         Campo("CEP", &L::CEP, Texto),
-        Campo("EXCLUIDO", &L::Excluido, marcado),
+        Campo("EXCLUIDO", &L::Excluido, UValoresServidor::Marcado),
         Campo("ATIVO", &L::Ativo, Texto),
     };
     return mapa;
 }
 
+// Beside the address columns a client's has.
 const TMapaLeitura<TEndereco>& mapaEndereco() {
     static const TMapaLeitura<TEndereco> mapa{
-        Campo("ENDERECO", &TEndereco::Endereco, MaiusculaSemAcentoAparado),
-        Campo("NUMERO", &TEndereco::Numero, NumeroOuSN),
-        Campo("BAIRRO", &TEndereco::Bairro, MaiusculaSemAcentoAparado),
-        Campo("CEP", &TEndereco::CEP, SoDigitos),
         Campo("FONE", &TEndereco::SetTelefone, Texto),
-        Campo("FONE2", &TEndereco::Celular, SoDigitos),
         Campo("FAX", &TEndereco::Fax, SoDigitos),
-        Campo("EMAIL", &TEndereco::Email, emailMinusculo),
         Campo("HOMEPAGE", &TEndereco::HomePage, Aparado),
     };
     return mapa;
@@ -75,6 +67,7 @@ const TMapaLeitura<TEndereco>& mapaEndereco() {
 
 [[maybe_unused]] const bool kMapas = Registra(TFornecedorVegas::ClassInfo(), mapaFornecedor()) &&
                                      Registra(TFornecedorVegas::ClassInfo(), mapaLinha()) &&
+                                     Registra(TFornecedorVegas::ClassInfo(), MapaEnderecoVegas()) &&
                                      Registra(TFornecedorVegas::ClassInfo(), mapaEndereco());
 
 }  // namespace
@@ -97,6 +90,7 @@ void TFornecedorVegas::CarregaOrigem(TMemDataSet& ds) {
     Usuario = "IMPLANTACAO";
     Ativo = EstaAtivo(linha.Excluido, linha.Ativo);
     Endereco->SetIdCidade(cidade->IdCidade);
+    PreencheEnderecoVegas(*Endereco, ds);
     mapaEndereco().Aplica(*Endereco, ds);
     Endereco->Complemento.clear();
 }

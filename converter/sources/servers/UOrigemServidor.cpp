@@ -15,6 +15,14 @@ std::unique_ptr<TSourceConnection> AbrePostgres(TDriver& driver, const std::stri
     return ConexaoPorProtocolo("postgresql", *config);
 }
 
+std::unique_ptr<TSourceConnection> AbreSQLServer(TDriver& driver, const std::string& secao, const char* semConexao) {
+    TInterfacePtr<IDatabaseConfig> config = driver.PedeServidor(secao);
+    if (!config) {
+        throw EDriverInitializationError(semConexao);
+    }
+    return ConexaoSQLServer(*config);
+}
+
 std::unique_ptr<TSourceConnection> AbreMySQL(TDriver& driver, const std::string& secao) {
     TInterfacePtr<IDatabaseConfig> config = driver.PedeServidor(secao);
     if (!config) {

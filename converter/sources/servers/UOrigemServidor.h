@@ -20,6 +20,8 @@ inline constexpr const char* SemConexao = "A Conexão não foi configurada corre
 // A PostgreSQL server; no answer raises EDriverInitializationError
 // SemConexao.
 std::unique_ptr<TSourceConnection> AbrePostgres(TDriver& driver, const std::string& secao);
+// A SQL Server; no answer raises EDriverInitializationError semConexao.
+std::unique_ptr<TSourceConnection> AbreSQLServer(TDriver& driver, const std::string& secao, const char* semConexao);
 // A MySQL or MariaDB server; no answer gives no connection (nullptr).
 std::unique_ptr<TSourceConnection> AbreMySQL(TDriver& driver, const std::string& secao);
 

@@ -23,6 +23,12 @@ Currency Moeda(const Variant& valor) {
     return valor.AsCurrency();
 }
 
+bool Marcado(const Variant& valor) { return !valor.IsNull() && valor.AsBoolean(); }
+
+TDateTime DataOuHoje(const Variant& valor) { return UMapaLeitura::Data(valor).value_or(SysUtils::Date()); }
+
+std::string Minusculo(std::string_view texto) { return SysUtils::LowerCase(SysUtils::Trim(std::string(texto))); }
+
 std::string NomeOuNaoInformado(std::string_view nome) {
     std::string texto = UMapaLeitura::MaiusculaSemAcentoAparado(nome);
     return texto.empty() ? "NAO INFORMADO" : texto;

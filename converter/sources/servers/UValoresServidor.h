@@ -7,6 +7,7 @@
 #include "converter/engine/UProdutoVorn.h"
 #include "domain/masterdata/UPessoa.h"
 #include "platform/Currency.h"
+#include "platform/DateTime.h"
 #include "platform/Variant.h"
 
 #include <string>
@@ -20,6 +21,13 @@ namespace UValoresServidor {
 // 41.12345 gives 41.1235, not the 41.1234 of its binary neighbour. NULL
 // gives 0; a text that is no number raises EConvertError.
 Currency Moeda(const Variant& valor);
+// A bit column: NULL is not set.
+bool Marcado(const Variant& valor);
+// A date-time column; today when it is NULL (a text that is no date
+// refuses the row, as UMapaLeitura::Data does).
+TDateTime DataOuHoje(const Variant& valor);
+// Trimmed and lower case (an e-mail address).
+std::string Minusculo(std::string_view texto);
 
 // --- persons ---
 // The client's name accents removed, upper case, trimmed; empty: "NAO

@@ -44,6 +44,16 @@ public:
     }
     const std::string& Banco() const { return FBanco; }
 
+    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
+        if (tabela == "TGERPESSOAFISICA") {
+            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
+        }
+        if (tabela == "TESTPRODUTOEMPRESA" || tabela == "TESTPRODUTOESTOQUE") {
+            return {true, "the product clean-up leaves the products' company rows and the stock balances"};
+        }
+        return {};
+    }
+
 private:
     std::string FBanco;
 };

@@ -284,15 +284,6 @@ public:
         return {tabela == "TESTSUBGRUPO" || tabela == "TESTMARCA",
                 "the sub-groups and brands are written before the products' transaction"};
     }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
-        if (tabela == "TESTPRODUTOEMPRESA" || tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the product clean-up leaves the products' company rows and the stock balances"};
-        }
-        return {};
-    }
 };
 
 const TContextoInovaFarma Contexto;

@@ -214,15 +214,6 @@ public:
         }
         return {true, "a client keeps its source code only while it is free: a second run adds it again"};
     }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
-        if (tabela == "TESTPRODUTOEMPRESA" || tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the product clean-up leaves the products' company rows and the stock balances"};
-        }
-        return {};
-    }
 };
 
 const TContextoSicnet Contexto;

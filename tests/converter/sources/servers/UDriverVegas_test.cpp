@@ -162,12 +162,6 @@ public:
         }
         return {true, "a client keeps its source code only while it is free: a second run adds it again"};
     }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
-        return {};
-    }
 };
 
 const TContextoVegas Contexto;
