@@ -89,6 +89,21 @@ inline void ConfereConexaoDoDialogo(const TContexto& contexto, const std::string
     }
 }
 
+// A closed dialog ends the driver's start with its own message.
+inline void ConfereDialogoFechado(const std::string& nome, const TClasseDriver& classe, const std::string& mensagem) {
+    TestSupport::TargetDatabase destino(Conformidade::CidadesPadrao());
+    TestSupport::StartupServices servicos;
+    TRespostasOrigem nenhuma;
+    TDrivers drivers;
+    drivers.Registra(nome, classe);
+    try {
+        drivers.Ativa(drivers.GetClasse(0), &nenhuma);
+        ADD_FAILURE() << "started without a server";
+    } catch (const EDriverInitializationError& e) {
+        EXPECT_EQ(std::string(e.what()), mensagem);
+    }
+}
+
 // The driver's first import, opened on a server that answers nobody,
 // fails with one message that names the server and not the password.
 inline void ConfereServidorFechado(const std::string& nome, const TClasseDriver& classe,

@@ -294,6 +294,10 @@ INSTANTIATE_TEST_SUITE_P(InovaFarma, ConformidadeDriver, ::testing::Values(&Cont
 
 TEST(InovaFarma, ConnectsToTheDialogsServer) { ContextoTSQL::ConfereConexaoDoDialogo(Contexto, "inovafarma"); }
 
+TEST(InovaFarma, AClosedDialogEndsTheStartWithItsMessage) {
+    ContextoTSQL::ConfereDialogoFechado("InovaFarma", ClasseDriver<TDriverInovaFarma>(), "A Conexão com o banco de dados Inova Farma não foi configurada corretamente");
+}
+
 TEST(InovaFarma, AClosedServerFailsTheFirstImportNamingIt) {
     ContextoTSQL::ConfereServidorFechado("InovaFarma", ClasseDriver<TDriverInovaFarma>());
 }

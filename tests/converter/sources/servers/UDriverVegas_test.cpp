@@ -172,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(Vegas, ConformidadeDriver, ::testing::Values(&Contexto)
 
 TEST(Vegas, ConnectsToTheDialogsServer) { ContextoTSQL::ConfereConexaoDoDialogo(Contexto, "Vegas"); }
 
+TEST(Vegas, AClosedDialogEndsTheStartWithItsMessage) {
+    ContextoTSQL::ConfereDialogoFechado("Vegas", ClasseDriver<TDriverVegas>(), "A conexao com o banco de dados Vegas nao foi configurada corretamente");
+}
+
 TEST(Vegas, AClosedServerFailsTheFirstImportNamingIt) {
     ContextoTSQL::ConfereServidorFechado("Vegas", ClasseDriver<TDriverVegas>());
 }
