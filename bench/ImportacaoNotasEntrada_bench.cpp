@@ -6,8 +6,10 @@
 // prepared UPDATE per product of what the import wrote to it, in the same
 // run. Each size gets a Firebird source file with that many products bought
 // five to an invoice, and two fresh targets made from the schema fixture,
-// one per path, both holding the products, their supplier and the inbound
-// operation beforehand; a commit every 1000 rows on both.
+// forced writes off (as the other import benches make them: a page write
+// does not wait for the disk a machine shares), one per path, both holding
+// the products, their supplier and the inbound operation beforehand; a
+// commit every 1000 rows on both.
 //
 //   build/bench/ImportacaoNotasEntrada_bench [--manter] [--sem-servidor] [N ...]   (default: 20000 40000)
 //
@@ -289,8 +291,8 @@ int main(int argc, char** argv) {
                             if (!fs::exists(origem)) {
                                 CriaOrigem(origem, n);
                             }
-                            CriaDestino(registro);
-                            CriaDestino(bruto);
+                            CriaDestino(registro, false);
+                            CriaDestino(bruto, false);
                             PreparaDestino(registro, n);
                             PreparaDestino(bruto, n);
                             const TTempo t = Importa(origem, registro, n);
