@@ -47,6 +47,16 @@ constexpr const char* kObservacaoAutomatica = "CADASTRADO AUTOMATICAMENTE ATRAVÃ
 
 std::string simNao(bool valor) { return valor ? "S" : "N"; }
 
+// The header's DIFAL and FCP columns: the items' totals.
+void adicionaTotaisDIFALFCP(TQueryBuilder& b, const TItensNFEntrada& t) {
+    b.AddField("DIFAL_Recolhido", t.DIFALRecolhido);
+    b.AddField("DIFAL_Devido", t.DIFALDevido);
+    b.AddField("DIFAL_Recolher", t.DIFALAPagar);
+    b.AddField("FCP_Recolhido", t.FCPSTRecolhido);
+    b.AddField("FCP_Devido", t.FCPSTDevido);
+    b.AddField("FCP_Recolher", t.FCPRecolher());
+}
+
 std::string zeros(int valor, int largura) {
     std::string s = std::to_string(valor);
     return s.size() < size_t(largura) ? std::string(size_t(largura) - s.size(), '0') + s : s;
@@ -549,12 +559,7 @@ void TNotaFiscalEntradaVorn::gravaCabecalho() {
         b.AddField("IcmsSTIncluso", simNao(IcmsSTIncluso));
         b.AddField("IcmsSTExtraNota", t.STAPagar);
         b.AddField("IcmsSTDevido", t.STDevido);
-        b.AddField("DIFAL_Recolhido", t.DIFALRecolhido);
-        b.AddField("DIFAL_Devido", t.DIFALDevido);
-        b.AddField("DIFAL_Recolher", t.DIFALAPagar);
-        b.AddField("FCP_Recolhido", t.FCPSTRecolhido);
-        b.AddField("FCP_Devido", t.FCPSTDevido);
-        b.AddField("FCP_Recolher", t.FCPRecolher());
+        adicionaTotaisDIFALFCP(b, t);
         b.AddField("IPIValor", double(IPIValor));
         b.AddField("IPIIncluso", simNao(IPIIncluso));
         b.AddField("ValorPis", double(ValorPis));
@@ -618,12 +623,7 @@ void TNotaFiscalEntradaVorn::gravaTotais() {
     b.AddField("IcmsSTRecolhido", t.STRecolhido);
     b.AddField("IcmsSTExtraNota", t.STAPagar);
     b.AddField("IcmsSTDevido", t.STDevido);
-    b.AddField("DIFAL_Recolhido", t.DIFALRecolhido);
-    b.AddField("DIFAL_Devido", t.DIFALDevido);
-    b.AddField("DIFAL_Recolher", t.DIFALAPagar);
-    b.AddField("FCP_Recolhido", t.FCPSTRecolhido);
-    b.AddField("FCP_Devido", t.FCPSTDevido);
-    b.AddField("FCP_Recolher", t.FCPRecolher());
+    adicionaTotaisDIFALFCP(b, t);
     b.AddWhere("Empresa", empresa());
     b.AddWhere("IdNota", IdNota);
     b.Execute();
