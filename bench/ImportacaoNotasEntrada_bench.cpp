@@ -1,16 +1,21 @@
 // The purchase-invoice import by product through the import runner,
-// without a window, against a raw prepared insert of the same target rows
-// (one invoice header per source invoice; per product its purchase
-// movement, its invoice-item row and its last-entry columns), in the same
+// without a window, against raw prepared inserts of exactly the rows,
+// columns and values the import wrote (invoice headers, purchase movements,
+// invoice items and the month of account; read back from its target, the
+// movement ids drawn from the same generator inside the INSERT) and one
+// prepared UPDATE per product of what the import wrote to it, in the same
 // run. Each size gets a Firebird source file with that many products bought
-// five to an invoice, and two fresh embedded targets made from the schema
-// fixture, one per path, both holding the products, their supplier and the
-// inbound operation beforehand; a commit every 1000 rows on both.
+// five to an invoice, and two fresh targets made from the schema fixture,
+// forced writes off (as the other import benches make them: a page write
+// does not wait for the disk a machine shares), one per path, both holding
+// the products, their supplier and the inbound operation beforehand; a
+// commit every 1000 rows on both.
 //
-//   build/bench/ImportacaoNotasEntrada_bench [N ...]   (default: 20000 40000)
+//   build/bench/ImportacaoNotasEntrada_bench [--manter] [--sem-servidor] [N ...]   (default: 20000 40000)
 //
-// It prints both rates, their ratio, and the import's time of each N
-// against the first.
+// It prints both rates, the wall and processor ratios, the statements the
+// import prepared and executed per product, and the import's time of each N
+// against the first, on the embedded engine and then on the test server.
 
 #include "bench/BenchSupport.h"
 #include "converter/engine/UImportNotasEntrada.h"
@@ -22,6 +27,7 @@
 #include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -153,7 +159,61 @@ public:
     }
 };
 
-double Importa(const std::string& origem, const std::string& destino, int n) {
+// The tables the import writes, as the raw side writes them again.
+const std::vector<TTabelaBruta> Tabelas = {
+    {"TNFNNota", "Empresa, IdNota"},
+    {"TEstProdutoMovimento", "IdMovimento", "IdMovimento", "TEstProdutoMovimento_Gen"},
+    {"TNFNProduto", "Empresa, IdMovimento"},
+    {"TNFNCompetencia", "Competencia, IdPessoa"},
+};
+
+// What the import wrote of each product it took: its PIS/COFINS group and
+// its last entry.
+const char* const SQLProdutosEscritos =
+    "SELECT IdProduto, IdGrupoPisCofins, Ultentrada_Idnota, Ultentrada_Idfornecedor FROM TEstProduto "
+    "WHERE Ultentrada_Idnota IS NOT NULL ORDER BY IdProduto";
+
+struct TTempo {
+    TMedida Medida;
+    std::vector<TCarga> Carga;  // what the import wrote, for the raw side
+    std::shared_ptr<TMemDataSet> Produtos;  // SQLProdutosEscritos on its target
+};
+
+// The raw side's share of the products: one prepared UPDATE per product
+// (the import's two, the item's and its own, in one), a commit after every
+// 1000.
+TMedida AtualizaProdutosBruto(const std::string& destino, TMemDataSet& produtos) {
+    TSQLConnection conexao;
+    Configura(conexao, destino);
+    conexao.Open();
+    TSQLQuery update(&conexao);
+    update.SQL().SetText("UPDATE TEstProduto SET IdGrupoPisCofins = :Grupo, Ultentrada_Idnota = :IdNota, "
+                         "Ultentrada_Idfornecedor = :Fornecedor WHERE IdProduto = :Id");
+    TCronometro cronometro(conexao);
+    conexao.StartTransaction();
+    int linha = 0;
+    for (produtos.First(); !produtos.Eof(); produtos.Next()) {
+        update.ParamByName("Grupo").SetAsInteger(produtos.Fields(1).AsInteger());
+        update.ParamByName("IdNota").SetAsInteger(produtos.Fields(2).AsInteger());
+        update.ParamByName("Fornecedor").SetAsInteger(produtos.Fields(3).AsInteger());
+        update.ParamByName("Id").SetAsInteger(produtos.Fields(0).AsInteger());
+        update.ExecSQL();
+        if (++linha % 1000 == 0) {
+            conexao.Commit();
+            conexao.StartTransaction();
+        }
+    }
+    conexao.Commit();
+    return cronometro.Fim();
+}
+
+// Both shares of the raw side as one.
+TMedida Soma(const TMedida& a, const TMedida& b) {
+    return {a.Parede + b.Parede, a.Cpu + b.Cpu, a.Preparos + b.Preparos, a.Execucoes + b.Execucoes,
+            std::max(a.PicoKb, b.PicoKb)};
+}
+
+TTempo Importa(const std::string& origem, const std::string& destino, int n) {
     TSQLConnection leitura;
     Configura(leitura, origem);
     leitura.Open();
@@ -172,14 +232,25 @@ double Importa(const std::string& origem, const std::string& destino, int n) {
     conexao.Open();
     TServicos servicos(conexao);
     IdEmpresaOrigem = 1;
+    const std::vector<int> antes = ContaAntes(conexao, Tabelas);
     auto rotina = TImportNotasEntrada::ClassInfo()->Cria(&conexaoOrigem, TProdutoBench::ClassInfo(), &conexao);
     TImportador importador(*rotina, conexao, nullptr);
     importador.ArquivoLog.clear();
-    const double inicio = Agora();
-    const double cpu = Processador();
-    TResultadoImportacao resultado = importador.Executa(dados);
-    const double tempo = Agora() - inicio;
-    std::fprintf(stderr, "import: %.2f s of processor time\n", Processador() - cpu);
+    TTempo tempo;
+    TResultadoImportacao resultado;
+    {
+        TColunasEscritas colunas;
+        TCronometro cronometro(conexao);
+        resultado = importador.Executa(dados);
+        tempo.Medida = cronometro.Fim();
+        tempo.Carga = LeCarga(conexao, Tabelas, antes, colunas);
+    }
+    {
+        TSQLQuery produtos(&conexao);
+        produtos.SQL().SetText(SQLProdutosEscritos);
+        produtos.Open();
+        tempo.Produtos = std::make_shared<TMemDataSet>(std::move(produtos.DataSet()));
+    }
     const int notas = (n + kItensPorNota - 1) / kItensPorNota;
     if (resultado.Gravadas != n || Conta(conexao, "TNFNNota") != notas || Conta(conexao, "TNFNProduto") != n ||
         Conta(conexao, "TEstProdutoMovimento") != n) {
@@ -191,147 +262,49 @@ double Importa(const std::string& origem, const std::string& destino, int n) {
     return tempo;
 }
 
-// The same target rows through prepared statements, read from the source in
-// one pass.
-double Bruto(const std::string& origem, const std::string& destino) {
-    TSQLConnection leitura;
-    Configura(leitura, origem);
-    leitura.Open();
-    TSQLQuery fonte(&leitura);
-    fonte.SQL().SetText(
-        "SELECT A.Produto, Nfe.CodigoId, Nfe.DataEmissao, Nfe.NumeroNfe, Nfe.ChaveNfe, Nfe.QtdeItems, "
-        "Nfe.TotalNota, Nfe.TotalProdutos, Nfe.Desconto, Nfe.Fornecedor, A.CFOP, A.Qtde, A.CustoFabrica, "
-        "A.CustoReposicao, A.CustoTotal "
-        "FROM TEstNfeProd A JOIN TestNfe Nfe ON Nfe.Empresa = A.Empresa AND Nfe.CodigoId = A.CodigoId "
-        "WHERE A.Empresa = 1 AND Nfe.EstTransito = 'N' ORDER BY A.Produto");
-    fonte.Open();
-    TMemDataSet& dados = fonte.DataSet();
-    TSQLConnection conexao;
-    Configura(conexao, destino);
-    conexao.Open();
-    TSQLQuery nota(&conexao);
-    nota.SQL().SetText(
-        "INSERT INTO TNFNNota (Empresa, IdNota, Situacao, IdFornecedor, IdOperacao, IdAlmoxarifado, Nota, "
-        "DataEmissao, DataChegada, DataConclusao, ChaveAcesso, Modelo, Serie, CFOP, Descontos, Quantidade, "
-        "TotalProdutos, TotalNota, Financeiro, DataSPED, ProdutosEmMaos, EntradaSaida, EntradaComXML, Usuario) "
-        "VALUES (1, :IdNota, 'CONCLUIDA', :Fornecedor, 1, 1, :Nota, :Emissao, :Emissao2, :Emissao3, :Chave, '55', "
-        "'1', :CFOP, :Desconto, :Qtde, :TotalProdutos, :TotalNota, 'PENDENTE', :Emissao4, 'S', 'ENTRADA', 'N', "
-        "'IMPORTACAO')");
-    TSQLQuery movimento(&conexao);
-    movimento.SQL().SetText(
-        "INSERT INTO TEstProdutoMovimento (Empresa, IdMovimento, IdProduto, IdProdutoPrincipal, IdAlmox, Descricao, "
-        "MovimentaEstoque, MovimentaEstoqueContabil, IdTipoMovimento, IdNotaEntrada, Qtde, QtdeEmbalagem, Valor, "
-        "TotalBruto, Desconto, DescontoEmValor, UnitarioLiquido, TotalLiquido, Fabrica_Atual, Nota_Atual, "
-        "Reposicao_Atual, Data, Valido) VALUES (1, :IdMovimento, :Id, :Id2, 1, :Descricao, 1, 1, 9, :IdNota, :Qtde, "
-        "1, :Valor, :Total, 0, 'N', :Unitario, :Total2, :Fabrica, :Reposicao, :Reposicao2, CURRENT_TIMESTAMP, 'S')");
-    TSQLQuery item(&conexao);
-    item.SQL().SetText(
-        "INSERT INTO TNFNProduto (Empresa, IdMovimento, IdNota, CFOP, OrigMercadoria, PisCST, CofinsCST) "
-        "VALUES (1, :IdMovimento, :IdNota, :CFOP, '0', '50', '50')");
-    TSQLQuery produto(&conexao);
-    produto.SQL().SetText(
-        "UPDATE TEstProduto SET IdGrupoPisCofins = 0, Ultentrada_Idnota = :IdNota, Ultentrada_Idfornecedor = "
-        ":Fornecedor WHERE IdProduto = :Id");
-    const double inicio = Agora();
-    conexao.StartTransaction();
-    int linha = 0;
-    int ultimaNota = 0;
-    int idNota = 0;
-    for (dados.First(); !dados.Eof(); dados.Next()) {
-        ++linha;
-        const int id = dados.FieldByName("Produto").AsInteger();
-        const int notaOrigem = dados.FieldByName("CodigoId").AsInteger();
-        const int fornecedor = dados.FieldByName("Fornecedor").AsInteger();
-        if (notaOrigem != ultimaNota) {
-            ultimaNota = notaOrigem;
-            ++idNota;
-            const TDateTime emissao = dados.FieldByName("DataEmissao").AsDateTime();
-            nota.ParamByName("IdNota").SetAsInteger(idNota);
-            nota.ParamByName("Fornecedor").SetAsInteger(fornecedor);
-            nota.ParamByName("Nota").SetAsInteger(dados.FieldByName("NumeroNfe").AsInteger());
-            for (const char* c : {"Emissao", "Emissao2", "Emissao3", "Emissao4"}) {
-                nota.ParamByName(c).SetAsDateTime(emissao);
-            }
-            nota.ParamByName("Chave").SetAsString(dados.FieldByName("ChaveNfe").AsString());
-            nota.ParamByName("CFOP").SetAsString(dados.FieldByName("CFOP").AsString());
-            nota.ParamByName("Desconto").SetAsFloat(dados.FieldByName("Desconto").AsFloat());
-            nota.ParamByName("Qtde").SetAsFloat(dados.FieldByName("QtdeItems").AsFloat());
-            nota.ParamByName("TotalProdutos").SetAsFloat(dados.FieldByName("TotalProdutos").AsFloat());
-            nota.ParamByName("TotalNota").SetAsFloat(dados.FieldByName("TotalNota").AsFloat());
-            nota.ExecSQL();
-        }
-        const double qtde = dados.FieldByName("Qtde").AsFloat();
-        const double total = dados.FieldByName("CustoTotal").AsFloat();
-        const double reposicao = dados.FieldByName("CustoReposicao").AsFloat();
-        movimento.ParamByName("IdMovimento").SetAsInteger(linha);
-        movimento.ParamByName("Id").SetAsInteger(id);
-        movimento.ParamByName("Id2").SetAsInteger(id);
-        movimento.ParamByName("Descricao").SetAsString("PRODUTO " + std::to_string(id));
-        movimento.ParamByName("IdNota").SetAsInteger(idNota);
-        movimento.ParamByName("Qtde").SetAsFloat(qtde);
-        movimento.ParamByName("Valor").SetAsFloat(dados.FieldByName("CustoFabrica").AsFloat());
-        movimento.ParamByName("Total").SetAsFloat(total);
-        movimento.ParamByName("Total2").SetAsFloat(total);
-        movimento.ParamByName("Unitario").SetAsFloat(qtde != 0 ? total / qtde : 0);
-        movimento.ParamByName("Fabrica").SetAsFloat(dados.FieldByName("CustoFabrica").AsFloat());
-        movimento.ParamByName("Reposicao").SetAsFloat(reposicao);
-        movimento.ParamByName("Reposicao2").SetAsFloat(reposicao);
-        movimento.ExecSQL();
-        item.ParamByName("IdMovimento").SetAsInteger(linha);
-        item.ParamByName("IdNota").SetAsInteger(idNota);
-        item.ParamByName("CFOP").SetAsString(dados.FieldByName("CFOP").AsString());
-        item.ExecSQL();
-        produto.ParamByName("IdNota").SetAsInteger(idNota);
-        produto.ParamByName("Fornecedor").SetAsInteger(fornecedor);
-        produto.ParamByName("Id").SetAsInteger(id);
-        produto.ExecSQL();
-        if (linha % 1000 == 999) {
-            conexao.Commit();
-            conexao.StartTransaction();
-        }
-    }
-    conexao.Commit();
-    return Agora() - inicio;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> tamanhos;
+    bool manter = false;
+    bool semServidor = false;
     for (int i = 1; i < argc; ++i) {
-        tamanhos.push_back(std::atoi(argv[i]));
+        const std::string a = argv[i];
+        if (a == "--sem-servidor") {
+            semServidor = true;
+        } else if (a == "--manter") {
+            manter = true;
+        } else {
+            tamanhos.push_back(std::atoi(a.c_str()));
+        }
     }
     if (tamanhos.empty()) {
         tamanhos = {20000, 40000};
     }
     const fs::path pasta = fs::temp_directory_path() / ("veredor_bench_notas_" + std::to_string(getpid()));
     fs::create_directories(pasta);
-    double primeiro = 0;
-    int primeiroN = 0;
-    for (int n : tamanhos) {
-        const std::string origem = (pasta / ("origem_" + std::to_string(n) + ".fdb")).string();
-        const std::string destinoRotina = (pasta / ("rotina_" + std::to_string(n) + ".fdb")).string();
-        const std::string destinoBruto = (pasta / ("bruto_" + std::to_string(n) + ".fdb")).string();
-        CriaOrigem(origem, n);
-        CriaDestino(destinoRotina);
-        CriaDestino(destinoBruto);
-        PreparaDestino(destinoRotina, n);
-        PreparaDestino(destinoBruto, n);
-        const double rotina = Importa(origem, destinoRotina, n);
-        const double bruto = Bruto(origem, destinoBruto);
-        if (primeiroN == 0) {
-            primeiro = rotina;
-            primeiroN = n;
-        }
-        std::printf("%d products (%d per invoice): import %.2f s (%.0f rows/s), raw %.2f s (%.0f rows/s), "
-                    "import/raw rate %.2f, time against %d: %.2f\n",
-                    n, kItensPorNota, rotina, n / rotina, bruto, n / bruto, bruto / rotina, primeiroN,
-                    rotina / primeiro);
-        std::fflush(stdout);
-        fs::remove(origem);
-        fs::remove(destinoRotina);
-        fs::remove(destinoBruto);
+    try {
+        ComparaTamanhos("products", "veredor_bench_notas", tamanhos, manter, semServidor,
+                        [&](const std::string& registro, const std::string& bruto, int n) {
+                            // The source is a plain file the embedded engine reads on both sides.
+                            const std::string origem = (pasta / ("origem_" + std::to_string(n) + ".fdb")).string();
+                            if (!fs::exists(origem)) {
+                                CriaOrigem(origem, n);
+                            }
+                            CriaDestino(registro, false);
+                            CriaDestino(bruto, false);
+                            PreparaDestino(registro, n);
+                            PreparaDestino(bruto, n);
+                            const TTempo t = Importa(origem, registro, n);
+                            const TMedida linhas = EscreveBruto(bruto, t.Carga, n);
+                            return TComparacao{t.Medida, Soma(linhas, AtualizaProdutosBruto(bruto, *t.Produtos))};
+                        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
     }
-    fs::remove_all(pasta);
+    if (!manter) {
+        fs::remove_all(pasta);
+    }
     return 0;
 }

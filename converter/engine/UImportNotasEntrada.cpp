@@ -22,7 +22,9 @@
 #include "domain/masterdata/UTributacao.h"
 #include "domain/masterdata/UTributacaoItem.h"
 #include "domain/purchasing/UMedicamento.h"
+#include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovGlobals.h"
 #include "foundation/DovLog.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/SourceConnection.h"
@@ -37,7 +39,26 @@ namespace {
 constexpr const char* kReferenciaFornecedor = "TESTPRODUTO_PK12";
 // Around the first attempt, so that a second one starts from what was there.
 constexpr const char* kSavepointNota = "VEREDOR_NOTA_ENTRADA";
+
+int32_t empresa() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
+
+// The target still holds the invoice as it was written: one item row for
+// each item it has. A row undone after it was written (its savepoint rolled
+// back by the runner) leaves one fewer; the first row of an invoice takes
+// its header along with its item.
+bool gravadaComoEsta(TNotaFiscalEntradaVorn& nota) {
+    const int itens = SelectValueParams("SELECT COUNT(*) FROM TNFNProduto WHERE Empresa = ? AND IdNota = ?",
+                                        {Variant(empresa()), Variant(nota.IdNota)})
+                          .AsInteger();
+    return itens == nota.Itens().Count();
+}
 }  // namespace
+
+TImportNotasEntrada::TImportNotasEntrada(TSourceConnection* conexaoOrigem, TClasseLeitor classeLeitor,
+                                         TSQLConnection* conexaoDestino)
+    : TRotinaImportacao(conexaoOrigem, classeLeitor, conexaoDestino) {}
+
+TImportNotasEntrada::~TImportNotasEntrada() = default;
 
 const char* const TImportNotasEntrada::SQLUltimaEntrada =
     "SELECT FIRST 1 A.Produto, Nfe.Codigoid, Nfe.DataEntrada, Nfe.DataEmissao, Nfe.DataChegada, Nfe.Numeronfe, "
@@ -102,8 +123,9 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     }
     TMemDataSet& e = FEntrada;
     LogInfo("Carrega nota Vorn...");
-    std::unique_ptr<TNotaFiscalEntradaVorn> nota =
-        TNotaFiscalEntradaVorn::LocalizaPorChave(e.FieldByName("ChaveNfe").AsString());
+    // Taken out of memory while the product is added: a failure leaves none
+    // there, and the next product reads its invoice from the target.
+    std::unique_ptr<TNotaFiscalEntradaVorn> nota = notaDaChave(e.FieldByName("ChaveNfe").AsString());
     if (!nota) {
         nota = TNotaFiscalEntradaVorn::Create(mne55);
     }
@@ -160,7 +182,7 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     erp.Custos().Reposicao.Atual = custoReposicao;
 
     nota->AdicionaItem(std::move(item));
-    nota->Save();
+    nota->SalvaItensNovos();
 
     TSQLQuery q(ConexaoDestino);
     q.SQL().SetText("UPDATE TESTPRODUTO SET Ultentrada_Idnota = :IdNota, Ultentrada_Idfornecedor = :IdFornecedor "
@@ -169,5 +191,14 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     q.ParamByName("IdFornecedor").SetAsInteger(nota->IdFornecedor);
     q.ParamByName("IdProduto").SetAsInteger(produto.IdProduto);
     q.ExecSQL();
+    FNota = std::move(nota);
     return true;
+}
+
+std::unique_ptr<TNotaFiscalEntradaVorn> TImportNotasEntrada::notaDaChave(const std::string& chave) {
+    std::unique_ptr<TNotaFiscalEntradaVorn> nota = std::move(FNota);
+    if (nota && nota->ChaveAcesso == chave && gravadaComoEsta(*nota)) {
+        return nota;
+    }
+    return TNotaFiscalEntradaVorn::LocalizaPorChave(chave);
 }

@@ -3,16 +3,21 @@
 // the invoice through which it last entered the shop is rebuilt as a target
 // purchase invoice with one item for the product. Products of one source
 // invoice meet the same target invoice through its access key (or, without
-// one, its number): the first creates it, the next ones add their items and
-// save it again. A product whose last entry is still in transit, or of a
-// nature that is no purchase, has none and is passed over.
+// one, its number): the first creates it, the next ones add their items,
+// each writing its own item and movement and the header's totals. The
+// invoice last written stays in memory for the next product of the same
+// invoice; any other one is read again from the target. A product whose
+// last entry is still in transit, or of a nature that is no purchase, has
+// none and is passed over.
 
 #include "converter/engine/URotinaImportacao.h"
 #include "platform/DataSet.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class TNotaFiscalEntradaVorn;
 namespace UProdutoVorn {
 class TProduto;
 }
@@ -20,7 +25,8 @@ class TProduto;
 class TImportNotasEntrada : public TRotinaImportacao {
     ROTINA_IMPORTACAO(TImportNotasEntrada)
 public:
-    using TRotinaImportacao::TRotinaImportacao;
+    TImportNotasEntrada(TSourceConnection* conexaoOrigem, TClasseLeitor classeLeitor, TSQLConnection* conexaoDestino);
+    ~TImportNotasEntrada() override;
 
     static std::string Descricao() { return "Notas Entrada"; }
     // The items, the purchase movements and the invoices.
@@ -37,4 +43,10 @@ public:
 private:
     // The routine's own source query.
     TMemDataSet FEntrada;
+    // The invoice the last product was written to, as written.
+    std::unique_ptr<TNotaFiscalEntradaVorn> FNota;
+
+    // The invoice of the access key: the one in memory while the target
+    // still holds it as written, else the stored one, else none.
+    std::unique_ptr<TNotaFiscalEntradaVorn> notaDaChave(const std::string& chave);
 };

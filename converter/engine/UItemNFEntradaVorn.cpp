@@ -1122,6 +1122,17 @@ void TItensNFEntrada::GravaItens() {
     }
 }
 
+void TItensNFEntrada::GravaItensNovos() {
+    const TTipoMovimentoProduto tipo = FNota->GetSituacao() == snEstorno ? tmCompraEstorno : tmCompra;
+    for (const auto& item : FItens) {
+        if (item->IdMovimento != 0) {
+            continue;
+        }
+        LogInfo("Gravando, Aguarde...\r\nGravando Item: " + std::to_string(item->NumeroItem));
+        item->Grava(tipo);
+    }
+}
+
 void TItensNFEntrada::RecalculaTodos() {
     for (const auto& item : FItens) {
         item->CalculaICMSST();

@@ -282,6 +282,9 @@ public:
     void Clear() { FItens.clear(); }
     // Kind 15 for a reversal invoice, else 9, for every item in order.
     void GravaItens();
+    // As GravaItens, for the items not written yet (no movement of their
+    // own) only.
+    void GravaItensNovos();
     // Each item's ST, DIFAL, FCP-ST and costs, then the totals.
     void RecalculaTodos();
     void CalculaTotais();

@@ -47,6 +47,16 @@ constexpr const char* kObservacaoAutomatica = "CADASTRADO AUTOMATICAMENTE ATRAVÃ
 
 std::string simNao(bool valor) { return valor ? "S" : "N"; }
 
+// The header's DIFAL and FCP columns: the items' totals.
+void adicionaTotaisDIFALFCP(TQueryBuilder& b, const TItensNFEntrada& t) {
+    b.AddField("DIFAL_Recolhido", t.DIFALRecolhido);
+    b.AddField("DIFAL_Devido", t.DIFALDevido);
+    b.AddField("DIFAL_Recolher", t.DIFALAPagar);
+    b.AddField("FCP_Recolhido", t.FCPSTRecolhido);
+    b.AddField("FCP_Devido", t.FCPSTDevido);
+    b.AddField("FCP_Recolher", t.FCPRecolher());
+}
+
 std::string zeros(int valor, int largura) {
     std::string s = std::to_string(valor);
     return s.size() < size_t(largura) ? std::string(size_t(largura) - s.size(), '0') + s : s;
@@ -128,6 +138,7 @@ void abre(TSQLQuery& q, const std::string& sql, const std::vector<Variant>& valo
 
 void TNotaFiscalEntradaVorn::Limpa() {
     Carregando = true;
+    FCabecalhoEscrito = false;
     FItens->Clear();
     FItensRetalho->Clear();
     FEstoques.clear();
@@ -184,6 +195,7 @@ void TNotaFiscalEntradaVorn::LoadFromDataSet(TMemDataSet& ds) {
     auto s = [&](const char* c) { return ds.FieldByName(c).AsString(); };
     auto b = [&](const char* c) { return ds.FieldByName(c).AsString() == "S"; };
     auto d = [&](const char* c) { return ds.FieldByName(c).AsDateTime(); };
+    FCabecalhoEscrito = false;
     IdNota = i("IdNota");
     IdNotaOrigem = i("IdNotaOrigem");
     SetIdDestinatario(i("IdDestinatario"));
@@ -445,7 +457,16 @@ void TNotaFiscalEntradaVorn::rateiaValor(int tipo, long double valor) {
 // ---------------------------------------------------------------------------
 // Saving
 
-bool TNotaFiscalEntradaVorn::Save() {
+bool TNotaFiscalEntradaVorn::Save() { return grava(false); }
+
+bool TNotaFiscalEntradaVorn::SalvaItensNovos() {
+    const bool gravou = grava(true);
+    State = rsEditing;
+    FCabecalhoEscrito = true;
+    return gravou;
+}
+
+bool TNotaFiscalEntradaVorn::grava(bool soItensNovos) {
     LogInfo("Gravando, Aguarde...");
     // Every company's invoices count: an access key names one document.
     if (SelectValueParams("SELECT FIRST 1 1 FROM TNFNNota WHERE ChaveAcesso = ? AND IdNota <> ? "
@@ -460,9 +481,18 @@ bool TNotaFiscalEntradaVorn::Save() {
                           {Variant(empresa()), Variant(IdNota)})
             .AsString());
     if (ModeloEhAquisicaoServico(GetModelo()) || gravada == snAberta || gravada == snConcluida) {
-        excluiItensGravados();
-        gravaCabecalho();
-        FItens->GravaItens();
+        if (soItensNovos) {
+            if (FCabecalhoEscrito) {
+                gravaTotais();
+            } else {
+                gravaCabecalho();
+            }
+            FItens->GravaItensNovos();
+        } else {
+            excluiItensGravados();
+            gravaCabecalho();
+            FItens->GravaItens();
+        }
     }
     verificaEstoqueNegativo();
     return true;
@@ -529,12 +559,7 @@ void TNotaFiscalEntradaVorn::gravaCabecalho() {
         b.AddField("IcmsSTIncluso", simNao(IcmsSTIncluso));
         b.AddField("IcmsSTExtraNota", t.STAPagar);
         b.AddField("IcmsSTDevido", t.STDevido);
-        b.AddField("DIFAL_Recolhido", t.DIFALRecolhido);
-        b.AddField("DIFAL_Devido", t.DIFALDevido);
-        b.AddField("DIFAL_Recolher", t.DIFALAPagar);
-        b.AddField("FCP_Recolhido", t.FCPSTRecolhido);
-        b.AddField("FCP_Devido", t.FCPSTDevido);
-        b.AddField("FCP_Recolher", t.FCPRecolher());
+        adicionaTotaisDIFALFCP(b, t);
         b.AddField("IPIValor", double(IPIValor));
         b.AddField("IPIIncluso", simNao(IPIIncluso));
         b.AddField("ValorPis", double(ValorPis));
@@ -586,6 +611,22 @@ void TNotaFiscalEntradaVorn::gravaCabecalho() {
         b.AddField("IdPessoa", IdDestinatario);
         b.Execute();
     }
+}
+
+void TNotaFiscalEntradaVorn::gravaTotais() {
+    FItens->CalculaTotais();
+    const TItensNFEntrada& t = *FItens;
+    TQueryBuilder& b = Builder();
+    b.Start(qkUpdate, "TNFNNota");
+    b.AddField("DataConclusao", DataConclusao);
+    b.AddField("FCPSTRecolhidoValor", t.FCPSTRecolhido);
+    b.AddField("IcmsSTRecolhido", t.STRecolhido);
+    b.AddField("IcmsSTExtraNota", t.STAPagar);
+    b.AddField("IcmsSTDevido", t.STDevido);
+    adicionaTotaisDIFALFCP(b, t);
+    b.AddWhere("Empresa", empresa());
+    b.AddWhere("IdNota", IdNota);
+    b.Execute();
 }
 
 void TNotaFiscalEntradaVorn::verificaEstoqueNegativo() {

@@ -7,8 +7,9 @@
 // NF-e XML, registering the supplier and the recipient when unknown.
 //
 // Saving rewrites the items whole (their rows and movements are deleted and
-// written again) and opens no transaction of its own: the import's
-// savepoint around each row undoes a failed one.
+// written again; the import, which adds one item at a time, writes the new
+// ones only) and opens no transaction of its own: the import's savepoint
+// around each row undoes a failed one.
 
 #include "domain/purchasing/UNotaFiscalEntradaIntf.h"
 #include "foundation/DovActiveRecord.h"
@@ -136,6 +137,14 @@ public:
     // stored invoice, or a service-acquisition model) the items deleted and
     // header and items written; the negative-stock check in every case.
     bool Save() override;
+    // The save of an invoice that grows one item at a time (the
+    // purchase-invoice import): Save's checks and header, but of the items
+    // only those not written yet (no movement of their own) are written; the
+    // stored ones stay as they are, and a new invoice is a stored one
+    // afterwards. Once it has written the header, a further call writes of
+    // it only what new items change (the items' totals) and the conclusion
+    // date: the import changes nothing else of a header in between.
+    bool SalvaItensNovos();
     std::string ToString() const override;
 
     void Limpa();
@@ -211,6 +220,12 @@ private:
     void carregaPedidos();
     void carregaEstoques();
     void finalizaCarga();
+    // The header was written whole by SalvaItensNovos since the invoice
+    // was made or loaded.
+    bool FCabecalhoEscrito = false;
+
+    bool grava(bool soItensNovos);
+    void gravaTotais();
     void excluiItensGravados();
     void gravaCabecalho();
     void verificaEstoqueNegativo();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,25 @@ public:
         UProdutoVorn::TProduto::CarregaOrigem(ds);
         SetIdProduto(ds.FieldByName("ID").AsInteger());
         SetDescricao("PRODUTO " + std::to_string(IdProduto));
+    }
+};
+
+// Runs the import, then refuses the rows of the products it names after
+// they were written: the runner undoes what they wrote behind the
+// routine's back.
+class TRecusaDepoisDeGravar : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TRecusaDepoisDeGravar)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+    TRotinaImportacao* Interna = nullptr;
+    std::set<int> Recusados;
+    void ImportarRegistro(TMemDataSet& dataSet) override {
+        if (!Interna->ImportaLinha(dataSet)) {
+            PulaRegistro();
+        }
+        if (Recusados.count(dataSet.FieldByName("ID").AsInteger()) > 0) {
+            throw DovException("recusada depois de gravar");
+        }
     }
 };
 
@@ -112,7 +132,7 @@ void CriaOrigem(const std::string& caminho) {
     const Item itens[] = {
         {1, 101, 11, 2, 5},  {1, 101, 12, 4, 7},  {1, 202, 13, 1, 8}, {1, 202, 14, 1, 3},
         {1, 303, 15, 3, 10}, {1, 303, 16, 1, 2},  {1, 404, 17, 1, 5}, {1, 505, 18, 1, 5},
-        {2, 606, 19, 1, 5},  {1, 707, 11, 9, 1},
+        {2, 606, 19, 1, 5},  {1, 707, 11, 9, 1},  {1, 202, 21, 2, 6}, {1, 202, 22, 1, 9},
     };
     for (const Item& i : itens) {
         IQueryPtr q = NewQuery(&c);
@@ -146,7 +166,7 @@ protected:
                 "'S', 'S', 'N')");
         Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CPFCNPJ, IdCidade) "
                 "VALUES (3, 'DISTRIBUIDORA', '11444777000161', 3998)");
-        for (int id = 11; id <= 20; ++id) {
+        for (int id = 11; id <= 22; ++id) {
             Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, "
                     "Ativo) VALUES (?, ?, ?, 'UN', 1, 'S')",
                     {id, id, "PRODUTO " + std::to_string(id)});
@@ -172,8 +192,9 @@ protected:
     static int Contagem(const std::string& sql, const std::vector<Variant>& valores = {}) {
         return SelectValueParams(sql, valores).AsInteger();
     }
-    // The products through the headless runner.
-    TResultadoImportacao Importa(const std::vector<int>& produtos) {
+    // The products through the headless runner; those of recusados are
+    // refused after they were written.
+    TResultadoImportacao Importa(const std::vector<int>& produtos, const std::set<int>& recusados = {}) {
         TMemDataSet linhas;
         std::vector<TFieldDef> defs(1);
         defs[0].Name = "ID";
@@ -185,7 +206,10 @@ protected:
         linhas.Open();
         auto rotina =
             TImportNotasEntrada::ClassInfo()->Cria(Origem.get(), TProdutoDaNota::ClassInfo(), &Db.Connection());
-        return TImportador(*rotina, Db.Connection()).Executa(linhas);
+        TRecusaDepoisDeGravar recusa(Origem.get(), TProdutoDaNota::ClassInfo(), &Db.Connection());
+        recusa.Interna = rotina.get();
+        recusa.Recusados = recusados;
+        return TImportador(recusa, Db.Connection()).Executa(linhas);
     }
 
     TestSupport::TempDir Dir;
@@ -282,4 +306,77 @@ TEST_F(ImportNotasEntradaTest, TheCleanUpEmptiesTheInvoicesAndThePurchaseMovemen
     EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), 0);
     EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNProduto"), 0);
     EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento"), 1);
+}
+
+TEST_F(ImportNotasEntradaTest, EveryItemOfAnInvoiceKeepsTheCostsItsProductWasBoughtAt) {
+    ASSERT_EQ(Importa({11, 12}).Gravadas, 2);
+    struct Caso {
+        int produto;
+        double custo;
+    };
+    for (const Caso& c : {Caso{11, 5}, Caso{12, 7}}) {
+        SCOPED_TRACE(c.produto);
+        EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdProduto = ? AND Valor = ? AND "
+                           "Fabrica_Atual = ? AND Nota_Atual = ? AND Reposicao_Atual = ?",
+                           {c.produto, c.custo, c.custo, c.custo, c.custo}),
+                  1);
+    }
+}
+
+TEST_F(ImportNotasEntradaTest, ARefusedProductInTheMiddleOfAnInvoiceLeavesTheOthersTheirItems) {
+    // 14 makes invoice 202, the target refuses 13's item row, 21 and 22
+    // join 14.
+    const TResultadoImportacao r = Importa({14, 13, 21, 22});
+    EXPECT_EQ(r.Gravadas, 3);
+    ASSERT_EQ(r.Recusadas.size(), 1u);
+    EXPECT_EQ(r.Recusadas[0].Linha, 2);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota WHERE Nota = 202"), 1);
+    const int id = Contagem("SELECT IdNota FROM TNFNNota WHERE Nota = 202");
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNProduto P JOIN TEstProdutoMovimento M ON M.Empresa = P.Empresa AND "
+                       "M.IdMovimento = P.IdMovimento WHERE P.IdNota = ? AND M.IdNotaEntrada = ? AND "
+                       "M.IdProduto IN (14, 21, 22)",
+                       {id, id}),
+              3);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdProduto = 13"), 0);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento"), 3);
+}
+
+TEST_F(ImportNotasEntradaTest, ARowUndoneAfterItWasWrittenTakesItsItemAndANewHeaderAlong) {
+    struct Caso {
+        const char* nome;
+        std::set<int> recusados;
+        std::vector<int> ficam;
+    };
+    const Caso casos[] = {
+        {"the invoice's first product", {14}, {21, 22}},
+        {"one in the middle", {21}, {14, 22}},
+        {"two in a row", {14, 21}, {22}},
+        {"every product", {14, 21, 22}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM TNFNProduto");
+        Executa("DELETE FROM TEstProdutoMovimento");
+        Executa("DELETE FROM TNFNNota");
+        Executa("UPDATE TEstProduto SET Ultentrada_Idnota = NULL, Ultentrada_Idfornecedor = NULL");
+        const TResultadoImportacao r = Importa({14, 21, 22}, c.recusados);
+        EXPECT_EQ(r.Gravadas, int(c.ficam.size()));
+        EXPECT_EQ(r.Recusadas.size(), c.recusados.size());
+        EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), c.ficam.empty() ? 0 : 1);
+        // Every item row and movement stands under the invoice's header.
+        EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNProduto P JOIN TNFNNota N ON N.Empresa = P.Empresa AND "
+                           "N.IdNota = P.IdNota JOIN TEstProdutoMovimento M ON M.Empresa = P.Empresa AND "
+                           "M.IdMovimento = P.IdMovimento AND M.IdNotaEntrada = N.IdNota WHERE N.Nota = 202"),
+                  int(c.ficam.size()));
+        EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNProduto"), int(c.ficam.size()));
+        EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento"), int(c.ficam.size()));
+        for (int produto : c.ficam) {
+            EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento M JOIN TNFNNota N ON N.Empresa = M.Empresa "
+                               "AND N.IdNota = M.IdNotaEntrada JOIN TEstProduto P ON P.IdProduto = M.IdProduto AND "
+                               "P.Ultentrada_Idnota = N.IdNota WHERE M.IdProduto = ?",
+                               {produto}),
+                      1)
+                << produto;
+        }
+    }
 }

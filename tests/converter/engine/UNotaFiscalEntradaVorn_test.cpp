@@ -525,3 +525,99 @@ TEST_F(NotaEntradaTest, ACopiedItemHasANcmOfItsOwn) {
     copia->NCM().Codigo = "73181600";
     EXPECT_EQ(copia->NCM().GetCodigoNCM(), "73181600");
 }
+
+TEST_F(NotaEntradaTest, ALoadedConcludedInvoiceRaisesOnTheFirstItemBelowZeroOnlyWhileNegativeStockIsForbidden) {
+    struct Caso {
+        const char* nome;
+        bool permiteNegativo;
+        bool carregada;
+        uint8_t situacao;
+        double saldo;
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {"below zero", false, true, snConcluida, -1234.5, true},
+        {"negative stock allowed", true, true, snConcluida, -1234.5, false},
+        {"open invoice", false, true, snAberta, -1234.5, false},
+        {"zero is not below", false, true, snConcluida, 0, false},
+        {"a new invoice has no stock snapshots", false, false, snConcluida, -1234.5, false},
+    };
+    int numero = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        std::string chave = "5120121144477700016155001000000" + std::to_string(1000 + numero) + "100000000";
+        std::unique_ptr<TNotaFiscalEntradaVorn> nota = Nota(chave);
+        nota->AdicionaItem(Item(11, 1, 3));
+        nota->AdicionaItem(Item(10, 2, 5));
+        nota->Save();
+        GravaParametro(TParametroEnum::GerEstoqueNegativo, c.permiteNegativo);
+        // The balance at the invoice's stock place, as the save below leaves
+        // it (its CFOP unknown to this target, the purchase moves no stock).
+        Executa("UPDATE OR INSERT INTO TEstProdutoEstoque (Empresa, IdProdutoPrincipal, IdProduto, IdAlmox, "
+                "EstDisponivel) VALUES (1, 10, 10, ?, ?) MATCHING (Empresa, IdProdutoPrincipal, IdProduto, IdAlmox)",
+                {nota->IdAlmoxarifado, c.saldo});
+        if (c.carregada) {
+            const int id = nota->IdNota;
+            nota = TNotaFiscalEntradaVorn::Create();
+            nota->Load(id);
+        } else {
+            chave.back() = '9';
+            nota = Nota(chave);
+            nota->AdicionaItem(Item(10, 2, 5));
+        }
+        nota->Situacao = c.situacao;
+        nota->Nota = 4321;
+        try {
+            nota->Save();
+            EXPECT_FALSE(c.recusa) << "saved";
+        } catch (const EErroValidacao& e) {
+            ADD_FAILURE() << e.what();
+        } catch (const DovException& e) {
+            EXPECT_TRUE(c.recusa) << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "Produto com estoque negativo !!!\r\nProduto.: 000010 - PARAFUSO\r\nQtde Negativa: -1.234,5000");
+        }
+        // The check follows the writing: the caller's transaction decides.
+        EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota WHERE ChaveAcesso = ? AND Nota = 4321", {chave}), 1);
+    }
+}
+
+TEST_F(NotaEntradaTest, AnItemOfABatchProductNeedsBatchesCoveringItsQuantity) {
+    Executa("UPDATE TEstProduto SET ControlaLote = 'S' WHERE IdProduto = 11");
+    struct Caso {
+        const char* nome;
+        std::vector<double> lotes;
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {"no batch", {}, true},
+        {"batches short of the quantity", {1, 1}, true},
+        {"batches over the quantity", {2, 2}, true},
+        {"batches covering it", {1, 2}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM TNFNProduto");
+        Executa("DELETE FROM TEstProdutoMovimento");
+        Executa("DELETE FROM TNFNNota");
+        auto nota = Nota();
+        nota->AdicionaItem(Item(10, 2, 5));
+        auto item = Item(11, 3, 4);
+        for (double quantidade : c.lotes) {
+            auto lote = ULoteProduto::NovoLoteProduto();
+            lote->Numero = "L" + std::to_string(item->Lotes().Count() + 1);
+            lote->Quantidade = quantidade;
+            item->Lotes().Add(std::move(lote));
+        }
+        nota->AdicionaItem(std::move(item));
+        try {
+            nota->Save();
+            EXPECT_FALSE(c.recusa) << "saved";
+        } catch (const EErroValidacao& e) {
+            EXPECT_TRUE(c.recusa) << e.what();
+            EXPECT_EQ(std::string(e.what()), "Informe o lote de validade do Item: (002) - PORCA. Pressionando <F8>");
+        }
+        EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), c.recusa ? 0 : 1);
+    }
+}
