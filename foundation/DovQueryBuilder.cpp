@@ -16,6 +16,7 @@
 #include <charconv>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -1132,6 +1133,51 @@ std::unordered_map<TSQLConnection*, TKeyNotes> Imports;
 // Per import: the columns whose highest NoneStoredUnder has read.
 std::unordered_map<TSQLConnection*, std::vector<TKeyOf>> Probed;
 
+// Per import: every text a noted text column may hold, trailing blanks cut
+// (only plain ASCII texts: no other text can equal a plain ASCII one in a
+// binary collation), and the columns NoneStoredWithText has looked at,
+// noted or not.
+struct TTextNote {
+    const TTable* Table;
+    std::string Column;
+    std::unordered_set<std::string> Texts;
+};
+std::unordered_map<TSQLConnection*, std::vector<TTextNote>> TextNotes;
+std::unordered_map<TSQLConnection*, std::vector<TKeyOf>> TextProbed;
+std::atomic<int> TextNotesLive{0};
+std::atomic<uint64_t> TextNotesStarted{0};
+
+void countTextNotes() {
+    int live = 0;
+    for (const auto& [connection, notes] : TextNotes) {
+        live += int(notes.size());
+    }
+    TextNotesLive.store(live);
+}
+
+void forgetTexts(std::vector<TTextNote>& notes, const TTable* table) {
+    std::erase_if(notes, [table](const TTextNote& note) { return note.Table == table; });
+}
+
+// Plain ASCII, blanks among it: a text whose every character is one byte in
+// every character set the answer is given for.
+bool plainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+void noteText(TTextNote& note, std::string_view text) {
+    if (plainAscii(text)) {
+        note.Texts.emplace(withoutTrailingBlanks(text));
+    }
+}
+
 void raise(TKeyNotes& notes, const TKeyOf& key, int64_t value) {
     auto it = notes.find(key);
     if (it != notes.end() && value > it->second) {
@@ -1225,6 +1271,10 @@ void DovKeys::Forget(const TTable* table) {
     for (auto& [connection, notes] : Imports) {
         forgetTable(notes, table);
     }
+    for (auto& [connection, notes] : TextNotes) {
+        forgetTexts(notes, table);
+    }
+    countTextNotes();
 }
 
 namespace {
@@ -1283,6 +1333,137 @@ void DovKeys::ForgetAll() {
     for (auto& [connection, notes] : Imports) {
         notes.clear();
     }
+    for (auto& [connection, notes] : TextNotes) {
+        notes.clear();
+    }
+    countTextNotes();
+}
+
+namespace {
+
+// Whether column compares by its bytes, trailing blanks ignored: the binary
+// collation (number 0) of a character set that pads with blanks (OCTETS
+// pads with zero bytes), given to the column, its domain, or as the
+// character set's default.
+bool comparesByBytes(TSQLConnection& connection, const TTable& table, const TFieldDefinition& column) {
+    TSQLQuery q(&connection);
+    q.SQL().SetText(
+        "SELECT COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID), F.RDB$CHARACTER_SET_ID, "
+        "TRIM(CS.RDB$CHARACTER_SET_NAME), TRIM(CS.RDB$DEFAULT_COLLATE_NAME) "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+        "WHERE RF.RDB$RELATION_NAME = :Tabela AND RF.RDB$FIELD_NAME = :Coluna");
+    q.ParamByName("Tabela").SetAsString(table.Name);
+    q.ParamByName("Coluna").SetAsString(column.Name);
+    q.Open();
+    if (q.IsEmpty()) {
+        return false;
+    }
+    constexpr int CharsetIdOctets = 1;
+    if (!q.Fields(1).IsNull() && q.Fields(1).AsInteger() == CharsetIdOctets) {
+        return false;
+    }
+    if (!q.Fields(0).IsNull()) {
+        return q.Fields(0).AsInteger() == 0;
+    }
+    // The character set's default collation, unless another was made its default.
+    return q.Fields(3).IsNull() || q.Fields(3).AsString() == q.Fields(2).AsString();
+}
+
+}  // namespace
+
+bool DovKeys::NoneStoredWithText(TSQLConnection* connection, std::string_view tableName, std::string_view columnName,
+                                 std::string_view value) {
+    if (connection == nullptr || !NotesAnswer.load()) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(KeyLock);
+        if (Imports.find(connection) == Imports.end()) {
+            return false;
+        }
+    }
+    const TTable& table = TableDefinitions.GetTable(tableName, *connection);
+    const TFieldDefinition* column = table.FindField(columnName);
+    // A text longer than the column fails when it is bound: the database
+    // says so.
+    if (column == nullptr || !column->IsText() || !plainAscii(value) ||
+        value.size() > size_t(std::max(column->CharLength, 0))) {
+        return false;
+    }
+    const std::string wanted(withoutTrailingBlanks(value));
+    TKeyOf of{&table, column->Name, 0};
+    {
+        std::lock_guard<std::mutex> guard(KeyLock);
+        auto import = TextNotes.find(connection);
+        if (import != TextNotes.end()) {
+            for (const TTextNote& note : import->second) {
+                if (note.Table == &table && note.Column == column->Name) {
+                    return !note.Texts.contains(wanted);
+                }
+            }
+        }
+        // Looked at once per import: a column that cannot be answered for,
+        // or whose notes were dropped, is answered by the database.
+        std::vector<TKeyOf>& probed = TextProbed[connection];
+        if (std::find(probed.begin(), probed.end(), of) != probed.end()) {
+            return false;
+        }
+        probed.push_back(of);
+    }
+    if (!comparesByBytes(*connection, table, *column)) {
+        return false;
+    }
+    // Begun before the reading: a statement that adds this column's text
+    // before it and runs after it drops the note (see WrittenTexts).
+    TextNotesStarted.fetch_add(1);
+    TTextNote note{&table, column->Name, {}};
+    TSQLQuery query(connection);
+    query.SQL().SetText("SELECT DISTINCT " + QuotedIdentifier(column->Name) + " FROM " +
+                        QuotedIdentifier(table.Name) + " WHERE " + QuotedIdentifier(column->Name) + " IS NOT NULL");
+    query.Open();
+    for (query.First(); !query.Eof(); query.Next()) {
+        noteText(note, query.Fields(0).AsString());
+    }
+    const bool none = !note.Texts.contains(wanted);
+    std::lock_guard<std::mutex> guard(KeyLock);
+    if (Imports.find(connection) == Imports.end()) {
+        return false;
+    }
+    TextNotes[connection].push_back(std::move(note));
+    countTextNotes();
+    return none;
+}
+
+bool DovKeys::TextsNoted() { return TextNotesLive.load(std::memory_order_relaxed) > 0; }
+
+uint64_t DovKeys::TextNotesBegun() { return TextNotesStarted.load(); }
+
+void DovKeys::WrittenTexts(const TTable* table, TSQLConnection* connection,
+                           const std::vector<std::pair<const TFieldDefinition*, std::string>>& texts, bool drop) {
+    if (table == nullptr || connection == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(KeyLock);
+    auto import = TextNotes.find(connection);
+    if (import == TextNotes.end()) {
+        return;
+    }
+    if (drop) {
+        forgetTexts(import->second, table);
+        countTextNotes();
+        return;
+    }
+    for (TTextNote& note : import->second) {
+        if (note.Table != table) {
+            continue;
+        }
+        for (const auto& [def, text] : texts) {
+            if (def->Name == note.Column) {
+                noteText(note, text);
+            }
+        }
+    }
 }
 
 DovKeys::TImportacao::TImportacao(TSQLConnection& connection) : FConnection(connection) {
@@ -1296,6 +1477,9 @@ DovKeys::TImportacao::~TImportacao() {
     std::lock_guard<std::mutex> guard(KeyLock);
     Imports.erase(&FConnection);
     Probed.erase(&FConnection);
+    TextNotes.erase(&FConnection);
+    TextProbed.erase(&FConnection);
+    countTextNotes();
 }
 
 // ---------------------------------------------------------------------------
@@ -1308,6 +1492,14 @@ TQueryBuilder::TQueryBuilder(TSQLConnection* connection)
     FQuery->SetParamCheck(false);
     // Nothing reads how many rows a builder's statement touched.
     FQuery->SetCountRows(false);
+}
+
+void TQueryBuilder::StatementStarted() {
+    FIntegers.clear();
+    FGenerated.clear();
+    FTexts.clear();
+    FTextMissed = false;
+    FTextNotesBegun = DovKeys::TextNotesBegun();
 }
 
 TQueryBuilder::~TQueryBuilder() {
@@ -1366,9 +1558,18 @@ void TQueryBuilder::AddField(std::string_view column, const Variant& value) {
     }
     const TFieldDefinition& def = lookUp(name);
     TSqlValue formatted = FormatValue(def, value);
-    if (formatted.Bind == TSqlValue::bInteger &&
-        (FKind == qkInsert || FKind == qkInsertReturning || FKind == qkUpdateOrInsert || FKind == qkUpdate)) {
+    const bool writes =
+        FKind == qkInsert || FKind == qkInsertReturning || FKind == qkUpdateOrInsert || FKind == qkUpdate;
+    if (formatted.Bind == TSqlValue::bInteger && writes) {
         FIntegers.emplace_back(def.Name, formatted.Integer);
+    }
+    if (formatted.Bind == TSqlValue::bText && writes) {
+        // The texts are kept only while some text column is noted.
+        if (DovKeys::TextsNoted()) {
+            FTexts.emplace_back(&def, formatted.Text);
+        } else {
+            FTextMissed = true;
+        }
     }
     PlaceValue(def.Name, std::move(formatted));
     QueryBuilderHook->OnAddField(*this, name, value);
@@ -1502,6 +1703,11 @@ void TQueryBuilder::ExecuteSQL(const TSqlStatement& statement) {
         }
         if (writes && table != nullptr) {
             DovKeys::Written(table, FConnection, FIntegers);
+            // A note begun after this statement's texts were added may lack one.
+            const bool missed = FTextMissed && DovKeys::TextNotesBegun() != FTextNotesBegun;
+            if (!FTexts.empty() || missed) {
+                DovKeys::WrittenTexts(table, FConnection, FTexts, missed);
+            }
         }
     } catch (const EDatabaseError& e) {
         if (inserts && e.IsKeyCollision()) {

@@ -276,10 +276,7 @@ public:
     static TSqlValue FormatValue(const TFieldDefinition& def, const Variant& value);
 
 protected:
-    void StatementStarted() override {
-        FIntegers.clear();
-        FGenerated.clear();
-    }
+    void StatementStarted() override;
 
 private:
     const TFieldDefinition& lookUp(std::string_view column);
@@ -290,6 +287,11 @@ private:
     std::string FPrepared;           // the text FQuery holds
     // Integer values of the statement's columns (for the key notes).
     std::vector<std::pair<std::string, int64_t>> FIntegers;
+    // Text values of the statement's columns while any text column is noted;
+    // FTextMissed when a text was added while none was.
+    std::vector<std::pair<const TFieldDefinition*, std::string>> FTexts;
+    bool FTextMissed = false;
+    uint64_t FTextNotesBegun = 0;
     const TTable* FTable = nullptr;  // the definitions of FTableName
     std::string FTableOf;            // the name FTable was looked up by
     const TFieldDefinition* FLastField = nullptr;
@@ -334,6 +336,29 @@ void Forget(const TTable* table);
 // import, for a column that is not an integer, a key of 0 or below, or when
 // the notes were dropped: false, and the caller asks the database.
 bool NoneStoredUnder(TSQLConnection* connection, std::string_view table, std::string_view column, int64_t key);
+// Inside an import on connection: true when no row of table holds a text
+// equal to value in the text column. The answer is given only where it is
+// certain: the column compares by its bytes with trailing blanks ignored
+// (the binary collation of a one-byte character set), value is plain ASCII
+// and fits the column. Then the texts the column holds are read once per
+// import (in its transaction) and every text a builder writes there is
+// added; rows deleted or rolled back only leave texts that are no longer
+// stored, so "not among them" stays certain. A raw statement or a DELETE
+// through a builder drops the table's notes, and the database answers for
+// the rest of the import. Otherwise (outside an import, notes turned off):
+// false, and the caller asks the database.
+bool NoneStoredWithText(TSQLConnection* connection, std::string_view table, std::string_view column,
+                        std::string_view value);
+// Whether any text column is noted (a builder then keeps the texts it writes).
+bool TextsNoted();
+// How many text notes were begun so far: a statement that added a text
+// before a note began may have missed it.
+uint64_t TextNotesBegun();
+// A builder on connection wrote these texts (trailing blanks and all) to the
+// columns of table; drop, when the builder may have missed some, forgets the
+// table's text notes instead.
+void WrittenTexts(const TTable* table, TSQLConnection* connection,
+                  const std::vector<std::pair<const TFieldDefinition*, std::string>>& texts, bool drop);
 // Whether NoneStoredUnder answers from the notes (on unless turned off).
 // Off, it answers false as outside an import, so that every look-up and
 // delete goes to the database: the tests compare an import's target made

@@ -124,7 +124,8 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
                 falha = std::current_exception();
             }
             if (!falha) {
-                FDestino.ReleaseSavepoint(kSavepointLinha);
+                // Kept: the next row's savepoint of the same name releases
+                // it (so does the commit), one statement less a row.
                 if (gravada) {
                     ++resultado.Gravadas;
                 } else {

@@ -9,6 +9,7 @@
 #include "domain/masterdata/UEmbalagem.h"
 #include "domain/masterdata/UNCM.h"
 #include "foundation/DovClasses.h"
+#include "foundation/DovConnectionPool.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
@@ -98,6 +99,11 @@ void TProduto::SetUnidade(const TUndMedidaRec& unidade) {
 }
 
 bool TProduto::existeCodigo(const std::string& codigo) {
+    // Inside an import, a code no product holds needs no look-up.
+    TPooledConnection conexao;
+    if (DovKeys::NoneStoredWithText(conexao.Get(), "TEstProduto", "CodBarras", codigo)) {
+        return false;
+    }
     return SelectValueParams("SELECT COUNT(*) FROM TEstProduto WHERE CodBarras = ?", {codigo}).AsInteger() > 0;
 }
 

@@ -945,6 +945,10 @@ void TProduto::validaPrecoVenda(const TEmbalagem& embalagem) const {
 }
 
 void TProduto::verificaCodBarras(const TEmbalagem& embalagem) {
+    // Inside an import, a code no product holds needs no look-up.
+    if (DovKeys::NoneStoredWithText(Connection(), "TEstProduto", "CodBarras", embalagem.CodBarras)) {
+        return;
+    }
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText(
         "SELECT FIRST 1 IdProduto, Descricao FROM TEstProduto WHERE CodBarras = :CodBarras AND IdProduto <> :IdProduto");

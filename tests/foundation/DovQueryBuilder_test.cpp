@@ -35,6 +35,8 @@ CREATE TABLE TstValores (
   CONSTRAINT TSTVALORES_PK PRIMARY KEY (Id)
 );
 CREATE SEQUENCE TstValores_Gen;
+CREATE TABLE TstCodigos (Id INTEGER NOT NULL PRIMARY KEY, Codigo VARCHAR(6), Fixo CHAR(6),
+  SemCaixa VARCHAR(6) CHARACTER SET WIN1252 COLLATE WIN_PTBR);
 CREATE TABLE TstPai (IdPai INTEGER NOT NULL PRIMARY KEY);
 CREATE TABLE TstFilho (IdFilho INTEGER NOT NULL PRIMARY KEY, IdPai INTEGER,
   CONSTRAINT FK_TSTFILHO_PAI FOREIGN KEY (IdPai) REFERENCES TstPai (IdPai));
@@ -388,6 +390,108 @@ TEST_F(QueryBuilderTest, NothingIsStoredUnderAKeyAboveTheImportsHighest) {
     }
     DovKeys::TImportacao outra(c);
     EXPECT_TRUE(DovKeys::NoneStoredUnder(&c, "TstFilho", "IdPai", 100));
+}
+
+// Inside an import, a text column that compares by its bytes answers "no
+// row holds this text" from the texts read once and those the builders
+// wrote since; wherever the answer could be wrong (another collation, a text
+// that is not plain ASCII or is longer than the column, a raw statement on
+// the table) the database decides. Every "none" given agrees with the table.
+TEST_F(QueryBuilderTest, NoRowHoldsATextTheImportNeverMet) {
+    TSQLConnection& c = Db.Connection();
+    c.ExecuteDirect("INSERT INTO TstCodigos (Id, Codigo, Fixo, SemCaixa) VALUES (1, '12345', 'X1', 'abc')");
+    c.ExecuteDirect("INSERT INTO TstCodigos (Id, Codigo) VALUES (2, '777  ')");
+    c.ExecuteDirect("INSERT INTO TstCodigos (Id, Codigo) VALUES (3, '\xC3\x80" "B')");  // ÀB
+    EXPECT_FALSE(DovKeys::NoneStoredWithText(&c, "TstCodigos", "Codigo", "99999"));
+    auto armazenados = [&c](const char* coluna, const std::string& texto) {
+        TSQLQuery q(&c);
+        q.SQL().SetText(std::string("SELECT COUNT(*) FROM TstCodigos WHERE ") + coluna + " = :Texto");
+        q.ParamByName("Texto").SetAsString(texto);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    struct Case {
+        const char* Column;
+        std::string Text;
+        bool None;
+    };
+    const Case cases[] = {
+        {"Codigo", "99999", true},
+        {"Codigo", "12345", false},
+        {"Codigo", "12345 ", false},    // trailing blanks do not count
+        {"Codigo", "777", false},       // nor those stored
+        {"Codigo", " 12345", true},     // leading ones do
+        {"Codigo", "AB", true},         // a byte apart from ÀB
+        {"Codigo", "Ã" "B", false},  // not plain ASCII: asked
+        {"Codigo", "1234567", false},   // longer than the column: asked
+        {"Codigo", "", true},
+        {"Fixo", "X1", false},          // fixed length, padded
+        {"Fixo", "X2", true},
+        {"SemCaixa", "xyz", false},     // another collation: asked
+        {"Id", "1", false},             // not a text column
+    };
+    {
+        DovKeys::TImportacao importacao(c);
+        TableDefinitions.GetTable("TstCodigos", c);
+        const uint64_t antes = c.ExecuteCount();
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.Column) + " '" + k.Text + "'");
+            EXPECT_EQ(DovKeys::NoneStoredWithText(&c, "TstCodigos", k.Column, k.Text), k.None);
+            if (k.None) {
+                EXPECT_EQ(armazenados(k.Column, k.Text), 0);
+            }
+        }
+        // Each column looked at once: its catalogue row and, where it can
+        // be answered for, its texts (Codigo and Fixo two readings each,
+        // SemCaixa one); besides them only the five checks of the table.
+        EXPECT_EQ(c.ExecuteCount() - antes, 5u + 5u);
+        const uint64_t depois = c.ExecuteCount();
+        EXPECT_TRUE(DovKeys::NoneStoredWithText(&c, "TstCodigos", "Codigo", "88888"));
+        EXPECT_EQ(c.ExecuteCount(), depois);
+
+        // What the builders write joins the notes: inserts, updates and
+        // updates-or-inserts.
+        TQueryBuilder b(&c);
+        b.Start(qkInsert, "TstCodigos");
+        b.AddField("Id", 4);
+        b.AddField("Codigo", "55555");
+        b.Execute();
+        b.Start(qkUpdate, "TstCodigos");
+        b.AddField("Codigo", "66666");
+        b.AddWhere("Id", 1);
+        b.Execute();
+        b.Start(qkUpdateOrInsert, "TstCodigos", "Id");
+        b.AddField("Id", 5);
+        b.AddField("Codigo", "44444");
+        b.Execute();
+        for (const char* escrito : {"55555", "66666", "44444", "12345"}) {
+            EXPECT_FALSE(DovKeys::NoneStoredWithText(&c, "TstCodigos", "Codigo", escrito)) << escrito;
+        }
+
+        DovKeys::AnswerFromNotes(false);
+        EXPECT_FALSE(DovKeys::NoneStoredWithText(&c, "TstCodigos", "Codigo", "88888"));
+        DovKeys::AnswerFromNotes(true);
+
+        // A raw statement may write any text: the database answers from then on.
+        b.SetSQL("UPDATE TstCodigos SET Codigo = :Codigo WHERE Id = 2");
+        b.AddField("Codigo", "88888");
+        b.Execute();
+        EXPECT_FALSE(DovKeys::NoneStoredWithText(&c, "TstCodigos", "Codigo", "88888"));
+        EXPECT_FALSE(DovKeys::NoneStoredWithText(&c, "TstCodigos", "Codigo", "11111"));
+    }
+    EXPECT_FALSE(DovKeys::NoneStoredWithText(&c, "TstCodigos", "Codigo", "11111"));
+
+    // A statement that added its text before the note began and ran after
+    // it was read leaves no "none" the table contradicts.
+    DovKeys::TImportacao outra(c);
+    TQueryBuilder b(&c);
+    b.Start(qkInsert, "TstCodigos");
+    b.AddField("Id", 6);
+    b.AddField("Codigo", "22222");
+    EXPECT_TRUE(DovKeys::NoneStoredWithText(&c, "TstCodigos", "Codigo", "22222"));
+    b.Execute();
+    EXPECT_FALSE(DovKeys::NoneStoredWithText(&c, "TstCodigos", "Codigo", "22222"));
+    EXPECT_EQ(armazenados("Codigo", "22222"), 1);
 }
 
 TEST_F(QueryBuilderTest, StartNeedsATableName) {

@@ -412,8 +412,9 @@ std::map<std::string, std::vector<std::string>> ImportaTudo(const TContextoDrive
 }  // namespace
 
 // What an import answers from its own notes instead of asking the target
-// (nothing stored under a key above the highest it read) leaves the target
-// row for row, value for value, as asking does.
+// (nothing stored under a key above the highest it read, no product holding
+// a barcode among none it read or wrote) leaves the target row for row,
+// value for value, as asking does.
 TEST_P(ConformidadeDriver, AnsweringFromTheImportsNotesLeavesTheSameTarget) {
     const TContextoDriver& contexto = *GetParam();
     std::map<std::string, std::vector<std::string>> comNotas = ImportaTudo(contexto);

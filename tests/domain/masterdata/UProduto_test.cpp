@@ -338,6 +338,50 @@ TEST_F(ProdutoTest, ADuplicateBarcodeIsRefused) {
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), 1);
 }
 
+// Inside an import the barcode look-up is skipped only for a code no
+// product can hold: a code stored before the import (with trailing blanks
+// too), one written earlier in it, or a packaging's own collision is refused
+// as outside it; a new code goes in.
+TEST_F(ProdutoTest, InsideAnImportADuplicateBarcodeIsStillRefused) {
+    Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, CodBarras) "
+            "VALUES (90, 90, 'ANTES', '7891234567895  ')");
+    TSQLConnection& c = Db.Connection();
+    c.StartTransaction();
+    DovKeys::TImportacao importacao(c);
+    auto primeiro = Novo("PRIMEIRO", "7896543210982");
+    ASSERT_TRUE(primeiro->Save());
+    struct Case {
+        const char* Name;
+        const char* Unidade;
+        const char* Caixa;
+        bool Recusado;
+    };
+    const Case cases[] = {
+        {"stored before the import", "7891234567895", "", true},
+        {"written in the import", "7896543210982", "", true},
+        {"the box's, written in the import", "", "7896543210982", true},
+        {"the unit's own in the box", "7890000000017", "7890000000017", true},
+        {"new", "7890000000024", "7890000000031", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        const int antes = Conta("SELECT COUNT(*) FROM TEstProduto");
+        auto p = Novo(k.Name, k.Unidade);
+        p->Embalagens().GetItem(1)->CodBarras = k.Caixa;
+        c.StartSavepoint("LINHA");
+        if (k.Recusado) {
+            EXPECT_THROW(p->Save(), EDuplicidadeCodigoBarras);
+            c.RollbackToSavepoint("LINHA");
+            EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), antes);
+        } else {
+            EXPECT_TRUE(p->Save());
+            c.ReleaseSavepoint("LINHA");
+            EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProduto"), antes + 2);
+        }
+    }
+    c.Commit();
+}
+
 TEST_F(ProdutoTest, APriceAboveTheLimitIsRefused) {
     auto p = TProduto::CreateCompleto("CARO", "", "22030000", 10000000);
     try {
