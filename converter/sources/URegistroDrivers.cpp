@@ -25,6 +25,7 @@
 #include "converter/sources/servers/UDriverBSTSystem.h"
 #include "converter/sources/servers/UDriverBling.h"
 #include "converter/sources/servers/UDriverBomControle.h"
+#include "converter/sources/servers/UDriverCMM.h"
 #include "converter/sources/servers/UDriverCSV.h"
 #include "converter/sources/servers/UDriverCompufour.h"
 #include "converter/sources/servers/UDriverDatanorte_scadwin.h"
@@ -67,6 +68,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
     drivers.Registra("BST System", ClasseDriver<TDriverBSTSystem>());
     drivers.Registra("Bling (.csv) ", ClasseDriver<TDriverBling>());
+    drivers.Registra("CMM", ClasseDriver<TDriverCMM>());
     drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
     drivers.Registra("Clipp", ClasseDriver<TDriverClipp>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());

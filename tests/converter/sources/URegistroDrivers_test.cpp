@@ -43,6 +43,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"Arquivo *.csv", "CSV"},
         {"BST System", "BSTSystem"},
         {"Bling (.csv) ", "Bling"},
+        {"CMM", "CMM"},
         {"Celta", "Celta"},
         {"Clipp", "Clipp"},
         {"Compufour", "Compufour"},
