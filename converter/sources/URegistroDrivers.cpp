@@ -28,6 +28,7 @@
 #include "converter/sources/servers/UDriverCMM.h"
 #include "converter/sources/servers/UDriverCSV.h"
 #include "converter/sources/servers/UDriverCompufour.h"
+#include "converter/sources/servers/UDriverControlFacil.h"
 #include "converter/sources/servers/UDriverDatanorte_scadwin.h"
 #include "converter/sources/servers/UDriverDigiSat.h"
 #include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
@@ -114,6 +115,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
     drivers.Registra("xBurg (Pontes e Lacerda)", ClasseDriver<TDriverXBurg>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
+    drivers.Registra("ControlFacil", ClasseDriver<TDriverControlFacil>());
     drivers.Registra("SGMaster", ClasseDriver<TDriverSGMaster>());
     drivers.Registra("Bom Controle (.csv)", ClasseDriver<TDriverBomControle>());
 }

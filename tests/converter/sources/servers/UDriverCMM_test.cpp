@@ -11,7 +11,7 @@
 #include "platform/SourceConnection.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
-#include "tests/converter/sources/servers/OrigemSQLiteODBC.h"
+#include "tests/converter/sources/servers/OrigemODBC.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
@@ -62,10 +62,10 @@ class TContextoCMM : public Conformidade::TContextoDriver {
 public:
     std::string Nome() const override { return "CMM"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverCMM>(); }
-    std::string SemOrigem() const override { return OrigemSQLiteODBC::SemDriver(); }
+    std::string SemOrigem() const override { return OrigemODBC::SemDriver(); }
     std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
     void PreparaOrigem(const std::string&, TRespostasOrigem&) const override {
-        OrigemSQLiteODBC::CriaOrigem(TDriverCMM::DSN, "cmm_source.sql");
+        OrigemODBC::CriaOrigem(TDriverCMM::DSN, "cmm_source.sql");
         SetUserSecretStore(&Cofre());
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
@@ -160,12 +160,12 @@ TEST(CMM, ConnectionSettings) {
 // opened shows when an import opens it, naming the data source and never
 // the password.
 TEST(CMM, AnUnusableDataSourceShowsWhenAnImportOpens) {
-    if (std::string motivo = OrigemSQLiteODBC::SemDriver(); !motivo.empty()) {
+    if (std::string motivo = OrigemODBC::SemDriver(); !motivo.empty()) {
         GTEST_SKIP() << motivo;
     }
     // The data source names a database in a folder that is not there.
-    OrigemSQLiteODBC::DSNSQLite(TDriverCMM::DSN);
-    std::filesystem::remove_all(OrigemSQLiteODBC::PastaBancos());
+    OrigemODBC::DSNSQLite(TDriverCMM::DSN);
+    std::filesystem::remove_all(OrigemODBC::PastaBancos());
     TestSupport::TargetDatabase destino(Conformidade::GrupoGeral());
     TestSupport::StartupServices servicos;
     TCofreTeste cofre;
@@ -191,12 +191,12 @@ TEST(CMM, AnUnusableDataSourceShowsWhenAnImportOpens) {
 
 // With new ids not drawn, a product keeps its CMM code.
 TEST(CMM, ProductsKeepTheirCodeWhenNoNewIdIsDrawn) {
-    if (std::string motivo = OrigemSQLiteODBC::SemDriver(); !motivo.empty()) {
+    if (std::string motivo = OrigemODBC::SemDriver(); !motivo.empty()) {
         GTEST_SKIP() << motivo;
     }
     UParametrosVdr::Reinicia();
     TestSupport::TempDir pasta;
-    OrigemSQLiteODBC::CriaOrigem(TDriverCMM::DSN, "cmm_source.sql");
+    OrigemODBC::CriaOrigem(TDriverCMM::DSN, "cmm_source.sql");
     TestSupport::TargetDatabase destino(Conformidade::CidadesPadrao() + Conformidade::GrupoGeral());
     TestSupport::StartupServices servicos;
     SetUserSecretStore(&Cofre());

@@ -23,7 +23,7 @@
 #include <sstream>
 #include <string>
 
-namespace OrigemSQLiteODBC {
+namespace OrigemODBC {
 
 // The driver's name as the package declares it in odbcinst.ini.
 inline const char* const Driver = "SQLite3";
@@ -94,4 +94,4 @@ inline std::string CriaOrigem(const std::string& nome, const std::string& script
     return arquivo;
 }
 
-}  // namespace OrigemSQLiteODBC
+}  // namespace OrigemODBC
