@@ -47,6 +47,8 @@
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
 #include "converter/sources/servers/UDriverSatSistemas.h"
+#include "converter/sources/servers/UDriverSeteSistemasODBC.h"
+#include "converter/sources/servers/UDriverSeteSistemasSybase.h"
 #include "converter/sources/servers/UDriverTotvsCSV.h"
 #include "converter/sources/servers/UDriverUniCheff.h"
 #include "converter/sources/servers/UDriverUnicodeCSV.h"
@@ -102,6 +104,8 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
     drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
     drivers.Registra("Sat Sistemas", ClasseDriver<TDriverSatSistemas>());
+    drivers.Registra("Sete/Data7 (1.569.1240) [Sybase]", ClasseDriver<TDriverSeteSistemasASA>());
+    drivers.Registra("Sete/Data7 (1.577.78) [ODBC]", ClasseDriver<TDriverSeteSistemasODBC>());
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());

@@ -76,6 +76,8 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"SGVidros", "SGVidros"},
         {"Safe System", "Fire"},
         {"Sat Sistemas", "SatSistemas"},
+        {"Sete/Data7 (1.569.1240) [Sybase]", "SeteSistemasASA"},
+        {"Sete/Data7 (1.577.78) [ODBC]", "SeteSistemasODBC"},
         {"Siace (v1060)", "Siace"},
         {"Solution", "Solution"},
         {"Totvs (.csv) ", "TotvsCSV"},

@@ -13,14 +13,16 @@
 
 #include "platform/OdbcIni.h"
 #include "platform/SourceConnection.h"
-#include "tests/converter/sources/servers/OrigemMariaDB.h"
 #include "tests/support/TestSupport.h"
+
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace OrigemODBC {
@@ -74,8 +76,11 @@ inline std::string DSNSQLite(const std::string& nome) {
     return arquivo;
 }
 
-// The data source nome over a database made anew from the fixture script
-// (statements ending in ";" at the end of a line); answers the file's path.
+// The data source nome over a database made anew from the fixture script;
+// answers the file's path. The script runs through SQLite itself: unixODBC
+// hands statement text to the SQLite driver (an ANSI one) in Latin-1, which
+// would store the fixture's accented capitals as bytes no reader takes for
+// UTF-8.
 inline std::string CriaOrigem(const std::string& nome, const std::string& script) {
     std::string arquivo = DSNSQLite(nome);
     std::filesystem::create_directories(PastaBancos());
@@ -83,13 +88,19 @@ inline std::string CriaOrigem(const std::string& nome, const std::string& script
     std::ifstream entrada(TestSupport::FixturePath(script));
     std::stringstream texto;
     texto << entrada.rdbuf();
-    TSourceSettings s;
-    s.Protocol = "ado";
-    s.Database = std::string("Driver={") + Driver + "};Database=" + arquivo;
-    s.WritableTransactions = true;
-    TSourceConnection conexao(s);
-    for (const std::string& comando : OrigemMariaDB::Comandos(texto.str())) {
-        conexao.Execute(comando);
+    sqlite3* banco = nullptr;
+    if (sqlite3_open(arquivo.c_str(), &banco) != SQLITE_OK) {
+        std::string erro = sqlite3_errmsg(banco);
+        sqlite3_close(banco);
+        throw std::runtime_error("SQLite " + arquivo + ": " + erro);
+    }
+    char* erro = nullptr;
+    int rc = sqlite3_exec(banco, texto.str().c_str(), nullptr, nullptr, &erro);
+    std::string mensagem = erro != nullptr ? erro : "";
+    sqlite3_free(erro);
+    sqlite3_close(banco);
+    if (rc != SQLITE_OK) {
+        throw std::runtime_error("SQLite " + script + ": " + mensagem);
     }
     return arquivo;
 }

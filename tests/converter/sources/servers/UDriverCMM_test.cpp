@@ -11,6 +11,7 @@
 #include "platform/SourceConnection.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
+#include "tests/converter/sources/servers/CofreTeste.h"
 #include "tests/converter/sources/servers/OrigemODBC.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
@@ -23,23 +24,6 @@
 #include <vector>
 
 namespace {
-
-class TCofreTeste : public ISecretStore {
-public:
-    std::map<std::string, std::string, std::less<>> Senhas;
-    std::optional<std::string> Lookup(std::string_view key) override {
-        auto achada = Senhas.find(key);
-        return achada == Senhas.end() ? std::nullopt : std::optional<std::string>(achada->second);
-    }
-    bool Store(std::string_view key, std::string_view, std::string_view secret) override {
-        Senhas[std::string(key)] = secret;
-        return true;
-    }
-    bool Remove(std::string_view key) override {
-        Senhas.erase(std::string(key));
-        return true;
-    }
-};
 
 TCofreTeste& Cofre() {
     static TCofreTeste cofre;

@@ -9,10 +9,11 @@
 #include "platform/IniFile.h"
 #include "platform/SecretStore.h"
 #include "platform/SourceConnection.h"
+#include "tests/converter/sources/ConformidadeDrivers.h"
+#include "tests/converter/sources/servers/CofreTeste.h"
+#include "tests/converter/sources/servers/OrigemMariaDB.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
-#include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/servers/OrigemMariaDB.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A secret store of the test's own: what it is given, nothing else (the
-// desktop's is not asked).
-class TCofreTeste : public ISecretStore {
-public:
-    std::map<std::string, std::string, std::less<>> Senhas;
-    std::optional<std::string> Lookup(std::string_view key) override {
-        auto achada = Senhas.find(key);
-        return achada == Senhas.end() ? std::nullopt : std::optional<std::string>(achada->second);
-    }
-    bool Store(std::string_view key, std::string_view, std::string_view secret) override {
-        Senhas[std::string(key)] = secret;
-        return true;
-    }
-    bool Remove(std::string_view key) override {
-        if (auto achada = Senhas.find(key); achada != Senhas.end()) {
-            Senhas.erase(achada);
-        }
-        return true;
-    }
-};
 
 TCofreTeste& Cofre() {
     static TCofreTeste cofre;
