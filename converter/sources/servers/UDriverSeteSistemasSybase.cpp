@@ -584,11 +584,10 @@ void TDriverSeteSistemasASA::Inicializar() {
     CriaDSNTexto(DSN, pasta);
     FConexao = ConexaoADO("Provider=MSDASQL.1;Persist Security Info=False;Data Source=" + std::string(DSN) + ";");
     Conexao = FConexao.get();
-    const std::string prefixo = pasta == "/" ? pasta : pasta + "/";
     // Whole files, never through a link or into another user's file; the
     // texts are ASCII, so the ANSI file is the same bytes.
-    SafeFile::Replace(prefixo + "schema.ini", Win1252::FromUtf8(TextoSchema()));
-    SafeFile::Replace(prefixo + "queries_exportar_csv.sql", Win1252::FromUtf8(TextoScript(pasta == "/" ? "" : pasta)));
+    SafeFile::Replace(pasta + "/schema.ini", Win1252::FromUtf8(TextoSchema()));
+    SafeFile::Replace(pasta + "/queries_exportar_csv.sql", Win1252::FromUtf8(TextoScript(pasta)));
     static const TImportacao importacoes[] = {
         {TImportFornecedores::ClassInfo(), TFornecedorSete::ClassInfo(), SQLFornecedores},
         {TImportProdutos::ClassInfo(), TProdutoSete::ClassInfo(), SQLProdutos},
