@@ -2,8 +2,10 @@
 // A secret store of a test's own: what it is given, nothing else (the
 // desktop's is not asked).
 
+#include "platform/IniFile.h"
 #include "platform/SecretStore.h"
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -28,3 +30,20 @@ public:
         return true;
     }
 };
+
+// What a reader of a driver's settings reads from Veredor's ini file of
+// that text (in the folder) and a store that keeps the password given under
+// chave (nullptr: none): ler(ini, store).
+template <class F>
+auto LeConfiguracao(const std::string& pasta, const char* ini, const char* chave, const char* guardada, F ler) {
+    std::string arquivo = pasta + "/veredor.ini";
+    {
+        std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << ini;
+    }
+    TIniFile arquivoIni(arquivo);
+    TCofreTeste cofre;
+    if (guardada != nullptr) {
+        cofre.Senhas[chave] = guardada;
+    }
+    return ler(arquivoIni, cofre);
+}

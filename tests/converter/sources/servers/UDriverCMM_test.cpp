@@ -125,16 +125,10 @@ TEST(CMM, ConnectionSettings) {
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
-        std::string arquivo = pasta.File("veredor.ini");
-        {
-            std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << caso.Ini;
-        }
-        TIniFile ini(arquivo);
-        TCofreTeste cofre;
-        if (caso.Guardada != nullptr) {
-            cofre.Senhas["CMM"] = caso.Guardada;
-        }
-        TCredenciaisODBC lidas = UCredenciaisODBC::Le(TDriverCMM::Secao, CredenciaisCMMPadrao, &ini, cofre);
+        TCredenciaisODBC lidas = LeConfiguracao(
+            pasta.Path().string(), caso.Ini, "CMM", caso.Guardada, [](const TIniFile& ini, ISecretStore& cofre) {
+                return UCredenciaisODBC::Le(TDriverCMM::Secao, CredenciaisCMMPadrao, &ini, cofre);
+            });
         EXPECT_EQ(lidas.Usuario, caso.Usuario);
         EXPECT_EQ(lidas.Senha, caso.Senha);
     }

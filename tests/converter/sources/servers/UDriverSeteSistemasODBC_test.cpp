@@ -14,6 +14,7 @@
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/converter/sources/servers/CofreTeste.h"
 #include "tests/converter/sources/servers/OrigemODBC.h"
+#include "tests/converter/sources/servers/TotaisEmAberto.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
@@ -208,22 +209,12 @@ TEST(SeteODBC, TheOpenTotalsAreTheSourcesToTheCent) {
     TDrivers drivers;
     drivers.Registra("Sete", ClasseDriver<TDriverSeteSistemasODBC>());
     drivers.Ativa(drivers.GetClasse(0), &respostas);
-    for (const char* nome : {"Fornecedores", "Clientes", "Contas a Receber", "Contas a Pagar"}) {
-        TImplementacao& implementacao = OrigemFirebirdTeste::ImplementacaoDe(nome);
-        TResultadoImportacao r =
-            OrigemFirebirdTeste::ExecutaImportacao(implementacao, destino.Connection(), pasta.File("importacao.log"));
-        EXPECT_TRUE(r.Recusadas.empty()) << nome;
-        implementacao.Fecha();
-    }
+    TotaisEmAberto::TTotais totais = TotaisEmAberto::ImportaETotaliza(
+        destino, pasta.File("importacao.log"), {"Fornecedores", "Clientes", "Contas a Receber", "Contas a Pagar"});
     drivers.Limpa();
     // 150.12345 + 99.87655 + 0.00005; 70.00 + 200.12 + 0.50.
-    auto leitura = destino.OpenSecondConnection();
-    EXPECT_EQ(EngineTest::Linhas(*leitura, "SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) "
-                                           "FROM TRecParcela"),
-              (std::vector<std::vector<std::string>>{{"250.00"}}));
-    EXPECT_EQ(EngineTest::Linhas(*leitura, "SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) "
-                                           "FROM TPagParcela"),
-              (std::vector<std::vector<std::string>>{{"270.62"}}));
+    EXPECT_EQ(totais.Receber, "250.00");
+    EXPECT_EQ(totais.Pagar, "270.62");
 }
 
 TEST(SeteODBC, TheStateRegistrationKeptIsAValidOneOrTheExemption) {
@@ -261,17 +252,10 @@ TEST(SeteODBC, ConnectionSettings) {
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
-        std::string arquivo = pasta.File("veredor.ini");
-        {
-            std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << caso.Ini;
-        }
-        TIniFile ini(arquivo);
-        TCofreTeste cofre;
-        if (caso.Guardada != nullptr) {
-            cofre.Senhas["SeteODBC"] = caso.Guardada;
-        }
-        TCredenciaisODBC lidas =
-            UCredenciaisODBC::Le(TDriverSeteSistemasODBC::Secao, CredenciaisSeteODBCPadrao, &ini, cofre);
+        TCredenciaisODBC lidas = LeConfiguracao(
+            pasta.Path().string(), caso.Ini, "SeteODBC", caso.Guardada, [](const TIniFile& ini, ISecretStore& cofre) {
+                return UCredenciaisODBC::Le(TDriverSeteSistemasODBC::Secao, CredenciaisSeteODBCPadrao, &ini, cofre);
+            });
         EXPECT_EQ(lidas.DSN, caso.Esperadas.DSN);
         EXPECT_EQ(lidas.Usuario, caso.Esperadas.Usuario);
         EXPECT_EQ(lidas.Senha, caso.Esperadas.Senha);

@@ -16,6 +16,7 @@
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/converter/sources/servers/ExportacaoCSV.h"
+#include "tests/converter/sources/servers/TotaisEmAberto.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 #include "tests/support/TestSupport.h"
@@ -320,20 +321,10 @@ TEST(SeteSybase, TheOpenTotalsAreTheExportsToTheCent) {
     TDrivers drivers;
     drivers.Registra("Sete", ClasseDriver<TDriverSeteSistemasASA>());
     drivers.Ativa(drivers.GetClasse(0), &respostas);
-    for (const char* nome : {"Fornecedores", "Clientes", "Contas a Receber", "Contas a Pagar"}) {
-        TImplementacao& implementacao = OrigemFirebirdTeste::ImplementacaoDe(nome);
-        TResultadoImportacao r =
-            OrigemFirebirdTeste::ExecutaImportacao(implementacao, destino.Connection(), pasta.File("importacao.log"));
-        EXPECT_TRUE(r.Recusadas.empty()) << nome;
-        implementacao.Fecha();
-    }
+    TotaisEmAberto::TTotais totais = TotaisEmAberto::ImportaETotaliza(
+        destino, pasta.File("importacao.log"), {"Fornecedores", "Clientes", "Contas a Receber", "Contas a Pagar"});
     drivers.Limpa();
     // 150.12 + 99.88 + 0.01; 70.00 + 200.12 (200.12345 less nothing).
-    auto leitura = destino.OpenSecondConnection();
-    EXPECT_EQ(EngineTest::Linhas(*leitura, "SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) "
-                                           "FROM TRecParcela"),
-              (std::vector<std::vector<std::string>>{{"250.01"}}));
-    EXPECT_EQ(EngineTest::Linhas(*leitura, "SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) "
-                                           "FROM TPagParcela"),
-              (std::vector<std::vector<std::string>>{{"270.12"}}));
+    EXPECT_EQ(totais.Receber, "250.01");
+    EXPECT_EQ(totais.Pagar, "270.12");
 }

@@ -135,16 +135,10 @@ TEST(UniCheff, ConnectionSettings) {
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
-        std::string arquivo = pasta.File("veredor.ini");
-        {
-            std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << caso.Ini;
-        }
-        TIniFile ini(arquivo);
-        TCofreTeste cofre;
-        if (caso.Guardada != nullptr) {
-            cofre.Senhas["UniCheff"] = caso.Guardada;
-        }
-        TConexaoUniCheff lida = UConexaoUniCheff::Le(&ini, cofre);
+        TConexaoUniCheff lida = LeConfiguracao(pasta.Path().string(), caso.Ini, "UniCheff", caso.Guardada,
+                                               [](const TIniFile& ini, ISecretStore& cofre) {
+                                                   return UConexaoUniCheff::Le(&ini, cofre);
+                                               });
         EXPECT_EQ(lida.Servidor, caso.Esperada.Servidor);
         EXPECT_EQ(lida.Banco, caso.Esperada.Banco);
         EXPECT_EQ(lida.Usuario, caso.Esperada.Usuario);
