@@ -105,9 +105,11 @@ Currency Decimal(const Variant& valor) {
     if (valor.VarType() == varDouble || valor.VarType() == varSingle) {
         // A column of more than four decimals arrives as a double: its
         // shortest text is the source's own decimal (19.99995, where the
-        // double is 19.9999499...), rounded once from there.
+        // double is 19.9999499...), rounded once from there. Written without
+        // an exponent, so that a small amount (0.00005) is rounded the same
+        // way.
         char texto[64];
-        auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, valor.AsDouble());
+        auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, valor.AsDouble(), std::chars_format::fixed);
         if (erro == std::errc()) {
             std::string decimal(texto, size_t(fim - texto));
             std::replace(decimal.begin(), decimal.end(), '.', SysUtils::FormatSettings.DecimalSeparator);

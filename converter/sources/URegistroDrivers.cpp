@@ -25,8 +25,10 @@
 #include "converter/sources/servers/UDriverBSTSystem.h"
 #include "converter/sources/servers/UDriverBling.h"
 #include "converter/sources/servers/UDriverBomControle.h"
+#include "converter/sources/servers/UDriverCMM.h"
 #include "converter/sources/servers/UDriverCSV.h"
 #include "converter/sources/servers/UDriverCompufour.h"
+#include "converter/sources/servers/UDriverControlFacil.h"
 #include "converter/sources/servers/UDriverDatanorte_scadwin.h"
 #include "converter/sources/servers/UDriverDigiSat.h"
 #include "converter/sources/servers/UDriverEmissorGratuitoSefaz.h"
@@ -46,6 +48,8 @@
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
 #include "converter/sources/servers/UDriverSatSistemas.h"
+#include "converter/sources/servers/UDriverSeteSistemasODBC.h"
+#include "converter/sources/servers/UDriverSeteSistemasSybase.h"
 #include "converter/sources/servers/UDriverSicnet.h"
 #include "converter/sources/servers/UDriverTotvsCSV.h"
 #include "converter/sources/servers/UDriverUniCheff.h"
@@ -70,6 +74,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Arquivo *.csv", ClasseDriver<TDriverCSV>());
     drivers.Registra("BST System", ClasseDriver<TDriverBSTSystem>());
     drivers.Registra("Bling (.csv) ", ClasseDriver<TDriverBling>());
+    drivers.Registra("CMM", ClasseDriver<TDriverCMM>());
     drivers.Registra("Celta", ClasseDriver<TDriverCelta>());
     drivers.Registra("Clipp", ClasseDriver<TDriverClipp>());
     drivers.Registra("Compufour", ClasseDriver<TDriverCompufour>());
@@ -103,6 +108,8 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
     drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
     drivers.Registra("Sat Sistemas", ClasseDriver<TDriverSatSistemas>());
+    drivers.Registra("Sete/Data7 (1.569.1240) [Sybase]", ClasseDriver<TDriverSeteSistemasASA>());
+    drivers.Registra("Sete/Data7 (1.577.78) [ODBC]", ClasseDriver<TDriverSeteSistemasODBC>());
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Sicnet", ClasseDriver<TDriverSicnet>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
@@ -118,6 +125,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
     drivers.Registra("xBurg (Pontes e Lacerda)", ClasseDriver<TDriverXBurg>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
+    drivers.Registra("ControlFacil", ClasseDriver<TDriverControlFacil>());
     drivers.Registra("SGMaster", ClasseDriver<TDriverSGMaster>());
     drivers.Registra("Bom Controle (.csv)", ClasseDriver<TDriverBomControle>());
 }

@@ -319,6 +319,10 @@ TEST(MapaLeituraTest, NumberConversions) {
         {Variant(19.99995), 19.99995, 200000},
         {Variant(-10.12345), -10.12345, -101235},
         {Variant(1e-05), 1e-05, 0},
+        // A half of the fourth decimal that the double writes with an
+        // exponent is rounded as any other.
+        {Variant(0.00005), 0.00005, 1},
+        {Variant(-0.00015), -0.00015, -2},
         {Variant::Null(), 0.0, 0},
     };
     for (const CasoDecimal& caso : decimais) {

@@ -9,10 +9,11 @@
 #include "platform/IniFile.h"
 #include "platform/SecretStore.h"
 #include "platform/SourceConnection.h"
+#include "tests/converter/sources/ConformidadeDrivers.h"
+#include "tests/converter/sources/servers/CofreTeste.h"
+#include "tests/converter/sources/servers/OrigemMariaDB.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
-#include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/servers/OrigemMariaDB.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A secret store of the test's own: what it is given, nothing else (the
-// desktop's is not asked).
-class TCofreTeste : public ISecretStore {
-public:
-    std::map<std::string, std::string, std::less<>> Senhas;
-    std::optional<std::string> Lookup(std::string_view key) override {
-        auto achada = Senhas.find(key);
-        return achada == Senhas.end() ? std::nullopt : std::optional<std::string>(achada->second);
-    }
-    bool Store(std::string_view key, std::string_view, std::string_view secret) override {
-        Senhas[std::string(key)] = secret;
-        return true;
-    }
-    bool Remove(std::string_view key) override {
-        if (auto achada = Senhas.find(key); achada != Senhas.end()) {
-            Senhas.erase(achada);
-        }
-        return true;
-    }
-};
 
 TCofreTeste& Cofre() {
     static TCofreTeste cofre;
@@ -155,16 +135,10 @@ TEST(UniCheff, ConnectionSettings) {
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
-        std::string arquivo = pasta.File("veredor.ini");
-        {
-            std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << caso.Ini;
-        }
-        TIniFile ini(arquivo);
-        TCofreTeste cofre;
-        if (caso.Guardada != nullptr) {
-            cofre.Senhas["UniCheff"] = caso.Guardada;
-        }
-        TConexaoUniCheff lida = UConexaoUniCheff::Le(&ini, cofre);
+        TConexaoUniCheff lida = LeConfiguracao(pasta.Path().string(), caso.Ini, "UniCheff", caso.Guardada,
+                                               [](const TIniFile& ini, ISecretStore& cofre) {
+                                                   return UConexaoUniCheff::Le(&ini, cofre);
+                                               });
         EXPECT_EQ(lida.Servidor, caso.Esperada.Servidor);
         EXPECT_EQ(lida.Banco, caso.Esperada.Banco);
         EXPECT_EQ(lida.Usuario, caso.Esperada.Usuario);
