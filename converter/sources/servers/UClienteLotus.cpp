@@ -113,8 +113,10 @@ TEstadoCivil TClienteLotus::EstadoCivilPorLetra(std::string_view letra) {
 }
 
 int32_t TClienteLotus::IdCidadePorIBGE(int32_t codigoIBGE) {
-    Variant id = SelectValueParams("SELECT IdCidade FROM TGerCidade WHERE CodigoIBGE = ?", {Variant(codigoIBGE)});
-    return id.IsNullOrEmpty() ? 1 : int32_t(id.AsInteger());
+    // No row reads as 0, which no city has.
+    int32_t id = int32_t(
+        SelectValueParams("SELECT IdCidade FROM TGerCidade WHERE CodigoIBGE = ?", {Variant(codigoIBGE)}).AsInteger());
+    return id == 0 ? 1 : id;
 }
 
 void TClienteLotus::LoadFromDataSet(TMemDataSet& ds) {

@@ -90,9 +90,11 @@ const TMapaLeitura<E>& mapaEndereco() {
 bool TClienteNi10::EhPessoaFisica(std::string_view documento) { return URegrasLeitura::EhPessoaFisica(documento); }
 
 int32_t TClienteNi10::IdCidadePorCEP(std::string_view cep) {
-    Variant id = SelectValueParams("SELECT FIRST 1 IdCidade FROM TGerCidade WHERE CEP = ? ORDER BY IdCidade",
-                                   {Variant(std::string(cep))});
-    return id.IsNullOrEmpty() ? kCidadePadrao : int32_t(id.AsInteger());
+    // No row reads as 0, which no city has.
+    int32_t id = int32_t(SelectValueParams("SELECT FIRST 1 IdCidade FROM TGerCidade WHERE CEP = ? ORDER BY IdCidade",
+                                           {Variant(std::string(cep))})
+                             .AsInteger());
+    return id == 0 ? kCidadePadrao : id;
 }
 
 void TClienteNi10::LoadFromDataSet(TMemDataSet& ds) {
