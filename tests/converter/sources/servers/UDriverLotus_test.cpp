@@ -7,13 +7,13 @@
 // connection.
 #include "converter/sources/servers/UDriverLotus.h"
 
-#include "converter/engine/UImportador.h"
 #include "foundation/DovDatabaseConfig.h"
 #include "platform/OdbcIni.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/ExportacaoCSV.h"
 #include "tests/converter/sources/servers/OrigemTSQL.h"
+#include "tests/converter/sources/servers/TesteDriverTSQL.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 #include "tests/support/TestSupport.h"
@@ -555,53 +555,9 @@ INSTANTIATE_TEST_SUITE_P(Lotus, ConformidadeDriver, ::testing::Values(&Contexto)
 
 namespace {
 
-// A Lotus driver started on a fresh target over the stand-in's answers.
-class DriverLotus : public ::testing::Test {
+class DriverLotus : public TTesteDriverTSQL<TDriverLotus> {
 protected:
-    void SetUp() override {
-        ExportacaoCSV::OdbcIniEm(Dir.Path().string());
-        OrigemTSQL::Responde(Fixture());
-        Registro.Registra("Lotus Sistemas (v182)", ClasseDriver<TDriverLotus>());
-    }
-    void TearDown() override {
-        if (DriverAtual != nullptr) {
-            for (auto& implementacao : DriverAtual->Implementacoes) {
-                implementacao->Fecha();
-            }
-        }
-    }
-    void Inicia(TInterfacePtr<IDatabaseConfig> dialogo = Dialogo()) {
-        Respostas.Servidor = std::move(dialogo);
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-    }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("O driver não oferece \"" + nome + "\"");
-    }
-    TResultadoImportacao Executa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        return importador.Executa(dados);
-    }
-    std::string Alvo(const std::string& sql) {
-        auto leitura = Destino.OpenSecondConnection();
-        auto linhas = EngineTest::Linhas(*leitura, sql);
-        return linhas.empty() ? std::string() : linhas.front().front();
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Semente()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
+    DriverLotus() : TTesteDriverTSQL("Lotus Sistemas (v182)", Semente(), Fixture()) {}
 };
 
 }  // namespace
@@ -613,15 +569,13 @@ protected:
 // value less what was paid (0 + 100 + 100.0001 of origin 900, 80.50 of
 // origin 901).
 TEST_F(DriverLotus, TheOpenTotalsAreTheFixturesToTheCent) {
-    Inicia();
+    Inicia(Dialogo());
     EXPECT_TRUE(Executa("Clientes").Recusadas.empty());
     EXPECT_TRUE(Executa("Fornecedores").Recusadas.empty());
     EXPECT_EQ(Executa("Contas a Receber").Recusadas.size(), 2u);
     EXPECT_TRUE(Executa("Contas a Pagar").Recusadas.empty());
-    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela"),
-              "410.12");
-    EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagParcela"),
-              "280.50");
+    EXPECT_EQ(AbertoReceber(), "410.12");
+    EXPECT_EQ(AbertoPagar(), "280.50");
 }
 
 // Each confirmed dialog writes the user data source "Lotus VornVdr" for the
