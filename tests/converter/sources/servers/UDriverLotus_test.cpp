@@ -6,8 +6,12 @@
 // it writes (never with the password) and a server that refuses the
 // connection.
 #include "converter/sources/servers/UDriverLotus.h"
+#include "converter/sources/servers/UClienteLotus.h"
+#include "converter/sources/servers/UContaReceberLotus.h"
 
 #include "foundation/DovDatabaseConfig.h"
+#include "platform/Currency.h"
+#include "platform/Exception.h"
 #include "platform/OdbcIni.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
@@ -622,4 +626,31 @@ TEST_F(DriverLotus, ARefusedServerFailsTheFirstImportNamingIt) {
         EXPECT_NE(e.Message().find(servidor), std::string::npos) << e.Message();
         EXPECT_EQ(e.Message().find(Senha), std::string::npos) << e.Message();
     }
+}
+
+// The instalment count is the three characters after the first "/" (without
+// one, the first three); any that are no number refuse the row.
+TEST(LotusRegras, InstalmentCountMaritalStatusAndDocumentValue) {
+    const struct {
+        const char* parcela;
+        int qtde;  // -1: refused
+    } parcelas[] = {{"001/003", 3}, {"001/012", 12}, {"002/012", 12}, {"007", 7}, {"001/12", 12}, {"001/ab", -1},
+                    {"", -1}};
+    for (const auto& c : parcelas) {
+        SCOPED_TRACE(c.parcela);
+        if (c.qtde < 0) {
+            EXPECT_THROW(TContaReceberLotus::QuantidadeParcelas(c.parcela), EConvertError);
+        } else {
+            EXPECT_EQ(TContaReceberLotus::QuantidadeParcelas(c.parcela), c.qtde);
+        }
+    }
+    const std::pair<const char*, const char*> estados[] = {
+        {"S", "SOLTEIRO"}, {"C", "CASADO"}, {"D", "DIVORCIADO"}, {"V", ""}, {"", ""}, {"c", ""}};
+    for (const auto& [letra, estado] : estados) {
+        SCOPED_TRACE(letra);
+        EXPECT_EQ(TClienteLotus::EstadoCivilPorLetra(letra).EstadoCivil, estado);
+        EXPECT_EQ(TClienteLotus::EstadoCivilPorLetra(letra).Regime, "");
+    }
+    EXPECT_EQ(TContaReceberLotus::ValorDocumento(Currency::FromScaled(123456), Currency(7)), Currency::FromScaled(123456));
+    EXPECT_EQ(TContaReceberLotus::ValorDocumento(Currency(), Currency(7)), Currency(7));
 }

@@ -7,6 +7,9 @@
 // names, and a data source whose server refuses the connection.
 #include "converter/sources/servers/UDriverNi10.h"
 
+#include "converter/sources/leitura/URegrasLeitura.h"
+#include "converter/sources/servers/UProdutoNi10.h"
+
 #include "foundation/DovDatabaseConfig.h"
 #include "platform/OdbcIni.h"
 #include "tests/converter/engine/EngineTestSupport.h"
@@ -361,4 +364,21 @@ TEST_F(DriverNi10, ARefusedServerFailsTheFirstImportNamingIt) {
         EXPECT_NE(e.Message().find("\"ERGON\" (127.0.0.1:" + porta + ")"), std::string::npos) << e.Message();
         EXPECT_EQ(e.Message().find(Senha), std::string::npos) << e.Message();
     }
+}
+
+// The unit: upper case, trimmed, two characters; empty, 1 and 81 are UN. An
+// EAN of more than 12 characters is kept, a shorter one gives the
+// product's internal code.
+TEST(Ni10Regras, UnitAndBarcode) {
+    const std::pair<const char*, const char*> unidades[] = {
+        {"81", "UN"}, {"1", "UN"}, {"", "UN"}, {"  ", "UN"}, {"CAIXA", "CA"}, {" kg ", "KG"}, {"L", "L"}, {"10", "10"}};
+    for (const auto& [unidade, esperada] : unidades) {
+        SCOPED_TRACE(unidade);
+        EXPECT_EQ(TProdutoNi10::Unidade(unidade), esperada);
+    }
+    auto produto = TProdutoNi10::Create();
+    produto->SetIdProduto(42);
+    EXPECT_EQ(produto->CodigoBarras("7894900011517"), "7894900011517");
+    EXPECT_EQ(produto->CodigoBarras("789490001151"), URegrasLeitura::CodigoInterno(42));
+    EXPECT_EQ(produto->CodigoBarras(""), URegrasLeitura::CodigoInterno(42));
 }
