@@ -1,36 +1,34 @@
 #pragma once
-// A SQL Server driver of class D started on a fresh target over the
-// stand-in's answers (OrigemTSQL), its data sources written in the test's
-// own odbc.ini; the test starts it with the dialog's answer it chooses and
-// runs its imports one by one.
+// What the tests of the SQL Server drivers share besides the stand-in
+// (OrigemTSQL): the driver started on a fresh target over the stand-in's
+// answers, its data sources written in the test's own odbc.ini, with the
+// dialog's answer the test chooses; and the conformance context whose quirks
+// are the ERP records' own.
 
-#include "converter/engine/UDriver.h"
-#include "converter/engine/UImportador.h"
 #include "converter/engine/UPerguntasOrigem.h"
 #include "foundation/DovDatabaseConfig.h"
-#include "tests/converter/engine/EngineTestSupport.h"
+#include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/ExportacaoCSV.h"
 #include "tests/converter/sources/servers/OrigemTSQL.h"
-#include "tests/support/StartupServices.h"
-#include "tests/support/TargetDatabase.h"
-#include "tests/support/TestSupport.h"
-
-#include <gtest/gtest.h>
+#include "tests/converter/sources/servers/TesteDriverAccess.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-template <class D>
-class TTesteDriverTSQL : public ::testing::Test {
+namespace TesteDriverTSQL {
+
+class TTesteDriver : public FixturaAccess::TTesteDriver {
 protected:
-    TTesteDriverTSQL(std::string nome, const std::string& semente, std::vector<OrigemTSQL::TResposta> respostas)
-        : Destino(semente), FNome(std::move(nome)), FRespostas(std::move(respostas)) {}
+    TTesteDriver(std::string nome, TClasseDriver classe, const std::string& semente,
+                 std::vector<OrigemTSQL::TResposta> respostas)
+        : FixturaAccess::TTesteDriver(std::move(nome), std::move(classe), semente),
+          FRespostas(std::move(respostas)) {}
 
     void SetUp() override {
+        FixturaAccess::TTesteDriver::SetUp();
         ExportacaoCSV::OdbcIniEm(Dir.Path().string());
         OrigemTSQL::Responde(FRespostas);
-        Registro.Registra(FNome, ClasseDriver<D>());
     }
     void TearDown() override {
         if (DriverAtual != nullptr) {
@@ -38,51 +36,69 @@ protected:
                 implementacao->Fecha();
             }
         }
+        FixturaAccess::TTesteDriver::TearDown();
     }
     // Starts the driver with the dialog's answer.
     void Inicia(TInterfacePtr<IDatabaseConfig> dialogo) {
         Respostas.Servidor = std::move(dialogo);
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-    }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("O driver não oferece \"" + nome + "\"");
-    }
-    // Opens the import of the name and runs it over every row.
-    TResultadoImportacao Executa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        return importador.Executa(dados);
-    }
-    // The first cell of a query of the target.
-    std::string Alvo(const std::string& sql) {
-        auto leitura = Destino.OpenSecondConnection();
-        auto linhas = EngineTest::Linhas(*leitura, sql);
-        return linhas.empty() ? std::string() : linhas.front().front();
+        Ativa();
     }
     // The open receivables and payables, to the cent.
-    std::string AbertoReceber() {
-        return Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TRecParcela");
-    }
-    std::string AbertoPagar() {
-        return Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagParcela");
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino;
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
+    std::string AbertoReceber() { return aberto("TRecParcela"); }
+    std::string AbertoPagar() { return aberto("TPagParcela"); }
 
 private:
-    std::string FNome;
+    std::string aberto(const std::string& tabela) {
+        TSQLQuery q(Leitura.get());
+        q.SQL().SetText("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM " + tabela);
+        q.Open();
+        return q.Fields(0).AsString();
+    }
+
     std::vector<OrigemTSQL::TResposta> FRespostas;
 };
+
+// The conformance context of a SQL Server driver: the stand-in answers its
+// statements, the dialog's answer is the context's, and the quirks are what
+// the ERP's records do with the imports these drivers share.
+class TContexto : public Conformidade::TContextoDriver {
+public:
+    virtual std::vector<OrigemTSQL::TResposta> Respostas() const = 0;
+    virtual TInterfacePtr<IDatabaseConfig> Dialogo() const = 0;
+
+    void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
+        ExportacaoCSV::OdbcIniEm(pasta);
+        OrigemTSQL::Responde(Respostas());
+        respostas.Servidor = Dialogo();
+    }
+    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
+    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
+        if (importacao == "Produtos") {
+            return {true, "a product whose barcode the target already holds is passed over"};
+        }
+        return {};
+    }
+    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
+        if (importacao == "Fornecedores") {
+            return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
+        }
+        if (importacao == "Contas a Receber" || importacao == "Contas a Pagar") {
+            return {true, "the titles carry no key of the source: each import adds them again"};
+        }
+        return {};
+    }
+    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
+        if (tabela == "TGERPESSOAFISICA") {
+            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
+        }
+        if (tabela == "TESTPRODUTOEMPRESA") {
+            return {true, "the product clean-up leaves the products' company rows"};
+        }
+        if (tabela == "TESTPRODUTOESTOQUE") {
+            return {true, "the stock rows stay, at zero, when their movements are deleted"};
+        }
+        return {};
+    }
+};
+
+}  // namespace TesteDriverTSQL

@@ -6,6 +6,7 @@
 // it writes (never with the password) and a server that refuses the
 // connection.
 #include "converter/sources/servers/UDriverLotus.h"
+
 #include "converter/sources/servers/UClienteLotus.h"
 #include "converter/sources/servers/UContaReceberLotus.h"
 
@@ -15,12 +16,8 @@
 #include "platform/OdbcIni.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/servers/ExportacaoCSV.h"
 #include "tests/converter/sources/servers/OrigemTSQL.h"
 #include "tests/converter/sources/servers/TesteDriverTSQL.h"
-#include "tests/support/StartupServices.h"
-#include "tests/support/TargetDatabase.h"
-#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -403,16 +400,13 @@ std::string Semente() {
            "VALUES (1, 'ACRELANDIA', 'M', '69945000', 1200013, '68', 0, 'AC', 1058);\n";
 }
 
-class TContextoLotus : public Conformidade::TContextoDriver {
+class TContextoLotus : public TesteDriverTSQL::TContexto {
 public:
     std::string Nome() const override { return "Lotus"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverLotus>(); }
     std::string SementeDestino() const override { return Semente(); }
-    void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
-        ExportacaoCSV::OdbcIniEm(pasta);
-        OrigemTSQL::Responde(Fixture());
-        respostas.Servidor = Dialogo();
-    }
+    std::vector<TResposta> Respostas() const override { return Fixture(); }
+    TInterfacePtr<IDatabaseConfig> Dialogo() const override { return ::Dialogo(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Marcas", 2, 2, {}, {{"TESTMARCA", 2}},
@@ -522,33 +516,6 @@ public:
         }
         return {};
     }
-    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
-        if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target already holds is passed over"};
-        }
-        return {};
-    }
-    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
-        if (importacao == "Fornecedores") {
-            return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
-        }
-        if (importacao == "Contas a Receber" || importacao == "Contas a Pagar") {
-            return {true, "open titles carry no key of the source: each import adds them again"};
-        }
-        return {};
-    }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
-        if (tabela == "TESTPRODUTOEMPRESA") {
-            return {true, "the product clean-up leaves the products' company rows"};
-        }
-        if (tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the stock rows stay, at zero, when their movements are deleted"};
-        }
-        return {};
-    }
 };
 
 const TContextoLotus Contexto;
@@ -559,9 +526,9 @@ INSTANTIATE_TEST_SUITE_P(Lotus, ConformidadeDriver, ::testing::Values(&Contexto)
 
 namespace {
 
-class DriverLotus : public TTesteDriverTSQL<TDriverLotus> {
+class DriverLotus : public TesteDriverTSQL::TTesteDriver {
 protected:
-    DriverLotus() : TTesteDriverTSQL("Lotus Sistemas (v182)", Semente(), Fixture()) {}
+    DriverLotus() : TTesteDriver("Lotus Sistemas (v182)", ClasseDriver<TDriverLotus>(), Semente(), Fixture()) {}
 };
 
 }  // namespace
@@ -574,10 +541,10 @@ protected:
 // origin 901).
 TEST_F(DriverLotus, TheOpenTotalsAreTheFixturesToTheCent) {
     Inicia(Dialogo());
-    EXPECT_TRUE(Executa("Clientes").Recusadas.empty());
-    EXPECT_TRUE(Executa("Fornecedores").Recusadas.empty());
-    EXPECT_EQ(Executa("Contas a Receber").Recusadas.size(), 2u);
-    EXPECT_TRUE(Executa("Contas a Pagar").Recusadas.empty());
+    EXPECT_TRUE(Importa("Clientes").Recusadas.empty());
+    EXPECT_TRUE(Importa("Fornecedores").Recusadas.empty());
+    EXPECT_EQ(Importa("Contas a Receber").Recusadas.size(), 2u);
+    EXPECT_TRUE(Importa("Contas a Pagar").Recusadas.empty());
     EXPECT_EQ(AbertoReceber(), "410.12");
     EXPECT_EQ(AbertoPagar(), "280.50");
 }

@@ -14,12 +14,8 @@
 #include "platform/OdbcIni.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
-#include "tests/converter/sources/servers/ExportacaoCSV.h"
 #include "tests/converter/sources/servers/OrigemTSQL.h"
 #include "tests/converter/sources/servers/TesteDriverTSQL.h"
-#include "tests/support/StartupServices.h"
-#include "tests/support/TargetDatabase.h"
-#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -151,16 +147,12 @@ std::vector<TResposta> Fixture() {
     };
 }
 
-class TContextoNi10 : public Conformidade::TContextoDriver {
+class TContextoNi10 : public TesteDriverTSQL::TContexto {
 public:
     std::string Nome() const override { return "Ni10"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverNi10>(); }
-    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
-    void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
-        ExportacaoCSV::OdbcIniEm(pasta);
-        OrigemTSQL::Responde(Fixture());
-        respostas.Servidor = Dialogo();
-    }
+    std::vector<TResposta> Respostas() const override { return Fixture(); }
+    TInterfacePtr<IDatabaseConfig> Dialogo() const override { return ::Dialogo(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Clientes", 2, 2, {}, {{"TGERPESSOA", 2}, {"TGERPESSOAFISICA", 1}, {"TRECCLIENTEEMPRESA", 2},
@@ -250,33 +242,6 @@ public:
                  "800000"}}}}},
         };
     }
-    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
-        if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target already holds is passed over"};
-        }
-        return {};
-    }
-    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
-        if (importacao == "Fornecedores") {
-            return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
-        }
-        if (importacao == "Contas a Receber" || importacao == "Contas a Pagar") {
-            return {true, "the titles carry no key of the source: each import adds them again"};
-        }
-        return {};
-    }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
-        if (tabela == "TESTPRODUTOEMPRESA") {
-            return {true, "the product clean-up leaves the products' company rows"};
-        }
-        if (tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the stock rows stay, at zero, when their movements are deleted"};
-        }
-        return {};
-    }
 };
 
 const TContextoNi10 Contexto;
@@ -287,10 +252,9 @@ INSTANTIATE_TEST_SUITE_P(Ni10, ConformidadeDriver, ::testing::Values(&Contexto),
 
 namespace {
 
-class DriverNi10 : public TTesteDriverTSQL<TDriverNi10> {
+class DriverNi10 : public TesteDriverTSQL::TTesteDriver {
 protected:
-    DriverNi10()
-        : TTesteDriverTSQL("Ergontech", Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(), Fixture()) {}
+    DriverNi10() : TTesteDriver("Ergontech", ClasseDriver<TDriverNi10>(), Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(), Fixture()) {}
 };
 
 }  // namespace
@@ -302,10 +266,10 @@ protected:
 // 79.50 + 80.00.
 TEST_F(DriverNi10, TheOpenTotalsAreTheFixturesToTheCent) {
     Inicia(Dialogo());
-    EXPECT_TRUE(Executa("Clientes").Recusadas.empty());
-    EXPECT_TRUE(Executa("Fornecedores").Recusadas.empty());
-    EXPECT_EQ(Executa("Contas a Receber").Recusadas.size(), 1u);
-    EXPECT_TRUE(Executa("Contas a Pagar").Recusadas.empty());
+    EXPECT_TRUE(Importa("Clientes").Recusadas.empty());
+    EXPECT_TRUE(Importa("Fornecedores").Recusadas.empty());
+    EXPECT_EQ(Importa("Contas a Receber").Recusadas.size(), 1u);
+    EXPECT_TRUE(Importa("Contas a Pagar").Recusadas.empty());
     EXPECT_EQ(AbertoReceber(), "100.12");
     EXPECT_EQ(AbertoPagar(), "659.62");
 }
