@@ -41,6 +41,19 @@ private:
     UWORD FPrevious = ODBC_BOTH_DSN;
 };
 
+// The user's file, then the system's.
+class TBothMode {
+public:
+    TBothMode() {
+        SQLGetConfigMode(&FPrevious);
+        SQLSetConfigMode(ODBC_BOTH_DSN);
+    }
+    ~TBothMode() { SQLSetConfigMode(FPrevious); }
+
+private:
+    UWORD FPrevious = ODBC_BOTH_DSN;
+};
+
 void write(const std::string& section, const std::string& key, const std::string& value) {
     if (!SQLWritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), kFile)) {
         failInstaller("Não foi possível gravar a fonte de dados ODBC \"" + section + "\"");
@@ -70,6 +83,11 @@ void WriteUserDataSource(std::string_view name, std::string_view driverDescripti
 
 std::string ReadUserDataSourceValue(std::string_view name, std::string_view key) {
     TUserMode mode;
+    return read(std::string(name), std::string(key));
+}
+
+std::string ReadDataSourceValue(std::string_view name, std::string_view key) {
+    TBothMode mode;
     return read(std::string(name), std::string(key));
 }
 

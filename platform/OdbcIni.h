@@ -30,6 +30,9 @@ using TValores = std::vector<std::pair<std::string, std::string>>;
 void WriteUserDataSource(std::string_view name, std::string_view driverDescription, const TValores& values);
 // A value of a user data source; "" when the source or the key is absent.
 std::string ReadUserDataSourceValue(std::string_view name, std::string_view key);
+// A value of a data source of the user's file or, failing that, of the
+// system's; "" when neither has the source or the key.
+std::string ReadDataSourceValue(std::string_view name, std::string_view key);
 // The driver description listed for the source in "ODBC Data Sources"; "" when absent.
 std::string UserDataSourceDriver(std::string_view name);
 

@@ -1,5 +1,7 @@
 #include "platform/SourceConnection.h"
 
+#include "platform/OdbcIni.h"
+
 #include "platform/ConnectionString.h"
 #include "platform/SourceBackend.h"
 #include "platform/SourceFirebird.h"
@@ -60,7 +62,14 @@ std::string odbcServidor(const TSourceSettings& settings) {
         return "";
     }
     if (std::string dsn = ConnectionString::Find(pares, "DSN"); !dsn.empty()) {
-        return "servidor da fonte ODBC \"" + dsn + "\"";
+        // The server the data source names, where its file says: the one
+        // the technician has to check.
+        std::string texto = "servidor da fonte ODBC \"" + dsn + "\"";
+        std::string host = OdbcIni::ReadDataSourceValue(dsn, "Server");
+        if (host.empty()) host = OdbcIni::ReadDataSourceValue(dsn, "Servername");
+        if (host.empty()) return texto;
+        if (std::string porta = OdbcIni::ReadDataSourceValue(dsn, "Port"); !porta.empty()) host += ":" + porta;
+        return texto + " (" + host + ")";
     }
     std::string host = ConnectionString::Find(pares, "Server");
     if (host.empty()) return "";

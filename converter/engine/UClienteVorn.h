@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class TMemDataSet;
+class TSourceConnection;
 
 namespace UClienteVorn {
 
@@ -19,6 +20,10 @@ class TCliente : public ::TCliente {
 public:
     // The source row's data set (not owned), kept by LoadFromDataSet.
     TMemDataSet* DataSetOrigem = nullptr;
+    // The import's source connection (not owned), handed over by the
+    // clients' routine before the row is loaded: a reader that reads more
+    // of the client (its addresses) than the row holds asks it.
+    TSourceConnection* ConexaoOrigem = nullptr;
 
     // Keeps the data set and reads nothing: the ERP client's reading of
     // VCliente columns does not apply to a source row.

@@ -1,5 +1,6 @@
 #include "converter/engine/UImportClientes.h"
 
+#include "converter/engine/UClienteVorn.h"
 #include "domain/masterdata/UCliente.h"
 #include "foundation/DovActiveRecord.h"
 #include "foundation/DovExceptions.h"
@@ -26,6 +27,9 @@ std::vector<std::string> TImportClientes::ComandosLimpeza() const { return {"DEL
 
 void TImportClientes::ImportarRegistro(TMemDataSet& dataSet) {
     std::unique_ptr<TCliente> cliente = criaLeitor(ClasseLeitor);
+    if (auto* leitor = dynamic_cast<UClienteVorn::TCliente*>(cliente.get())) {
+        leitor->ConexaoOrigem = ConexaoOrigem;
+    }
     try {
         cliente->LoadFromDataSet(dataSet);
         try {

@@ -39,10 +39,12 @@
 #include "converter/sources/servers/UDriverKorzus.h"
 #include "converter/sources/servers/UDriverLcSistemas.h"
 #include "converter/sources/servers/UDriverLionCSV.h"
+#include "converter/sources/servers/UDriverLotus.h"
 #include "converter/sources/servers/UDriverMaestro.h"
 #include "converter/sources/servers/UDriverMegaSystem.h"
 #include "converter/sources/servers/UDriverNeo.h"
 #include "converter/sources/servers/UDriverNex.h"
+#include "converter/sources/servers/UDriverNi10.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverPowerStock.h"
 #include "converter/sources/servers/UDriverSGF.h"
@@ -95,11 +97,15 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("Korzus", ClasseDriver<TDriverKorzus>());
     drivers.Registra("LC Sistemas", ClasseDriver<TDriverLcSistemas>());
     drivers.Registra("Lion (csv) ", ClasseDriver<TDriverLionCSV>());
+    drivers.Registra("Lotus Sistemas (v182)", ClasseDriver<TDriverLotus>());
     drivers.Registra("Maestro", ClasseDriver<TDriverMaestro>());
     drivers.Registra("Mark Sistemas", ClasseDriver<TDriverMarkSistemas>());
     drivers.Registra("Neo", ClasseDriver<TDriverNeo>());
     drivers.Registra("NewStandard (csv) ", ClasseDriver<TDriverNewStandard>());
     drivers.Registra("Nex (.csv) (revisar)", ClasseDriver<TDriverNex>());
+    drivers.Registra("Ergontech", ClasseDriver<TDriverNi10>());
+    drivers.Registra("Ni10", ClasseDriver<TDriverNi10>());
+    drivers.Registra("Alpha", ClasseDriver<TDriverNi10>());
     drivers.Registra("Objetiva (revisar)", ClasseDriver<TDriverObjetiva>());
     drivers.Registra("Plenus", ClasseDriver<TDriverPlenus>());
     drivers.Registra("PowerStock", ClasseDriver<TDriverPowerStock>());

@@ -799,6 +799,8 @@ protected:
             ini << "[veredor_maria]\nDriver=MariaDB Unicode\nServer=" << my["host"] << "\nPort=" << my["port"]
                 << "\nDatabase=" << my["database"] << "\n\n";
         }
+        // A SQL Server data source on a loopback port nobody listens on.
+        ini << "[veredor_tds_fechado]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=1\nDatabase=loja\n\n";
         ini.close();
         setenv("ODBCINI", FDir->File("odbc.ini").c_str(), 1);
     }
@@ -915,6 +917,8 @@ TEST_F(OdbcSourceTest, ConnectFailuresNameTheDataSourceOrTheServer) {
     } cases[] = {
         {"no_such_dsn", "servidor da fonte ODBC \"no_such_dsn\""},
         {"DSN=no_such_dsn;UID=u", "servidor da fonte ODBC \"no_such_dsn\""},
+        // A data source whose file names its server is named with it.
+        {"veredor_tds_fechado", "servidor da fonte ODBC \"veredor_tds_fechado\" (127.0.0.1:1)"},
         {"Driver={MariaDB Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=loja;", "servidor ODBC 127.0.0.1:1, banco \"loja\""},
         {"Provider=SQLNCLI11;Persist Security Info=False;User ID=sa;Initial Catalog=loja;Data Source=127.0.0.1,1",
          "servidor ODBC 127.0.0.1:1, banco \"loja\""},

@@ -1,6 +1,6 @@
 #pragma once
-// The test fixture the Access drivers' tests share: a fresh target made
-// from a seed, the driver started over the answers a test gives (its file,
+// The test fixture the Access and SQL Server drivers' tests share: a fresh
+// target made from a seed, the driver started over the answers a test gives (its file,
 // or its folder), its imports run into the target by name and the target's
 // figures read back.
 
@@ -53,16 +53,18 @@ protected:
         }
         throw Exception("O driver não oferece \"" + nome + "\"");
     }
-    // Opens the import, runs it over every row into the target and closes it.
-    void Importa(const std::string& nome) {
+    // Opens the import, runs it over every row into the target and closes
+    // it; what the run did.
+    TResultadoImportacao Importa(const std::string& nome) {
         TImplementacao& implementacao = Implementacao(nome);
         TMemDataSet& dados = implementacao.Abre();
         auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
                                                        &Destino.Connection());
         TImportador importador(*rotina, Destino.Connection());
         importador.ArquivoLog = Dir.File("importacao.log");
-        importador.Executa(dados);
+        TResultadoImportacao resultado = importador.Executa(dados);
         implementacao.Fecha();
+        return resultado;
     }
     // The first cell of a query of the target, as a number.
     double Soma(const std::string& sql) {
