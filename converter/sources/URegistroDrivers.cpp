@@ -45,6 +45,7 @@
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
 #include "converter/sources/servers/UDriverSatSistemas.h"
+#include "converter/sources/servers/UDriverSeteSistemas.h"
 #include "converter/sources/servers/UDriverTotvsCSV.h"
 #include "converter/sources/servers/UDriverUniCheff.h"
 #include "converter/sources/servers/UDriverUnicodeCSV.h"
@@ -99,6 +100,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
     drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
     drivers.Registra("Sat Sistemas", ClasseDriver<TDriverSatSistemas>());
+    drivers.Registra("Sete/Data7 (1.570) [SQL Server]", ClasseDriver<TDriverSeteSistemas>());
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
     drivers.Registra("Solution", ClasseDriver<TDriverSolution>());
     drivers.Registra("Totvs (.csv) ", ClasseDriver<TDriverTotvsCSV>());

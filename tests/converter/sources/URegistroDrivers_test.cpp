@@ -75,6 +75,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"SGVidros", "SGVidros"},
         {"Safe System", "Fire"},
         {"Sat Sistemas", "SatSistemas"},
+        {"Sete/Data7 (1.570) [SQL Server]", "SeteSistemas"},
         {"Siace (v1060)", "Siace"},
         {"Solution", "Solution"},
         {"Totvs (.csv) ", "TotvsCSV"},
