@@ -42,6 +42,7 @@
 #include "converter/sources/servers/UDriverNex.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverPowerStock.h"
+#include "converter/sources/servers/UDriverPrime.h"
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
 #include "converter/sources/servers/UDriverSatSistemas.h"
@@ -114,6 +115,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
     drivers.Registra("xBurg (Pontes e Lacerda)", ClasseDriver<TDriverXBurg>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
+    drivers.Registra("PrimeSistemas", ClasseDriver<TDriverPrime>());
     drivers.Registra("SGMaster", ClasseDriver<TDriverSGMaster>());
     drivers.Registra("Bom Controle (.csv)", ClasseDriver<TDriverBomControle>());
 }

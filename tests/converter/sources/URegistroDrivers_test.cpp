@@ -89,6 +89,7 @@ TEST(RegistroDrivers, EveryDriverIsRegisteredOnceInTheChoosersOrder) {
         {"WebMais (csv) ", "WebMais"},
         {"xBurg (Pontes e Lacerda)", "XBurg"},
         {"Zanthus", "Zanthus"},
+        {"PrimeSistemas", "Prime"},
         {"SGMaster", "SGMaster"},
         {"Bom Controle (.csv)", "BomControle"},
         // The Safe System's driver class has the Fire Sistemas driver's name.

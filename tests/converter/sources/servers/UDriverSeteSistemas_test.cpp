@@ -99,8 +99,8 @@ std::vector<OrigemTSQL::TResposta> Origem() {
            "78005-000", "45", "Casa", "(65) 3322-1100", "529.982.247-25", "Maria", "", "Joao@Silva.com.br",
            "Cliente antigo desde 2001", "1980-02-29 00:00:00", "  José da Silva ", "Ana da Silva  ",
            "(65) 99911-2233", "S", "12.345.678-9", "SSP", "MT", "5103403"},
-          // A legal person: no natural-person detail; its IE makes it a
-          // contributor even when exempt.
+          // A legal person: no natural-person detail; any IE makes it a
+          // contributor (stored "1"), even an exempt one.
           {"2", "Comércio Ação Ltda", "Ação", "J", "Ação", "Av. das Itaúbas", "Setor Industrial", "78550000",
            Nulo, Nulo, Nulo, "11.222.333/0001-81", Nulo, " ISENTO ", Nulo, Nulo, Nulo, "Pai", "Mãe", Nulo, "S",
            Nulo, Nulo, Nulo, "5107909"},
