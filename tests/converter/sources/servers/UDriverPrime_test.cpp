@@ -14,6 +14,7 @@
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/ExportacaoCSV.h"
 #include "tests/converter/sources/servers/OrigemTSQL.h"
+#include "tests/converter/sources/servers/TesteDriverServidor.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 #include "tests/support/TestSupport.h"
@@ -77,7 +78,7 @@ TInterfacePtr<IDatabaseConfig> Dialogo() {
     return TDatabaseConfig::Create("------", DSN, "prime_leitura", "s3gr3do-prime");
 }
 
-class TContextoPrime : public Conformidade::TContextoDriver {
+class TContextoPrime : public TesteDriverServidor::TContextoImportacoes {
 public:
     std::string Nome() const override { return "PrimeSistemas"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverPrime>(); }
@@ -88,7 +89,6 @@ public:
         OrigemTSQL::Responde(Origem());
         respostas.Servidor = Dialogo();
     }
-    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Clientes", 5, 4, {"Cliente: 5 Mensagem: Cliente já cadastrado !!!"},
@@ -133,24 +133,11 @@ public:
                {{"100", "1", "52500"}}}}},
         };
     }
-    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
-        if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target already holds is passed over"};
-        }
-        return {};
-    }
+    // Every product here has a barcode to be found by: none is written
+    // again.
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Clientes") {
-            return {true, "a client without a document has nothing to be found by, so it is written again"};
-        }
-        return {};
-    }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
-        if (tabela == "TESTPRODUTOEMPRESA") {
-            return {true, "the product clean-up leaves the products' company rows"};
-        }
-        if (tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the stock rows stay, at zero, when their movements are deleted"};
+            return TContextoImportacoes::ReimportacaoGravaDeNovo(importacao);
         }
         return {};
     }

@@ -6,13 +6,13 @@
 // connection it asks for, and a refused connection through FreeTDS.
 #include "converter/sources/servers/UDriverSeteSistemas.h"
 
-#include "converter/engine/UImportador.h"
 #include "foundation/DovDatabaseConfig.h"
 #include "platform/ConnectionString.h"
 #include "platform/SourceOdbc.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/OrigemTSQL.h"
+#include "tests/converter/sources/servers/TesteDriverServidor.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 #include "tests/support/TestSupport.h"
@@ -168,7 +168,7 @@ TInterfacePtr<IDatabaseConfig> Dialogo(const std::string& servidor = "srv-sete,1
     return TDatabaseConfig::Create(servidor, "SETE", "sete_leitura", "s3gr3do-sete");
 }
 
-class TContextoSete : public Conformidade::TContextoDriver {
+class TContextoSete : public TesteDriverServidor::TContextoImportacoes {
 public:
     std::string Nome() const override { return "SeteSQLServer"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverSeteSistemas>(); }
@@ -176,7 +176,6 @@ public:
         OrigemTSQL::Responde(Origem());
         respostas.Servidor = Dialogo();
     }
-    std::string SementeDestino() const override { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Fornecedores", 3, 3, {}, {{"TPAGFORNECEDOR", 3}},
@@ -273,41 +272,15 @@ public:
     Conformidade::TPeculiaridade SemRespostaNaoImporta() const override {
         return {true, "a closed connection dialog starts the driver with no import"};
     }
-    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
-        if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target already holds is passed over"};
-        }
-        return {};
-    }
-    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
-        if (importacao == "Fornecedores") {
-            return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
-        }
-        if (importacao == "Clientes") {
-            return {true, "a client without a document has nothing to be found by, so it is written again"};
-        }
-        if (importacao == "Produtos") {
-            return {true, "a product without a barcode has nothing to be found by: it is written again"};
-        }
-        return {true, "open titles carry no key of the source: each import adds them again"};
-    }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
-        if (tabela == "TESTPRODUTOEMPRESA") {
-            return {true, "the product clean-up leaves the products' company rows"};
-        }
-        if (tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the stock rows stay, at zero, when their movements are deleted"};
-        }
+    Conformidade::TPeculiaridade LimpezaMantem(const std::string& importacao,
+                                               const std::string& tabela) const override {
         if (tabela == "TESTSUBGRUPO") {
             return {true, "the sub-groups copied before the products stay: the clean-up deletes products"};
         }
         if (tabela == "TREGREGISTRO") {
             return {true, "the payables' clean-up leaves the financial records of the parts paid at once"};
         }
-        return {};
+        return TContextoImportacoes::LimpezaMantem(importacao, tabela);
     }
     Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao,
                                                  const std::string& tabela) const override {
@@ -328,57 +301,20 @@ INSTANTIATE_TEST_SUITE_P(SeteSQLServer, ConformidadeDriver, ::testing::Values(&C
 namespace {
 
 // A started Sete driver over the stand-in's rows on a fresh target.
-class DriverSeteSistemas : public ::testing::Test {
+class DriverSeteSistemas : public TesteDriverServidor::TTesteDriver<TDriverSeteSistemas> {
 protected:
-    void SetUp() override {
+    DriverSeteSistemas() : TTesteDriver("Sete/Data7 (1.570) [SQL Server]") {}
+    void PreparaOrigem(TRespostasOrigem& respostas) override {
         OrigemTSQL::Responde(Origem());
-        Respostas.Servidor = Dialogo();
-        Registro.Registra("Sete/Data7 (1.570) [SQL Server]", ClasseDriver<TDriverSeteSistemas>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
+        respostas.Servidor = Dialogo();
     }
-    void TearDown() override {
-        if (DriverAtual != nullptr) {
-            for (auto& implementacao : DriverAtual->Implementacoes) {
-                implementacao->Fecha();
-            }
-        }
-    }
-    TImplementacao& Implementacao(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                return *implementacao;
-            }
-        }
-        throw Exception("O driver não oferece \"" + nome + "\"");
-    }
-    TResultadoImportacao Executa(const std::string& nome) {
-        TImplementacao& implementacao = Implementacao(nome);
-        TMemDataSet& dados = implementacao.Abre();
-        auto rotina = implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
-                                                       &Destino.Connection());
-        TImportador importador(*rotina, Destino.Connection());
-        importador.ArquivoLog = Dir.File("importacao.log");
-        return importador.Executa(dados);
-    }
-    std::string Alvo(const std::string& sql) {
-        auto linhas = EngineTest::Linhas(*Leitura, sql);
-        return linhas.empty() ? std::string() : linhas.front().front();
-    }
-
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::unique_ptr<TSQLConnection> Leitura;
 };
 
 }  // namespace
 
 // The open totals in the target are what the fixture's rows give by the
 // readers' mapping, to the cent: of the receivables of clients the target
-// has (documents 500 and 501), SaldoReceber, 60.0001 + 250.50; of the
+// has (documents 500 and 501), SaldoReceber, 60.0002 + 250.50; of the
 // payables of suppliers it has, the value less what was paid, each to two
 // decimals: (100 - 30) + 50.12 + 80.
 TEST_F(DriverSeteSistemas, TheOpenTotalsAreTheFixturesToTheCent) {
@@ -390,6 +326,10 @@ TEST_F(DriverSeteSistemas, TheOpenTotalsAreTheFixturesToTheCent) {
               "310.50");
     EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagParcela"),
               "200.12");
+    // The refused rows' log holds no password.
+    std::string log = EngineTest::ReadFile(Dir.File("importacao.log"));
+    EXPECT_NE(log.find("Cliente 77"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3gr3do-sete"), std::string::npos);
 }
 
 // The driver asks for the server under its section and connects to what
