@@ -387,3 +387,23 @@ TEST(DriverSeteSistemasFreeTDS, ARefusedServerFailsTheFirstImportNamingIt) {
         EXPECT_EQ(e.Message().find("s3gr3do-sete"), std::string::npos) << e.Message();
     }
 }
+
+// The sub-groups are copied before the first product: when their copy
+// fails, the product import stops with that failure and writes nothing.
+TEST_F(DriverSeteSistemas, AFailedSubGroupCopyStopsTheProductImport) {
+    std::vector<OrigemTSQL::TResposta> semGrupos;
+    for (OrigemTSQL::TResposta& resposta : Origem()) {
+        if (resposta.SQL != SQLSubGrupos) {
+            semGrupos.push_back(std::move(resposta));
+        }
+    }
+    OrigemTSQL::Responde(std::move(semGrupos));
+    try {
+        Executa("Produtos");
+        ADD_FAILURE() << "the products were imported without their sub-groups";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find("GrupoProduto"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TEstProduto"), "0");
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TEstSubGrupo"), "1");
+}
