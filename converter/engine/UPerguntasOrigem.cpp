@@ -14,9 +14,10 @@ std::optional<std::string> TRespostasOrigem::PedePasta(const std::string&) {
     return Pasta;
 }
 
-TInterfacePtr<IDatabaseConfig> TRespostasOrigem::PedeServidor(const std::string& secao, bool) {
+TInterfacePtr<IDatabaseConfig> TRespostasOrigem::PedeServidor(const std::string& secao, bool odbc) {
     ++Perguntas;
     UltimaSecaoServidor = secao;
+    UltimaPerguntaOdbc = odbc;
     return Servidor;
 }
 

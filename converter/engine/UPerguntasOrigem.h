@@ -51,8 +51,10 @@ public:
 
     // The last file question asked (its title, filter and start folder).
     std::optional<TPedidoArquivo> UltimoPedidoArquivo;
-    // The settings section of the last server question asked.
+    // The settings section of the last server question asked, and whether
+    // it asked for an ODBC data source.
     std::optional<std::string> UltimaSecaoServidor;
+    bool UltimaPerguntaOdbc = false;
     int Perguntas = 0;
 };
 

@@ -47,9 +47,11 @@
 #include "converter/sources/servers/UDriverNi10.h"
 #include "converter/sources/servers/UDriverObjetiva.h"
 #include "converter/sources/servers/UDriverPowerStock.h"
+#include "converter/sources/servers/UDriverPrime.h"
 #include "converter/sources/servers/UDriverSGF.h"
 #include "converter/sources/servers/UDriverSGVidros.h"
 #include "converter/sources/servers/UDriverSatSistemas.h"
+#include "converter/sources/servers/UDriverSeteSistemas.h"
 #include "converter/sources/servers/UDriverSeteSistemasODBC.h"
 #include "converter/sources/servers/UDriverSeteSistemasSybase.h"
 #include "converter/sources/servers/UDriverSicnet.h"
@@ -114,6 +116,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("SGVidros", ClasseDriver<TDriverSGVidros>());
     drivers.Registra("Safe System", ClasseDriver<UDriverSafe::TDriverFire>());
     drivers.Registra("Sat Sistemas", ClasseDriver<TDriverSatSistemas>());
+    drivers.Registra("Sete/Data7 (1.570) [SQL Server]", ClasseDriver<TDriverSeteSistemas>());
     drivers.Registra("Sete/Data7 (1.569.1240) [Sybase]", ClasseDriver<TDriverSeteSistemasASA>());
     drivers.Registra("Sete/Data7 (1.577.78) [ODBC]", ClasseDriver<TDriverSeteSistemasODBC>());
     drivers.Registra("Siace (v1060)", ClasseDriver<TDriverSiace>());
@@ -131,6 +134,7 @@ void RegistraDrivers(TDrivers& drivers) {
     drivers.Registra("WebMais (csv) ", ClasseDriver<TDriverWebMais>());
     drivers.Registra("xBurg (Pontes e Lacerda)", ClasseDriver<TDriverXBurg>());
     drivers.Registra("Zanthus", ClasseDriver<TDriverZanthus>());
+    drivers.Registra("PrimeSistemas", ClasseDriver<TDriverPrime>());
     drivers.Registra("ControlFacil", ClasseDriver<TDriverControlFacil>());
     drivers.Registra("SGMaster", ClasseDriver<TDriverSGMaster>());
     drivers.Registra("Bom Controle (.csv)", ClasseDriver<TDriverBomControle>());

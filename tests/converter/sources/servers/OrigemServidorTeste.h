@@ -17,6 +17,7 @@
 #include "platform/SourceConnection.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
+#include "tests/converter/sources/servers/TesteDriverServidor.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 #include "tests/support/TestSupport.h"
@@ -143,11 +144,9 @@ inline std::string Valor(TServidor servidor, const std::string& sql) {
 }
 
 // The conformance context of a server driver: its fixture made from the
-// script of tests/fixtures on the test server, the conformance suite's
-// cities and general group on the target, and what the ERP's records do
-// with the imports every server driver shares. A driver's context answers
-// its own peculiarities first and asks these after.
-class TContextoServidor : public Conformidade::TContextoDriver {
+// script of tests/fixtures on the test server, with what every server
+// driver's context shares.
+class TContextoServidor : public TesteDriverServidor::TContextoImportacoes {
 public:
     TContextoServidor(TServidor servidor, std::string script) : FServidor(servidor), FScript(std::move(script)) {}
 
@@ -156,39 +155,6 @@ public:
         CriaOrigem(FServidor, FScript);
         respostas.Servidor = Resposta(FServidor);
     }
-    std::string SementeDestino() const override {
-        return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral();
-    }
-    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
-        if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target already holds is passed over"};
-        }
-        return {};
-    }
-    Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
-        if (importacao == "Clientes") {
-            return {true, "a client without a document has nothing to be found by, so it is written again"};
-        }
-        if (importacao == "Fornecedores") {
-            return {true, "suppliers keep their source code: written again over themselves (update or insert)"};
-        }
-        if (importacao == "Produtos") {
-            return {true, "a product without a barcode has nothing to be found by: it is written again"};
-        }
-        return {true, "open titles carry no key of the source: each import adds them again"};
-    }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
-        if (tabela == "TESTPRODUTOEMPRESA") {
-            return {true, "the product clean-up leaves the products' company rows"};
-        }
-        if (tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the stock rows stay, at zero, when their movements are deleted"};
-        }
-        return {};
-    }
 
 private:
     TServidor FServidor;
@@ -196,63 +162,22 @@ private:
 };
 
 // A driver of class D started over its fixture (the script of
-// tests/fixtures) on a fresh target with the conformance suite's cities and
-// the general group; the test runs its imports one by one. Skips when the
-// server is not there.
+// tests/fixtures) on the test server; skips when the server is not there.
 template <class D>
-class TTesteDriver : public ::testing::Test {
+class TTesteDriver : public TesteDriverServidor::TTesteDriver<D> {
 protected:
     TTesteDriver(std::string nome, TServidor servidor, std::string script)
-        : FNome(std::move(nome)), FServidor(servidor), FScript(std::move(script)) {}
+        : TesteDriverServidor::TTesteDriver<D>(std::move(nome)), FServidor(servidor), FScript(std::move(script)) {}
 
-    void SetUp() override {
-        if (std::string motivo = SemServidor(FServidor); !motivo.empty()) {
-            GTEST_SKIP() << motivo;
-        }
+    std::string SemOrigem() const override { return SemServidor(FServidor); }
+    void PreparaOrigem(TRespostasOrigem& respostas) override {
         CriaOrigem(FServidor, FScript);
-        Respostas.Servidor = Resposta(FServidor);
-        Registro.Registra(FNome, ClasseDriver<D>());
-        Registro.Ativa(Registro.GetClasse(0), &Respostas);
-        Leitura = Destino.OpenSecondConnection();
-    }
-    void TearDown() override {
-        if (DriverAtual != nullptr) {
-            for (auto& implementacao : DriverAtual->Implementacoes) {
-                implementacao->Fecha();
-            }
-        }
-    }
-    // Opens the import of the name and runs it over every row.
-    TResultadoImportacao Executa(const std::string& nome) {
-        for (auto& implementacao : DriverAtual->Implementacoes) {
-            if (implementacao->Nome == nome) {
-                TMemDataSet& dados = implementacao->Abre();
-                auto rotina = implementacao->ClasseRotina->Cria(implementacao->GetConexao(),
-                                                                implementacao->ClasseLeitor, &Destino.Connection());
-                TImportador importador(*rotina, Destino.Connection());
-                importador.ArquivoLog = Dir.File("importacao.log");
-                return importador.Executa(dados);
-            }
-        }
-        throw Exception("O driver não oferece \"" + nome + "\"");
-    }
-    // The first cell of a query of the target.
-    std::string Alvo(const std::string& sql) {
-        auto linhas = EngineTest::Linhas(*Leitura, sql);
-        return linhas.empty() ? std::string() : linhas.front().front();
+        respostas.Servidor = Resposta(FServidor);
     }
     // A connection of the test's own on the fixture, that may write.
     TSourceConnection Fixture() { return TSourceConnection(*Configuracao(FServidor)); }
 
-    TestSupport::TempDir Dir;
-    TestSupport::TargetDatabase Destino{Conformidade::CidadesPadrao() + Conformidade::GrupoGeral()};
-    TestSupport::StartupServices Servicos;
-    TRespostasOrigem Respostas;
-    TDrivers Registro;
-    std::unique_ptr<TSQLConnection> Leitura;
-
 private:
-    std::string FNome;
     TServidor FServidor;
     std::string FScript;
 };
