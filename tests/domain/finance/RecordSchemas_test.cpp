@@ -69,6 +69,7 @@
 #include "domain/orders/UConsumidor.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
+#include "domain/orders/URecebimentoPedido.h"
 #include "domain/orders/UItemPedidoDefensivo.h"
 #include "domain/purchasing/UMedicamento.h"
 #include "domain/purchasing/UOperacaoNotaEntrada.h"
@@ -212,6 +213,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TItemPedido", &TItemPedido::Schema()},
         {"TComissoesDoItem", &TComissoesDoItem::SchemaLinha()},
         {"TItemPedidoDefensivo", &TItemPedidoDefensivos::SchemaLinha()},
+        {"TRecebimentoPedido forma", &TRecebimentoPedido::SchemaForma()},
     };
 }
 
