@@ -69,6 +69,7 @@
 #include "domain/orders/UConsumidor.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
+#include "domain/orders/UPedido.h"
 #include "domain/orders/URecebimentoPedido.h"
 #include "domain/orders/UItemPedidoDefensivo.h"
 #include "domain/purchasing/UMedicamento.h"
@@ -211,6 +212,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TEnderecoEntrega", &TEnderecoEntrega::SchemaGravacao()},
         {"TConsumidor", &TConsumidor::Schema()},
         {"TItemPedido", &TItemPedido::Schema()},
+        {"TPedido", &TPedido::Schema()},
         {"TComissoesDoItem", &TComissoesDoItem::SchemaLinha()},
         {"TItemPedidoDefensivo", &TItemPedidoDefensivos::SchemaLinha()},
         {"TRecebimentoPedido forma", &TRecebimentoPedido::SchemaForma()},
@@ -546,6 +548,13 @@ std::vector<TStartedElsewhere> StartedElsewhere() {
         {"domain/masterdata/UClasseProduto.cpp", "TClasseProduto::AdicionaCampos", {TClasseProduto::Schema().Table}},
         {"domain/masterdata/UMovimentoProduto.cpp", "TMovimentoProduto::GravaLinha", {TMovimentoProduto::Schema().Table}},
         {"domain/orders/UItemPedido.cpp", "TItemPedido::AdicionaCampos", {TItemPedido::Schema().Table}},
+        {"domain/orders/UPedido.cpp", "TPedido::AdicionaCamposCondicionais", {TPedido::Schema().Table}},
+        {"domain/orders/UPedido.cpp", "TPedido::AdicionaCamposMovimentacao", {TPedido::Schema().Table}},
+        {"domain/orders/UPedido.cpp", "TPedido::ExcluiDetalhes",
+         {"TVdaComissaoLiberada", "TVdaPedidoComissao", "TEstProdutoMovimentoTributos", "TVdaPedidoForma",
+          "TGerControleFidelidade", "TVdaPedidoLocacaoItem"}},
+        {"domain/orders/UPedido.cpp", "TPedido::ExcluiPedido",
+         {"TEstProdutoMovimento", "TRegRegistro", TPedido::Schema().Table}},
         {"domain/masterdata/USubGrupoProduto.cpp", "TSubGrupoProduto::AdicionaCampos",
          {TSubGrupoProduto::Schema().Table}},
     };

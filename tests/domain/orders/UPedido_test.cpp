@@ -1,0 +1,421 @@
+#include "domain/orders/UPedido.h"
+
+#include "domain/finance/UFinanceiro.h"
+#include "domain/finance/URecebimento.h"
+#include "domain/masterdata/UCliente.h"
+#include "domain/masterdata/UNaturezaOperacao.h"
+#include "domain/masterdata/UProduto.h"
+#include "domain/orders/UCondicaoPagto.h"
+#include "domain/orders/UEntrega.h"
+#include "domain/orders/UItemPedido.h"
+#include "foundation/DovFirebird.h"
+#include "foundation/UParametros.h"
+#include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
+#include "tests/support/EventWaiter.h"
+#include "tests/support/StartupServices.h"
+#include "tests/support/TargetDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestSupport::Executa;
+
+Variant Valor(const std::string& sql, const std::vector<Variant>& valores = {}) {
+    return SelectValueParams(sql, valores);
+}
+int Conta(const std::string& sql, const std::vector<Variant>& valores = {}) { return Valor(sql, valores).AsInteger(); }
+// The column of the one order row holds NULL.
+bool Nulo(const std::string& coluna) {
+    return Conta("SELECT COUNT(*) FROM TVdaPedido WHERE " + coluna + " IS NULL") == 1;
+}
+
+// An order kind of the tests: a sale's receipt as its financial object.
+class TPedidoTeste : public TPedido {
+    DOV_ACTIVE_RECORD(TPedidoTeste, TPedido)
+public:
+    std::unique_ptr<TFinanceiro> CriaFinanceiro() override { return TRecebimento::Create(UFinanceiro::tfiVenda); }
+};
+
+// Operations: 1 a sale that moves stock and finance, 9 a shipment moving
+// neither, 7 a transfer; terms 1 in cash.
+const char* const Cadastros =
+    "INSERT INTO TEstNatureza (IdNatureza, Descricao, TipoOperacao, Ativa, MovimentaFinanceiro, "
+    "MovimentaEstatistica, MovimentaEstoque) VALUES (1, 'VENDA', 1, 1, 'S', 'S', 'S');\n"
+    "INSERT INTO TEstNatureza (IdNatureza, Descricao, TipoOperacao, Ativa, MovimentaFinanceiro, "
+    "MovimentaEstatistica, MovimentaEstoque) VALUES (9, 'REMESSA', 9, 1, 'N', 'N', 'N');\n"
+    "INSERT INTO TEstNatureza (IdNatureza, Descricao, TipoOperacao, Ativa, MovimentaFinanceiro, "
+    "MovimentaEstatistica, MovimentaEstoque) VALUES (7, 'TRANSFERENCIA', 7, 1, 'S', 'N', 'S');\n"
+    "INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo) VALUES (1, 'A VISTA', 'S', 0);\n";
+
+class PedidoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GravaParametro(TParametroEnum::VdaNaturezaPadrao, 1);
+        GravaParametro(TParametroEnum::VdaCondicaoPadrao, 1);
+    }
+
+    std::unique_ptr<TPedidoTeste> Novo() { return TPedidoTeste::Create(); }
+    std::unique_ptr<TPedidoTeste> Carregado(int32_t idPedido) {
+        auto pedido = TPedidoTeste::Create();
+        pedido->Load(idPedido);
+        return pedido;
+    }
+    // A stock-movement row of an order, outside its items.
+    void Movimento(int32_t idMovimento, int32_t idPedido, int32_t almox = 1, int32_t origem = 0) {
+        Executa("INSERT INTO TEstProdutoMovimento (Empresa, IdMovimento, IdPedido, IdAlmox, IdMovimentoOrigem) "
+                "VALUES (1, ?, ?, ?, ?)",
+                {idMovimento, idPedido, almox, origem == 0 ? Variant::Null() : Variant(origem)});
+    }
+
+    TestSupport::TargetDatabase Db{Cadastros};
+    TestSupport::StartupServices Servicos;
+};
+
+}  // namespace
+
+// --- the header row ----------------------------------------------------------
+
+TEST_F(PedidoTest, ANewOrderDrawsItsIdFromItsCompanysGeneratorAndASecondSaveUpdates) {
+    Executa("CREATE SEQUENCE TVDAPEDIDO_EMPRESA_3_GEN");
+    SetGenerator("TVDAPEDIDO_EMPRESA_3_GEN", 40);
+    auto pedido = Novo();
+    pedido->Empresa = 3;
+    pedido->Save();
+    EXPECT_EQ(pedido->IdPedido, 41);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedido WHERE Empresa = 3 AND IdPedido = 41"), 1);
+
+    pedido->Observacao = "SEGUNDA";
+    pedido->Save();
+    EXPECT_EQ(pedido->IdPedido, 41);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedido"), 1);
+    EXPECT_EQ(Valor("SELECT Observacao FROM TVdaPedido WHERE Empresa = 3").AsString(), "SEGUNDA");
+    EXPECT_EQ(UPedido::GeradorPedidos(12), "TVDAPEDIDO_EMPRESA_12_GEN");
+}
+
+TEST_F(PedidoTest, AStoredOrderLoadsBackEqual) {
+    auto pedido = Novo();
+    pedido->TipoVenda = tvRemessa;
+    pedido->IdNatureza = 9;
+    pedido->Status = spPendente;
+    pedido->Data = SysUtils::EncodeDateTime(2026, 3, 14, 15, 9, 26, 0);
+    pedido->IdConveniado = 5;
+    pedido->IdTransportador = 6;
+    pedido->IdRegistro = 8;
+    pedido->Nota = 123;
+    pedido->IdNotaEletronica = 10;
+    pedido->IdNotaServico = 11;
+    pedido->ClienteNome = "JOÃO D'ÁVILA";
+    pedido->Comprador = "MARIA";
+    pedido->Inf_Adicionais = "INF";
+    pedido->Observacao = "OBS";
+    pedido->ObsInterna = "INTERNA";
+    pedido->Frete = 5.12345;
+    pedido->ComissaoInformada = 1.5;
+    pedido->Entrada = 10;
+    pedido->IdRegistroPDV = "PDV-1";
+    pedido->Id_Externo = 77;
+    pedido->Origem = 2;
+    pedido->IdPedidoOrigem = 3;
+    pedido->IdentBeneficiario = {"12345678909", "11999998888"};
+    pedido->GetEntrega()->PrevisaoEntrega = SysUtils::EncodeDate(2026, 4, 1);
+    pedido->Save();
+
+    auto lido = Carregado(pedido->IdPedido);
+    EXPECT_EQ(lido->State, rsEditing);
+    EXPECT_EQ(lido->TipoVenda, tvRemessa);
+    EXPECT_EQ(lido->TipoVendaCarregado, tvRemessa);
+    EXPECT_EQ(lido->Status, spPendente);
+    EXPECT_EQ(lido->IdNatureza, 9);
+    EXPECT_NEAR(double(lido->Data), double(pedido->Data), 1e-8);
+    EXPECT_NEAR(double(lido->DataCarregada), double(pedido->Data), 1e-8);
+    EXPECT_EQ(lido->IdConveniado, 5);
+    EXPECT_EQ(lido->IdConveniadoCarregado, 5);
+    EXPECT_EQ(lido->IdTransportador, 6);
+    EXPECT_EQ(lido->IdRegistro, 8);
+    EXPECT_EQ(lido->Nota, 123);
+    EXPECT_EQ(lido->IdNotaEletronica, 10);
+    EXPECT_EQ(lido->IdNotaServico, 11);
+    EXPECT_EQ(lido->ClienteNome, "JOÃO D'ÁVILA");
+    EXPECT_EQ(lido->Comprador, "MARIA");
+    EXPECT_EQ(lido->Inf_Adicionais, "INF");
+    EXPECT_EQ(lido->Observacao, "OBS");
+    EXPECT_EQ(lido->ObsInterna, "INTERNA");
+    EXPECT_DOUBLE_EQ(lido->Frete, 5.1235) << "four decimals in the row";
+    EXPECT_DOUBLE_EQ(lido->ComissaoInformada, 1.5);
+    EXPECT_DOUBLE_EQ(lido->Entrada, 10);
+    EXPECT_EQ(lido->IdRegistroPDV, "PDV-1");
+    EXPECT_EQ(lido->Id_Externo, 77);
+    EXPECT_EQ(lido->Origem, 2);
+    EXPECT_EQ(lido->IdPedidoOrigem, 3);
+    EXPECT_EQ(lido->IdentBeneficiario, (TIdentBeneficiario{"12345678909", "11999998888"}));
+    EXPECT_DOUBLE_EQ(double(lido->GetEntrega()->PrevisaoEntrega), double(SysUtils::EncodeDate(2026, 4, 1)));
+    EXPECT_FALSE(lido->MovimentaEstoque) << "written from the shipment's operation";
+    EXPECT_FALSE(lido->MovimentaEstatistica);
+    EXPECT_EQ(Valor("SELECT MovimentaFinanceiro FROM TVdaPedido").AsString(), "N");
+    EXPECT_EQ(Valor("SELECT Usuario FROM TVdaPedido").AsString(), "IMPORTACAO");
+}
+
+TEST_F(PedidoTest, LoadingNothingOrItsOwnIdChangesNothingAndAMissingIdRaises) {
+    auto pedido = Novo();
+    pedido->Save();
+    pedido->Observacao = "EM MEMORIA";
+    pedido->Load(0);
+    pedido->Load(-1);
+    pedido->Load(pedido->IdPedido);
+    EXPECT_EQ(pedido->Observacao, "EM MEMORIA");
+
+    try {
+        pedido->Load(999);
+        FAIL() << "no order 999";
+    } catch (const ERecordNotFound& e) {
+        EXPECT_NE(std::string(e.what()).find("Pedido 999 não encontrado !!!"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(pedido->Observacao, "EM MEMORIA");
+    EXPECT_EQ(pedido->IdPedido, 1);
+}
+
+// Columns written only when they say something: the date and time of a
+// loaded order whose date did not change, a delivery forecast or an origin
+// of 0; an agreement client read with the order stays while its own is 0.
+TEST_F(PedidoTest, ConditionalColumnsAreWrittenOnlyWhenTheyCarrySomething) {
+    auto pedido = Novo();
+    pedido->Data = SysUtils::EncodeDateTime(2026, 1, 2, 10, 0, 0, 0);
+    pedido->IdConveniado = 4;
+    pedido->Save();
+    EXPECT_TRUE(Nulo("PrevisaoEntrega"));
+    EXPECT_TRUE(Nulo("IdPedidoOrigem"));
+    EXPECT_FALSE(Valor("SELECT Data FROM TVdaPedido").IsNull()) << "a new order always writes its date";
+
+    // The stored date moves behind the object's back: a save of an
+    // unchanged date leaves it, a changed one writes it.
+    Executa("UPDATE TVdaPedido SET Data = '2020-05-05', Hora = '08:00:00'");
+    auto lido = Carregado(1);
+    Executa("UPDATE TVdaPedido SET Data = '2021-06-06'");
+    lido->IdConveniado = 0;
+    lido->Save();
+    EXPECT_EQ(SysUtils::FormatDateTime("yyyy-mm-dd", Valor("SELECT Data FROM TVdaPedido").AsDateTime()),
+              "2021-06-06");
+    EXPECT_EQ(Conta("SELECT IdConveniado FROM TVdaPedido"), 4);
+
+    lido->Data = SysUtils::EncodeDateTime(2026, 7, 8, 9, 10, 11, 0);
+    lido->Save();
+    EXPECT_EQ(SysUtils::FormatDateTime("yyyy-mm-dd", Valor("SELECT Data FROM TVdaPedido").AsDateTime()),
+              "2026-07-08");
+    EXPECT_EQ(SysUtils::FormatDateTime("hh:nn:ss", Valor("SELECT Hora FROM TVdaPedido").AsDateTime()),
+              "09:10:11");
+}
+
+// --- detail rows and related orders -------------------------------------------
+
+namespace {
+const char* const TabelasDetalhe[] = {"TVdaComissaoLiberada", "TVdaPedidoComissao", "TEstProdutoMovimentoTributos",
+                                      "TVdaPedidoForma"};
+
+void InsereDetalhes(int32_t idPedido) {
+    Executa("INSERT INTO TVdaComissaoLiberada (Empresa, IdPedido) VALUES (1, ?)", {idPedido});
+    Executa("INSERT INTO TVdaPedidoComissao (Empresa, IdPedido, IdComissionado) VALUES (1, ?, 1)", {idPedido});
+    Executa("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdMovimento, IdSequencia, IdPedido, IdNota) "
+            "VALUES (1, ?, 1, ?, 0)",
+            {idPedido, idPedido});
+    Executa("INSERT INTO TVdaPedidoForma (Empresa, IdPedido, Forma) VALUES (1, ?, 'DINHEIRO')", {idPedido});
+}
+}  // namespace
+
+TEST_F(PedidoTest, ASaveDeletesTheOrdersDetailRowsButAConsignmentTurnedSaleKeepsThem) {
+    struct Caso {
+        uint8_t TipoCarregado, TipoSalvo;
+        bool Mantem;
+    } casos[] = {
+        {tvVenda, tvVenda, false},
+        {tvCondicional, tvVenda, true},
+        {tvCondicional, tvFaturamentoCondicional, true},
+        {tvCondicional, tvCondicional, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.TipoCarregado) + " -> " + std::to_string(caso.TipoSalvo));
+        auto pedido = Novo();
+        pedido->TipoVenda = caso.TipoCarregado;
+        pedido->Save();
+        const int32_t id = pedido->IdPedido;
+        auto lido = Carregado(id);
+        InsereDetalhes(id);
+        Movimento(1000 + id, id);
+        Movimento(2000 + id, id, 99);
+        lido->TipoVenda = caso.TipoSalvo;
+        lido->Save();
+        for (const char* tabela : TabelasDetalhe) {
+            EXPECT_EQ(Conta(std::string("SELECT COUNT(*) FROM ") + tabela + " WHERE IdPedido = ?", {id}),
+                      caso.Mantem ? 1 : 0)
+                << tabela;
+        }
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdPedido = ? AND IdAlmox <> 99", {id}),
+                  caso.Mantem ? 1 : 0);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdPedido = ? AND IdAlmox = 99", {id}), 1)
+            << "location 99 always stays";
+    }
+}
+
+TEST_F(PedidoTest, TheOrdersItsItemsCameFromBecomeItsParents) {
+    Movimento(10, 50);
+    Movimento(11, 50);
+    Movimento(20, 51);
+    auto pedido = Novo();
+    pedido->Save();
+    // Rows in location 99 survive the save's clean-up: the item rows of the
+    // new order, taken from orders 50 and 51.
+    Movimento(30, pedido->IdPedido, 99, 10);
+    Movimento(31, pedido->IdPedido, 99, 11);
+    Movimento(32, pedido->IdPedido, 99, 20);
+    Executa("INSERT INTO TVDAPEDIDORELACIONADO (EMPRESA, IDPEDIDO_FILHO, IDPEDIDO_PAI) VALUES (1, ?, 7)",
+            {pedido->IdPedido});
+    pedido->Save();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVDAPEDIDORELACIONADO WHERE IDPEDIDO_FILHO = ?", {pedido->IdPedido}), 2);
+    EXPECT_EQ(Conta("SELECT SUM(IDPEDIDO_PAI) FROM TVDAPEDIDORELACIONADO"), 101);
+}
+
+TEST_F(PedidoTest, AFailedSaveWithdrawsTheNewIdAndPassesTheErrorOn) {
+    Executa("CREATE EXCEPTION E_RECUSA 'recusado'");
+    Executa("CREATE TRIGGER TVDAPEDIDORELACIONADO_RECUSA FOR TVDAPEDIDORELACIONADO BEFORE DELETE AS "
+            "BEGIN EXCEPTION E_RECUSA; END");
+    Executa("INSERT INTO TVDAPEDIDORELACIONADO (EMPRESA, IDPEDIDO_FILHO, IDPEDIDO_PAI) VALUES (1, 1, 7)");
+    auto pedido = Novo();
+    EXPECT_THROW(pedido->Save(), EDatabaseError);
+    EXPECT_EQ(pedido->IdPedido, 0);
+    EXPECT_EQ(pedido->State, rsInserting);
+}
+
+// --- registration and status writes ------------------------------------------
+
+TEST_F(PedidoTest, RegistrationAndStatusWritesTouchOnlyTheirColumns) {
+    auto pedido = Novo();
+    pedido->Save();
+    pedido->IdRegistro = 44;
+    pedido->Status = spRegistrada;
+    pedido->GravaRegistro();
+    EXPECT_EQ(Conta("SELECT IdRegistro FROM TVdaPedido"), 44);
+    EXPECT_EQ(TPedido::LeStatus(1, pedido->IdPedido), spRegistrada);
+    EXPECT_FALSE(Nulo("RegistroData"));
+    EXPECT_FALSE(Nulo("RegistroHora"));
+    EXPECT_EQ(Valor("SELECT EstatProcessada FROM TVdaPedido").AsString(), "N");
+
+    pedido->GravaStatus(spPendente);
+    EXPECT_EQ(pedido->Status, spPendente);
+    EXPECT_EQ(TPedido::LeStatus(1, pedido->IdPedido), spPendente);
+    EXPECT_TRUE(Nulo("IdRegistro"));
+    EXPECT_TRUE(Nulo("RegistroData"));
+
+    pedido->GravaStatus(spRegistrada);
+    EXPECT_EQ(Conta("SELECT IdRegistro FROM TVdaPedido"), 44);
+}
+
+TEST_F(PedidoTest, LinkingAnElectronicNoteRegistersReturnsAndShipmentsAndMarksTheMovements) {
+    struct Caso {
+        uint8_t Tipo;
+        uint8_t Status;
+    } casos[] = {{tvVenda, spAguardandoRegistro}, {tvDevolucaoCompra, spRegistrada}, {tvRemessa, spRegistrada},
+                 {tvRetornoRemessa, spRegistrada}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(int(caso.Tipo));
+        auto pedido = Novo();
+        pedido->TipoVenda = caso.Tipo;
+        pedido->Save();
+        Movimento(500 + pedido->IdPedido, pedido->IdPedido, 99);
+        pedido->VinculaNotaEletronica(70 + pedido->IdPedido);
+        EXPECT_EQ(TPedido::LeStatus(1, pedido->IdPedido), caso.Status);
+        EXPECT_EQ(Conta("SELECT IdNotaEletronica FROM TVdaPedido WHERE IdPedido = ?", {pedido->IdPedido}),
+                  70 + pedido->IdPedido);
+        EXPECT_EQ(Conta("SELECT IdNotaEletronica FROM TEstProdutoMovimento WHERE IdPedido = ?", {pedido->IdPedido}),
+                  70 + pedido->IdPedido);
+    }
+}
+
+TEST_F(PedidoTest, DeletingAnOrderTakesItsMovementsAndRegistrationRows) {
+    auto pedido = Novo();
+    pedido->Save();
+    auto outro = Novo();
+    outro->Save();
+    Movimento(1, pedido->IdPedido, 99);
+    Movimento(2, outro->IdPedido, 99);
+    Executa("INSERT INTO TRegRegistro (Empresa, IdRegistro, IdPedido) VALUES (1, 1, ?)", {pedido->IdPedido});
+    pedido->ExcluiPedido();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedido"), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento"), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TRegRegistro"), 0);
+}
+
+TEST_F(PedidoTest, EverySavePostsTheOrderChangedEvent) {
+    auto pedido = Novo();
+    for (const char* vez : {"inserting", "updating"}) {
+        SCOPED_TRACE(vez);
+        TestSupport::TEventWaiter waiter(Db.Path(), "EVT_PEDIDO_ATUALIZADO");
+        pedido->Save();
+        EXPECT_EQ(waiter.Received(std::chrono::seconds(10)), 1u);
+    }
+}
+
+// --- copies ------------------------------------------------------------------
+
+TEST_F(PedidoTest, ASaleCopiedFromAQuoteTakesItsRowAndKeepsItsOwnKind) {
+    Executa("ALTER SEQUENCE TVDAPEDIDO_EMPRESA_1_GEN RESTART WITH 56");
+    auto orcamento = Novo();
+    orcamento->TipoVenda = tvOrcamento;
+    orcamento->Status = spPendente;
+    orcamento->Observacao = "DO ORCAMENTO";
+    orcamento->Entrada = 12.5;
+    orcamento->IdTransportador = 3;
+    orcamento->Save();
+    ASSERT_EQ(orcamento->IdPedido, 57);
+
+    auto venda = Novo();
+    venda->Status = spAguardandoRegistro;
+    venda->CopiaPedido(*orcamento);
+    EXPECT_EQ(venda->IdPedido, 57);
+    EXPECT_EQ(venda->TipoVenda, tvVenda);
+    EXPECT_EQ(venda->Status, spAguardandoRegistro);
+    EXPECT_EQ(venda->Observacao, "DO ORCAMENTO");
+    EXPECT_DOUBLE_EQ(venda->Entrada, 12.5);
+    EXPECT_EQ(venda->TipoVendaCarregado, 0) << "the quote's object was never loaded";
+    venda->Save();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedido"), 1);
+    EXPECT_EQ(Conta("SELECT TipoVenda FROM TVdaPedido WHERE IdPedido = 57"), tvVenda);
+    EXPECT_EQ(Conta("SELECT IdTransportador FROM TVdaPedido WHERE IdPedido = 57"), 3);
+}
+
+TEST_F(PedidoTest, AssignCopiesTheWholeOrder) {
+    auto pedido = Novo();
+    pedido->Observacao = "X";
+    pedido->TipoVenda = tvRemessa;
+    pedido->IdNatureza = 9;
+    pedido->IdConveniadoCarregado = 5;
+    pedido->TaxaIssRetido = 2.5;
+    pedido->IdentBeneficiario = {"1", "2"};
+    pedido->GetEntrega()->TipoEntrega = 1;
+    pedido->Save();
+    auto copia = Novo();
+    copia->Assign(*pedido);
+    EXPECT_EQ(copia->IdPedido, pedido->IdPedido);
+    EXPECT_EQ(copia->Observacao, "X");
+    EXPECT_EQ(copia->TipoVenda, tvRemessa);
+    EXPECT_EQ(copia->IdConveniadoCarregado, 5);
+    EXPECT_DOUBLE_EQ(copia->TaxaIssRetido, 2.5);
+    EXPECT_EQ(copia->IdentBeneficiario, pedido->IdentBeneficiario);
+    EXPECT_EQ(copia->GetEntrega()->TipoEntrega, 1);
+    EXPECT_EQ(copia->GetNaturezaOperacao()->IdNatureza, 9);
+    EXPECT_EQ(copia->State, rsEditing);
+}
+
+TEST_F(PedidoTest, TheBaseOrderHasNoFinancialObject) {
+    try {
+        TPedido::Create();
+        FAIL() << "an order must be of a concrete kind";
+    } catch (const DovException& e) {
+        EXPECT_STREQ(e.what(), "Financeiro para a classe TPedido não implementado");
+    }
+}
