@@ -86,7 +86,11 @@ protected:
         produto->VarejoPreco = preco;
         produto->IdSubGrupo = 10;
         produto->UnidadeMedida.Fator = 1;
+        Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, VarejoPreco, IdSubGrupo) "
+                "VALUES (?, ?, ?, ?, 10)",
+                {produto->IdProduto, produto->IdProduto, produto->Descricao, preco});
         pedido.AdicionaItem(TItemPedido::CreateProduto(std::move(produto), qtde));
+        pedido.CalculaTotais();
         return *pedido.Itens().GetItem(pedido.Itens().Count() - 1);
     }
     int Status(int32_t idPedido) {
@@ -227,12 +231,13 @@ TEST_F(PedidoVendaTest, ASaleKeepsItsPaymentFormsWithTheOrder) {
     auto remessa = TPedidoVenda::Create();
     remessa->IdNatureza = 9;
     remessa->Status = spPendente;
-    remessa->TotalLiquido = 12.345;
+    Item(*remessa, 12.345);
     remessa->GetRecebimento()->SetValorDinheiro(Currency(5));
+    remessa->Save();
     auto remessaLida = TPedidoVenda::Create();
     remessaLida->Load(remessa->IdPedido);
     EXPECT_EQ(remessaLida->GetRecebimento()->GetValorDinheiro(), Currency(0));
-    // The stored net total, to cents by ABNT NBR 5891: 12.345 -> 12.34.
+    // The net total, to cents by ABNT NBR 5891: 12.345 -> 12.34.
     EXPECT_EQ(remessaLida->GetRecebimento()->ValorSemFinanceiro, Currency(12.34));
 }
 
