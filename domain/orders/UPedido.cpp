@@ -11,6 +11,7 @@
 #include "domain/orders/UComissionado.h"
 #include "domain/orders/UCondicaoPagto.h"
 #include "domain/orders/UConsumidor.h"
+#include "domain/orders/UDescontoPorClasse.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/UParcelamento.h"
@@ -53,6 +54,7 @@ template void TLibera::operator()(TCondicaoPagto*) const;
 template void TLibera::operator()(TCliente*) const;
 template void TLibera::operator()(TComissionado*) const;
 template void TLibera::operator()(TFinanceiro*) const;
+template void TLibera::operator()(TDescontosPorClasse*) const;
 template void TLibera::operator()(TEntrega*) const;
 template void TLibera::operator()(TConsumidor*) const;
 template void TLibera::operator()(TFornecedor*) const;
@@ -311,6 +313,7 @@ void TPedido::Initialize() {
     FCondicaoPagto = proprio(TCondicaoPagto::Create());
     FCliente = proprio(TCliente::Create());
     FComissionado = proprio(TComissionado::Create());
+    FDescontosPorClasse = proprio(TDescontosPorClasse::Create(this, FItens.get()));
     FConsumidor.reset();
     FConveniado.reset();
     FFornecedor.reset();
@@ -902,6 +905,7 @@ void TPedido::ZeraTotais() {
     TotalPrecoCusto = 0;
     TotalDescontoMaximo = 0;
     PercentualDescontoMaximo = 0;
+    FDescontosPorClasse->ZeraTotais();
     FItens->ZeraTotais();
 }
 
@@ -938,6 +942,7 @@ void TPedido::SomaItem(TItemPedido& item) {
     TotalLucro += q * item.MargemContribuicao;
     TotalPrecoCusto += q * item.PontoEquilibrio;
     soma(TotalDescontoMaximo, item.GetValorDescontoMaximo().ToDouble());
+    FDescontosPorClasse->Localiza(item.Produto().IdClasse).SomaItem(item);
 }
 
 void TPedido::CalculaTotais() {
@@ -959,8 +964,8 @@ void TPedido::CalculaTotais() {
     PercentualCusto = TotalBruto > 0 ? trunca(100 - PercentualLucro, 4) : 0;
     // The freight is entered on the order, not on its items; the net total
     // takes it as it is (the items' discounts already tell the discount).
-    soma(TotalBruto, Frete);
-    soma(TotalLiquido, Frete);
+    TotalBruto += Frete;
+    TotalLiquido += Frete;
     aplicaTotalFinanceiro();
     recalculaParcelamento();
 }

@@ -70,6 +70,7 @@
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/UPedido.h"
+#include "domain/orders/URecebimentoPedido.h"
 #include "domain/orders/UItemPedidoDefensivo.h"
 #include "domain/purchasing/UMedicamento.h"
 #include "domain/purchasing/UOperacaoNotaEntrada.h"
@@ -214,6 +215,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TPedido", &TPedido::Schema()},
         {"TComissoesDoItem", &TComissoesDoItem::SchemaLinha()},
         {"TItemPedidoDefensivo", &TItemPedidoDefensivos::SchemaLinha()},
+        {"TRecebimentoPedido forma", &TRecebimentoPedido::SchemaForma()},
     };
 }
 

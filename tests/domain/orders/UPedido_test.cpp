@@ -224,7 +224,8 @@ void InsereDetalhes(int32_t idPedido) {
     Executa("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdMovimento, IdSequencia, IdPedido, IdNota) "
             "VALUES (1, ?, 1, ?, 0)",
             {idPedido, idPedido});
-    Executa("INSERT INTO TVdaPedidoForma (Empresa, IdPedido, Forma) VALUES (1, ?, 'DINHEIRO')", {idPedido});
+    Executa("INSERT INTO TVdaPedidoForma (Empresa, IdPedidoForma, IdPedido, TipoForma) VALUES (1, ?, ?, 'DINHEIRO')",
+            {idPedido, idPedido});
 }
 }  // namespace
 
