@@ -1492,13 +1492,15 @@ void TPedido::ValidaCancelamento() {
 }
 
 void TPedido::ValidaDevolucaoVinculada() {
-    const Variant devolucao = SelectValueParams(
-        "SELECT FIRST 1 IdPedido FROM TVdaPedido WHERE Empresa = ? AND IdPedidoOrigem = ? AND TipoVenda = 6 "
-        "AND Status <> 4 ORDER BY IdPedido",
-        {Empresa, IdPedido});
-    if (!devolucao.IsNullOrEmpty()) {
-        throw DovException(
-            SysUtils::Format("O pedido está vinculado a uma devolução N°: %d !!!", {devolucao.AsInteger()}));
+    IQueryPtr q = NewQuery(Connection());
+    q->SQL().SetText("SELECT IdPedido FROM TVdaPedido WHERE Empresa = :Empresa AND IdPedidoOrigem = :IdPedido "
+                     "AND TipoVenda = 6 AND Status <> 4 ORDER BY IdPedido");
+    q->ParamByName("Empresa").SetAsInteger(Empresa);
+    q->ParamByName("IdPedido").SetAsInteger(IdPedido);
+    q->Open();
+    if (!q->Eof()) {
+        throw DovException(SysUtils::Format("O pedido está vinculado a uma devolução N°: %d !!!",
+                                            {q->FieldByName("IdPedido").AsInteger()}));
     }
 }
 
