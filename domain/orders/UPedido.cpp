@@ -861,7 +861,17 @@ bool TPedido::PossuiItensAtivos() {
 bool TPedido::PossuiValorAPagar() { return GetTotalAPagar() != Currency(0); }
 
 Currency TPedido::GetValorEntradaMinima() {
-    return Currency(GetTotalLiquido().ToDouble() * GetCondicaoPagto()->EntradaMinima.ToDouble() / 100.0);
+    // The percent of the total worked out exactly, then rounded once to the
+    // fourth decimal, a half to even.
+    const __int128 produto = __int128(GetTotalLiquido().Scaled()) * GetCondicaoPagto()->EntradaMinima.Scaled();
+    constexpr __int128 divisor = __int128(100) * 10000;
+    __int128 quociente = produto / divisor;
+    const __int128 resto = produto % divisor;
+    const __int128 dobro = (resto < 0 ? -resto : resto) * 2;
+    if (dobro > divisor || (dobro == divisor && quociente % 2 != 0)) {
+        quociente += produto < 0 ? -1 : 1;
+    }
+    return Currency::FromScaled(int64_t(quociente));
 }
 
 Currency TPedido::GetValorRegistrado() {
@@ -1263,7 +1273,8 @@ void TPedido::SetCliente(const TCliente& cliente) {
     if (!cliente.Ativo && IdRegistroPDV.empty()) {
         throw ECadastroInativo(cliente.ToString());
     }
-    const bool descontoAnterior = FCliente->IdCliente != 0 && FCliente->TemDescontoNaVenda();
+    const TCliente* anterior = GetCliente();
+    const bool descontoAnterior = anterior != nullptr && anterior->IdCliente != 0 && anterior->TemDescontoNaVenda();
     auto copia = TCliente::Create();
     copia->Assign(cliente);
     FCliente = proprio(std::move(copia));

@@ -5,10 +5,12 @@
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/masterdata/UProduto.h"
+#include "domain/orders/UComissionado.h"
 #include "domain/orders/UCondicaoPagto.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovPhoneNumber.h"
 #include "foundation/UParametros.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
@@ -835,4 +837,142 @@ TEST_F(PedidoCancelamentoTest, AFailedCancellationOfARegistrationLeavesTheTarget
     EXPECT_EQ(Conta("SELECT IdRegistro FROM TVdaPedido"), 31);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TCtaLancamento"), 1);
     EXPECT_EQ(Validos(), 2);
+}
+
+// --- client, terms, seller -----------------------------------------------------
+
+namespace {
+
+class PedidoCadastrosTest : public PedidoOperacoesTest {
+protected:
+    // A stored client; its id.
+    int32_t Cliente(const std::string& nome, bool ativo = true, int32_t idCondicao = 0) {
+        auto cliente = TCliente::Create();
+        cliente->Nome = nome;
+        cliente->Ativo = ativo;
+        cliente->CondicaoEspecifica = idCondicao != 0;
+        cliente->IdCondicao = idCondicao;
+        cliente->Save();
+        return cliente->IdCliente;
+    }
+};
+
+}  // namespace
+
+TEST_F(PedidoCadastrosTest, AClientIsTakenWithItsOwnTermsAndAnInactiveOneIsRefused) {
+    Executa("INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo) VALUES (2, 'MENSAL', 'S', 0)");
+    const int32_t ana = Cliente("ANA", true, 2);
+    const int32_t inativo = Cliente("BIA", false);
+    int clientes = 0, condicoes = 0;
+    Pedido->OnClienteAlterado = [&](TPedido&, TCliente& c) {
+        ++clientes;
+        EXPECT_EQ(c.Nome, "ANA");
+    };
+    Pedido->OnCondicaoAlterada = [&](TPedido&) { ++condicoes; };
+
+    Pedido->SetIdCliente(ana);
+    EXPECT_EQ(Pedido->IdCliente, ana);
+    EXPECT_EQ(Pedido->ClienteNome, "ANA");
+    EXPECT_EQ(Pedido->IdCondicao, 2) << "the sale moves finance: the client's terms";
+    EXPECT_EQ(clientes, 1);
+    EXPECT_EQ(condicoes, 1);
+
+    EXPECT_THROW(Pedido->SetIdCliente(inativo), ECadastroInativo);
+    EXPECT_EQ(Pedido->IdCliente, ana);
+    Pedido->SetIdCliente(9999);
+    EXPECT_EQ(Pedido->IdCliente, ana) << "no such client: nothing changes";
+
+    Pedido->IdRegistroPDV = "PDV";
+    Pedido->OnClienteAlterado = nullptr;
+    Pedido->SetIdCliente(inativo);
+    EXPECT_EQ(Pedido->ClienteNome, "BIA") << "an order from a point of sale takes it";
+}
+
+TEST_F(PedidoCadastrosTest, TermsGiveTheirDownPaymentAndARegisteredOrderKeepsItsOwn) {
+    Executa("INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo, Com_Entrada, EntradaMinima) "
+            "VALUES (3, 'ENTRADA', 'S', 0, 'S', 12.5)");
+    Executa("INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo) VALUES (4, 'VELHA', 'N', 0)");
+    Adiciona(1, 80.01);
+    Pedido->CalculaTotais();
+    Pedido->SetIdCondicao(3);
+    EXPECT_EQ(Pedido->IdCondicao, 3);
+    EXPECT_NEAR(Pedido->Entrada, 10.0012, 1e-9) << "12.5% of 80.01 is 10.00125: a half to even";
+    EXPECT_EQ(Pedido->GetValorAParcelar(), C(70.0088));
+
+    try {
+        Pedido->SetIdCondicao(4);
+        FAIL();
+    } catch (const ECadastroInativo& e) {
+        EXPECT_NE(std::string(e.what()).find("Condição de Pagamento \"VELHA\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Pedido->IdCondicao, 3);
+
+    Pedido->Status = spRegistrada;
+    Pedido->SetIdCondicao(1);
+    EXPECT_EQ(Pedido->IdCondicao, 3);
+    Pedido->SetIdCondicao(77);
+    EXPECT_EQ(Pedido->IdCondicao, 3);
+}
+
+TEST_F(PedidoCadastrosTest, ASellerIsTakenByItsIdAndAnInactiveOneIsRefused) {
+    Executa("INSERT INTO TVdaComissionado (Empresa, IdComissionado, Nome) VALUES (1, 7, 'CARLA')");
+    int alterados = 0;
+    Pedido->OnAlterado = [&](TPedido&) { ++alterados; };
+    Pedido->SetIdComissionado(7);
+    EXPECT_EQ(Pedido->IdComissionado, 7);
+    EXPECT_EQ(Pedido->GetComissionado()->Nome, "CARLA");
+    EXPECT_EQ(alterados, 1);
+    Pedido->SetIdComissionado(0);
+    Pedido->SetIdComissionado(99);
+    EXPECT_EQ(Pedido->IdComissionado, 7);
+
+    auto inativo = TComissionado::Create();
+    inativo->IdComissionado = 8;
+    inativo->Nome = "DORA";
+    inativo->Ativo = false;
+    try {
+        Pedido->SetComissionado(*inativo);
+        FAIL();
+    } catch (const ECadastroInativo& e) {
+        EXPECT_NE(std::string(e.what()).find("Comissionado DORA"), std::string::npos);
+    }
+    EXPECT_EQ(Pedido->IdComissionado, 7);
+}
+
+// While the order is being updated, nothing is recalculated or announced;
+// its end does both once.
+TEST_F(PedidoCadastrosTest, AnUpdateRecalculatesAndNotifiesOnceAtItsEnd) {
+    int alterados = 0;
+    Pedido->OnAlterado = [&](TPedido&) { ++alterados; };
+    Pedido->IniciaAtualizacao();
+    Adiciona(1, 10);
+    Adiciona(2, 10);
+    Pedido->CalculaTotais();
+    EXPECT_EQ(Pedido->TotalBruto, 0);
+    EXPECT_EQ(alterados, 0);
+    Pedido->FinalizaAtualizacao();
+    EXPECT_NEAR(Pedido->TotalBruto, 30, 1e-9);
+    EXPECT_GE(alterados, 1);
+
+    Pedido->Limpa();
+    EXPECT_EQ(Pedido->Itens().Count(), 0);
+    EXPECT_EQ(Pedido->TotalBruto, 0);
+    EXPECT_EQ(Pedido->IdPedido, 0);
+    EXPECT_FALSE(Pedido->Carregando());
+}
+
+TEST_F(PedidoCadastrosTest, APreRegistrationOfTheConsumerMakesANewClientNamedAfterTheTelephone) {
+    const int32_t consumidor = Cliente("CONSUMIDOR");
+    Executa("UPDATE TGerPessoa SET PreCadastro = 'S' WHERE IdPessoa = ?", {consumidor});
+    GravaParametro(TParametroEnum::VdaClienteConsumidor, consumidor);
+    auto pedido = Novo();
+    ASSERT_EQ(pedido->IdCliente, consumidor);
+    pedido->IdentBeneficiario.Telefone = "(11) 98888-7777";
+    pedido->Save();
+    EXPECT_NE(pedido->IdCliente, consumidor);
+    const std::string nome = "PRE-CADASTRO - " + FormatPhone("11988887777");
+    EXPECT_EQ(pedido->ClienteNome, nome);
+    EXPECT_EQ(Valor("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {pedido->IdCliente}).AsString(), nome);
+    EXPECT_EQ(Valor("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {consumidor}).AsString(), "CONSUMIDOR");
+    EXPECT_EQ(Conta("SELECT IdCliente FROM TVdaPedido"), pedido->IdCliente);
 }
