@@ -309,6 +309,7 @@ void TPedido::Initialize() {
 
     FItens = proprio(TItensPedido::Create(this));
     FItens->OnAlterado = [this](TItensPedido&) { ItensAlterados(); };
+    FItens->OnItemAdicionado = [this](TItemPedido& item) { ItemAlterado(item); };
     FNaturezaOperacao = proprio(TNaturezaOperacao::Create());
     FCondicaoPagto = proprio(TCondicaoPagto::Create());
     FCliente = proprio(TCliente::Create());

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -975,4 +976,36 @@ TEST_F(PedidoCadastrosTest, APreRegistrationOfTheConsumerMakesANewClientNamedAft
     EXPECT_EQ(Valor("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {pedido->IdCliente}).AsString(), nome);
     EXPECT_EQ(Valor("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {consumidor}).AsString(), "CONSUMIDOR");
     EXPECT_EQ(Conta("SELECT IdCliente FROM TVdaPedido"), pedido->IdCliente);
+}
+
+// A kit becomes its components, each priced for the order and given its
+// share of the kit's discount, cut to cents, the last taking the rest.
+TEST_F(PedidoOperacoesTest, AKitBecomesItsComponentsSharingItsDiscount) {
+    struct Caso {
+        double PrecoA, PrecoB, Kit;
+        double UnitarioA, UnitarioB;
+    } casos[] = {{10.00, 30.00, 36.00, 9.00, 27.00}, {10.00, 20.00, 29.99, 10.00, 19.99}, {3.33, 6.67, 9.00, 3.00, 6.00}};
+    int32_t id = 800;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Kit);
+        const int32_t kit = ++id, a = ++id, b = ++id;
+        for (auto [produto, preco, tipo] : {std::tuple{kit, caso.Kit, 2}, {a, caso.PrecoA, 0}, {b, caso.PrecoB, 0}}) {
+            Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, VarejoPreco, IdSubGrupo, "
+                    "TipoComposicao) VALUES (?, ?, ?, ?, 10, ?)",
+                    {produto, produto, "PRODUTO " + std::to_string(produto), preco, tipo});
+        }
+        for (int32_t componente : {a, b}) {
+            Executa("INSERT INTO TEstProdutoComposicao (IdProdutoPrincipal, IdProduto, Qtde) VALUES (?, ?, 1)",
+                    {kit, componente});
+        }
+        auto pedido = Novo();
+        auto item = TItemPedido::CreateProduto(TProduto::Localiza(kit), 1);
+        item->Valor = caso.Kit;
+        pedido->AdicionaItem(std::move(item));
+        ASSERT_EQ(pedido->Itens().Count(), 2);
+        EXPECT_EQ(pedido->Itens().GetItem(0)->IdProduto, a);
+        EXPECT_NEAR(pedido->Itens().GetItem(0)->Valor, caso.UnitarioA, 1e-9);
+        EXPECT_NEAR(pedido->Itens().GetItem(1)->Valor, caso.UnitarioB, 1e-9);
+        EXPECT_NEAR(pedido->TotalBruto, caso.Kit, 1e-9);
+    }
 }
