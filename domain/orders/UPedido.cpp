@@ -11,6 +11,7 @@
 #include "domain/orders/UComissionado.h"
 #include "domain/orders/UCondicaoPagto.h"
 #include "domain/orders/UConsumidor.h"
+#include "domain/orders/UDescontoPorClasse.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/UParcelamento.h"
@@ -53,6 +54,7 @@ template void TLibera::operator()(TCondicaoPagto*) const;
 template void TLibera::operator()(TCliente*) const;
 template void TLibera::operator()(TComissionado*) const;
 template void TLibera::operator()(TFinanceiro*) const;
+template void TLibera::operator()(TDescontosPorClasse*) const;
 template void TLibera::operator()(TEntrega*) const;
 template void TLibera::operator()(TConsumidor*) const;
 template void TLibera::operator()(TFornecedor*) const;
@@ -307,10 +309,12 @@ void TPedido::Initialize() {
 
     FItens = proprio(TItensPedido::Create(this));
     FItens->OnAlterado = [this](TItensPedido&) { ItensAlterados(); };
+    FItens->OnItemAdicionado = [this](TItemPedido& item) { ItemAlterado(item); };
     FNaturezaOperacao = proprio(TNaturezaOperacao::Create());
     FCondicaoPagto = proprio(TCondicaoPagto::Create());
     FCliente = proprio(TCliente::Create());
     FComissionado = proprio(TComissionado::Create());
+    FDescontosPorClasse = proprio(TDescontosPorClasse::Create(this, FItens.get()));
     FConsumidor.reset();
     FConveniado.reset();
     FFornecedor.reset();
@@ -858,7 +862,17 @@ bool TPedido::PossuiItensAtivos() {
 bool TPedido::PossuiValorAPagar() { return GetTotalAPagar() != Currency(0); }
 
 Currency TPedido::GetValorEntradaMinima() {
-    return Currency(GetTotalLiquido().ToDouble() * GetCondicaoPagto()->EntradaMinima.ToDouble() / 100.0);
+    // The percent of the total worked out exactly, then rounded once to the
+    // fourth decimal, a half to even.
+    const __int128 produto = __int128(GetTotalLiquido().Scaled()) * GetCondicaoPagto()->EntradaMinima.Scaled();
+    constexpr __int128 divisor = __int128(100) * 10000;
+    __int128 quociente = produto / divisor;
+    const __int128 resto = produto % divisor;
+    const __int128 dobro = (resto < 0 ? -resto : resto) * 2;
+    if (dobro > divisor || (dobro == divisor && quociente % 2 != 0)) {
+        quociente += produto < 0 ? -1 : 1;
+    }
+    return Currency::FromScaled(int64_t(quociente));
 }
 
 Currency TPedido::GetValorRegistrado() {
@@ -902,6 +916,7 @@ void TPedido::ZeraTotais() {
     TotalPrecoCusto = 0;
     TotalDescontoMaximo = 0;
     PercentualDescontoMaximo = 0;
+    FDescontosPorClasse->ZeraTotais();
     FItens->ZeraTotais();
 }
 
@@ -938,6 +953,7 @@ void TPedido::SomaItem(TItemPedido& item) {
     TotalLucro += q * item.MargemContribuicao;
     TotalPrecoCusto += q * item.PontoEquilibrio;
     soma(TotalDescontoMaximo, item.GetValorDescontoMaximo().ToDouble());
+    FDescontosPorClasse->Localiza(item.Produto().IdClasse).SomaItem(item);
 }
 
 void TPedido::CalculaTotais() {
@@ -959,8 +975,8 @@ void TPedido::CalculaTotais() {
     PercentualCusto = TotalBruto > 0 ? trunca(100 - PercentualLucro, 4) : 0;
     // The freight is entered on the order, not on its items; the net total
     // takes it as it is (the items' discounts already tell the discount).
-    soma(TotalBruto, Frete);
-    soma(TotalLiquido, Frete);
+    TotalBruto += Frete;
+    TotalLiquido += Frete;
     aplicaTotalFinanceiro();
     recalculaParcelamento();
 }
@@ -1258,7 +1274,8 @@ void TPedido::SetCliente(const TCliente& cliente) {
     if (!cliente.Ativo && IdRegistroPDV.empty()) {
         throw ECadastroInativo(cliente.ToString());
     }
-    const bool descontoAnterior = FCliente->IdCliente != 0 && FCliente->TemDescontoNaVenda();
+    const TCliente* anterior = GetCliente();
+    const bool descontoAnterior = anterior != nullptr && anterior->IdCliente != 0 && anterior->TemDescontoNaVenda();
     auto copia = TCliente::Create();
     copia->Assign(cliente);
     FCliente = proprio(std::move(copia));
@@ -1487,13 +1504,15 @@ void TPedido::ValidaCancelamento() {
 }
 
 void TPedido::ValidaDevolucaoVinculada() {
-    const Variant devolucao = SelectValueParams(
-        "SELECT FIRST 1 IdPedido FROM TVdaPedido WHERE Empresa = ? AND IdPedidoOrigem = ? AND TipoVenda = 6 "
-        "AND Status <> 4 ORDER BY IdPedido",
-        {Empresa, IdPedido});
-    if (!devolucao.IsNullOrEmpty()) {
-        throw DovException(
-            SysUtils::Format("O pedido está vinculado a uma devolução N°: %d !!!", {devolucao.AsInteger()}));
+    IQueryPtr q = NewQuery(Connection());
+    q->SQL().SetText("SELECT IdPedido FROM TVdaPedido WHERE Empresa = :Empresa AND IdPedidoOrigem = :IdPedido "
+                     "AND TipoVenda = 6 AND Status <> 4 ORDER BY IdPedido");
+    q->ParamByName("Empresa").SetAsInteger(Empresa);
+    q->ParamByName("IdPedido").SetAsInteger(IdPedido);
+    q->Open();
+    if (!q->Eof()) {
+        throw DovException(SysUtils::Format("O pedido está vinculado a uma devolução N°: %d !!!",
+                                            {q->FieldByName("IdPedido").AsInteger()}));
     }
 }
 

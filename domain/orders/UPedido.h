@@ -29,6 +29,7 @@ class TCliente;
 class TComissionado;
 class TCondicaoPagto;
 class TConsumidor;
+class TDescontosPorClasse;
 class TEntrega;
 class TFinanceiro;
 class TFornecedor;
@@ -265,6 +266,7 @@ public:
     TParcelamento& GetParcelamento();
     TFinanceiro* GetFinanceiro() const { return FFinanceiro.get(); }
     TEntrega* GetEntrega() override { return FEntrega.get(); }
+    TDescontosPorClasse& DescontosPorClasse() const { return *FDescontosPorClasse; }
 
     void SetIdFornecedor(int32_t idFornecedor);
     void SetClienteNome(const std::string& nome);
@@ -329,6 +331,7 @@ private:
     UPedido::TProprio<TCondicaoPagto> FCondicaoPagto;
     UPedido::TProprio<TCliente> FCliente;
     UPedido::TProprio<TComissionado> FComissionado;
+    UPedido::TProprio<TDescontosPorClasse> FDescontosPorClasse;
     UPedido::TProprio<TFinanceiro> FFinanceiro;
     UPedido::TProprio<TEntrega> FEntrega;
     UPedido::TProprio<TConsumidor> FConsumidor;

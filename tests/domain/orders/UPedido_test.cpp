@@ -5,10 +5,12 @@
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/masterdata/UProduto.h"
+#include "domain/orders/UComissionado.h"
 #include "domain/orders/UCondicaoPagto.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovPhoneNumber.h"
 #include "foundation/UParametros.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +55,14 @@ const char* const Cadastros =
     "MovimentaEstatistica, MovimentaEstoque) VALUES (9, 'REMESSA', 9, 1, 'N', 'N', 'N');\n"
     "INSERT INTO TEstNatureza (IdNatureza, Descricao, TipoOperacao, Ativa, MovimentaFinanceiro, "
     "MovimentaEstatistica, MovimentaEstoque) VALUES (7, 'TRANSFERENCIA', 7, 1, 'S', 'N', 'S');\n"
-    "INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo) VALUES (1, 'A VISTA', 'S', 0);\n";
+    "INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo) VALUES (1, 'A VISTA', 'S', 0);\n"
+    // Groups: 10 goods, 20 services, 40 goods on behalf of others.
+    "INSERT INTO TEstGrupo (IdGrupo, Descricao, tipo_produto, IdTipo, Tipo) VALUES (1, 'REVENDA', 0, 1, 'REV');\n"
+    "INSERT INTO TEstGrupo (IdGrupo, Descricao, tipo_produto, IdTipo, Tipo) VALUES (2, 'SERVICOS', 1, 3, 'SER');\n"
+    "INSERT INTO TEstGrupo (IdGrupo, Descricao, tipo_produto, IdTipo, Tipo) VALUES (4, 'TERCEIROS', 0, 9, 'TER');\n"
+    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (10, 1, 'GERAL');\n"
+    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (20, 2, 'MAO DE OBRA');\n"
+    "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (40, 4, 'CONSIGNADOS');\n";
 
 class PedidoTest : public ::testing::Test {
 protected:
@@ -418,5 +428,584 @@ TEST_F(PedidoTest, TheBaseOrderHasNoFinancialObject) {
         FAIL() << "an order must be of a concrete kind";
     } catch (const DovException& e) {
         EXPECT_STREQ(e.what(), "Financeiro para a classe TPedido não implementado");
+    }
+}
+
+// ===========================================================================
+// Operations: totals, discounts, items, closing, cancelling
+
+namespace {
+
+class PedidoOperacoesTest : public PedidoTest {
+protected:
+    void SetUp() override {
+        PedidoTest::SetUp();
+        Pedido = Novo();
+    }
+
+    std::unique_ptr<TItemPedido> Item(double qtde, double preco, int32_t subGrupo = 10, int32_t idProduto = 0) {
+        auto p = TProduto::Create();
+        p->IdProduto = idProduto != 0 ? idProduto : ++UltimoProduto;
+        p->Descricao = "PRODUTO " + std::to_string(p->IdProduto);
+        p->VarejoPreco = preco;
+        p->IdSubGrupo = subGrupo;
+        p->UnidadeMedida.Fator = 1;
+        auto item = TItemPedido::CreateProduto(std::move(p), qtde);
+        item->Valor = preco;
+        return item;
+    }
+    TItemPedido& Adiciona(double qtde, double preco, int32_t subGrupo = 10) {
+        auto item = Item(qtde, preco, subGrupo);
+        TItemPedido& ref = *item;
+        Pedido->Itens().Adiciona(std::move(item));
+        return ref;
+    }
+    std::vector<Currency> Descontos() const {
+        std::vector<Currency> d;
+        for (int i = 0; i < Pedido->Itens().Count(); ++i) {
+            d.push_back(Pedido->Itens().GetItem(i)->Desconto);
+        }
+        return d;
+    }
+
+    std::unique_ptr<TPedidoTeste> Pedido;
+    int32_t UltimoProduto = 100;
+};
+
+Currency C(double valor) { return Currency(valor); }
+
+}  // namespace
+
+// The net total to pay is rounded to cents by ABNT NBR 5891: a kept digit
+// followed by exactly 5 goes to even, by more goes up; the freight counts
+// in both totals whole.
+TEST_F(PedidoOperacoesTest, TheTotalsTakeTheFreightAndRoundTheNetTotalByTheABNTRule) {
+    struct Caso {
+        double Frete;
+        double Bruto;
+        Currency Liquido;
+    } casos[] = {
+        {5.00, 105.00, C(105.00)}, {0.125, 100.125, C(100.12)}, {0.135, 100.135, C(100.14)},
+        {0.12501, 100.12501, C(100.13)}, {0.115, 100.115, C(100.12)}, {0, 100.00, C(100.00)},
+    };
+    Adiciona(1, 100);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Frete);
+        Pedido->Frete = caso.Frete;
+        Pedido->CalculaTotais();
+        EXPECT_NEAR(Pedido->TotalBruto, caso.Bruto, 1e-9);
+        EXPECT_NEAR(Pedido->TotalLiquido, caso.Bruto, 1e-9);
+        EXPECT_EQ(Pedido->GetTotalLiquido(), caso.Liquido);
+        EXPECT_EQ(Pedido->GetTotalAPagar(), caso.Liquido);
+    }
+    Pedido->Entrada = 30.5;
+    EXPECT_EQ(Pedido->GetValorAParcelar(), C(100.00 - 30.5));
+}
+
+// Goods, services and goods on behalf of others are told apart; a
+// cancelled item counts nowhere; each item's gross total is its own ABNT
+// rounding of quantity x price.
+TEST_F(PedidoOperacoesTest, TheTotalsSplitTheItemsByTheirGroupAndSkipCancelledOnes) {
+    Adiciona(3, 3.33335);        // 10.00005 -> 10.00
+    Adiciona(1, 2.125);          // 2.12
+    Adiciona(1, 2.135, 20);      // service, 2.14
+    Adiciona(2, 1.0675, 40);     // on behalf of others, 2.135 -> 2.14
+    TItemPedido& cancelado = Adiciona(1, 50);
+    cancelado.SetCancelado(true);
+    Pedido->CalculaTotais();
+    EXPECT_NEAR(Pedido->TotalProdutos, 12.12, 1e-9);
+    EXPECT_NEAR(Pedido->TotalServicos, 2.14, 1e-9);
+    EXPECT_NEAR(Pedido->TotalTerceiros, 2.14, 1e-9);
+    EXPECT_NEAR(Pedido->TotalBruto, 16.40, 1e-9);
+    EXPECT_EQ(Pedido->GetTotalLiquido(), C(16.40));
+    EXPECT_TRUE(Pedido->PossuiItensAtivos());
+    EXPECT_EQ(Pedido->GetFinanceiro()->Valor, C(16.40)) << "the receipt follows the amount due";
+}
+
+// An order discount is spread over the goods cut to cents item by item,
+// the last one taking the rest; its percent is truncated to four decimals.
+// A percent gives its value truncated to cents.
+TEST_F(PedidoOperacoesTest, AnOrderDiscountIsSpreadOverTheItemsAndDescribedByItsTruncatedPercent) {
+    Adiciona(1, 10);
+    Adiciona(1, 20);
+    Adiciona(1, 30);
+    Pedido->CalculaTotais();
+    Pedido->SetValorDesconto(10);
+    EXPECT_EQ(Descontos(), (std::vector<Currency>{C(1.66), C(3.33), C(5.01)}));
+    EXPECT_NEAR(Pedido->Desconto, 10, 1e-9);
+    EXPECT_NEAR(Pedido->PercentualDesconto, 16.6666, 1e-9);
+    EXPECT_EQ(Pedido->GetTotalLiquido(), C(50));
+    EXPECT_EQ(Pedido->Itens().GetItem(0)->TipoDesconto, 'V');
+
+    struct Caso {
+        double Percentual;
+        double Desconto;
+    } casos[] = {{12.5, 7.50}, {3.33335, 2.00}, {3.33333, 1.99}, {0.00001, 0.00}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Percentual);
+        Pedido->SetPercentualDesconto(caso.Percentual);
+        EXPECT_NEAR(Pedido->Desconto, caso.Desconto, 1e-9);
+        EXPECT_NEAR(Pedido->TotalLiquido, 60 - caso.Desconto, 1e-9);
+        EXPECT_EQ(Pedido->Itens().GetItem(2)->TipoDesconto, 'P');
+    }
+
+    Pedido->SetTotalLiquido(55);
+    EXPECT_NEAR(Pedido->Desconto, 5, 1e-9);
+    EXPECT_EQ(Pedido->GetTotalLiquido(), C(55));
+}
+
+TEST_F(PedidoOperacoesTest, TheSameProductAtTheSamePriceMergesIntoOneLine) {
+    Pedido->AdicionaItem(Item(2, 10, 10, 500));
+    int ouvidos = 0;
+    Pedido->ItemAdicionadoListeners.push_back([&](TItemPedido&) { ++ouvidos; });
+    Pedido->AdicionaItem(Item(3, 10, 10, 500));
+    ASSERT_EQ(Pedido->Itens().Count(), 1);
+    EXPECT_DOUBLE_EQ(Pedido->Itens().GetItem(0)->Qtde, 5);
+    EXPECT_EQ(ouvidos, 1);
+    EXPECT_NEAR(Pedido->TotalBruto, 50, 1e-9);
+
+    Pedido->AdicionaItem(Item(1, 12, 10, 500));
+    EXPECT_EQ(Pedido->Itens().Count(), 2) << "another price, another line";
+    Pedido->AdicionaItem(Item(1, 7, 20, 600));
+    Pedido->AdicionaItem(Item(1, 7, 20, 600));
+    EXPECT_EQ(Pedido->Itens().Count(), 4) << "a service never merges";
+
+    GravaParametro(TParametroEnum::VdaRepetirMesmoItem, true);
+    Pedido->AdicionaItem(Item(1, 10, 10, 500));
+    EXPECT_EQ(Pedido->Itens().Count(), 5);
+
+    EXPECT_THROW(Pedido->AdicionaItem(Item(0, 10)), EValidationError);
+    EXPECT_EQ(Pedido->Itens().Count(), 5);
+}
+
+TEST_F(PedidoOperacoesTest, AnItemWithSerialNumbersBecomesOneLinePerNumber) {
+    auto item = Item(3, 10, 10, 700);
+    item->Produto().ControlaNumSerie = true;
+    item->NumerosSerie = {"A1", "A2", "A3"};
+    Pedido->InsereItem(std::move(item));
+    ASSERT_EQ(Pedido->Itens().Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(Pedido->Itens().GetItem(i)->Qtde, 1);
+        EXPECT_EQ(Pedido->Itens().GetItem(i)->NumeroDeSerie, "A" + std::to_string(i + 1));
+    }
+}
+
+// --- closing -------------------------------------------------------------------
+
+TEST_F(PedidoOperacoesTest, ClosingSetsTheStatusTheOperationsKindGives) {
+    struct Caso {
+        uint8_t Tipo;
+        bool Financeiro, Parametro;
+        uint8_t Status;
+    } casos[] = {
+        {tvVenda, true, false, spAguardandoRegistro},       {tvTransferencia, false, false, spAguardandoRegistro},
+        {tvFaturamentoCondicional, true, false, spAguardandoRegistro}, {tvOrcamento, false, false, spPendente},
+        {tvOrdemServico, true, false, spPendente},          {tvVendaCozia, false, false, spPendente},
+        {tvDevolucaoCondicional, true, false, spRegistrada}, {tvRemessa, false, false, spRegistrada},
+        {tvRemessa, false, true, spPendente},               {tvRemessa, true, false, spPendente},
+        {tvCondicional, false, false, spRegistrada},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.Tipo) + (caso.Financeiro ? " finance" : "") + (caso.Parametro ? " param" : ""));
+        GravaParametro(TParametroEnum::VdaRegistraVendaSemFinanceiro, caso.Parametro);
+        auto pedido = Novo();
+        pedido->GetNaturezaOperacao()->TipoOperacao = caso.Tipo;
+        pedido->GetNaturezaOperacao()->MovimentaFinanceiro = caso.Financeiro;
+        pedido->Status = spIndefinido;
+        pedido->Finaliza();
+        EXPECT_EQ(pedido->Status, caso.Status);
+    }
+    auto registrado = Novo();
+    registrado->Status = spRegistrada;
+    registrado->GetNaturezaOperacao()->TipoOperacao = tvOrcamento;
+    registrado->Finaliza();
+    EXPECT_EQ(registrado->Status, spRegistrada);
+}
+
+TEST_F(PedidoOperacoesTest, OnlyTheRegistrableKindsMayBeRegisteredAndOpenedOrdersMustBeOpen) {
+    std::string mensagem;
+    Pedido->TipoVenda = tvVenda;
+    EXPECT_TRUE(Pedido->PodeSerRegistrado(mensagem));
+    Pedido->TipoVenda = tvOrcamento;
+    EXPECT_FALSE(Pedido->PodeSerRegistrado(mensagem));
+    EXPECT_EQ(mensagem, "Orçamento não pode ser registrado !!!");
+
+    Pedido->IdPedido = 12;
+    Pedido->Status = spRegistrada;
+    EXPECT_THROW(Pedido->ValidaAbertura(), EOperacaoInvalida);
+    EXPECT_THROW(Pedido->SetIdNatureza(9), EOperacaoInvalida);
+    Pedido->Status = spCancelada;
+    try {
+        Pedido->ValidaAbertura();
+        FAIL();
+    } catch (const EOperacaoInvalida& e) {
+        EXPECT_STREQ(e.what(), "O pedido 12 não pode ser aberto porque já está Cancelado.");
+    }
+    Pedido->Status = spPendente;
+    EXPECT_NO_THROW(Pedido->ValidaAbertura());
+}
+
+// --- registering and cancelling ---------------------------------------------
+
+TEST(PodeCancelar, TheStatusTheKindAndTheFinanceDecide) {
+    struct Caso {
+        uint8_t Status, Tipo;
+        bool Financeiro, Pode;
+    } casos[] = {
+        {spPendente, tvVenda, true, true},           {spAguardandoRegistro, tvVenda, true, true},
+        {spRegistrada, tvVenda, true, false},        {spRegistrada, tvVenda, false, true},
+        {spRegistrada, tvTransferencia, true, true}, {spRegistrada, tvDevolucaoVenda, true, true},
+        {spRegistrada, tvDevolucaoCompra, true, true}, {spCancelada, tvTransferencia, false, false},
+        {spBaixada, tvVenda, false, false},          {spBloqueado, tvVenda, true, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.Status) + "/" + std::to_string(caso.Tipo));
+        EXPECT_EQ(UPedido::PodeCancelar(caso.Status, caso.Tipo, caso.Financeiro), caso.Pode);
+    }
+}
+
+class PedidoCancelamentoTest : public PedidoOperacoesTest {
+protected:
+    // A stored sale of status, with two movement rows of its own.
+    void Guarda(uint8_t status) {
+        Pedido->Status = status;
+        Pedido->ClienteNome = "ANA";
+        Pedido->Save();
+        Movimento(800, Pedido->IdPedido, 99);
+        Movimento(801, Pedido->IdPedido, 99);
+        Executa("UPDATE TEstProdutoMovimento SET Valido = 'S'");
+    }
+    int Validos() { return Conta("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE Valido = 'S'"); }
+    uint8_t StatusGuardado() { return TPedido::LeStatus(1, Pedido->IdPedido); }
+    // A trigger that refuses every write of kind (INSERT, UPDATE, DELETE) on table.
+    void Recusa(const std::string& tabela, const std::string& tipo) {
+        Executa("CREATE EXCEPTION E_RECUSA 'recusado'");
+        Executa("CREATE TRIGGER " + tabela + "_RECUSA FOR " + tabela + " BEFORE " + tipo +
+                " AS BEGIN EXCEPTION E_RECUSA; END");
+    }
+};
+
+TEST_F(PedidoCancelamentoTest, CancellingMarksTheOrderItsMovementsAndWhoCancelled) {
+    Guarda(spAguardandoRegistro);
+    Pedido->Observacao = "PRIMEIRA";
+    Pedido->Cancela("DESISTIU");
+    EXPECT_EQ(Pedido->Status, spCancelada);
+    EXPECT_EQ(StatusGuardado(), spCancelada);
+    EXPECT_EQ(Valor("SELECT Observacao FROM TVdaPedido").AsString(), "PRIMEIRA\r\nDESISTIU");
+    EXPECT_EQ(Validos(), 0);
+    EXPECT_EQ(Valor("SELECT Usuario FROM TVdaPedidoCancelado WHERE IdPedido = ?", {Pedido->IdPedido}).AsString(),
+              "IMPORTACAO");
+
+    Pedido->AnulaCancelamento();
+    EXPECT_EQ(Pedido->Status, spPendente);
+    EXPECT_EQ(StatusGuardado(), spPendente);
+    EXPECT_EQ(Validos(), 2);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedidoCancelado"), 0);
+}
+
+TEST_F(PedidoCancelamentoTest, ACancellationTheStateDoesNotAllowWritesNothing) {
+    Guarda(spRegistrada);
+    try {
+        Pedido->Cancela("X");
+        FAIL() << "a registered sale that moves finance";
+    } catch (const DovException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Não foi possível cancelar !!! \r\nPedido..: 0000001\r\nCliente.: 00001 - ANA\r\nValor...: 0,00\r\n"
+                  "O Pedido não está disponível para cancelamento");
+    }
+    EXPECT_EQ(StatusGuardado(), spRegistrada);
+
+    Pedido->Status = spPendente;
+    try {
+        Pedido->AnulaCancelamento();
+        FAIL() << "not cancelled";
+    } catch (const DovException& e) {
+        EXPECT_NE(std::string(e.what()).find("O Pedido não está cancelado"), std::string::npos);
+    }
+    EXPECT_EQ(Pedido->Status, spPendente);
+    EXPECT_EQ(Validos(), 2);
+}
+
+TEST_F(PedidoCancelamentoTest, ASaleWithAValidReturnCannotBeCancelled) {
+    Guarda(spAguardandoRegistro);
+    Executa("INSERT INTO TVdaPedido (Empresa, IdPedido, IdPedidoOrigem, TipoVenda, Status) VALUES (1, 90, ?, 6, 4)",
+            {Pedido->IdPedido});
+    Executa("INSERT INTO TVdaPedido (Empresa, IdPedido, IdPedidoOrigem, TipoVenda, Status) VALUES (1, 91, ?, 6, 2)",
+            {Pedido->IdPedido});
+    try {
+        Pedido->Cancela("X");
+        FAIL();
+    } catch (const DovException& e) {
+        EXPECT_STREQ(e.what(), "O pedido está vinculado a uma devolução N°: 91 !!!");
+    }
+    EXPECT_EQ(Pedido->Status, spAguardandoRegistro);
+    EXPECT_EQ(Validos(), 2);
+}
+
+// Each operation is one unit: when its last write fails, the target and the
+// order are as they were.
+TEST_F(PedidoCancelamentoTest, AFailedCancellationLeavesTheTargetAsItWas) {
+    Guarda(spAguardandoRegistro);
+    Recusa("TVdaPedidoCancelado", "INSERT");
+    EXPECT_THROW(Pedido->Cancela("DESISTIU"), EDatabaseError);
+    EXPECT_EQ(Pedido->Status, spAguardandoRegistro);
+    EXPECT_EQ(Pedido->Observacao, "");
+    EXPECT_EQ(StatusGuardado(), spAguardandoRegistro);
+    EXPECT_TRUE(Nulo("Observacao") || Valor("SELECT Observacao FROM TVdaPedido").AsString().empty());
+    EXPECT_EQ(Validos(), 2);
+    EXPECT_FALSE(Db.Connection().InTransaction());
+}
+
+TEST_F(PedidoCancelamentoTest, AFailedUndoingInTheCallersTransactionLeavesItAsItWas) {
+    Guarda(spAguardandoRegistro);
+    Pedido->Cancela("DESISTIU");
+    Recusa("TVdaPedidoCancelado", "DELETE");
+    Db.Connection().StartTransaction();
+    EXPECT_THROW(Pedido->AnulaCancelamento(), EDatabaseError);
+    EXPECT_TRUE(Db.Connection().InTransaction()) << "the caller's transaction goes on";
+    Db.Connection().Commit();
+    EXPECT_EQ(Pedido->Status, spCancelada);
+    EXPECT_EQ(StatusGuardado(), spCancelada);
+    EXPECT_EQ(Validos(), 0);
+}
+
+TEST_F(PedidoCancelamentoTest, RegisteringWritesTheRegistrationAndRegistersTheItems) {
+    Guarda(spAguardandoRegistro);
+    Pedido->IdRegistro = 31;
+    Pedido->SetStatus(spRegistrada);
+    EXPECT_EQ(StatusGuardado(), spRegistrada);
+    EXPECT_EQ(Conta("SELECT IdRegistro FROM TVdaPedido"), 31);
+}
+
+TEST_F(PedidoCancelamentoTest, CancellingARegistrationIsRefusedOutsideTheRegisteredStatus) {
+    struct Caso {
+        uint8_t Status;
+        const char* Mensagem;
+    } casos[] = {
+        {spPendente, "Pedido pendente, não é possível cancelar o registro. verifique !!!"},
+        {spAguardandoRegistro, "Pedido não registrado, não é possível cancelar o registro. verifique !!!"},
+        {spCancelada, "Este pedido ja está cancelado. verifique !!!"},
+        {spBaixada, "A situação atual do pedido não permite que seja cancelado o registro. verifique !!!"},
+    };
+    Guarda(spPendente);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(int(caso.Status));
+        Pedido->Status = caso.Status;
+        try {
+            Pedido->CancelaRegistro();
+            FAIL();
+        } catch (const DovException& e) {
+            EXPECT_STREQ(e.what(), caso.Mensagem);
+        }
+        EXPECT_EQ(StatusGuardado(), spPendente);
+    }
+}
+
+TEST_F(PedidoCancelamentoTest, CancellingARegistrationUndoesTheFinancialRecordAndOptionallyTheOrder) {
+    Guarda(spAguardandoRegistro);
+    Pedido->IdRegistro = 31;
+    Pedido->SetStatus(spRegistrada);
+    Executa("INSERT INTO TCtaLancamento (Empresa, IdLancamento, IdRegistro, Valor) VALUES (1, 1, 31, 10)");
+    Executa("INSERT INTO TCtaLancamento (Empresa, IdLancamento, IdRegistro, Valor) VALUES (1, 2, 32, 10)");
+
+    Pedido->CancelaRegistro();
+    EXPECT_EQ(Pedido->Status, spAguardandoRegistro);
+    EXPECT_EQ(Pedido->IdRegistro, 0);
+    EXPECT_EQ(StatusGuardado(), spAguardandoRegistro);
+    EXPECT_TRUE(Nulo("IdRegistro"));
+    EXPECT_TRUE(Nulo("RegistroData"));
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TCtaLancamento"), 1) << "only the registration's posting goes";
+
+    GravaParametro(TParametroEnum::VdaCancelaPedidoAutomatico, true);
+    Pedido->IdRegistro = 32;
+    Pedido->SetStatus(spRegistrada);
+    Pedido->CancelaRegistro();
+    EXPECT_EQ(StatusGuardado(), spCancelada);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TCtaLancamento"), 0);
+}
+
+TEST_F(PedidoCancelamentoTest, AFailedCancellationOfARegistrationLeavesTheTargetAsItWas) {
+    Guarda(spAguardandoRegistro);
+    Pedido->IdRegistro = 31;
+    Pedido->SetStatus(spRegistrada);
+    Executa("INSERT INTO TCtaLancamento (Empresa, IdLancamento, IdRegistro, Valor) VALUES (1, 1, 31, 10)");
+    GravaParametro(TParametroEnum::VdaCancelaPedidoAutomatico, true);
+    Recusa("TVdaPedidoCancelado", "INSERT");
+    EXPECT_THROW(Pedido->CancelaRegistro(), EDatabaseError);
+    EXPECT_EQ(Pedido->Status, spRegistrada);
+    EXPECT_EQ(Pedido->IdRegistro, 31);
+    EXPECT_EQ(StatusGuardado(), spRegistrada);
+    EXPECT_EQ(Conta("SELECT IdRegistro FROM TVdaPedido"), 31);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TCtaLancamento"), 1);
+    EXPECT_EQ(Validos(), 2);
+}
+
+// --- client, terms, seller -----------------------------------------------------
+
+namespace {
+
+class PedidoCadastrosTest : public PedidoOperacoesTest {
+protected:
+    // A stored client; its id.
+    int32_t Cliente(const std::string& nome, bool ativo = true, int32_t idCondicao = 0) {
+        auto cliente = TCliente::Create();
+        cliente->Nome = nome;
+        cliente->Ativo = ativo;
+        cliente->CondicaoEspecifica = idCondicao != 0;
+        cliente->IdCondicao = idCondicao;
+        cliente->Save();
+        return cliente->IdCliente;
+    }
+};
+
+}  // namespace
+
+TEST_F(PedidoCadastrosTest, AClientIsTakenWithItsOwnTermsAndAnInactiveOneIsRefused) {
+    Executa("INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo) VALUES (2, 'MENSAL', 'S', 0)");
+    const int32_t ana = Cliente("ANA", true, 2);
+    const int32_t inativo = Cliente("BIA", false);
+    int clientes = 0, condicoes = 0;
+    Pedido->OnClienteAlterado = [&](TPedido&, TCliente& c) {
+        ++clientes;
+        EXPECT_EQ(c.Nome, "ANA");
+    };
+    Pedido->OnCondicaoAlterada = [&](TPedido&) { ++condicoes; };
+
+    Pedido->SetIdCliente(ana);
+    EXPECT_EQ(Pedido->IdCliente, ana);
+    EXPECT_EQ(Pedido->ClienteNome, "ANA");
+    EXPECT_EQ(Pedido->IdCondicao, 2) << "the sale moves finance: the client's terms";
+    EXPECT_EQ(clientes, 1);
+    EXPECT_EQ(condicoes, 1);
+
+    EXPECT_THROW(Pedido->SetIdCliente(inativo), ECadastroInativo);
+    EXPECT_EQ(Pedido->IdCliente, ana);
+    Pedido->SetIdCliente(9999);
+    EXPECT_EQ(Pedido->IdCliente, ana) << "no such client: nothing changes";
+
+    Pedido->IdRegistroPDV = "PDV";
+    Pedido->OnClienteAlterado = nullptr;
+    Pedido->SetIdCliente(inativo);
+    EXPECT_EQ(Pedido->ClienteNome, "BIA") << "an order from a point of sale takes it";
+}
+
+TEST_F(PedidoCadastrosTest, TermsGiveTheirDownPaymentAndARegisteredOrderKeepsItsOwn) {
+    Executa("INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo, Com_Entrada, EntradaMinima) "
+            "VALUES (3, 'ENTRADA', 'S', 0, 'S', 12.5)");
+    Executa("INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo) VALUES (4, 'VELHA', 'N', 0)");
+    Adiciona(1, 80.01);
+    Pedido->CalculaTotais();
+    Pedido->SetIdCondicao(3);
+    EXPECT_EQ(Pedido->IdCondicao, 3);
+    EXPECT_NEAR(Pedido->Entrada, 10.0012, 1e-9) << "12.5% of 80.01 is 10.00125: a half to even";
+    EXPECT_EQ(Pedido->GetValorAParcelar(), C(70.0088));
+
+    try {
+        Pedido->SetIdCondicao(4);
+        FAIL();
+    } catch (const ECadastroInativo& e) {
+        EXPECT_NE(std::string(e.what()).find("Condição de Pagamento \"VELHA\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Pedido->IdCondicao, 3);
+
+    Pedido->Status = spRegistrada;
+    Pedido->SetIdCondicao(1);
+    EXPECT_EQ(Pedido->IdCondicao, 3);
+    Pedido->SetIdCondicao(77);
+    EXPECT_EQ(Pedido->IdCondicao, 3);
+}
+
+TEST_F(PedidoCadastrosTest, ASellerIsTakenByItsIdAndAnInactiveOneIsRefused) {
+    Executa("INSERT INTO TVdaComissionado (Empresa, IdComissionado, Nome) VALUES (1, 7, 'CARLA')");
+    int alterados = 0;
+    Pedido->OnAlterado = [&](TPedido&) { ++alterados; };
+    Pedido->SetIdComissionado(7);
+    EXPECT_EQ(Pedido->IdComissionado, 7);
+    EXPECT_EQ(Pedido->GetComissionado()->Nome, "CARLA");
+    EXPECT_EQ(alterados, 1);
+    Pedido->SetIdComissionado(0);
+    Pedido->SetIdComissionado(99);
+    EXPECT_EQ(Pedido->IdComissionado, 7);
+
+    auto inativo = TComissionado::Create();
+    inativo->IdComissionado = 8;
+    inativo->Nome = "DORA";
+    inativo->Ativo = false;
+    try {
+        Pedido->SetComissionado(*inativo);
+        FAIL();
+    } catch (const ECadastroInativo& e) {
+        EXPECT_NE(std::string(e.what()).find("Comissionado DORA"), std::string::npos);
+    }
+    EXPECT_EQ(Pedido->IdComissionado, 7);
+}
+
+// While the order is being updated, nothing is recalculated or announced;
+// its end does both once.
+TEST_F(PedidoCadastrosTest, AnUpdateRecalculatesAndNotifiesOnceAtItsEnd) {
+    int alterados = 0;
+    Pedido->OnAlterado = [&](TPedido&) { ++alterados; };
+    Pedido->IniciaAtualizacao();
+    Adiciona(1, 10);
+    Adiciona(2, 10);
+    Pedido->CalculaTotais();
+    EXPECT_EQ(Pedido->TotalBruto, 0);
+    EXPECT_EQ(alterados, 0);
+    Pedido->FinalizaAtualizacao();
+    EXPECT_NEAR(Pedido->TotalBruto, 30, 1e-9);
+    EXPECT_GE(alterados, 1);
+
+    Pedido->Limpa();
+    EXPECT_EQ(Pedido->Itens().Count(), 0);
+    EXPECT_EQ(Pedido->TotalBruto, 0);
+    EXPECT_EQ(Pedido->IdPedido, 0);
+    EXPECT_FALSE(Pedido->Carregando());
+}
+
+TEST_F(PedidoCadastrosTest, APreRegistrationOfTheConsumerMakesANewClientNamedAfterTheTelephone) {
+    const int32_t consumidor = Cliente("CONSUMIDOR");
+    Executa("UPDATE TGerPessoa SET PreCadastro = 'S' WHERE IdPessoa = ?", {consumidor});
+    GravaParametro(TParametroEnum::VdaClienteConsumidor, consumidor);
+    auto pedido = Novo();
+    ASSERT_EQ(pedido->IdCliente, consumidor);
+    pedido->IdentBeneficiario.Telefone = "(11) 98888-7777";
+    pedido->Save();
+    EXPECT_NE(pedido->IdCliente, consumidor);
+    const std::string nome = "PRE-CADASTRO - " + FormatPhone("11988887777");
+    EXPECT_EQ(pedido->ClienteNome, nome);
+    EXPECT_EQ(Valor("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {pedido->IdCliente}).AsString(), nome);
+    EXPECT_EQ(Valor("SELECT Nome FROM TGerPessoa WHERE IdPessoa = ?", {consumidor}).AsString(), "CONSUMIDOR");
+    EXPECT_EQ(Conta("SELECT IdCliente FROM TVdaPedido"), pedido->IdCliente);
+}
+
+// A kit becomes its components, each priced for the order and given its
+// share of the kit's discount, cut to cents, the last taking the rest.
+TEST_F(PedidoOperacoesTest, AKitBecomesItsComponentsSharingItsDiscount) {
+    struct Caso {
+        double PrecoA, PrecoB, Kit;
+        double UnitarioA, UnitarioB;
+    } casos[] = {{10.00, 30.00, 36.00, 9.00, 27.00}, {10.00, 20.00, 29.99, 10.00, 19.99}, {3.33, 6.67, 9.00, 3.00, 6.00}};
+    int32_t id = 800;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Kit);
+        const int32_t kit = ++id, a = ++id, b = ++id;
+        for (auto [produto, preco, tipo] : {std::tuple{kit, caso.Kit, 2}, {a, caso.PrecoA, 0}, {b, caso.PrecoB, 0}}) {
+            Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, VarejoPreco, IdSubGrupo, "
+                    "TipoComposicao) VALUES (?, ?, ?, ?, 10, ?)",
+                    {produto, produto, "PRODUTO " + std::to_string(produto), preco, tipo});
+        }
+        for (int32_t componente : {a, b}) {
+            Executa("INSERT INTO TEstProdutoComposicao (IdProdutoPrincipal, IdProduto, Qtde) VALUES (?, ?, 1)",
+                    {kit, componente});
+        }
+        auto pedido = Novo();
+        auto item = TItemPedido::CreateProduto(TProduto::Localiza(kit), 1);
+        item->Valor = caso.Kit;
+        pedido->AdicionaItem(std::move(item));
+        ASSERT_EQ(pedido->Itens().Count(), 2);
+        EXPECT_EQ(pedido->Itens().GetItem(0)->IdProduto, a);
+        EXPECT_NEAR(pedido->Itens().GetItem(0)->Valor, caso.UnitarioA, 1e-9);
+        EXPECT_NEAR(pedido->Itens().GetItem(1)->Valor, caso.UnitarioB, 1e-9);
+        EXPECT_NEAR(pedido->TotalBruto, caso.Kit, 1e-9);
     }
 }
