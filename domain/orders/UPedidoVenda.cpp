@@ -51,7 +51,10 @@ const TRecordSchema<TPedidoVenda>& TPedidoVenda::SchemaVenda() {
     using V = TPedidoVenda;
     static const TRecordSchema<V> schema{
         "TVdaPedido",
-        {Col("Cupom", &V::Cupom),
+        // The header's key, which the header itself reads and writes.
+        {ColFn<V>("Empresa", [](V& v) { return v.Empresa; }, [](V&, const Variant&) {}, uint32_t(Key | ReadOnly)),
+         ColFn<V>("IdPedido", [](V& v) { return v.IdPedido; }, [](V&, const Variant&) {}, uint32_t(Key | ReadOnly)),
+         Col("Cupom", &V::Cupom),
          Col("NumeroCaixa", &V::NumeroCaixa, ReadOnly | Optional),
          Col("NumeroCOO", &V::NumeroCOO, ReadOnly | Optional),
          Col("IdVendedorExterno", &V::IdVendedorExterno),

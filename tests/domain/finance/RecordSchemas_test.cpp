@@ -70,6 +70,7 @@
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/UPedido.h"
+#include "domain/orders/UPedidoVenda.h"
 #include "domain/orders/URecebimentoPedido.h"
 #include "domain/orders/UItemPedidoDefensivo.h"
 #include "domain/purchasing/UMedicamento.h"
@@ -216,6 +217,7 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TComissoesDoItem", &TComissoesDoItem::SchemaLinha()},
         {"TItemPedidoDefensivo", &TItemPedidoDefensivos::SchemaLinha()},
         {"TRecebimentoPedido forma", &TRecebimentoPedido::SchemaForma()},
+        {"TPedidoVenda", &TPedidoVenda::SchemaVenda()},
     };
 }
 
@@ -548,6 +550,12 @@ std::vector<TStartedElsewhere> StartedElsewhere() {
         {"domain/masterdata/UClasseProduto.cpp", "TClasseProduto::AdicionaCampos", {TClasseProduto::Schema().Table}},
         {"domain/masterdata/UMovimentoProduto.cpp", "TMovimentoProduto::GravaLinha", {TMovimentoProduto::Schema().Table}},
         {"domain/orders/UItemPedido.cpp", "TItemPedido::AdicionaCampos", {TItemPedido::Schema().Table}},
+        {"domain/orders/UPedidoCondicional.cpp", "TItemCondicional::AdicionaCamposGravacao",
+         {TItemPedido::Schema().Table}},
+        {"domain/orders/UPedidoCondicional.cpp", "TItemDevCondicional::AdicionaCamposGravacao",
+         {TItemPedido::Schema().Table}},
+        {"domain/orders/UPedidoCondicionalFaturamento.cpp", "TItemFaturar::AdicionaCamposGravacao",
+         {TItemPedido::Schema().Table}},
         {"domain/orders/UPedido.cpp", "TPedido::AdicionaCamposCondicionais", {TPedido::Schema().Table}},
         {"domain/orders/UPedido.cpp", "TPedido::AdicionaCamposMovimentacao", {TPedido::Schema().Table}},
         {"domain/orders/UPedido.cpp", "TPedido::ExcluiDetalhes",
