@@ -517,12 +517,16 @@ void TPedido::GravaPedidosRelacionados() {
     q->ParamByName("IdPedido").SetAsInteger(IdPedido);
     q->ExecSQL();
     q = NewQuery(Connection());
+    // The order's own movements lead, through their index: as an inner join
+    // the engine may walk every movement of the table for each order saved
+    // instead (the time of a save then grows with the table). The left join
+    // keeps that order; a movement without an origin row is no parent.
     q->SQL().SetText(
         "INSERT INTO TVDAPEDIDORELACIONADO (empresa, idpedido_filho, idpedido_pai) "
         "SELECT DISTINCT filho.empresa, filho.idpedido, pai.idpedido AS idpedidopai "
-        "FROM TEstProdutoMovimento filho INNER JOIN TEstProdutoMovimento pai "
+        "FROM TEstProdutoMovimento filho LEFT JOIN TEstProdutoMovimento pai "
         "ON pai.empresa = filho.empresa AND pai.idmovimento = filho.idmovimentoorigem "
-        "WHERE filho.empresa = :Empresa AND filho.idpedido = :IdPedido");
+        "WHERE filho.empresa = :Empresa AND filho.idpedido = :IdPedido AND pai.idmovimento IS NOT NULL");
     q->ParamByName("Empresa").SetAsInteger(empresaAtual());
     q->ParamByName("IdPedido").SetAsInteger(IdPedido);
     q->ExecSQL();
