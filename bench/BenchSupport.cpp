@@ -475,4 +475,32 @@ void ComparaTamanhos(const char* rotulo, const std::string& pasta, const std::ve
     }
 }
 
+int ExecutaComparacao(int argc, char** argv, const char* rotulo, const std::string& pasta, std::vector<int> padrao,
+                      const std::function<TComparacao(const std::string& registro, const std::string& bruto, int n)>& mede,
+                      const std::function<bool(const std::string& opcao)>& outraOpcao) {
+    bool manter = false;
+    bool semServidor = false;
+    std::vector<int> tamanhos;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--manter") {
+            manter = true;
+        } else if (a == "--sem-servidor") {
+            semServidor = true;
+        } else if (!outraOpcao || !outraOpcao(a)) {
+            tamanhos.push_back(std::atoi(a.c_str()));
+        }
+    }
+    if (tamanhos.empty()) {
+        tamanhos = std::move(padrao);
+    }
+    try {
+        ComparaTamanhos(rotulo, pasta, tamanhos, manter, semServidor, mede);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace BenchSupport

@@ -182,4 +182,12 @@ void ComparaTamanhos(const char* rotulo, const std::string& pasta, const std::ve
                      bool semServidor,
                      const std::function<TComparacao(const std::string& registro, const std::string& bruto, int n)>& mede);
 
+// A size benchmark's main: the command line's sizes (padrao when it names
+// none), --manter and --sem-servidor, any other option given to outraOpcao
+// (false: not known, read as a size), then ComparaTamanhos; an exception is
+// written to stderr and ends with 1.
+int ExecutaComparacao(int argc, char** argv, const char* rotulo, const std::string& pasta, std::vector<int> padrao,
+                      const std::function<TComparacao(const std::string& registro, const std::string& bruto, int n)>& mede,
+                      const std::function<bool(const std::string& opcao)>& outraOpcao = {});
+
 }  // namespace BenchSupport

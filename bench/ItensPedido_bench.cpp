@@ -162,33 +162,11 @@ TTempo PeloModelo(const std::string& destino, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool manter = false;
-    bool semServidor = false;
-    std::vector<int> tamanhos;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--manter") {
-            manter = true;
-        } else if (a == "--sem-servidor") {
-            semServidor = true;
-        } else {
-            tamanhos.push_back(std::atoi(a.c_str()));
-        }
-    }
-    if (tamanhos.empty()) {
-        tamanhos = {20000, 40000};
-    }
-    try {
-        ComparaTamanhos("collections", "veredor_bench_itens", tamanhos, manter, semServidor,
-                        [](const std::string& modelo, const std::string& bruto, int n) {
-                            CriaDestinoItens(modelo);
-                            CriaDestinoItens(bruto);
-                            const TTempo r = PeloModelo(modelo, n);
-                            return TComparacao{r.Medida, EscreveBruto(bruto, r.Carga, n)};
-                        });
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return ExecutaComparacao(argc, argv, "collections", "veredor_bench_itens", {20000, 40000},
+                             [](const std::string& modelo, const std::string& bruto, int n) {
+                                 CriaDestinoItens(modelo);
+                                 CriaDestinoItens(bruto);
+                                 const TTempo r = PeloModelo(modelo, n);
+                                 return TComparacao{r.Medida, EscreveBruto(bruto, r.Carga, n)};
+                             });
 }

@@ -122,35 +122,19 @@ TTempo PeloRegistro(const std::string& destino, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool manter = false;
-    bool semServidor = false;
-    std::vector<int> tamanhos;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--sem-servidor") {
-            semServidor = true;
-        } else if (a == "--manter") {
-            manter = true;
-        } else if (a == "--escrita-forcada") {
+    return ExecutaComparacao(
+        argc, argv, "products", "veredor_bench_produto", {50000, 100000},
+        [](const std::string& registro, const std::string& bruto, int n) {
+            CriaDestinoProdutos(registro);
+            CriaDestinoProdutos(bruto);
+            const TTempo r = PeloRegistro(registro, n);
+            return TComparacao{r.Medida, EscreveBruto(bruto, r.Carga, n)};
+        },
+        [](const std::string& opcao) {
+            if (opcao != "--escrita-forcada") {
+                return false;
+            }
             EscritaForcada = true;
-        } else {
-            tamanhos.push_back(std::atoi(a.c_str()));
-        }
-    }
-    if (tamanhos.empty()) {
-        tamanhos = {50000, 100000};
-    }
-    try {
-        ComparaTamanhos("products", "veredor_bench_produto", tamanhos, manter, semServidor,
-                        [](const std::string& registro, const std::string& bruto, int n) {
-                            CriaDestinoProdutos(registro);
-                            CriaDestinoProdutos(bruto);
-                            const TTempo r = PeloRegistro(registro, n);
-                            return TComparacao{r.Medida, EscreveBruto(bruto, r.Carga, n)};
-                        });
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+            return true;
+        });
 }

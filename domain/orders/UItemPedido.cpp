@@ -1209,11 +1209,9 @@ void TItensPedido::descontoSimples(Currency valor) {
             resto -= parte;
         }
     }
-    if (resto <= Currency(0)) {
-        return;
-    }
     // What the maximums leave goes to the items without one that the base
-    // counts.
+    // counts; nothing left (a discount of 0) clears theirs.
+    resto = std::max(resto, Currency(0));
     Currency restanteBase = BaseDesconto() - descontavel;
     for (int i = 0; i < Count(); ++i) {
         TItemPedido& item = *GetItem(i);

@@ -69,6 +69,9 @@
 #include "domain/orders/UConsumidor.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
+#include "domain/orders/UPedido.h"
+#include "domain/orders/UPedidoVenda.h"
+#include "domain/orders/URecebimentoPedido.h"
 #include "domain/orders/UItemPedidoDefensivo.h"
 #include "domain/purchasing/UMedicamento.h"
 #include "domain/purchasing/UOperacaoNotaEntrada.h"
@@ -210,8 +213,11 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TEnderecoEntrega", &TEnderecoEntrega::SchemaGravacao()},
         {"TConsumidor", &TConsumidor::Schema()},
         {"TItemPedido", &TItemPedido::Schema()},
+        {"TPedido", &TPedido::Schema()},
         {"TComissoesDoItem", &TComissoesDoItem::SchemaLinha()},
         {"TItemPedidoDefensivo", &TItemPedidoDefensivos::SchemaLinha()},
+        {"TRecebimentoPedido forma", &TRecebimentoPedido::SchemaForma()},
+        {"TPedidoVenda", &TPedidoVenda::SchemaVenda()},
     };
 }
 
@@ -544,6 +550,19 @@ std::vector<TStartedElsewhere> StartedElsewhere() {
         {"domain/masterdata/UClasseProduto.cpp", "TClasseProduto::AdicionaCampos", {TClasseProduto::Schema().Table}},
         {"domain/masterdata/UMovimentoProduto.cpp", "TMovimentoProduto::GravaLinha", {TMovimentoProduto::Schema().Table}},
         {"domain/orders/UItemPedido.cpp", "TItemPedido::AdicionaCampos", {TItemPedido::Schema().Table}},
+        {"domain/orders/UPedidoCondicional.cpp", "TItemCondicional::AdicionaCamposGravacao",
+         {TItemPedido::Schema().Table}},
+        {"domain/orders/UPedidoCondicional.cpp", "TItemDevCondicional::AdicionaCamposGravacao",
+         {TItemPedido::Schema().Table}},
+        {"domain/orders/UPedidoCondicionalFaturamento.cpp", "TItemFaturar::AdicionaCamposGravacao",
+         {TItemPedido::Schema().Table}},
+        {"domain/orders/UPedido.cpp", "TPedido::AdicionaCamposCondicionais", {TPedido::Schema().Table}},
+        {"domain/orders/UPedido.cpp", "TPedido::AdicionaCamposMovimentacao", {TPedido::Schema().Table}},
+        {"domain/orders/UPedido.cpp", "TPedido::ExcluiDetalhes",
+         {"TVdaComissaoLiberada", "TVdaPedidoComissao", "TEstProdutoMovimentoTributos", "TVdaPedidoForma",
+          "TGerControleFidelidade", "TVdaPedidoLocacaoItem"}},
+        {"domain/orders/UPedido.cpp", "TPedido::ExcluiPedido",
+         {"TEstProdutoMovimento", "TRegRegistro", TPedido::Schema().Table}},
         {"domain/masterdata/USubGrupoProduto.cpp", "TSubGrupoProduto::AdicionaCampos",
          {TSubGrupoProduto::Schema().Table}},
     };

@@ -14,6 +14,7 @@
 #include "foundation/DovFirebird.h"
 #include "foundation/UParametros.h"
 #include "platform/SysUtils.h"
+#include "tests/domain/orders/PedidoTeste.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
@@ -33,51 +34,7 @@ Variant Valor(const std::string& sql, const std::vector<Variant>& valores = {}) 
 
 Currency C(double valor) { return Currency(valor); }
 
-// An order as the items see it: its operation, terms, delivery and client.
-class TPedidoTeste : public IPedidoVenda {
-public:
-    int32_t IdPedido = 0;
-    uint8_t Status = spAguardandoRegistro;
-    std::unique_ptr<TNaturezaOperacao> Operacao = TNaturezaOperacao::Create();
-    std::unique_ptr<TCondicaoPagto> Condicao = TCondicaoPagto::Create();
-    TEntrega Entrega;
-    TCliente* Cliente = nullptr;
-
-    TPedidoTeste() {
-        Condicao->Limpa();
-        Condicao->Tipo = tcMensal;
-        Operacao->TipoOperacao = tvVenda;
-        Operacao->MovimentaEstoque = true;
-    }
-
-    int32_t GetIdPedido() override { return IdPedido; }
-    int32_t GetEmpresa() override { return 1; }
-    uint8_t GetStatus() override { return Status; }
-    int32_t GetIdComissionado() override { return 0; }
-    Currency GetTotalLiquido() override { return {}; }
-    Currency GetValorEntrada() override { return {}; }
-    IDestinatario* GetDestinatario() override { return nullptr; }
-    TCondicaoPagto* GetCondicaoPagto() override { return Condicao.get(); }
-    TNaturezaOperacao* GetNaturezaOperacao() override { return Operacao.get(); }
-    TEntrega* GetEntrega() override { return &Entrega; }
-    bool EhInterestadual() override { return false; }
-    TPedido* GetPedido() override { return nullptr; }
-    double GetTaxaIssRetido() override { return 0; }
-    bool RetemISS() override { return false; }
-    std::string ToString() override { return LegendaPedido(Operacao->TipoOperacao, IdPedido); }
-    int32_t GetIdCliente() override { return 0; }
-    void SetIdCliente(int32_t) override {}
-    void VinculaNotaEletronica(int32_t) override {}
-    TCliente* GetCliente() override { return Cliente; }
-    std::string GetClienteNome() override { return {}; }
-    TRecebimentoPedido* GetRecebimento() override { return nullptr; }
-    bool MovimentaFinanceiro() override { return false; }
-    TIdentificacaoCliente GetIdentificacaoCliente() override { return {}; }
-    TDateTime GetData() override { return {}; }
-    void SetClienteNome(const std::string&) override {}
-    TIdentBeneficiario GetIdentBeneficiario() override { return {}; }
-    void SetIdentBeneficiario(const TIdentBeneficiario&) override {}
-};
+using TestSupport::TPedidoTeste;
 
 // Groups: 10 goods, 20 services, 30 pesticides, 40 resale on behalf of others.
 const char* const Grupos =
