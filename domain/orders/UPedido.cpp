@@ -156,6 +156,13 @@ Currency fixo(double valor) { return Currency(RoundDecimals(valor, 4)); }
 // One millisecond, as a fraction of a day.
 constexpr double UmMilissegundo = 1.0 / 86400000.0;
 
+// How deep the units of the calling thread are nested; one counter for
+// every kind of unit.
+int& nivelDeSavepoint() {
+    static thread_local int nivel = 0;
+    return nivel;
+}
+
 // Runs the writes of one operation as one unit: inside the caller's
 // transaction under a savepoint, else in a transaction of its own. A
 // failure undoes every write of the unit and passes on.
@@ -166,15 +173,25 @@ void emUmaTransacao(TSQLConnection* conexao, F&& escreve) {
         return;
     }
     if (conexao->InTransaction()) {
-        constexpr std::string_view ponto = "PEDIDO_OPERACAO";
-        conexao->StartSavepoint(ponto);
+        // A savepoint of the same name would replace an outer one: each
+        // level of nesting has its own.
+        int& nivel = nivelDeSavepoint();
+        const std::string ponto = "PEDIDO_OPERACAO_" + std::to_string(++nivel);
+        try {
+            conexao->StartSavepoint(ponto);
+        } catch (...) {
+            --nivel;
+            throw;
+        }
         try {
             escreve();
         } catch (...) {
+            --nivel;
             conexao->RollbackToSavepoint(ponto);
             conexao->ReleaseSavepoint(ponto);
             throw;
         }
+        --nivel;
         conexao->ReleaseSavepoint(ponto);
         return;
     }
@@ -390,16 +407,20 @@ bool TPedido::Save() {
     TActiveRecord::Save();
     const int32_t idAnterior = IdPedido;
     try {
-        FItens->PreparaGravacao();
-        ExcluiDetalhes();
-        GravaConsumidor();
-        PreCadastraCliente();
-        GravaCabecalho();
-        GravaFinanceiro();
-        GravaEntrega();
-        FItens->Grava();
-        FItens->ValidaExpedicao();
-        GravaPedidosRelacionados();
+        // The order, its items' stock, its financial record and its
+        // receivables are written as one unit: a failure leaves none of it.
+        emUmaTransacao(Connection(), [this] {
+            FItens->PreparaGravacao();
+            ExcluiDetalhes();
+            GravaConsumidor();
+            PreCadastraCliente();
+            GravaCabecalho();
+            GravaFinanceiro();
+            GravaEntrega();
+            FItens->Grava();
+            FItens->ValidaExpedicao();
+            GravaPedidosRelacionados();
+        });
     } catch (...) {
         IdPedido = idAnterior;
         if (idAnterior == 0) {
@@ -511,9 +532,11 @@ void TPedido::PreCadastraCliente() {
 }
 
 void TPedido::GravaPedidosRelacionados() {
+    // The order's own company: an order of another company than the current
+    // one keeps its relations under its own.
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText("DELETE FROM TVDAPEDIDORELACIONADO WHERE EMPRESA = :Empresa AND IDPEDIDO_FILHO = :IdPedido");
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(Empresa);
     q->ParamByName("IdPedido").SetAsInteger(IdPedido);
     q->ExecSQL();
     q = NewQuery(Connection());
@@ -523,7 +546,7 @@ void TPedido::GravaPedidosRelacionados() {
         "FROM TEstProdutoMovimento filho INNER JOIN TEstProdutoMovimento pai "
         "ON pai.empresa = filho.empresa AND pai.idmovimento = filho.idmovimentoorigem "
         "WHERE filho.empresa = :Empresa AND filho.idpedido = :IdPedido");
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(Empresa);
     q->ParamByName("IdPedido").SetAsInteger(IdPedido);
     q->ExecSQL();
 }
@@ -1088,7 +1111,7 @@ void TPedido::AdicionaItem(std::unique_ptr<TItemPedido> item) {
     if (item->Qtde == 0) {
         throw EValidationError("Produto com quantidade zero !!!. Verifique !!!");
     }
-    if (item->Produto().TemComposicao() && item->Produto().GetComposicao().TipoComposicao == 2) {
+    if (item->Produto().GetComposicao().TipoComposicao == 2) {
         DesmembraKit(std::move(item));
         return;
     }

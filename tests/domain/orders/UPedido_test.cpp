@@ -90,6 +90,21 @@ protected:
 
 }  // namespace
 
+namespace {
+const char* const TabelasDetalhe[] = {"TVdaComissaoLiberada", "TVdaPedidoComissao", "TEstProdutoMovimentoTributos",
+                                      "TVdaPedidoForma"};
+
+void InsereDetalhes(int32_t idPedido) {
+    Executa("INSERT INTO TVdaComissaoLiberada (Empresa, IdPedido) VALUES (1, ?)", {idPedido});
+    Executa("INSERT INTO TVdaPedidoComissao (Empresa, IdPedido, IdComissionado) VALUES (1, ?, 1)", {idPedido});
+    Executa("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdMovimento, IdSequencia, IdPedido, IdNota) "
+            "VALUES (1, ?, 1, ?, 0)",
+            {idPedido, idPedido});
+    Executa("INSERT INTO TVdaPedidoForma (Empresa, IdPedidoForma, IdPedido, TipoForma) VALUES (1, ?, ?, 'DINHEIRO')",
+            {idPedido, idPedido});
+}
+}  // namespace
+
 // --- the header row ----------------------------------------------------------
 
 TEST_F(PedidoTest, ANewOrderDrawsItsIdFromItsCompanysGeneratorAndASecondSaveUpdates) {
@@ -224,20 +239,6 @@ TEST_F(PedidoTest, ConditionalColumnsAreWrittenOnlyWhenTheyCarrySomething) {
 
 // --- detail rows and related orders -------------------------------------------
 
-namespace {
-const char* const TabelasDetalhe[] = {"TVdaComissaoLiberada", "TVdaPedidoComissao", "TEstProdutoMovimentoTributos",
-                                      "TVdaPedidoForma"};
-
-void InsereDetalhes(int32_t idPedido) {
-    Executa("INSERT INTO TVdaComissaoLiberada (Empresa, IdPedido) VALUES (1, ?)", {idPedido});
-    Executa("INSERT INTO TVdaPedidoComissao (Empresa, IdPedido, IdComissionado) VALUES (1, ?, 1)", {idPedido});
-    Executa("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdMovimento, IdSequencia, IdPedido, IdNota) "
-            "VALUES (1, ?, 1, ?, 0)",
-            {idPedido, idPedido});
-    Executa("INSERT INTO TVdaPedidoForma (Empresa, IdPedidoForma, IdPedido, TipoForma) VALUES (1, ?, ?, 'DINHEIRO')",
-            {idPedido, idPedido});
-}
-}  // namespace
 
 TEST_F(PedidoTest, ASaveDeletesTheOrdersDetailRowsButAConsignmentTurnedSaleKeepsThem) {
     struct Caso {
@@ -291,15 +292,44 @@ TEST_F(PedidoTest, TheOrdersItsItemsCameFromBecomeItsParents) {
     EXPECT_EQ(Conta("SELECT SUM(IDPEDIDO_PAI) FROM TVDAPEDIDORELACIONADO"), 101);
 }
 
-TEST_F(PedidoTest, AFailedSaveWithdrawsTheNewIdAndPassesTheErrorOn) {
+// The save is one unit: when its last write fails, the header and the
+// detail rows it cleared are as they were, in the caller's transaction too;
+// a new order gets no row and its id back to 0.
+TEST_F(PedidoTest, AFailedSaveLeavesTheTargetAsItWas) {
     Executa("CREATE EXCEPTION E_RECUSA 'recusado'");
-    Executa("CREATE TRIGGER TVDAPEDIDORELACIONADO_RECUSA FOR TVDAPEDIDORELACIONADO BEFORE DELETE AS "
-            "BEGIN EXCEPTION E_RECUSA; END");
-    Executa("INSERT INTO TVDAPEDIDORELACIONADO (EMPRESA, IDPEDIDO_FILHO, IDPEDIDO_PAI) VALUES (1, 1, 7)");
-    auto pedido = Novo();
-    EXPECT_THROW(pedido->Save(), EDatabaseError);
-    EXPECT_EQ(pedido->IdPedido, 0);
-    EXPECT_EQ(pedido->State, rsInserting);
+    Executa("CREATE TRIGGER TVDAPEDIDORELACIONADO_RECUSA FOR TVDAPEDIDORELACIONADO BEFORE INSERT AS "
+            "BEGIN IF (NEW.IDPEDIDO_PAI = 7) THEN EXCEPTION E_RECUSA; END");
+    auto guardado = Novo();
+    guardado->Observacao = "GUARDADA";
+    guardado->Save();
+    const int32_t id = guardado->IdPedido;
+    Movimento(10, 7);
+    Movimento(11, id, 99, 10);  // an item taken from order 7
+    InsereDetalhes(id);
+    guardado->Observacao = "NOVA";
+    for (bool doChamador : {false, true}) {
+        SCOPED_TRACE(doChamador ? "in the caller's transaction" : "alone");
+        if (doChamador) {
+            Db.Connection().StartTransaction();
+        }
+        EXPECT_THROW(guardado->Save(), EDatabaseError);
+        EXPECT_EQ(Db.Connection().InTransaction(), doChamador);
+        Db.Connection().Commit();
+        EXPECT_EQ(guardado->IdPedido, id);
+        EXPECT_EQ(Valor("SELECT Observacao FROM TVdaPedido WHERE IdPedido = ?", {id}).AsString(), "GUARDADA");
+        for (const char* tabela : TabelasDetalhe) {
+            EXPECT_EQ(Conta(std::string("SELECT COUNT(*) FROM ") + tabela + " WHERE IdPedido = ?", {id}), 1) << tabela;
+        }
+    }
+
+    // A new order whose item came from order 7 too.
+    SetGenerator("TVDAPEDIDO_EMPRESA_1_GEN", 40);
+    Movimento(12, 41, 99, 10);
+    auto novo = Novo();
+    EXPECT_THROW(novo->Save(), EDatabaseError);
+    EXPECT_EQ(novo->IdPedido, 0);
+    EXPECT_EQ(novo->State, rsInserting);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedido"), 1);
 }
 
 // --- registration and status writes ------------------------------------------
@@ -824,6 +854,8 @@ TEST_F(PedidoCancelamentoTest, CancellingARegistrationUndoesTheFinancialRecordAn
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TCtaLancamento"), 0);
 }
 
+// The cancellation the parameter adds is the last write, nested in the
+// cancellation of the registration.
 TEST_F(PedidoCancelamentoTest, AFailedCancellationOfARegistrationLeavesTheTargetAsItWas) {
     Guarda(spAguardandoRegistro);
     Pedido->IdRegistro = 31;
@@ -831,13 +863,20 @@ TEST_F(PedidoCancelamentoTest, AFailedCancellationOfARegistrationLeavesTheTarget
     Executa("INSERT INTO TCtaLancamento (Empresa, IdLancamento, IdRegistro, Valor) VALUES (1, 1, 31, 10)");
     GravaParametro(TParametroEnum::VdaCancelaPedidoAutomatico, true);
     Recusa("TVdaPedidoCancelado", "INSERT");
-    EXPECT_THROW(Pedido->CancelaRegistro(), EDatabaseError);
-    EXPECT_EQ(Pedido->Status, spRegistrada);
-    EXPECT_EQ(Pedido->IdRegistro, 31);
-    EXPECT_EQ(StatusGuardado(), spRegistrada);
-    EXPECT_EQ(Conta("SELECT IdRegistro FROM TVdaPedido"), 31);
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TCtaLancamento"), 1);
-    EXPECT_EQ(Validos(), 2);
+    for (bool doChamador : {false, true}) {
+        SCOPED_TRACE(doChamador ? "in the caller's transaction" : "alone");
+        if (doChamador) {
+            Db.Connection().StartTransaction();
+        }
+        EXPECT_THROW(Pedido->CancelaRegistro(), EDatabaseError);
+        Db.Connection().Commit();
+        EXPECT_EQ(Pedido->Status, spRegistrada);
+        EXPECT_EQ(Pedido->IdRegistro, 31);
+        EXPECT_EQ(StatusGuardado(), spRegistrada);
+        EXPECT_EQ(Conta("SELECT IdRegistro FROM TVdaPedido"), 31);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TCtaLancamento"), 1);
+        EXPECT_EQ(Validos(), 2);
+    }
 }
 
 // --- client, terms, seller -----------------------------------------------------
