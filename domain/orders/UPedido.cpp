@@ -68,20 +68,9 @@ TAliquotaISSQNDoMes& fonteAliquota() {
     return fonte;
 }
 
-// Until the fiscal model is built no order has a note.
-class TSemDocumentos : public IDocumentosDoPedido {
-public:
-    bool PossuiNotaEmitida(TPedido&) override { return false; }
-};
-
 TAtualizaSituacaoCondicional& atualizaCondicional() {
     static TAtualizaSituacaoCondicional atualiza;
     return atualiza;
-}
-
-IDocumentosDoPedido*& documentos() {
-    static IDocumentosDoPedido* atual = nullptr;
-    return atual;
 }
 
 }  // namespace
@@ -98,13 +87,6 @@ void AtualizaSituacaoCondicional(int32_t empresa, int32_t idPedido) {
     if (idPedido > 0 && atualizaCondicional()) {
         atualizaCondicional()(empresa, idPedido);
     }
-}
-
-void SetDocumentosDoPedido(IDocumentosDoPedido* atual) { documentos() = atual; }
-
-IDocumentosDoPedido& DocumentosDoPedido() {
-    static TSemDocumentos nenhum;
-    return documentos() != nullptr ? *documentos() : nenhum;
 }
 
 std::string GeradorPedidos(int32_t empresa) { return "TVDAPEDIDO_EMPRESA_" + std::to_string(empresa) + "_GEN"; }

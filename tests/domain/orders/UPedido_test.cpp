@@ -652,6 +652,18 @@ TEST_F(PedidoOperacoesTest, ClosingSetsTheStatusTheOperationsKindGives) {
     EXPECT_EQ(registrado->Status, spRegistrada);
 }
 
+TEST_F(PedidoOperacoesTest, AnOperationGivesTheOrderItsKind) {
+    int alterados = 0;
+    Pedido->OnAlterado = [&](TPedido&) { ++alterados; };
+    Pedido->SetIdNatureza(9);
+    EXPECT_EQ(Pedido->IdNatureza, 9);
+    EXPECT_EQ(Pedido->TipoVenda, tvRemessa);
+    EXPECT_FALSE(Pedido->MovimentaFinanceiro());
+    EXPECT_EQ(alterados, 1);
+    EXPECT_THROW(Pedido->SetIdNatureza(555), DovException);
+    EXPECT_EQ(Pedido->IdNatureza, 9);
+}
+
 TEST_F(PedidoOperacoesTest, OnlyTheRegistrableKindsMayBeRegisteredAndOpenedOrdersMustBeOpen) {
     std::string mensagem;
     Pedido->TipoVenda = tvVenda;
@@ -731,6 +743,17 @@ TEST_F(PedidoCancelamentoTest, CancellingMarksTheOrderItsMovementsAndWhoCancelle
     EXPECT_EQ(StatusGuardado(), spPendente);
     EXPECT_EQ(Validos(), 2);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedidoCancelado"), 0);
+}
+
+TEST_F(PedidoCancelamentoTest, CancellingAnOrderMadeFromAConsignmentRecomputesTheConsignment) {
+    std::vector<std::pair<int32_t, int32_t>> recalculados;
+    UPedido::SetAtualizaSituacaoCondicional(
+        [&](int32_t empresa, int32_t idPedido) { recalculados.emplace_back(empresa, idPedido); });
+    Pedido->IdPedidoOrigem = 5;
+    Guarda(spAguardandoRegistro);
+    Pedido->Cancela("X");
+    UPedido::SetAtualizaSituacaoCondicional(nullptr);
+    EXPECT_EQ(recalculados, (std::vector<std::pair<int32_t, int32_t>>{{1, 5}}));
 }
 
 TEST_F(PedidoCancelamentoTest, ACancellationTheStateDoesNotAllowWritesNothing) {
