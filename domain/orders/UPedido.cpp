@@ -556,12 +556,14 @@ void TPedido::GravaRegistro() {
 
 void TPedido::GravaStatus(uint8_t status) {
     if (status == spRegistrada) {
-        const TDateTime agora = ServerNow();
-        atualizaPedido({{"Status", Variant(int(status))},
-                        {"IdRegistro", Variant(IdRegistro)},
-                        {"RegistroData", Variant(DateOf(agora))},
-                        {"RegistroHora", Variant(TimeOf(agora))},
-                        {"EstatProcessada", Variant(std::string("N"))}});
+        const uint8_t anterior = Status;
+        Status = status;
+        try {
+            GravaRegistro();
+        } catch (...) {
+            Status = anterior;
+            throw;
+        }
     } else {
         atualizaPedido({{"Status", Variant(int(status))},
                         {"IdRegistro", Variant::Null()},
