@@ -7,6 +7,7 @@
 #include "domain/masterdata/UProduto.h"
 #include "domain/orders/UComissionado.h"
 #include "domain/orders/UCondicaoPagto.h"
+#include "domain/orders/UConsumidor.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "foundation/DovFirebird.h"
@@ -1070,4 +1071,24 @@ TEST_F(PedidoOperacoesTest, AKitBecomesItsComponentsSharingItsDiscount) {
         EXPECT_NEAR(pedido->Itens().GetItem(1)->Valor, caso.UnitarioB, 1e-9);
         EXPECT_NEAR(pedido->TotalBruto, caso.Kit, 1e-9);
     }
+}
+
+TEST_F(PedidoCadastrosTest, AClientsSaleDiscountGoesToTheItemsAndTheConsumerIsSavedWithTheOrder) {
+    auto cliente = TCliente::Create();
+    cliente->Nome = "DESCONTO";
+    cliente->DescontoNaVenda = true;
+    cliente->DescontoAplicar = 10;
+    cliente->Save();
+    Adiciona(1, 33.33);
+    Pedido->SetIdCliente(cliente->IdCliente);
+    EXPECT_EQ(Descontos(), (std::vector<Currency>{C(3.33)}));
+    EXPECT_EQ(Pedido->GetTotalLiquido(), C(30.00));
+
+    auto venda = Novo();
+    ASSERT_TRUE(venda->ClienteConsumidor());
+    venda->GetConsumidor().Nome = "JOSE";
+    venda->GetConsumidor().CnpjCpf = "12345678909";
+    venda->Save();
+    EXPECT_GT(venda->IdConsumidor, 0);
+    EXPECT_EQ(Conta("SELECT IdConsumidor FROM TVdaPedido WHERE IdPedido = ?", {venda->IdPedido}), venda->IdConsumidor);
 }
