@@ -68,20 +68,9 @@ TAliquotaISSQNDoMes& fonteAliquota() {
     return fonte;
 }
 
-// Until the fiscal model is built no order has a note.
-class TSemDocumentos : public IDocumentosDoPedido {
-public:
-    bool PossuiNotaEmitida(TPedido&) override { return false; }
-};
-
 TAtualizaSituacaoCondicional& atualizaCondicional() {
     static TAtualizaSituacaoCondicional atualiza;
     return atualiza;
-}
-
-IDocumentosDoPedido*& documentos() {
-    static IDocumentosDoPedido* atual = nullptr;
-    return atual;
 }
 
 }  // namespace
@@ -98,13 +87,6 @@ void AtualizaSituacaoCondicional(int32_t empresa, int32_t idPedido) {
     if (idPedido > 0 && atualizaCondicional()) {
         atualizaCondicional()(empresa, idPedido);
     }
-}
-
-void SetDocumentosDoPedido(IDocumentosDoPedido* atual) { documentos() = atual; }
-
-IDocumentosDoPedido& DocumentosDoPedido() {
-    static TSemDocumentos nenhum;
-    return documentos() != nullptr ? *documentos() : nenhum;
 }
 
 std::string GeradorPedidos(int32_t empresa) { return "TVDAPEDIDO_EMPRESA_" + std::to_string(empresa) + "_GEN"; }
@@ -156,6 +138,13 @@ Currency fixo(double valor) { return Currency(RoundDecimals(valor, 4)); }
 // One millisecond, as a fraction of a day.
 constexpr double UmMilissegundo = 1.0 / 86400000.0;
 
+// How deep the units of the calling thread are nested; one counter for
+// every kind of unit.
+int& nivelDeSavepoint() {
+    static thread_local int nivel = 0;
+    return nivel;
+}
+
 // Runs the writes of one operation as one unit: inside the caller's
 // transaction under a savepoint, else in a transaction of its own. A
 // failure undoes every write of the unit and passes on.
@@ -166,15 +155,25 @@ void emUmaTransacao(TSQLConnection* conexao, F&& escreve) {
         return;
     }
     if (conexao->InTransaction()) {
-        constexpr std::string_view ponto = "PEDIDO_OPERACAO";
-        conexao->StartSavepoint(ponto);
+        // A savepoint of the same name would replace an outer one: each
+        // level of nesting has its own.
+        int& nivel = nivelDeSavepoint();
+        const std::string ponto = "PEDIDO_OPERACAO_" + std::to_string(++nivel);
+        try {
+            conexao->StartSavepoint(ponto);
+        } catch (...) {
+            --nivel;
+            throw;
+        }
         try {
             escreve();
         } catch (...) {
+            --nivel;
             conexao->RollbackToSavepoint(ponto);
             conexao->ReleaseSavepoint(ponto);
             throw;
         }
+        --nivel;
         conexao->ReleaseSavepoint(ponto);
         return;
     }
@@ -390,16 +389,20 @@ bool TPedido::Save() {
     TActiveRecord::Save();
     const int32_t idAnterior = IdPedido;
     try {
-        FItens->PreparaGravacao();
-        ExcluiDetalhes();
-        GravaConsumidor();
-        PreCadastraCliente();
-        GravaCabecalho();
-        GravaFinanceiro();
-        GravaEntrega();
-        FItens->Grava();
-        FItens->ValidaExpedicao();
-        GravaPedidosRelacionados();
+        // The order, its items' stock, its financial record and its
+        // receivables are written as one unit: a failure leaves none of it.
+        emUmaTransacao(Connection(), [this] {
+            FItens->PreparaGravacao();
+            ExcluiDetalhes();
+            GravaConsumidor();
+            PreCadastraCliente();
+            GravaCabecalho();
+            GravaFinanceiro();
+            GravaEntrega();
+            FItens->Grava();
+            FItens->ValidaExpedicao();
+            GravaPedidosRelacionados();
+        });
     } catch (...) {
         IdPedido = idAnterior;
         if (idAnterior == 0) {
@@ -511,9 +514,11 @@ void TPedido::PreCadastraCliente() {
 }
 
 void TPedido::GravaPedidosRelacionados() {
+    // The order's own company: an order of another company than the current
+    // one keeps its relations under its own.
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText("DELETE FROM TVDAPEDIDORELACIONADO WHERE EMPRESA = :Empresa AND IDPEDIDO_FILHO = :IdPedido");
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(Empresa);
     q->ParamByName("IdPedido").SetAsInteger(IdPedido);
     q->ExecSQL();
     q = NewQuery(Connection());
@@ -527,7 +532,7 @@ void TPedido::GravaPedidosRelacionados() {
         "FROM TEstProdutoMovimento filho LEFT JOIN TEstProdutoMovimento pai "
         "ON pai.empresa = filho.empresa AND pai.idmovimento = filho.idmovimentoorigem "
         "WHERE filho.empresa = :Empresa AND filho.idpedido = :IdPedido AND pai.idmovimento IS NOT NULL");
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(Empresa);
     q->ParamByName("IdPedido").SetAsInteger(IdPedido);
     q->ExecSQL();
 }
@@ -555,12 +560,14 @@ void TPedido::GravaRegistro() {
 
 void TPedido::GravaStatus(uint8_t status) {
     if (status == spRegistrada) {
-        const TDateTime agora = ServerNow();
-        atualizaPedido({{"Status", Variant(int(status))},
-                        {"IdRegistro", Variant(IdRegistro)},
-                        {"RegistroData", Variant(DateOf(agora))},
-                        {"RegistroHora", Variant(TimeOf(agora))},
-                        {"EstatProcessada", Variant(std::string("N"))}});
+        const uint8_t anterior = Status;
+        Status = status;
+        try {
+            GravaRegistro();
+        } catch (...) {
+            Status = anterior;
+            throw;
+        }
     } else {
         atualizaPedido({{"Status", Variant(int(status))},
                         {"IdRegistro", Variant::Null()},
@@ -1092,7 +1099,7 @@ void TPedido::AdicionaItem(std::unique_ptr<TItemPedido> item) {
     if (item->Qtde == 0) {
         throw EValidationError("Produto com quantidade zero !!!. Verifique !!!");
     }
-    if (item->Produto().TemComposicao() && item->Produto().GetComposicao().TipoComposicao == 2) {
+    if (item->Produto().GetComposicao().TipoComposicao == 2) {
         DesmembraKit(std::move(item));
         return;
     }

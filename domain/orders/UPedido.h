@@ -57,17 +57,6 @@ using TAtualizaSituacaoCondicional = std::function<void(int32_t empresa, int32_t
 void SetAtualizaSituacaoCondicional(TAtualizaSituacaoCondicional atualiza);
 void AtualizaSituacaoCondicional(int32_t empresa, int32_t idPedido);
 
-// The fiscal documents an order may have issued. The fiscal model answers
-// it once it is built; until then no order has a note.
-class IDocumentosDoPedido {
-public:
-    virtual ~IDocumentosDoPedido() = default;
-    // The order has an issued (not cancelled or voided) fiscal document.
-    virtual bool PossuiNotaEmitida(TPedido& pedido) = 0;
-};
-void SetDocumentosDoPedido(IDocumentosDoPedido* documentos);
-IDocumentosDoPedido& DocumentosDoPedido();
-
 // Frees an object the order owns: the owned classes stay out of this
 // header.
 struct TLibera {

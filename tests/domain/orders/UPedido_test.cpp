@@ -7,6 +7,7 @@
 #include "domain/masterdata/UProduto.h"
 #include "domain/orders/UComissionado.h"
 #include "domain/orders/UCondicaoPagto.h"
+#include "domain/orders/UConsumidor.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "foundation/DovFirebird.h"
@@ -88,6 +89,21 @@ protected:
     TestSupport::StartupServices Servicos;
 };
 
+}  // namespace
+
+namespace {
+const char* const TabelasDetalhe[] = {"TVdaComissaoLiberada", "TVdaPedidoComissao", "TEstProdutoMovimentoTributos",
+                                      "TVdaPedidoForma"};
+
+void InsereDetalhes(int32_t idPedido) {
+    Executa("INSERT INTO TVdaComissaoLiberada (Empresa, IdPedido) VALUES (1, ?)", {idPedido});
+    Executa("INSERT INTO TVdaPedidoComissao (Empresa, IdPedido, IdComissionado) VALUES (1, ?, 1)", {idPedido});
+    Executa("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdMovimento, IdSequencia, IdPedido, IdNota) "
+            "VALUES (1, ?, 1, ?, 0)",
+            {idPedido, idPedido});
+    Executa("INSERT INTO TVdaPedidoForma (Empresa, IdPedidoForma, IdPedido, TipoForma) VALUES (1, ?, ?, 'DINHEIRO')",
+            {idPedido, idPedido});
+}
 }  // namespace
 
 // --- the header row ----------------------------------------------------------
@@ -224,20 +240,6 @@ TEST_F(PedidoTest, ConditionalColumnsAreWrittenOnlyWhenTheyCarrySomething) {
 
 // --- detail rows and related orders -------------------------------------------
 
-namespace {
-const char* const TabelasDetalhe[] = {"TVdaComissaoLiberada", "TVdaPedidoComissao", "TEstProdutoMovimentoTributos",
-                                      "TVdaPedidoForma"};
-
-void InsereDetalhes(int32_t idPedido) {
-    Executa("INSERT INTO TVdaComissaoLiberada (Empresa, IdPedido) VALUES (1, ?)", {idPedido});
-    Executa("INSERT INTO TVdaPedidoComissao (Empresa, IdPedido, IdComissionado) VALUES (1, ?, 1)", {idPedido});
-    Executa("INSERT INTO TEstProdutoMovimentoTributos (Empresa, IdMovimento, IdSequencia, IdPedido, IdNota) "
-            "VALUES (1, ?, 1, ?, 0)",
-            {idPedido, idPedido});
-    Executa("INSERT INTO TVdaPedidoForma (Empresa, IdPedidoForma, IdPedido, TipoForma) VALUES (1, ?, ?, 'DINHEIRO')",
-            {idPedido, idPedido});
-}
-}  // namespace
 
 TEST_F(PedidoTest, ASaveDeletesTheOrdersDetailRowsButAConsignmentTurnedSaleKeepsThem) {
     struct Caso {
@@ -291,15 +293,44 @@ TEST_F(PedidoTest, TheOrdersItsItemsCameFromBecomeItsParents) {
     EXPECT_EQ(Conta("SELECT SUM(IDPEDIDO_PAI) FROM TVDAPEDIDORELACIONADO"), 101);
 }
 
-TEST_F(PedidoTest, AFailedSaveWithdrawsTheNewIdAndPassesTheErrorOn) {
+// The save is one unit: when its last write fails, the header and the
+// detail rows it cleared are as they were, in the caller's transaction too;
+// a new order gets no row and its id back to 0.
+TEST_F(PedidoTest, AFailedSaveLeavesTheTargetAsItWas) {
     Executa("CREATE EXCEPTION E_RECUSA 'recusado'");
-    Executa("CREATE TRIGGER TVDAPEDIDORELACIONADO_RECUSA FOR TVDAPEDIDORELACIONADO BEFORE DELETE AS "
-            "BEGIN EXCEPTION E_RECUSA; END");
-    Executa("INSERT INTO TVDAPEDIDORELACIONADO (EMPRESA, IDPEDIDO_FILHO, IDPEDIDO_PAI) VALUES (1, 1, 7)");
-    auto pedido = Novo();
-    EXPECT_THROW(pedido->Save(), EDatabaseError);
-    EXPECT_EQ(pedido->IdPedido, 0);
-    EXPECT_EQ(pedido->State, rsInserting);
+    Executa("CREATE TRIGGER TVDAPEDIDORELACIONADO_RECUSA FOR TVDAPEDIDORELACIONADO BEFORE INSERT AS "
+            "BEGIN IF (NEW.IDPEDIDO_PAI = 7) THEN EXCEPTION E_RECUSA; END");
+    auto guardado = Novo();
+    guardado->Observacao = "GUARDADA";
+    guardado->Save();
+    const int32_t id = guardado->IdPedido;
+    Movimento(10, 7);
+    Movimento(11, id, 99, 10);  // an item taken from order 7
+    InsereDetalhes(id);
+    guardado->Observacao = "NOVA";
+    for (bool doChamador : {false, true}) {
+        SCOPED_TRACE(doChamador ? "in the caller's transaction" : "alone");
+        if (doChamador) {
+            Db.Connection().StartTransaction();
+        }
+        EXPECT_THROW(guardado->Save(), EDatabaseError);
+        EXPECT_EQ(Db.Connection().InTransaction(), doChamador);
+        Db.Connection().Commit();
+        EXPECT_EQ(guardado->IdPedido, id);
+        EXPECT_EQ(Valor("SELECT Observacao FROM TVdaPedido WHERE IdPedido = ?", {id}).AsString(), "GUARDADA");
+        for (const char* tabela : TabelasDetalhe) {
+            EXPECT_EQ(Conta(std::string("SELECT COUNT(*) FROM ") + tabela + " WHERE IdPedido = ?", {id}), 1) << tabela;
+        }
+    }
+
+    // A new order whose item came from order 7 too.
+    SetGenerator("TVDAPEDIDO_EMPRESA_1_GEN", 40);
+    Movimento(12, 41, 99, 10);
+    auto novo = Novo();
+    EXPECT_THROW(novo->Save(), EDatabaseError);
+    EXPECT_EQ(novo->IdPedido, 0);
+    EXPECT_EQ(novo->State, rsInserting);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedido"), 1);
 }
 
 // --- registration and status writes ------------------------------------------
@@ -622,6 +653,18 @@ TEST_F(PedidoOperacoesTest, ClosingSetsTheStatusTheOperationsKindGives) {
     EXPECT_EQ(registrado->Status, spRegistrada);
 }
 
+TEST_F(PedidoOperacoesTest, AnOperationGivesTheOrderItsKind) {
+    int alterados = 0;
+    Pedido->OnAlterado = [&](TPedido&) { ++alterados; };
+    Pedido->SetIdNatureza(9);
+    EXPECT_EQ(Pedido->IdNatureza, 9);
+    EXPECT_EQ(Pedido->TipoVenda, tvRemessa);
+    EXPECT_FALSE(Pedido->MovimentaFinanceiro());
+    EXPECT_EQ(alterados, 1);
+    EXPECT_THROW(Pedido->SetIdNatureza(555), DovException);
+    EXPECT_EQ(Pedido->IdNatureza, 9);
+}
+
 TEST_F(PedidoOperacoesTest, OnlyTheRegistrableKindsMayBeRegisteredAndOpenedOrdersMustBeOpen) {
     std::string mensagem;
     Pedido->TipoVenda = tvVenda;
@@ -701,6 +744,17 @@ TEST_F(PedidoCancelamentoTest, CancellingMarksTheOrderItsMovementsAndWhoCancelle
     EXPECT_EQ(StatusGuardado(), spPendente);
     EXPECT_EQ(Validos(), 2);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedidoCancelado"), 0);
+}
+
+TEST_F(PedidoCancelamentoTest, CancellingAnOrderMadeFromAConsignmentRecomputesTheConsignment) {
+    std::vector<std::pair<int32_t, int32_t>> recalculados;
+    UPedido::SetAtualizaSituacaoCondicional(
+        [&](int32_t empresa, int32_t idPedido) { recalculados.emplace_back(empresa, idPedido); });
+    Pedido->IdPedidoOrigem = 5;
+    Guarda(spAguardandoRegistro);
+    Pedido->Cancela("X");
+    UPedido::SetAtualizaSituacaoCondicional(nullptr);
+    EXPECT_EQ(recalculados, (std::vector<std::pair<int32_t, int32_t>>{{1, 5}}));
 }
 
 TEST_F(PedidoCancelamentoTest, ACancellationTheStateDoesNotAllowWritesNothing) {
@@ -824,6 +878,8 @@ TEST_F(PedidoCancelamentoTest, CancellingARegistrationUndoesTheFinancialRecordAn
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TCtaLancamento"), 0);
 }
 
+// The cancellation the parameter adds is the last write, nested in the
+// cancellation of the registration.
 TEST_F(PedidoCancelamentoTest, AFailedCancellationOfARegistrationLeavesTheTargetAsItWas) {
     Guarda(spAguardandoRegistro);
     Pedido->IdRegistro = 31;
@@ -831,13 +887,20 @@ TEST_F(PedidoCancelamentoTest, AFailedCancellationOfARegistrationLeavesTheTarget
     Executa("INSERT INTO TCtaLancamento (Empresa, IdLancamento, IdRegistro, Valor) VALUES (1, 1, 31, 10)");
     GravaParametro(TParametroEnum::VdaCancelaPedidoAutomatico, true);
     Recusa("TVdaPedidoCancelado", "INSERT");
-    EXPECT_THROW(Pedido->CancelaRegistro(), EDatabaseError);
-    EXPECT_EQ(Pedido->Status, spRegistrada);
-    EXPECT_EQ(Pedido->IdRegistro, 31);
-    EXPECT_EQ(StatusGuardado(), spRegistrada);
-    EXPECT_EQ(Conta("SELECT IdRegistro FROM TVdaPedido"), 31);
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TCtaLancamento"), 1);
-    EXPECT_EQ(Validos(), 2);
+    for (bool doChamador : {false, true}) {
+        SCOPED_TRACE(doChamador ? "in the caller's transaction" : "alone");
+        if (doChamador) {
+            Db.Connection().StartTransaction();
+        }
+        EXPECT_THROW(Pedido->CancelaRegistro(), EDatabaseError);
+        Db.Connection().Commit();
+        EXPECT_EQ(Pedido->Status, spRegistrada);
+        EXPECT_EQ(Pedido->IdRegistro, 31);
+        EXPECT_EQ(StatusGuardado(), spRegistrada);
+        EXPECT_EQ(Conta("SELECT IdRegistro FROM TVdaPedido"), 31);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TCtaLancamento"), 1);
+        EXPECT_EQ(Validos(), 2);
+    }
 }
 
 // --- client, terms, seller -----------------------------------------------------
@@ -1008,4 +1071,24 @@ TEST_F(PedidoOperacoesTest, AKitBecomesItsComponentsSharingItsDiscount) {
         EXPECT_NEAR(pedido->Itens().GetItem(1)->Valor, caso.UnitarioB, 1e-9);
         EXPECT_NEAR(pedido->TotalBruto, caso.Kit, 1e-9);
     }
+}
+
+TEST_F(PedidoCadastrosTest, AClientsSaleDiscountGoesToTheItemsAndTheConsumerIsSavedWithTheOrder) {
+    auto cliente = TCliente::Create();
+    cliente->Nome = "DESCONTO";
+    cliente->DescontoNaVenda = true;
+    cliente->DescontoAplicar = 10;
+    cliente->Save();
+    Adiciona(1, 33.33);
+    Pedido->SetIdCliente(cliente->IdCliente);
+    EXPECT_EQ(Descontos(), (std::vector<Currency>{C(3.33)}));
+    EXPECT_EQ(Pedido->GetTotalLiquido(), C(30.00));
+
+    auto venda = Novo();
+    ASSERT_TRUE(venda->ClienteConsumidor());
+    venda->GetConsumidor().Nome = "JOSE";
+    venda->GetConsumidor().CnpjCpf = "12345678909";
+    venda->Save();
+    EXPECT_GT(venda->IdConsumidor, 0);
+    EXPECT_EQ(Conta("SELECT IdConsumidor FROM TVdaPedido WHERE IdPedido = ?", {venda->IdPedido}), venda->IdConsumidor);
 }
