@@ -128,6 +128,12 @@ TEST_F(PedidoOperacoesTest, AnOperationWithAnotherPriceRulePricesEveryItemAgain)
     EXPECT_EQ(Pedido->GetTotalLiquido(), C(20.50));
     EXPECT_EQ(Pedido->GetFinanceiro()->Valor, C(20.50));
     EXPECT_EQ(alterados, 2);
+
+    Pedido->Status = spRegistrada;
+    EXPECT_THROW(Pedido->SetNaturezaOperacao(*mesmaRegra), EOperacaoInvalida);
+    EXPECT_EQ(Pedido->IdNatureza, 1) << "a registered order keeps its operation";
+    EXPECT_EQ(Pedido->GetNaturezaOperacao()->PrecoUtilizado, 7);
+    EXPECT_NEAR(Preco(0), 8.00005, 1e-9);
 }
 
 // --- the financial object --------------------------------------------------------
@@ -193,6 +199,7 @@ struct CasoCusto {
     const char* Nome;
     std::vector<ItemCusto> Itens;
     Totais Esperado;
+    double Frete = 0;
 };
 
 }  // namespace
@@ -225,6 +232,14 @@ TEST_F(PedidoOperacoesTest, TheCostAndMarginTotalsAndTheirPercents) {
         {"no margin, no load",
          {{1, 20, C(0), 0, {}}},
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0}},
+        {"a full discount leaves no net total to divide by",
+         {{1, 10, C(10), 0, {0, 0, 0, 0, 0, 0, 1, 2, 0}}},
+         {0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 100, 0}},
+        {"the freight counts in no percent",
+         // 5 / 20 = 25 %, 2 / 20 = 10 %; 5 % of 20 = 1 of 20 = 5 %.
+         {{1, 20, C(0), 5, {0, 0, 0, 0, 0, 0, 2, 5, 0}}},
+         {0, 0, 0, 0, 0, 0, 2, 5, 0, 1, 10, 25, 75, 5},
+         7.5},
         {"no items", {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const CasoCusto& caso : casos) {
@@ -260,6 +275,7 @@ TEST_F(PedidoOperacoesTest, TheCostAndMarginTotalsAndTheirPercents) {
             item.MargemContribuicao = u.Margem;
             item.PontoEquilibrio = u.PrecoCusto;
         }
+        Pedido->Frete = caso.Frete;
         Pedido->CalculaTotais();
 
         const Totais& e = caso.Esperado;
