@@ -338,3 +338,36 @@ TEST_F(PedidoOperacoesTest, TheTaxesAddToTheAmountDueAndTheWithheldIssComesOff) 
         EXPECT_EQ(Pedido->GetFinanceiro()->Valor, caso.APagar) << "the receipt follows the amount due";
     }
 }
+
+// Closing a sale and saving it stores the totals the items gave, the
+// withheld ISS and its rate with them; the receipt keeps the amount due.
+TEST_F(PedidoOperacoesTest, AClosedAndSavedSaleStoresItsTotals) {
+    Pedido->Retem = true;
+    Pedido->TaxaIssRetido = 5;
+    TItemPedido& produto = Adiciona(1, 100);
+    produto.GetTributacao().GetImposto().IPI.vIPI = C(5.12345);
+    Adiciona(1, 33.35, 0, 20);
+    Pedido->Frete = 0.12501;
+    Pedido->PreparaFechamento();
+    Pedido->Finaliza();
+    Pedido->AtualizaFinanceiro();
+    ASSERT_EQ(Pedido->Status, spAguardandoRegistro);
+    Pedido->Save();
+
+    const std::vector<Variant> chave{Pedido->IdPedido};
+    auto coluna = [&](const std::string& nome) {
+        return SelectValueParams("SELECT " + nome + " FROM TVdaPedido WHERE Empresa = 1 AND IdPedido = ?", chave)
+            .AsDouble();
+    };
+    EXPECT_NEAR(coluna("TotalBruto"), 133.475, 1e-9) << "the freight to four decimals: 0.1250";
+    EXPECT_NEAR(coluna("TotalLiquido"), 133.475, 1e-9);
+    EXPECT_NEAR(coluna("TotalTributos"), 5.1234, 1e-9);
+    EXPECT_NEAR(coluna("TotalIssRetido"), 1.67, 1e-9);
+    EXPECT_NEAR(coluna("TaxaIssRetido"), 5, 1e-9);
+    EXPECT_EQ(SelectValueParams("SELECT Status FROM TVdaPedido WHERE IdPedido = ?", chave).AsInteger(),
+              spAguardandoRegistro);
+    // 133.47501 by ABNT 133.48, + 5.1234 - 1.67.
+    EXPECT_EQ(Pedido->GetTotalAPagar(), C(136.9334));
+    EXPECT_EQ(Pedido->GetFinanceiro()->Valor, C(136.9334));
+    EXPECT_EQ(Pedido->GetFinanceiro()->ValorSemFinanceiro, C(0)) << "the sale moves finance";
+}
