@@ -1385,6 +1385,9 @@ void TPedido::SetNaturezaOperacao(const TNaturezaOperacao& operacao) {
     } else {
         FItens->ForcaRepreco(true);
         FItens->AtualizaPrecos();
+        // The new prices reach the order by no notification of their own:
+        // without this the totals and the receipt keep the old prices.
+        CalculaTotais();
     }
     Alterado();
 }
