@@ -565,6 +565,9 @@ std::vector<TStartedElsewhere> StartedElsewhere() {
          {"TEstProdutoMovimento", "TRegRegistro", TPedido::Schema().Table}},
         {"domain/masterdata/USubGrupoProduto.cpp", "TSubGrupoProduto::AdicionaCampos",
          {TSubGrupoProduto::Schema().Table}},
+        // Both header writes of a purchase invoice (the whole header, and its
+        // totals alone as items are added) take the DIFAL and FCP totals.
+        {"converter/engine/UNotaFiscalEntradaVorn.cpp", "adicionaTotaisDIFALFCP", {"TNFNNota"}},
     };
 }
 
