@@ -16,6 +16,7 @@
 #include "domain/finance/ULancamentoCentroCusto.h"
 #include "domain/finance/UPatrimonio.h"
 #include "domain/finance/ULocacaoPrecos.h"
+#include "domain/orders/ULocacao.h"
 #include "domain/finance/UVeiculo.h"
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URemessaBancaria.h"
@@ -187,6 +188,8 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TLancamentoCentroCusto", &TLancamentoCentroCusto::Schema()},
         {"TPatrimonio", &TPatrimonio::Schema()},
         {"TPrecoLocacao", &TPrecoLocacao::Schema()},
+        {"TLocacao", &TLocacao::Schema()},
+        {"TItemLocacao", &TItemLocacao::Schema()},
         {"TVeiculo", &UVeiculo::TVeiculo::Schema()},
         {"TVeiculoCompra", &TVeiculoCompra::Schema()},
         {"TVeiculoVenda", &TVeiculoVenda::Schema()},
