@@ -41,10 +41,11 @@ public:
     }
 };
 
-class TVeiculoCompra : public TDadoDoVeiculo<TVeiculoCompra> {
-    DOV_ACTIVE_RECORD(TVeiculoCompra, TDadoDoVeiculo<TVeiculoCompra>)
+// The fields the purchase and the sale share; T is the record (its other
+// party's id is its own field).
+template <class T>
+class TTransacaoVeiculo : public TDadoDoVeiculo<T> {
 public:
-    int IdFornecedor = 0;
     int IdPatrimonio = 0;
     int Odometro = 0;
     uint8_t Tipo_pgto = 0;
@@ -53,6 +54,32 @@ public:
     TDateTime Garantia;
     std::string Observacao;
     TDateTime Data;
+
+protected:
+    // The table's columns, with the other party's id in column parte.
+    static TRecordSchema<T> SchemaDaTransacao(const char* tabela, const char* coluna, int T::*parte) {
+        using B = TTransacaoVeiculo<T>;
+        return TRecordSchema<T>{
+            tabela,
+            {
+                Col<T, int>("IdPatrimonio", static_cast<int T::*>(&B::IdPatrimonio), Key),
+                Col<T, int>(coluna, parte),
+                Col<T, int>("Odometro", static_cast<int T::*>(&B::Odometro)),
+                Col<T, uint8_t>("Tipo_pgto", static_cast<uint8_t T::*>(&B::Tipo_pgto)),
+                Col<T, bool>("Zero_km", static_cast<bool T::*>(&B::Zero_km)),
+                Col("Valor", static_cast<double T::*>(&B::Valor), Same, UVeiculo::ComoMoeda),
+                Col<T, TDateTime>("Garantia", static_cast<TDateTime T::*>(&B::Garantia)),
+                Col<T, std::string>("Observacao", static_cast<std::string T::*>(&B::Observacao)),
+                Col<T, TDateTime>("Data", static_cast<TDateTime T::*>(&B::Data)),
+            },
+            TWriteOptions{.Form = TWriteForm::UpdateOrInsert, .Matching = "IdPatrimonio"}};
+    }
+};
+
+class TVeiculoCompra : public TTransacaoVeiculo<TVeiculoCompra> {
+    DOV_ACTIVE_RECORD(TVeiculoCompra, TTransacaoVeiculo<TVeiculoCompra>)
+public:
+    int IdFornecedor = 0;
 
     static const TRecordSchema<TVeiculoCompra>& Schema();
 };

@@ -8,18 +8,10 @@
 #include <cstdint>
 #include <string>
 
-class TVeiculoVenda : public TDadoDoVeiculo<TVeiculoVenda> {
-    DOV_ACTIVE_RECORD(TVeiculoVenda, TDadoDoVeiculo<TVeiculoVenda>)
+class TVeiculoVenda : public TTransacaoVeiculo<TVeiculoVenda> {
+    DOV_ACTIVE_RECORD(TVeiculoVenda, TTransacaoVeiculo<TVeiculoVenda>)
 public:
     int IdCliente = 0;
-    int IdPatrimonio = 0;
-    int Odometro = 0;
-    uint8_t Tipo_pgto = 0;
-    bool Zero_km = false;
-    double Valor = 0;  // read as money
-    TDateTime Garantia;
-    std::string Observacao;
-    TDateTime Data;
 
     static const TRecordSchema<TVeiculoVenda>& Schema();
 };
