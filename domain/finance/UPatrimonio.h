@@ -3,12 +3,17 @@
 // company column): what it rents out or keeps, of one of four kinds. An
 // asset's id is also the id of its cost centre.
 //
-// The unit lives with the finance model although assets belong to the
-// orders model: the cost-centre apportionment reads assets, and the orders
-// layer sits above finance, so finance could not reach the asset there. The
-// orders model builds on this record (vehicle data, rental prices, saving
-// and deleting an asset) from its own layer.
+// A vehicle asset has vehicle data (UVeiculo), and every asset has rental
+// prices for six periods (ULocacaoPrecos); the rental contracts of the
+// orders model read both.
+//
+// The unit and its vehicle and price units live with the finance model
+// although rental belongs to the orders model: the cost-centre apportionment
+// reads assets, and the orders layer sits above finance, so finance could
+// not reach the asset there.
 
+#include "domain/finance/ULocacaoPrecos.h"
+#include "domain/finance/UVeiculo.h"
 #include "foundation/DovTableRecord.h"
 
 #include <array>
@@ -33,8 +38,10 @@ public:
     std::string Abreviatura;
     bool Ativo = false;
 
-    // The asset's row; a copy takes IdPatrimonio, Descricao, Abreviatura,
-    // Ativo and Tipo.
+    ~TPatrimonio() override;
+
+    // The asset's row; every write carries the acting user's id. A copy
+    // takes IdPatrimonio, Descricao, Abreviatura, Ativo and Tipo.
     static const TRecordSchema<TPatrimonio>& Schema();
 
     // Nothing for 0 or the id already held; else the asset's row, or
@@ -45,4 +52,27 @@ public:
     // An asset loaded with that id; nullptr when it does not exist (other
     // failures pass). 0 gives an empty asset.
     static std::unique_ptr<TPatrimonio> Localiza(int idPatrimonio);
+
+    // New or loaded: the asset's row (a new asset takes the table's highest
+    // id plus one and is stored active, then counts as loaded); a vehicle
+    // asset's vehicle data, when asked for, with the asset's state (a new
+    // asset's vehicle takes its id); the prices, when asked for, under the
+    // asset's id. Deleting: Exclui. Viewing: nothing.
+    bool Save() override;
+    // Deletes the asset's prices and its row; its vehicle rows stay.
+    virtual void Exclui();
+
+    // The vehicle data, created on first use and loaded whenever its id
+    // differs from the asset's.
+    UVeiculo::TVeiculo& GetVeiculo();
+    // The six rental prices, created on first use and loaded whenever their
+    // asset differs from this one.
+    TPrecosLocacao& GetPrecos();
+
+protected:
+    void AssignNewKey() override;
+
+private:
+    std::unique_ptr<UVeiculo::TVeiculo> FVeiculo;
+    std::unique_ptr<TPrecosLocacao> FPrecos;
 };

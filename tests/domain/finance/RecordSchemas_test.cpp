@@ -15,6 +15,9 @@
 #include "domain/finance/UCentroCustoPredefinido.h"
 #include "domain/finance/ULancamentoCentroCusto.h"
 #include "domain/finance/UPatrimonio.h"
+#include "domain/finance/ULocacaoPrecos.h"
+#include "domain/orders/ULocacao.h"
+#include "domain/finance/UVeiculo.h"
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URemessaBancaria.h"
 #include "domain/finance/UTipoDocumento.h"
@@ -187,6 +190,15 @@ std::vector<TDeclaredSchema> AllSchemas() {
         {"TTipoDeDespesa", &TTipoDeDespesa::Schema()},
         {"TLancamentoCentroCusto", &TLancamentoCentroCusto::Schema()},
         {"TPatrimonio", &TPatrimonio::Schema()},
+        {"TPrecoLocacao", &TPrecoLocacao::Schema()},
+        {"TLocacao", &TLocacao::Schema()},
+        {"TItemLocacao", &TItemLocacao::Schema()},
+        {"TVeiculo", &UVeiculo::TVeiculo::Schema()},
+        {"TVeiculoCompra", &TVeiculoCompra::Schema()},
+        {"TVeiculoVenda", &TVeiculoVenda::Schema()},
+        {"TVeiculoSeguro", &TVeiculoSeguro::Schema()},
+        {"TVeiculoMontadora", &TVeiculoMontadora::Schema()},
+        {"TVeiculoModelo", &TVeiculoModelo::Schema()},
         {"TClasseProduto", &TClasseProduto::Schema()},
         {"TSubGrupoProduto", &TSubGrupoProduto::Schema()},
         {"TLinhaGradeComissao por classe", &TLinhaGradeComissao::SchemaPorClasse()},
