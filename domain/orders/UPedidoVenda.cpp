@@ -11,6 +11,7 @@
 #include "domain/orders/UCondicaoPagto.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
+#include "domain/orders/ULocacao.h"
 #include "domain/orders/UParcelamento.h"
 #include "domain/orders/UPedidoCondicional.h"
 #include "domain/orders/UPedidoCondicionalFaturamento.h"
@@ -189,9 +190,28 @@ void TPedidoVenda::GravaFinanceiro() {
 }
 
 void TPedidoVenda::GravaEntrega() {
-    // The rental contract of a sale with rental items is the rental
-    // model's, which is not part of this program yet.
     TPedido::GravaEntrega();
+    if (!TemItemLocacao()) {
+        return;
+    }
+    // The contract built on this sale goes with it as it is: a new order has
+    // only now drawn the id the contract must take, so it is not read again.
+    TLocacao* locacao = FLocacao ? FLocacao.get() : GetLocacao();
+    locacao->IdPedido = IdPedido;
+    locacao->Save();
+}
+
+void TPedidoVenda::TApagaLocacao::operator()(TLocacao* locacao) const { delete locacao; }
+
+TLocacao* TPedidoVenda::GetLocacao() {
+    if (!FLocacao || FLocacao->IdPedido != IdPedido) {
+        // A fresh contract each time: reading over the last one would keep
+        // another order's contract for an order that has none.
+        FLocacao.reset(TLocacao::Create().release());
+        FLocacao->CarregaDoPedido(IdPedido);
+        FLocacao->IdPedido = IdPedido;
+    }
+    return FLocacao.get();
 }
 
 void TPedidoVenda::Finaliza() {

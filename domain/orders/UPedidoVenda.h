@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class TLocacao;
 class TRecebimentoPedido;
 
 class TPedidoVenda : public TPedido, public IPedidoVenda {
@@ -75,6 +76,9 @@ public:
     bool ControlaExpedicao();
     // The rental module is on and an active item is of a rental group.
     bool TemItemLocacao();
+    // The sale's rental contract: made on first use, and read again for the
+    // order whenever the order's id is no longer the contract's.
+    TLocacao* GetLocacao();
 
     // --- IPedido, reached through IPedidoVenda too: the order's own ---
     // (A TPedidoVenda holds IPedido twice, once through TPedido and once
@@ -114,6 +118,12 @@ private:
     bool clientePermite(bool TCliente::*forma);
 
     std::unique_ptr<TPedido> FCondicionalFaturado;
+    // Deleted where the contract's class is known: the kinds built on the
+    // sale need not include it.
+    struct TApagaLocacao {
+        void operator()(TLocacao* locacao) const;
+    };
+    std::unique_ptr<TLocacao, TApagaLocacao> FLocacao;
 };
 
 // Published on the event bus when a sale is closed.

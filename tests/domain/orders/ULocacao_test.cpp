@@ -1,6 +1,7 @@
 // Rental contracts: days and periods, prices by period and billing kind,
 // saving, loading and cancelling, and the description of a rented asset.
 #include "domain/orders/ULocacao.h"
+#include "domain/orders/UPedidoVenda.h"
 
 #include "foundation/DovFirebird.h"
 #include "platform/SysUtils.h"
@@ -216,6 +217,27 @@ TEST_F(LocacaoTest, ASaleFindsItsContractPricedByPeriodAndBillingKind) {
     ASSERT_EQ(locacao->GetItens().size(), 1u);
     EXPECT_NEAR(locacao->GetItem(0).ValorDiaria, 30.0, 1e-9);
     EXPECT_NEAR(locacao->TotalBruto, 420.0, 1e-9);
+}
+
+// The sale reads its contract for its own id, and again, from nothing,
+// when it becomes another order: one without a contract keeps none of the
+// last one's.
+TEST_F(LocacaoTest, ASaleReadsTheContractOfItsOwnOrder) {
+    ExecSQL("INSERT INTO TVdaPedidoLocacao (Empresa, IdPedido, IdLocacao, IdLocatario, dt_Inicio, dt_Termino, "
+            "TipoFaturamento) VALUES (1, 125, 8, 33, '2026-03-01', '2026-03-07', 2)");
+    auto venda = TPedidoVenda::Create();
+    venda->IdPedido = 125;
+    TLocacao* locacao = venda->GetLocacao();
+    EXPECT_EQ(locacao->IdPedido, 125);
+    EXPECT_EQ(locacao->IdLocacao, 8);
+    EXPECT_EQ(locacao->IdLocatario, 33);
+    EXPECT_EQ(venda->GetLocacao(), locacao) << "the same order's contract is not read again";
+
+    venda->IdPedido = 124;
+    locacao = venda->GetLocacao();
+    EXPECT_EQ(locacao->IdPedido, 124);
+    EXPECT_EQ(locacao->IdLocacao, 0);
+    EXPECT_EQ(locacao->IdLocatario, 0);
 }
 
 TEST_F(LocacaoTest, AnItemDescribesItsAsset) {
