@@ -57,12 +57,7 @@ TDriverNi10::~TDriverNi10() {
 }
 
 void TDriverNi10::Inicializar() {
-    TInterfacePtr<IDatabaseConfig> config = PedeServidor(Secao, true);
-    if (!config) {
-        throw EDriverInitializationError(UOrigemServidor::SemConexao);
-    }
-    // The dialog's database field names the data source.
-    FConexao = ConexaoODBC(config->GetDatabase(), *config);
+    FConexao = UOrigemServidor::AbreODBC(*this, Secao);
     Conexao = FConexao.get();
     static const TImportacao importacoes[] = {
         {TImportClientes::ClassInfo(), TClienteNi10::ClassInfo(), SQLClientes},

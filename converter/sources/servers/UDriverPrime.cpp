@@ -31,12 +31,7 @@ TDriverPrime::~TDriverPrime() {
 }
 
 void TDriverPrime::Inicializar() {
-    TInterfacePtr<IDatabaseConfig> config = PedeServidor(Secao, true);
-    if (!config) {
-        throw EDriverInitializationError(UOrigemServidor::SemConexao);
-    }
-    // The data source's name with the dialog's user and password.
-    FConexao = ConexaoODBC(config->GetDatabase(), *config);
+    FConexao = UOrigemServidor::AbreODBC(*this, Secao);
     Conexao = FConexao.get();
     static const TImportacao importacoes[] = {
         {TImportClientes::ClassInfo(), TClientePrime::ClassInfo(), SQLClientes},

@@ -23,6 +23,14 @@ std::unique_ptr<TSourceConnection> AbreSQLServer(TDriver& driver, const std::str
     return ConexaoSQLServer(*config);
 }
 
+std::unique_ptr<TSourceConnection> AbreODBC(TDriver& driver, const std::string& secao) {
+    TInterfacePtr<IDatabaseConfig> config = driver.PedeServidor(secao, true);
+    if (!config) {
+        throw EDriverInitializationError(SemConexao);
+    }
+    return ConexaoODBC(config->GetDatabase(), *config);
+}
+
 std::unique_ptr<TSourceConnection> AbreMySQL(TDriver& driver, const std::string& secao) {
     TInterfacePtr<IDatabaseConfig> config = driver.PedeServidor(secao);
     if (!config) {

@@ -22,6 +22,10 @@ inline constexpr const char* SemConexao = "A Conexão não foi configurada corre
 std::unique_ptr<TSourceConnection> AbrePostgres(TDriver& driver, const std::string& secao);
 // A SQL Server; no answer raises EDriverInitializationError semConexao.
 std::unique_ptr<TSourceConnection> AbreSQLServer(TDriver& driver, const std::string& secao, const char* semConexao);
+// The ODBC data source the user names in the dialog (its database field),
+// with the dialog's user and password given at connect time; no answer
+// raises EDriverInitializationError SemConexao.
+std::unique_ptr<TSourceConnection> AbreODBC(TDriver& driver, const std::string& secao);
 // A MySQL or MariaDB server; no answer gives no connection (nullptr).
 std::unique_ptr<TSourceConnection> AbreMySQL(TDriver& driver, const std::string& secao);
 
