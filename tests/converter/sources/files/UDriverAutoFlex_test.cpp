@@ -201,7 +201,7 @@ public:
             return {true, "the products' clean-up leaves their company and stock rows, written again over themselves"};
         }
         if (importacao == "Contas a Pagar" && tabela == "TREGREGISTRO") {
-            return {true, "the payables' clean-up leaves the financial records of the parts paid at once"};
+            return {true, "the payables' clean-up leaves the financial records of the amounts paid at once"};
         }
         if (importacao == "Clientes" && (tabela == "TGERPESSOAFISICA" || tabela == "TGERPESSOACOBRANCA")) {
             return {true, "the clients' clean-up deletes the person rows; their details are written over again"};

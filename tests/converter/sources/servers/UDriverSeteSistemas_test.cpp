@@ -278,7 +278,7 @@ public:
             return {true, "the sub-groups copied before the products stay: the clean-up deletes products"};
         }
         if (tabela == "TREGREGISTRO") {
-            return {true, "the payables' clean-up leaves the financial records of the parts paid at once"};
+            return {true, "the payables' clean-up leaves the financial records of the amounts paid at once"};
         }
         return TContextoImportacoes::LimpezaMantem(importacao, tabela);
     }
