@@ -14,6 +14,7 @@
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/converter/sources/servers/CofreTeste.h"
 #include "tests/converter/sources/servers/OrigemODBC.h"
+#include "tests/converter/sources/servers/TesteDriverServidor.h"
 #include "tests/converter/sources/servers/TotaisEmAberto.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
@@ -32,12 +33,11 @@ const char* const Script = "sete_odbc_source.sql";
 // be missing; the template's cities plus those the source falls back on.
 std::string Semente() { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
 
-class TContextoSeteODBC : public Conformidade::TContextoDriver {
+class TContextoSeteODBC : public TesteDriverServidor::TContextoImportacoes {
 public:
     std::string Nome() const override { return "SeteODBC"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverSeteSistemasODBC>(); }
     std::string SemOrigem() const override { return OrigemODBC::SemDriver(); }
-    std::string SementeDestino() const override { return Semente(); }
     void PreparaOrigem(const std::string&, TRespostasOrigem&) const override {
         // The data source under the driver's default name.
         OrigemODBC::CriaOrigem(CredenciaisSeteODBCPadrao.DSN, Script);
@@ -144,12 +144,6 @@ public:
     Conformidade::TPeculiaridade NaoPergunta() const override {
         return {true, "the driver connects with its own settings and shows no dialog"};
     }
-    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
-        if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target already holds is passed over"};
-        }
-        return {};
-    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Fornecedores" || importacao == "Produtos" || importacao == "Clientes") {
             return {true, "the rows keep their Sete codes as ids: written again over themselves"};
@@ -164,19 +158,10 @@ public:
         if (tabela == "TESTSUBGRUPO") {
             return {true, "the sub-groups copied before the products stay: the clean-up deletes products"};
         }
-        if (tabela == "TESTPRODUTOEMPRESA") {
-            return {true, "the product clean-up leaves the products' company rows"};
-        }
-        if (tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the stock rows stay, at zero, when their movements are deleted"};
-        }
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
         if (tabela == "TREGREGISTRO") {
-            return {true, "the payables' clean-up leaves the financial record of a paid part"};
+            return {true, "the payables' clean-up leaves the financial record of an amount paid"};
         }
-        return {};
+        return TContextoImportacoes::LimpezaMantem(importacao, tabela);
     }
     Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao,
                                                  const std::string& tabela) const override {

@@ -16,6 +16,7 @@
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 #include "tests/converter/sources/servers/ExportacaoCSV.h"
+#include "tests/converter/sources/servers/TesteDriverServidor.h"
 #include "tests/converter/sources/servers/TotaisEmAberto.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
@@ -84,11 +85,10 @@ std::string GravaExportacao(const std::string& pasta) {
 
 std::string Semente() { return Conformidade::CidadesPadrao() + Conformidade::GrupoGeral(); }
 
-class TContextoSeteSybase : public Conformidade::TContextoDriver {
+class TContextoSeteSybase : public TesteDriverServidor::TContextoImportacoes {
 public:
     std::string Nome() const override { return "SeteSybase"; }
     TClasseDriver Classe() const override { return ClasseDriver<TDriverSeteSistemasASA>(); }
-    std::string SementeDestino() const override { return Semente(); }
     void PreparaOrigem(const std::string& pasta, TRespostasOrigem& respostas) const override {
         ExportacaoCSV::OdbcIniEm(pasta);
         respostas.Pasta = GravaExportacao(pasta);
@@ -166,35 +166,20 @@ public:
     Conformidade::TPeculiaridade SemRespostaNaoImporta() const override {
         return {true, "no folder chosen ends the start with no import and no message, as the user asked"};
     }
-    Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
-        if (importacao == "Produtos") {
-            return {true, "a product whose barcode the target already holds is passed over"};
-        }
-        return {};
-    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Fornecedores" || importacao == "Produtos" || importacao == "Clientes") {
             return {true, "the rows keep their Sete codes as ids: written again over themselves"};
         }
         return {true, "open titles carry no key of the source: each import adds them again"};
     }
-    Conformidade::TPeculiaridade LimpezaMantem(const std::string&, const std::string& tabela) const override {
+    Conformidade::TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const override {
         if (tabela == "TESTSUBGRUPO") {
             return {true, "the sub-groups copied before the products stay: the clean-up deletes products"};
         }
-        if (tabela == "TESTPRODUTOEMPRESA") {
-            return {true, "the product clean-up leaves the products' company rows"};
-        }
-        if (tabela == "TESTPRODUTOESTOQUE") {
-            return {true, "the stock rows stay, at zero, when their movements are deleted"};
-        }
-        if (tabela == "TGERPESSOAFISICA") {
-            return {true, "the clients' clean-up deletes the persons, not their natural-person rows"};
-        }
         if (tabela == "TREGREGISTRO") {
-            return {true, "the payables' clean-up leaves the financial record of a paid part"};
+            return {true, "the payables' clean-up leaves the financial record of an amount paid"};
         }
-        return {};
+        return TContextoImportacoes::LimpezaMantem(importacao, tabela);
     }
     Conformidade::TPeculiaridade PassoAntesGrava(const std::string& importacao,
                                                  const std::string& tabela) const override {

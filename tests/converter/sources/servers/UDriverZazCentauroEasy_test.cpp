@@ -226,7 +226,7 @@ public:
             return {true, "the clients' clean-up deletes the person rows; their details are written over again"};
         }
         if (tabela == "TREGREGISTRO") {
-            return {true, "the payables' clean-up leaves the financial record of a paid part"};
+            return {true, "the payables' clean-up leaves the financial record of an amount paid"};
         }
         return {};
     }
