@@ -7,6 +7,8 @@
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/masterdata/UProduto.h"
+#include "domain/orders/UComissionado.h"
+#include "domain/orders/UComissoesDoItem.h"
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/UOrdemServicoTipos.h"
 #include "domain/orders/UPedidoVenda.h"
@@ -470,4 +472,34 @@ TEST_F(OrdemServicoTest, ACopyTakesTheObjectItsOwnerAndItsPlate) {
         EXPECT_EQ(copia->Lacre, "L9");
         EXPECT_EQ(copia->DescricaoObjeto, origem->DescricaoObjeto);
     }
+}
+
+// --- seller and deletion -------------------------------------------------------
+
+// The service order takes the seller for itself; its items keep theirs (a
+// sale gives the new seller to every item).
+TEST_F(OrdemServicoTest, TheSellerIsTheOrdersAloneAndTheItemsKeepTheirs) {
+    Executa("INSERT INTO TVdaComissionado (Empresa, IdComissionado, Nome, Ativo) VALUES (1, 3, 'JOSE', 'S')");
+    auto os = TOrdemServico::Create();
+    Item(*os, 20);
+    TItemPedido& item = *os->Itens().GetItem(0);
+    const int antes = item.GetComissoes().Count();
+    os->SetIdComissionado(3);
+    EXPECT_EQ(os->IdComissionado, 3);
+    ASSERT_NE(os->GetComissionado(), nullptr);
+    EXPECT_EQ(os->GetComissionado()->Nome, "JOSE");
+    EXPECT_EQ(item.GetComissoes().Count(), antes);
+}
+
+// An order marked for deletion takes its service row and its order rows.
+TEST_F(OrdemServicoTest, AnOrderMarkedForDeletionTakesItsServiceRowAndItsOrder) {
+    auto fica = Gravada();
+    auto os = TOrdemServico::Create();
+    Item(*os, 20);
+    os->State = rsDeleting;
+    os->Save();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TOrdemServico"), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TOrdemServico WHERE IdOrdem = ?", {fica->IdOrdem}), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedido WHERE IdPedido = ?", {os->IdPedido}), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdPedido = ?", {os->IdPedido}), 0);
 }
