@@ -16,6 +16,7 @@
 #include "foundation/DovFirebird.h"
 #include "foundation/UParametros.h"
 #include "foundation/UUsuario.h"
+#include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 #include "tests/support/EventWaiter.h"
 #include "tests/support/StartupServices.h"
@@ -234,6 +235,23 @@ TEST_F(OrdemServicoTest, SavingWithAnOperationOfAnotherKindIsRefusedBeforeAnythi
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedido"), 0);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TOrdemServico"), 0);
     EXPECT_EQ(os->IdOrdem, 0);
+}
+
+// A service row that fails to be written leaves the order without an
+// IdOrdem: the next save inserts the row instead of updating none.
+TEST_F(OrdemServicoTest, AServiceRowThatFailsIsInsertedByTheNextSave) {
+    Executa("CREATE EXCEPTION E_ORDEM_RECUSADA 'recusada'");
+    Executa("CREATE TRIGGER TORDEMSERVICO_RECUSA FOR TOrdemServico BEFORE INSERT AS "
+            "BEGIN IF (NEW.Defeito = 'RECUSE') THEN EXCEPTION E_ORDEM_RECUSADA; END");
+    auto os = TOrdemServico::Create();
+    os->Defeito = "RECUSE";
+    EXPECT_THROW(os->Save(), EDatabaseError);
+    EXPECT_EQ(os->IdOrdem, 0);
+    ASSERT_NE(os->IdPedido, 0) << "the sale was written before the row";
+    os->Defeito = "ACEITE";
+    os->Save();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TOrdemServico WHERE IdPedido = ? AND Defeito = 'ACEITE'", {os->IdPedido}),
+              1);
 }
 
 // A forecast without a time is stored 8.64 seconds after midnight; any
