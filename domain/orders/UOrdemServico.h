@@ -1,6 +1,6 @@
 #pragma once
 // The service order (kind 5): a sale that works on an object the client
-// brought in. The sale part is stored as every sale (TVdaPedido and its
+// brought in. The sale itself is stored as every sale (TVdaPedido and its
 // satellites); the service order adds one row of TOrdemServico (key Empresa,
 // IdOrdem; linked by IdPedido) with the workshop data and a situation of
 // its own, stored by name and kept in step with the order's status:

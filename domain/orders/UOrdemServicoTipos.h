@@ -1,5 +1,5 @@
 #pragma once
-// What a service order works on: the client's vehicle or piece of equipment
+// What a service order works on: the client's vehicle or equipment
 // (TObjetoOS, table TOrdemObjeto), described by a model (TModeloObjetoOS,
 // TOrdemModelo) of a brand (TMarcaObjetoOS, TOrdemMarca) and an object type
 // (TTipoObjetoOS, TOrdemObjetoTipo). None of the four tables has a company
