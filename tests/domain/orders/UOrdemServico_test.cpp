@@ -78,14 +78,19 @@ protected:
         os->Save();
         return os;
     }
-    // An item of a new product at that price, added to the order.
-    void Item(TOrdemServico& os, double preco) {
+    // The product of that id at that price, as the order sees it.
+    static std::unique_ptr<TProduto> Produto(int32_t id, double preco) {
         auto produto = TProduto::Create();
-        produto->IdProduto = ++UltimoProduto;
-        produto->Descricao = "PRODUTO " + std::to_string(UltimoProduto);
+        produto->IdProduto = id;
+        produto->Descricao = "PRODUTO " + std::to_string(id);
         produto->VarejoPreco = preco;
         produto->IdSubGrupo = 10;
         produto->UnidadeMedida.Fator = 1;
+        return produto;
+    }
+    // An item of a new product at that price, added to the order.
+    void Item(TOrdemServico& os, double preco) {
+        auto produto = Produto(++UltimoProduto, preco);
         Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, VarejoPreco, IdSubGrupo) "
                 "VALUES (?, ?, ?, ?, 10)",
                 {produto->IdProduto, produto->IdProduto, produto->Descricao, preco});
@@ -433,6 +438,17 @@ TEST_F(OrdemServicoTest, ItemsSaveTheOrderAndMoveItsSituation) {
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdPedido = ?", {os->IdPedido}), 1);
     EXPECT_EQ(Valor("SELECT Defeito FROM TOrdemServico WHERE IdOrdem = ?", {os->IdOrdem}).AsString(),
               "SALVO NA REMOCAO");
+}
+
+// A product added again at the same price joins its line, and the order
+// is saved with the line's new quantity.
+TEST_F(OrdemServicoTest, AnItemMergedIntoItsLineSavesTheOrder) {
+    auto os = TOrdemServico::Create();
+    Item(*os, 20);
+    os->AdicionaItem(TItemPedido::CreateProduto(Produto(UltimoProduto, 20), 2));
+    ASSERT_EQ(os->Itens().Count(), 1);
+    EXPECT_DOUBLE_EQ(os->Itens().GetItem(0)->Qtde, 3);
+    EXPECT_DOUBLE_EQ(Valor("SELECT Qtde FROM TEstProdutoMovimento WHERE IdPedido = ?", {os->IdPedido}).AsDouble(), 3);
 }
 
 TEST_F(OrdemServicoTest, EverySavePostsTheOrdersThenTheProductsEvent) {
