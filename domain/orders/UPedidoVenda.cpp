@@ -12,6 +12,7 @@
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/ULocacao.h"
+#include "domain/orders/UOrdemServico.h"
 #include "domain/orders/UParcelamento.h"
 #include "domain/orders/UPedidoCondicional.h"
 #include "domain/orders/UPedidoCondicionalFaturamento.h"
@@ -464,7 +465,7 @@ constexpr TCriador Classes[] = {
     &cria<TOrcamento>,              // 2 Orçamento
     &cria<TCondicional>,            // 3 Condicional
     &cria<TVendaEntregaFutura>,     // 4 Entrega Futura
-    nullptr,                        // 5 Ordem de Serviço
+    &cria<TOrdemServico>,           // 5 Ordem de Serviço
     nullptr,                        // 6 Devolução de Venda
     &cria<TPedidoVenda>,            // 7 Transferência
     nullptr,                        // 8 Devolução de Compra

@@ -568,6 +568,7 @@ std::vector<TStartedElsewhere> StartedElsewhere() {
          {TItemPedido::Schema().Table}},
         {"domain/orders/UPedidoCondicionalFaturamento.cpp", "TItemFaturar::AdicionaCamposGravacao",
          {TItemPedido::Schema().Table}},
+        {"domain/orders/UOrdemServico.cpp", "TOrdemServico::AdicionaCamposGravacao", {TPedido::Schema().Table}},
         {"domain/orders/UPedido.cpp", "TPedido::AdicionaCamposCondicionais", {TPedido::Schema().Table}},
         {"domain/orders/UPedido.cpp", "TPedido::AdicionaCamposMovimentacao", {TPedido::Schema().Table}},
         {"domain/orders/UPedido.cpp", "TPedido::ExcluiDetalhes",

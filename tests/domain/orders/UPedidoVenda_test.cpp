@@ -40,7 +40,7 @@ Variant Valor(const std::string& sql, const std::vector<Variant>& valores = {}) 
 }
 
 // Operation 1 a sale moving stock and finance, 9 a shipment moving neither,
-// 2 a quote;
+// 2 a quote, 5 a service order;
 // terms 1 in cash, 2 three card instalments; client 5 may buy on credit,
 // client 6 may not, client 7 is inactive; client 1 is the consumer.
 const char* const Cadastros =
@@ -50,6 +50,8 @@ const char* const Cadastros =
     "MovimentaEstatistica, MovimentaEstoque) VALUES (9, 'REMESSA', 9, 1, 'N', 'N', 'N');\n"
     "INSERT INTO TEstNatureza (IdNatureza, Descricao, TipoOperacao, Ativa, MovimentaFinanceiro, "
     "MovimentaEstatistica, MovimentaEstoque) VALUES (2, 'ORCAMENTO', 2, 1, 'N', 'N', 'N');\n"
+    "INSERT INTO TEstNatureza (IdNatureza, Descricao, TipoOperacao, Ativa, MovimentaFinanceiro, "
+    "MovimentaEstatistica, MovimentaEstoque) VALUES (5, 'ORDEM DE SERVICO', 5, 1, 'N', 'N', 'N');\n"
     "INSERT INTO TEstGrupo (IdGrupo, Descricao, tipo_produto, IdTipo, Tipo) VALUES (1, 'REVENDA', 0, 1, 'REV');\n"
     "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (10, 1, 'GERAL');\n"
     "INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo) VALUES (1, 'A VISTA', 'S', 0);\n"
@@ -120,7 +122,7 @@ TEST_F(PedidoVendaTest, TheFactoryMakesTheClassOfEveryKindAndLoadsItBack) {
         uint8_t StatusNovo;
     } casos[] = {
         {0, "TPedidoVenda", 2},         {1, "TPedidoVenda", 2},      {2, "TOrcamento", 1},
-        {3, "TCondicional", 1},         {4, "TVendaEntregaFutura", 2}, {5, nullptr, 0},
+        {3, "TCondicional", 1},         {4, "TVendaEntregaFutura", 2}, {5, "TOrdemServico", 1},
         {6, nullptr, 0},                {7, "TPedidoVenda", 2},      {8, nullptr, 0},
         {9, "TPedidoVenda", 2},         {10, "TPedidoVenda", 2},     {11, nullptr, 0},
         {12, "TPedidoVenda", 2},        {13, nullptr, 0},            {14, "TPedidoVenda", 2},
@@ -128,6 +130,7 @@ TEST_F(PedidoVendaTest, TheFactoryMakesTheClassOfEveryKindAndLoadsItBack) {
         {18, "TDevolucaoCondicional", 2}, {19, "TPedidoVenda", 2},   {20, "TFaturamentoCondicional", 2},
     };
     GravaParametro(TParametroEnum::ExpIdFormaExpedicaoPadrao, 4);
+    GravaParametro(TParametroEnum::OrdNaturezaPadrao, 5);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(int(caso.Tipo));
         if (caso.Classe == nullptr) {
@@ -139,7 +142,8 @@ TEST_F(PedidoVendaTest, TheFactoryMakesTheClassOfEveryKindAndLoadsItBack) {
         EXPECT_EQ(pedido->Status, caso.StatusNovo);
         EXPECT_EQ(pedido->IdPedido, 0);
         pedido->TipoVenda = caso.Tipo;
-        pedido->IdNatureza = 9;
+        // A service order is saved only with an operation of its own kind.
+        pedido->IdNatureza = caso.Tipo == tvOrdemServico ? 5 : 9;
         pedido->Observacao = "PEDIDO " + std::to_string(caso.Tipo);
         pedido->Frete = 1.00005;
         auto* venda = dynamic_cast<TPedidoVenda*>(pedido.get());
@@ -155,7 +159,7 @@ TEST_F(PedidoVendaTest, TheFactoryMakesTheClassOfEveryKindAndLoadsItBack) {
         EXPECT_EQ(lido->IdPedido, pedido->IdPedido);
         EXPECT_EQ(lido->TipoVenda, caso.Tipo);
         EXPECT_EQ(lido->Status, pedido->Status);
-        EXPECT_EQ(lido->IdNatureza, 9);
+        EXPECT_EQ(lido->IdNatureza, pedido->IdNatureza);
         EXPECT_EQ(lido->Observacao, pedido->Observacao);
         EXPECT_DOUBLE_EQ(lido->Frete, 1.0001);
         if (venda != nullptr) {
