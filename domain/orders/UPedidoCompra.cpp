@@ -6,8 +6,10 @@
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/masterdata/UProduto.h"
 #include "domain/orders/USolicitacaoCompra.h"
+#include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
+#include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
 #include <cmath>
@@ -16,6 +18,51 @@ namespace {
 
 // The fiscal operation every new purchase order starts from.
 constexpr int32_t NaturezaCompra = 11;
+
+int& nivelDeSavepoint() {
+    static thread_local int nivel = 0;
+    return nivel;
+}
+
+// Runs the writes of one operation as one unit: inside the caller's
+// transaction under a savepoint of its own, else in a transaction of its
+// own. A failure undoes every write of the unit and passes on.
+template <class F>
+void emUmaUnidade(TSQLConnection* conexao, F&& escreve) {
+    if (conexao == nullptr) {
+        escreve();
+        return;
+    }
+    if (conexao->InTransaction()) {
+        int& nivel = nivelDeSavepoint();
+        const std::string ponto = "PEDIDO_COMPRA_" + std::to_string(++nivel);
+        try {
+            conexao->StartSavepoint(ponto);
+        } catch (...) {
+            --nivel;
+            throw;
+        }
+        try {
+            escreve();
+        } catch (...) {
+            --nivel;
+            conexao->RollbackToSavepoint(ponto);
+            conexao->ReleaseSavepoint(ponto);
+            throw;
+        }
+        --nivel;
+        conexao->ReleaseSavepoint(ponto);
+        return;
+    }
+    conexao->StartTransaction();
+    try {
+        escreve();
+    } catch (...) {
+        conexao->Rollback();
+        throw;
+    }
+    conexao->Commit();
+}
 
 }  // namespace
 
@@ -171,7 +218,26 @@ void TPedidoCompra::CarregaCamposAdicionais(TMemDataSet& dataSet) {
 }
 
 bool TPedidoCompra::Save() {
-    const bool gravou = TPedido::Save();
+    // The order and the requests it serves and opens are one unit: a
+    // failure leaves none of them, and a new order its id 0 back.
+    const int32_t idAnterior = IdPedido;
+    bool gravou = false;
+    try {
+        emUmaUnidade(Connection(), [&] {
+            gravou = TPedido::Save();
+            gravaSolicitacoes();
+        });
+    } catch (...) {
+        IdPedido = idAnterior;
+        if (idAnterior == 0) {
+            State = rsInserting;
+        }
+        throw;
+    }
+    return gravou;
+}
+
+void TPedidoCompra::gravaSolicitacoes() {
     for (int i = 0; i < Itens().Count(); ++i) {
         auto* item = dynamic_cast<TItemPedidoCompra*>(Itens().GetItem(i));
         if (item == nullptr) {
@@ -193,7 +259,32 @@ bool TPedidoCompra::Save() {
         restante->Observacao = "Restante que faltou no Pedido de Compra " + std::to_string(IdPedido);
         restante->Save();
     }
-    return gravou;
+}
+
+void TPedidoCompra::CarregaDetalhes() {
+    TPedido::CarregaDetalhes();
+    // Each item takes back the request its row keeps: a save of the loaded
+    // order writes it again.
+    IQueryPtr q = NewQuery(Connection());
+    q->SQL().SetText(
+        "SELECT m.IdMovimento AS Movimento_Solicitacao, s.* FROM TEstProdutoMovimento m "
+        "JOIN TEstSolicitacao s ON s.Empresa = m.Empresa AND s.IdSolicitacao = m.IdSolicitacao "
+        "WHERE m.Empresa = :Empresa AND m.IdPedido = :IdPedido");
+    q->ParamByName("Empresa").SetAsInteger(Empresa);
+    q->ParamByName("IdPedido").SetAsInteger(IdPedido);
+    q->Open();
+    for (; !q->Eof(); q->Next()) {
+        const int32_t idMovimento = q->FieldByName("Movimento_Solicitacao").AsInteger();
+        for (int i = 0; i < Itens().Count(); ++i) {
+            auto* item = dynamic_cast<TItemPedidoCompra*>(Itens().GetItem(i));
+            if (item != nullptr && item->IdMovimento == idMovimento) {
+                auto solicitacao = TSolicitacaoCompra::Create();
+                solicitacao->Empresa = Empresa;
+                solicitacao->LoadFromDataSet(q->DataSet());
+                item->SetSolicitacao(std::move(solicitacao));
+            }
+        }
+    }
 }
 
 void TPedidoCompra::CarregaFinanceiro() {
@@ -214,14 +305,16 @@ void TPedidoCompra::Finaliza() {
 }
 
 void TPedidoCompra::Cancela(const std::string& motivo) {
-    TPedido::Cancela(motivo);
-    TQueryBuilder& b = Builder();
-    b.Start(qkUpdate, "TEstSolicitacao");
-    b.AddField("Status", "A");
-    b.AddField("IdPedido", 0);
-    b.AddWhere("Empresa", Empresa);
-    b.AddWhere("IdPedido", IdPedido);
-    b.Execute();
+    emUmaUnidade(Connection(), [&] {
+        TPedido::Cancela(motivo);
+        TQueryBuilder& b = Builder();
+        b.Start(qkUpdate, "TEstSolicitacao");
+        b.AddField("Status", "A");
+        b.AddField("IdPedido", 0);
+        b.AddWhere("Empresa", Empresa);
+        b.AddWhere("IdPedido", IdPedido);
+        b.Execute();
+    });
 }
 
 void TPedidoCompra::gravaStatus(uint8_t status) {
@@ -234,27 +327,31 @@ void TPedidoCompra::gravaStatus(uint8_t status) {
 }
 
 void TPedidoCompra::Baixa() {
-    TQueryBuilder& b = Builder();
-    b.Start(qkUpdate, "TEstProdutoMovimento");
-    b.AddField("EstPedido", 0);
-    b.AddWhere("Empresa", Empresa);
-    b.AddWhere("IdPedido", IdPedido);
-    b.Execute();
-    gravaStatus(spBaixada);
+    emUmaUnidade(Connection(), [&] {
+        TQueryBuilder& b = Builder();
+        b.Start(qkUpdate, "TEstProdutoMovimento");
+        b.AddField("EstPedido", 0);
+        b.AddWhere("Empresa", Empresa);
+        b.AddWhere("IdPedido", IdPedido);
+        b.Execute();
+        gravaStatus(spBaixada);
+    });
 }
 
 void TPedidoCompra::EstornaBaixa() {
-    TQueryBuilder& b = Builder();
-    for (int i = 0; i < Itens().Count(); ++i) {
-        TItemPedido& item = *Itens().GetItem(i);
-        b.Start(qkUpdate, "TEstProdutoMovimento");
-        b.AddField("EstPedido", item.Qtde);
-        b.AddWhere("Empresa", Empresa);
-        b.AddWhere("IdPedido", IdPedido);
-        b.AddWhere("IdMovimento", item.IdMovimento);
-        b.Execute();
-    }
-    gravaStatus(spPendente);
+    emUmaUnidade(Connection(), [&] {
+        TQueryBuilder& b = Builder();
+        for (int i = 0; i < Itens().Count(); ++i) {
+            TItemPedido& item = *Itens().GetItem(i);
+            b.Start(qkUpdate, "TEstProdutoMovimento");
+            b.AddField("EstPedido", item.Qtde);
+            b.AddWhere("Empresa", Empresa);
+            b.AddWhere("IdPedido", IdPedido);
+            b.AddWhere("IdMovimento", item.IdMovimento);
+            b.Execute();
+        }
+        gravaStatus(spPendente);
+    });
 }
 
 TPagamentoCompra* TPedidoCompra::GetPagamento() {

@@ -138,19 +138,23 @@ public:
     // The order's save; then each purchase item's request is served by the
     // order, and a new request is opened for what the invoice fell short of
     // in the item's product (unless that difference is to be ignored):
-    // "Restante que faltou no Pedido de Compra " + the order's id.
+    // "Restante que faltou no Pedido de Compra " + the order's id. All of it
+    // one unit, as the order's own save is.
     bool Save() override;
     // A payment of kind 9 bound to the order.
     std::unique_ptr<TFinanceiro> CriaFinanceiro() override;
     void AdicionaCamposGravacao(TQueryBuilder& builder) override;
     void CarregaCamposAdicionais(TMemDataSet& dataSet) override;
+    // The order's details, then each item's request as its row names it.
+    void CarregaDetalhes() override;
     // An order that moves no finance: the payment's amount without finance
     // is the order's net total.
     void CarregaFinanceiro() override;
     // Pending, but for kind 13: the order's closing when the operation
     // moves finance, else registered.
     void Finaliza() override;
-    // The order's cancellation; then the requests it served are open again.
+    // The order's cancellation; then the requests it served are open again
+    // (one unit).
     void Cancela(const std::string& motivo) override;
 
     // Received: the ordered quantity of its movement rows 0, status 5.
@@ -166,6 +170,7 @@ public:
 
 private:
     void gravaStatus(uint8_t status);
+    void gravaSolicitacoes();
 
     std::unique_ptr<TProdutosComDiferenca> FProdutosComDiferenca;
 };

@@ -227,6 +227,53 @@ TEST_F(PedidoCompraTest, ASavedOrderServesItsRequestsAndReadsBack) {
     // An order that moves no finance: its payment holds the net total as the
     // amount without finance.
     EXPECT_EQ(lido->GetFinanceiro()->ValorSemFinanceiro, Currency(130));
+    // Read back with its request, an item keeps it through another save.
+    auto& lida = dynamic_cast<TItemPedidoCompra&>(*lido->Itens().GetItem(0));
+    EXPECT_EQ(lida.Solicitacao().IdSolicitacao, idSolicitacao);
+    EXPECT_EQ(lida.Solicitacao().Descricao, "PEDIDO DO BALCÃO");
+    lido->Save();
+    EXPECT_EQ(Linhas("SELECT IdSolicitacao FROM TEstProdutoMovimento WHERE Empresa = 1 AND IdPedido = ? "
+                     "ORDER BY IdMovimento",
+                     {pedido->IdPedido}),
+              (std::vector<std::string>{std::to_string(idSolicitacao), "-"}));
+}
+
+// A save or a cancellation whose last write fails leaves the target as it
+// was: no order, no movement, the request still open; the order not
+// cancelled.
+TEST_F(PedidoCompraTest, AFailedSaveOrCancellationLeavesTheTargetAsItWas) {
+    auto pedido = Novo();
+    TItemPedidoCompra& item = Item(*pedido, 10);
+    const int32_t idSolicitacao = Solicitacao(item.IdProduto);
+    Executa("UPDATE TEstSolicitacao SET Descricao = 'RECUSAR' WHERE IdSolicitacao = ?", {idSolicitacao});
+    // A request of that description can be neither opened nor reopened.
+    Executa("CREATE EXCEPTION E_RECUSA 'recusado'");
+    Executa("CREATE TRIGGER TESTSOLICITACAO_RECUSA FOR TEstSolicitacao BEFORE INSERT OR UPDATE AS "
+            "BEGIN IF (NEW.Descricao = 'RECUSAR' AND (INSERTING OR NEW.Status = 'A')) THEN EXCEPTION E_RECUSA; END");
+    auto solicitacao = TSolicitacaoCompra::Create();
+    solicitacao->Load(idSolicitacao);
+    item.SetSolicitacao(std::move(solicitacao));
+    auto diferenca = std::make_unique<TProdutoComDiferenca>();
+    diferenca->IdProduto = item.IdProduto;
+    diferenca->QtdeNota = 6;
+    diferenca->QtdePedido = 10;
+    pedido->ProdutosComDiferenca().Adiciona(std::move(diferenca));
+
+    EXPECT_THROW(pedido->Save(), EDatabaseError);
+    EXPECT_EQ(pedido->IdPedido, 0);
+    EXPECT_EQ(pedido->State, rsInserting);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TVdaPedido").AsInteger(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstProdutoMovimento").AsInteger(), 0);
+    EXPECT_EQ(Linhas("SELECT Status, IdPedido FROM TEstSolicitacao"), (std::vector<std::string>{"A|0"}));
+
+    pedido->ProdutosComDiferenca().Limpa();
+    pedido->Save();
+    ASSERT_GT(pedido->IdPedido, 0);
+    EXPECT_THROW(pedido->Cancela("DESISTIMOS"), EDatabaseError);
+    EXPECT_EQ(Status(pedido->IdPedido), spPendente);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TVdaPedidoCancelado").AsInteger(), 0);
+    EXPECT_EQ(Linhas("SELECT Status, IdPedido FROM TEstSolicitacao"),
+              (std::vector<std::string>{"B|" + std::to_string(pedido->IdPedido)}));
 }
 
 // What the invoice fell short of in an item's product opens a request for
