@@ -23,6 +23,9 @@
 #include "domain/masterdata/UProduto.h"
 #include "domain/purchasing/UFreteNota.h"
 #include "domain/purchasing/UNotaAquisicaoServico.h"
+#include "domain/orders/UItemPedido.h"
+#include "domain/orders/UPedidoCompra.h"
+#include "domain/orders/UPedidoVenda.h"
 #include "domain/purchasing/UOperacaoNotaEntrada.h"
 #include "foundation/DovDateUtils.h"
 #include "foundation/DovEmitente.h"
@@ -64,6 +67,9 @@ std::string zeros(int valor, int largura) {
 
 }  // namespace
 
+void UNotaFiscalEntradaVorn::TLibera::operator()(TPedidos* objeto) const { delete objeto; }
+void UNotaFiscalEntradaVorn::TLibera::operator()(TProdutosComDiferenca* objeto) const { delete objeto; }
+
 TNotaFiscalEntradaVorn::~TNotaFiscalEntradaVorn() = default;
 
 void TNotaFiscalEntradaVorn::Initialize() {
@@ -74,6 +80,8 @@ void TNotaFiscalEntradaVorn::Initialize() {
     FFornecedor = TFornecedor::Create();
     FDestinatario = TCliente::Create();
     FFrete = std::make_unique<TFreteNota>();
+    FPedidos.reset(new TPedidos());
+    FProdutosComDiferenca.reset(new TProdutosComDiferenca());
 }
 
 std::unique_ptr<TNotaFiscalEntradaVorn> TNotaFiscalEntradaVorn::Create(int modelo) {
@@ -142,6 +150,10 @@ void TNotaFiscalEntradaVorn::Limpa() {
     FItens->Clear();
     FItensRetalho->Clear();
     FEstoques.clear();
+    // The orders and differences of the invoice held before go too: they
+    // are no other invoice's.
+    liberaPedidos();
+    FProdutosComDiferenca->Limpa();
     IdDestinatario = IdFornecedor = IdTransportadora = IdOperacao = IdNota = IdNotaOrigem = Nota = 0;
     Quantidade = 0;
     finalizaCarga();
@@ -295,15 +307,87 @@ void TNotaFiscalEntradaVorn::carregaItens() {
     FItens->OnAdiciona = nullptr;
 }
 
-void TNotaFiscalEntradaVorn::carregaPedidos() {
-    // The orders model answers for the orders themselves; the invoice keeps
-    // which ones it received.
+void TNotaFiscalEntradaVorn::liberaPedidos() {
+    FItensPedidos.clear();
+    FPedidos.reset(new TPedidos());
     IdsPedidos.clear();
+}
+
+void TNotaFiscalEntradaVorn::carregaPedidos() {
+    liberaPedidos();
     TSQLQuery q(Connection());
     abre(q, "SELECT IdPedido FROM TNFNPedidodeCompra WHERE IdNota = :IdNota AND Empresa = :Empresa",
          {Variant(IdNota), Variant(empresa())});
     for (q.First(); !q.Eof(); q.Next()) {
         IdsPedidos.push_back(q.Fields(0).AsInteger());
+    }
+    q.Close();
+    // Each as a purchase order, whatever purchase kind it was stored with.
+    for (int32_t idPedido : IdsPedidos) {
+        FPedidos->Adiciona(TPedidoFactory::CriaPedidoCarregado(idPedido, tvCompra));
+    }
+}
+
+void TNotaFiscalEntradaVorn::CalculaDiferencas() {
+    if (FPedidos->GetCount() == 0) {
+        return;
+    }
+    FItensPedidos.clear();
+    for (int p = 0; p < FPedidos->GetCount(); ++p) {
+        TItensPedido& itens = FPedidos->GetPedido(p).Itens();
+        for (int i = 0; i < itens.Count(); ++i) {
+            FItensPedidos.push_back(itens.GetItem(i));
+        }
+    }
+    auto somaPedida = [&](int32_t idProduto) {
+        double soma = 0;
+        for (TItemPedido* item : FItensPedidos) {
+            if (item->IdProduto == idProduto) {
+                soma += item->Qtde;
+            }
+        }
+        return soma;
+    };
+    auto somaNota = [&](int32_t idProduto) {
+        double soma = 0;
+        for (int i = 0; i < FItens->Count(); ++i) {
+            if (FItens->GetItem(i).IdProduto == idProduto) {
+                soma += FItens->GetItem(i).GetQuantidade();
+            }
+        }
+        return soma;
+    };
+    FProdutosComDiferenca->Limpa();
+    // A product on several items of the invoice is received over all of
+    // them: one entry for it, at its first item.
+    std::vector<int32_t> vistos;
+    for (int i = 0; i < FItens->Count(); ++i) {
+        TItemNFEntrada& item = FItens->GetItem(i);
+        if (std::find(vistos.begin(), vistos.end(), item.IdProduto) != vistos.end()) {
+            continue;
+        }
+        vistos.push_back(item.IdProduto);
+        const double recebida = somaNota(item.IdProduto);
+        const double pedida = somaPedida(item.IdProduto);
+        if (recebida < pedida) {
+            auto diferenca = std::make_unique<TProdutoComDiferenca>();
+            diferenca->IdProduto = item.IdProduto;
+            diferenca->Descricao = item.GetDescricaoItem();
+            diferenca->QtdeNota = recebida;
+            diferenca->QtdePedido = pedida;
+            FProdutosComDiferenca->Adiciona(std::move(diferenca));
+        }
+    }
+    for (TItemPedido* item : FItensPedidos) {
+        if (std::find(vistos.begin(), vistos.end(), item->IdProduto) != vistos.end()) {
+            continue;
+        }
+        auto diferenca = std::make_unique<TProdutoComDiferenca>();
+        diferenca->IdProduto = item->IdProduto;
+        diferenca->Descricao = item->Descricao;
+        diferenca->QtdeNota = 0;
+        diferenca->QtdePedido = item->Qtde;
+        FProdutosComDiferenca->Adiciona(std::move(diferenca));
     }
 }
 
@@ -324,6 +408,7 @@ void TNotaFiscalEntradaVorn::carregaEstoques() {
 void TNotaFiscalEntradaVorn::finalizaCarga() {
     Carregando = false;
     RecalculaItens();
+    CalculaDiferencas();
 }
 
 void TNotaFiscalEntradaVorn::RecalculaItens() {

@@ -35,8 +35,20 @@ class TMemDataSet;
 class TNaturezaOperacaoEnt;
 class TNotaAquisicaoServico;
 class TDetNFe;
+class TItemPedido;
+class TPedidos;
+class TProdutosComDiferenca;
 struct TFreteNota;
 struct TNFe;
+
+namespace UNotaFiscalEntradaVorn {
+// Frees the invoice's linked orders and differences: their classes stay
+// out of this header.
+struct TLibera {
+    void operator()(TPedidos* objeto) const;
+    void operator()(TProdutosComDiferenca* objeto) const;
+};
+}  // namespace UNotaFiscalEntradaVorn
 
 // An NF-e file that cannot be read.
 class EArquivoDFeInvalido : public DovException {
@@ -124,12 +136,18 @@ public:
     TEstoque& Estoques(int index) const { return *FEstoques.at(size_t(index)); }
     int QuantidadeEstoques() const { return int(FEstoques.size()); }
     TNotaAquisicaoServico& NotaAquisicaoServico() const { return *FNotaAquisicaoServico; }
+    // The purchase orders linked to the invoice, read with it (in the order
+    // of IdsPedidos), and their items, which the list does not own.
+    TPedidos& Pedidos() const { return *FPedidos; }
+    const std::vector<TItemPedido*>& ItensPedidos() const { return FItensPedidos; }
+    // What the invoice fell short of against its linked orders.
+    TProdutosComDiferenca& ProdutosComDiferenca() const { return *FProdutosComDiferenca; }
 
     // --- the record ---
     void Initialize() override;
-    // The invoice row, its items, linked orders and stock snapshot; a row
-    // that is not there raises ERecordNotFound "Nota de entrada não
-    // encontrada !!!".
+    // The invoice row, its items, linked orders and stock snapshot, then
+    // the differences against those orders; a row that is not there raises
+    // ERecordNotFound "Nota de entrada não encontrada !!!".
     void Load(int idNota) override;
     TPrimaryKey GetPrimaryKey() const override;
     void LoadFromDataSet(TMemDataSet& dataSet) override;
@@ -147,6 +165,7 @@ public:
     bool SalvaItensNovos();
     std::string ToString() const override;
 
+    // An empty invoice: no items, no linked orders, no differences.
     void Limpa();
     void CarregaPorSQL(int idNota, const std::string& sql, const std::vector<Variant>& valores);
     void CarregaPorConsulta(const std::string& sql, const std::vector<Variant>& valores);
@@ -156,6 +175,13 @@ public:
     void RecalculaItens();
     void RateiaValores();
     void AplicaTributacaoItens();
+    // With linked orders: the differences made again from their items. A
+    // product the invoice holds less of (over all its items) than the
+    // orders ask for gives one entry (invoiced and ordered quantities, the
+    // first item's description); an ordered item whose product the invoice
+    // does not hold gives one (invoiced 0, its own quantity). Without linked
+    // orders the list is left as it is.
+    void CalculaDiferencas();
 
     // --- setters ---
     void SetIdDestinatario(int32_t id);
@@ -215,9 +241,13 @@ private:
     std::unique_ptr<TFreteNota> FFrete;
     std::unique_ptr<TGrupoPisCofinsColecao> FGruposPisCofins;
     std::unique_ptr<TContribuinte> FContribuinte;
+    std::unique_ptr<TPedidos, UNotaFiscalEntradaVorn::TLibera> FPedidos;
+    std::vector<TItemPedido*> FItensPedidos;
+    std::unique_ptr<TProdutosComDiferenca, UNotaFiscalEntradaVorn::TLibera> FProdutosComDiferenca;
 
     void carregaItens();
     void carregaPedidos();
+    void liberaPedidos();
     void carregaEstoques();
     void finalizaCarga();
     // The header was written whole by SalvaItensNovos since the invoice

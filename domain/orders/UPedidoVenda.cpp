@@ -14,6 +14,7 @@
 #include "domain/orders/ULocacao.h"
 #include "domain/orders/UOrdemServico.h"
 #include "domain/orders/UParcelamento.h"
+#include "domain/orders/UPedidoCompra.h"
 #include "domain/orders/UPedidoCondicional.h"
 #include "domain/orders/UPedidoCondicionalFaturamento.h"
 #include "domain/orders/URecebimentoPedido.h"
@@ -458,7 +459,7 @@ std::unique_ptr<TPedido> cria() {
 }
 
 // The class of each kind, 0 to 20; none for the kinds whose classes (service
-// orders, sale and purchase returns, purchases) are not built yet.
+// orders, sale and purchase returns) are not built yet.
 constexpr TCriador Classes[] = {
     &cria<TPedidoVenda>,            // 0 Indefinido
     &cria<TPedidoVenda>,            // 1 Venda
@@ -471,9 +472,9 @@ constexpr TCriador Classes[] = {
     nullptr,                        // 8 Devolução de Compra
     &cria<TPedidoVenda>,            // 9 Remessa
     &cria<TPedidoVenda>,            // 10 Retorno de Remessa
-    nullptr,                        // 11 Compra
+    &cria<TPedidoCompra>,           // 11 Compra
     &cria<TPedidoVenda>,            // 12 Venda Porta a Porta
-    nullptr,                        // 13 Compra de Insumo
+    &cria<TPedidoCompra>,           // 13 Compra de Insumo
     &cria<TPedidoVenda>,            // 14 Nota de Estorno
     &cria<TPedidoExpedicao>,        // 15 Expedição
     &cria<TPedidoVenda>,            // 16 Venda Cozia

@@ -74,6 +74,7 @@
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/UPedido.h"
 #include "domain/orders/UPedidoVenda.h"
+#include "domain/orders/USolicitacaoCompra.h"
 #include "domain/orders/URecebimentoPedido.h"
 #include "domain/orders/UItemPedidoDefensivo.h"
 #include "domain/purchasing/UMedicamento.h"
@@ -569,6 +570,10 @@ std::vector<TStartedElsewhere> StartedElsewhere() {
         {"domain/orders/UPedidoCondicionalFaturamento.cpp", "TItemFaturar::AdicionaCamposGravacao",
          {TItemPedido::Schema().Table}},
         {"domain/orders/UOrdemServico.cpp", "TOrdemServico::AdicionaCamposGravacao", {TPedido::Schema().Table}},
+        {"domain/orders/UPedidoCompra.cpp", "TItemPedidoCompra::AdicionaCamposGravacao", {TItemPedido::Schema().Table}},
+        {"domain/orders/UPedidoCompra.cpp", "TPedidoCompra::AdicionaCamposGravacao", {TPedido::Schema().Table}},
+        {"domain/orders/USolicitacaoCompra.cpp", "TSolicitacaoCompra::gravaCampos",
+         {TSolicitacaoCompra::GetTableName()}},
         {"domain/orders/UPedido.cpp", "TPedido::AdicionaCamposCondicionais", {TPedido::Schema().Table}},
         {"domain/orders/UPedido.cpp", "TPedido::AdicionaCamposMovimentacao", {TPedido::Schema().Table}},
         {"domain/orders/UPedido.cpp", "TPedido::ExcluiDetalhes",

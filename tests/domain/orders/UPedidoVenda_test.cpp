@@ -40,7 +40,7 @@ Variant Valor(const std::string& sql, const std::vector<Variant>& valores = {}) 
 }
 
 // Operation 1 a sale moving stock and finance, 9 a shipment moving neither,
-// 2 a quote, 5 a service order;
+// 2 a quote, 5 a service order, 11 a purchase;
 // terms 1 in cash, 2 three card instalments; client 5 may buy on credit,
 // client 6 may not, client 7 is inactive; client 1 is the consumer.
 const char* const Cadastros =
@@ -52,6 +52,8 @@ const char* const Cadastros =
     "MovimentaEstatistica, MovimentaEstoque) VALUES (2, 'ORCAMENTO', 2, 1, 'N', 'N', 'N');\n"
     "INSERT INTO TEstNatureza (IdNatureza, Descricao, TipoOperacao, Ativa, MovimentaFinanceiro, "
     "MovimentaEstatistica, MovimentaEstoque) VALUES (5, 'ORDEM DE SERVICO', 5, 1, 'N', 'N', 'N');\n"
+    "INSERT INTO TEstNatureza (IdNatureza, Descricao, TipoOperacao, Ativa, MovimentaFinanceiro, "
+    "MovimentaEstatistica, MovimentaEstoque) VALUES (11, 'COMPRA', 11, 1, 'N', 'N', 'S');\n"
     "INSERT INTO TEstGrupo (IdGrupo, Descricao, tipo_produto, IdTipo, Tipo) VALUES (1, 'REVENDA', 0, 1, 'REV');\n"
     "INSERT INTO TEstSubGrupo (IdSubGrupo, IdGrupo, Descricao) VALUES (10, 1, 'GERAL');\n"
     "INSERT INTO TVdaCondicao (IdCondicao, Descricao, Ativa, Tipo) VALUES (1, 'A VISTA', 'S', 0);\n"
@@ -124,8 +126,8 @@ TEST_F(PedidoVendaTest, TheFactoryMakesTheClassOfEveryKindAndLoadsItBack) {
         {0, "TPedidoVenda", 2},         {1, "TPedidoVenda", 2},      {2, "TOrcamento", 1},
         {3, "TCondicional", 1},         {4, "TVendaEntregaFutura", 2}, {5, "TOrdemServico", 1},
         {6, nullptr, 0},                {7, "TPedidoVenda", 2},      {8, nullptr, 0},
-        {9, "TPedidoVenda", 2},         {10, "TPedidoVenda", 2},     {11, nullptr, 0},
-        {12, "TPedidoVenda", 2},        {13, nullptr, 0},            {14, "TPedidoVenda", 2},
+        {9, "TPedidoVenda", 2},         {10, "TPedidoVenda", 2},     {11, "TPedidoCompra", 1},
+        {12, "TPedidoVenda", 2},        {13, "TPedidoCompra", 1},      {14, "TPedidoVenda", 2},
         {15, "TPedidoExpedicao", 2},    {16, "TPedidoVenda", 2},     {17, "TPedidoVenda", 2},
         {18, "TDevolucaoCondicional", 2}, {19, "TPedidoVenda", 2},   {20, "TFaturamentoCondicional", 2},
     };
