@@ -9,6 +9,8 @@
 #include "domain/masterdata/UModuloSistema.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/orders/UCondicaoPagto.h"
+#include "domain/orders/UDevolucaoCompra.h"
+#include "domain/orders/UDevolucaoVenda.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/ULocacao.h"
@@ -457,7 +459,7 @@ std::unique_ptr<TPedido> cria() {
 }
 
 // The class of each kind, 0 to 20; none for the kinds whose classes (service
-// orders, sale and purchase returns, purchases) are not built yet.
+// orders, purchases) are not built yet.
 constexpr TCriador Classes[] = {
     &cria<TPedidoVenda>,            // 0 Indefinido
     &cria<TPedidoVenda>,            // 1 Venda
@@ -465,9 +467,9 @@ constexpr TCriador Classes[] = {
     &cria<TCondicional>,            // 3 Condicional
     &cria<TVendaEntregaFutura>,     // 4 Entrega Futura
     nullptr,                        // 5 Ordem de Serviço
-    nullptr,                        // 6 Devolução de Venda
+    &cria<TDevolucaoVenda>,         // 6 Devolução de Venda
     &cria<TPedidoVenda>,            // 7 Transferência
-    nullptr,                        // 8 Devolução de Compra
+    &cria<TDevolucaoCompra>,        // 8 Devolução de Compra
     &cria<TPedidoVenda>,            // 9 Remessa
     &cria<TPedidoVenda>,            // 10 Retorno de Remessa
     nullptr,                        // 11 Compra
