@@ -400,6 +400,9 @@ void TDevolucaoVenda::Cancela(const std::string& motivo) {
             if (venda->IdPedido == 0) {
                 return;
             }
+            // The order's cancel has worked the sale out again as a
+            // consignment, which leaves a sale with items pending: it gets
+            // its registration back, dated now.
             if (TPedido::LeStatus(venda->Empresa, venda->IdPedido) == spPendente) {
                 venda->SetStatus(spRegistrada);
             }
