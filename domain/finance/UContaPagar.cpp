@@ -117,9 +117,10 @@ void TParcelaAPagar::Initialize() {
 }
 
 void TParcelaAPagar::AssignTo(TActiveRecord& dest) const {
-    inherited::AssignTo(dest);
     auto* outra = dynamic_cast<TParcelaAPagar*>(&dest);
     if (!outra) {
+        // The base refuses every copy: only another class goes to it.
+        inherited::AssignTo(dest);
         return;
     }
     outra->Parcela = Parcela;
@@ -320,9 +321,10 @@ void TContaPagar::Initialize() {
 }
 
 void TContaPagar::AssignTo(TActiveRecord& dest) const {
-    inherited::AssignTo(dest);
     auto* outra = dynamic_cast<TContaPagar*>(&dest);
     if (!outra) {
+        // The base refuses every copy: only another class goes to it.
+        inherited::AssignTo(dest);
         return;
     }
     outra->IdDocumento = IdDocumento;

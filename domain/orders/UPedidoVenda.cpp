@@ -9,6 +9,8 @@
 #include "domain/masterdata/UModuloSistema.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/orders/UCondicaoPagto.h"
+#include "domain/orders/UDevolucaoCompra.h"
+#include "domain/orders/UDevolucaoVenda.h"
 #include "domain/orders/UEntrega.h"
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/ULocacao.h"
@@ -458,8 +460,7 @@ std::unique_ptr<TPedido> cria() {
     return C::Create();
 }
 
-// The class of each kind, 0 to 20; none for the kinds whose classes (service
-// orders, sale and purchase returns) are not built yet.
+// The class of each kind, 0 to 20.
 constexpr TCriador Classes[] = {
     &cria<TPedidoVenda>,            // 0 Indefinido
     &cria<TPedidoVenda>,            // 1 Venda
@@ -467,9 +468,9 @@ constexpr TCriador Classes[] = {
     &cria<TCondicional>,            // 3 Condicional
     &cria<TVendaEntregaFutura>,     // 4 Entrega Futura
     &cria<TOrdemServico>,           // 5 Ordem de Serviço
-    nullptr,                        // 6 Devolução de Venda
+    &cria<TDevolucaoVenda>,         // 6 Devolução de Venda
     &cria<TPedidoVenda>,            // 7 Transferência
-    nullptr,                        // 8 Devolução de Compra
+    &cria<TDevolucaoCompra>,        // 8 Devolução de Compra
     &cria<TPedidoVenda>,            // 9 Remessa
     &cria<TPedidoVenda>,            // 10 Retorno de Remessa
     &cria<TPedidoCompra>,           // 11 Compra
@@ -489,10 +490,6 @@ constexpr TCriador Classes[] = {
 std::unique_ptr<TPedido> TPedidoFactory::CriaPedido(uint8_t tipoVenda) {
     if (tipoVenda >= std::size(Classes)) {
         return TPedidoVenda::Create();
-    }
-    if (Classes[tipoVenda] == nullptr) {
-        throw DovException(SysUtils::Format("Pedidos do tipo %d (%s) ainda não são suportados.",
-                                            {int(tipoVenda), LegendaPedido(tipoVenda, 0)}));
     }
     return Classes[tipoVenda]();
 }

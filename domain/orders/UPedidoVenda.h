@@ -180,10 +180,8 @@ void LiquidaOrcamentos(const std::vector<int32_t>& orcamentos, int32_t empresa);
 class TPedidoFactory {
 public:
     TPedidoFactory() = delete;
-    // A new order of the class of the kind, initialised as a new order.
-    // The kinds whose classes are not built yet (service orders, sale and
-    // purchase returns, purchases) raise DovException instead of becoming
-    // another class.
+    // A new order of the class of the kind, initialised as a new order; a
+    // kind above 20 is a sales order.
     static std::unique_ptr<TPedido> CriaPedido(uint8_t tipoVenda);
     // CriaPedido (the class follows the given kind, not the stored one),
     // then the stored order; its ERecordNotFound passes on.

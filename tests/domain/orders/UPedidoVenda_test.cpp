@@ -120,25 +120,22 @@ public:
 TEST_F(PedidoVendaTest, TheFactoryMakesTheClassOfEveryKindAndLoadsItBack) {
     struct Caso {
         uint8_t Tipo;
-        const char* Classe;  // nullptr: not built yet
+        const char* Classe;
         uint8_t StatusNovo;
     } casos[] = {
         {0, "TPedidoVenda", 2},         {1, "TPedidoVenda", 2},      {2, "TOrcamento", 1},
         {3, "TCondicional", 1},         {4, "TVendaEntregaFutura", 2}, {5, "TOrdemServico", 1},
-        {6, nullptr, 0},                {7, "TPedidoVenda", 2},      {8, nullptr, 0},
+        {6, "TDevolucaoVenda", 2},      {7, "TPedidoVenda", 2},      {8, "TDevolucaoCompra", 2},
         {9, "TPedidoVenda", 2},         {10, "TPedidoVenda", 2},     {11, "TPedidoCompra", 1},
-        {12, "TPedidoVenda", 2},        {13, "TPedidoCompra", 1},      {14, "TPedidoVenda", 2},
+        {12, "TPedidoVenda", 2},        {13, "TPedidoCompra", 1},    {14, "TPedidoVenda", 2},
         {15, "TPedidoExpedicao", 2},    {16, "TPedidoVenda", 2},     {17, "TPedidoVenda", 2},
         {18, "TDevolucaoCondicional", 2}, {19, "TPedidoVenda", 2},   {20, "TFaturamentoCondicional", 2},
     };
     GravaParametro(TParametroEnum::ExpIdFormaExpedicaoPadrao, 4);
     GravaParametro(TParametroEnum::OrdNaturezaPadrao, 5);
+    GravaParametro(TParametroEnum::VdaDevNaturezaPadrao, 9);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(int(caso.Tipo));
-        if (caso.Classe == nullptr) {
-            EXPECT_THROW(TPedidoFactory::CriaPedido(caso.Tipo), DovException);
-            continue;
-        }
         std::unique_ptr<TPedido> pedido = TPedidoFactory::CriaPedido(caso.Tipo);
         EXPECT_EQ(pedido->ClassType()->ClassName(), caso.Classe);
         EXPECT_EQ(pedido->Status, caso.StatusNovo);
