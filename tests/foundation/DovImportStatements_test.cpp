@@ -87,7 +87,7 @@ TEST_F(ImportStatementsTest, EachShapeIsPreparedOncePerImport) {
         C.StartTransaction();
         insert(3);
         EXPECT_EQ(prepared(), 1u);
-        insert(4, 2, 0);  // one more column
+        insert(4, 2, 0);  // one more column (IdPai, NULL)
         rename(1, "X");   // another kind
         rename(2, "Y");
         EXPECT_EQ(prepared(), 3u);
