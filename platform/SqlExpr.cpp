@@ -1623,12 +1623,14 @@ std::string savepointStatement(std::string_view prefix, std::string_view name) {
 
 }  // namespace
 
+// A savepoint statement touches no rows: the server is not asked how many
+// (one round trip less for each row an import runs inside its savepoint).
 void TSQLConnection::StartSavepoint(std::string_view name) {
     std::string sql = savepointStatement("SAVEPOINT ", name);
     if (!InTransaction()) {
         throw EDatabaseError("Savepoint sem transação ativa");
     }
-    FImpl->run(sql, {}, nullptr, true);
+    FImpl->run(sql, {}, nullptr, true, false);
 }
 
 void TSQLConnection::ReleaseSavepoint(std::string_view name) {
@@ -1636,7 +1638,7 @@ void TSQLConnection::ReleaseSavepoint(std::string_view name) {
     if (!InTransaction()) {
         throw EDatabaseError("Savepoint sem transação ativa");
     }
-    FImpl->run(sql, {}, nullptr, true);
+    FImpl->run(sql, {}, nullptr, true, false);
 }
 
 void TSQLConnection::RollbackToSavepoint(std::string_view name) {
@@ -1644,7 +1646,7 @@ void TSQLConnection::RollbackToSavepoint(std::string_view name) {
     if (!InTransaction()) {
         throw EDatabaseError("Savepoint sem transação ativa");
     }
-    FImpl->run(sql, {}, nullptr, true);
+    FImpl->run(sql, {}, nullptr, true, false);
 }
 
 int TSQLConnection::ExecuteDirect(std::string_view sql) { return FImpl->run(std::string(sql), {}, nullptr, false); }
