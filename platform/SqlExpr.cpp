@@ -1818,7 +1818,9 @@ void TSQLQuery::Open() {
         throw EDatabaseError("Nenhuma instrução SQL informada");
     }
     FData.Close();
-    connection().FImpl->run(FServerText, bindings(FParams, FMarkerParams, FParamCheck), &FData, true);
+    // Open gives rows, not a count: a statement that returns its row
+    // (INSERT ... RETURNING) does not ask the server how many it touched.
+    connection().FImpl->run(FServerText, bindings(FParams, FMarkerParams, FParamCheck), &FData, true, false);
 }
 
 void TSQLQuery::Close() { FData.Close(); }
