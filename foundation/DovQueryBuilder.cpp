@@ -1471,9 +1471,18 @@ DovKeys::TImportacao::TImportacao(TSQLConnection& connection) : FConnection(conn
     if (!Imports.emplace(&connection, TKeyNotes{}).second) {
         throw DovException("Já existe uma importação em andamento nesta conexão");
     }
+    // Each statement shape the import's rows run is prepared once and kept
+    // until the import ends.
+    try {
+        connection.BeginImportStatements();
+    } catch (...) {
+        Imports.erase(&connection);
+        throw;
+    }
 }
 
 DovKeys::TImportacao::~TImportacao() {
+    FConnection.EndImportStatements();
     std::lock_guard<std::mutex> guard(KeyLock);
     Imports.erase(&FConnection);
     Probed.erase(&FConnection);

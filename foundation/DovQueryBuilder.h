@@ -397,7 +397,9 @@ auto ComNovaChave(bool inserindo, Grava&& grava) {
 // one" on that connection come from a per-import allocator: the highest key
 // is read once, in the import's transaction, and counted up from there. The
 // import runner makes one around each import. One lives per connection at a
-// time; a second on the same connection raises DovException.
+// time; a second on the same connection raises DovException. Meanwhile the
+// connection keeps the statements the import prepares, one per statement
+// text, and frees them when the import ends (see TSQLConnection).
 class TImportacao {
 public:
     explicit TImportacao(TSQLConnection& connection);

@@ -687,6 +687,8 @@ struct TSQLConnection::Impl {
         SqlDa Bound;
         bool BoundMade = false;
         InputBuffers Buffers;
+        // Prepared inside the open import: freed when it ends.
+        bool OfImport = false;
     };
     using StatementList = std::list<std::unique_ptr<Statement>>;
 
@@ -700,6 +702,7 @@ struct TSQLConnection::Impl {
     std::unordered_map<std::string, StatementList::iterator> Cache;
     uint64_t Prepares = 0;
     uint64_t Executes = 0;
+    bool Importing = false;  // an import's statements are kept (BeginImportStatements)
 
     explicit Impl(TSQLConnection& owner) : Owner(owner) {}
 
@@ -914,6 +917,44 @@ struct TSQLConnection::Impl {
         Cache.erase(it);
     }
 
+    // The statements prepared inside the import that ends.
+    void dropImportStatements() {
+        for (auto it = Lru.begin(); it != Lru.end();) {
+            if ((*it)->OfImport) {
+                Cache.erase((*it)->Text);
+                dropStatement(**it);
+                it = Lru.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    size_t importStatementCount() const {
+        return size_t(std::count_if(Lru.begin(), Lru.end(), [](const auto& s) { return s->OfImport; }));
+    }
+
+    // What a failed execution of the cached statement text leaves. Outside
+    // an import the statement is prepared afresh next time. Inside one, a
+    // row the database refused leaves the statement as it was prepared (the
+    // next row runs it again); a lost connection leaves no statement that
+    // could still run; anything else is prepared afresh.
+    void afterFailure(const std::string& text, const EDatabaseError* error) {
+        if (Importing && error != nullptr) {
+            switch (error->Kind()) {
+            case TDatabaseErrorKind::Constraint:
+            case TDatabaseErrorKind::BadValue:
+            case TDatabaseErrorKind::Conflict:
+                return;
+            case TDatabaseErrorKind::ConnectionLost:
+                return;  // the whole cache goes (watchingLoss)
+            default:
+                break;
+            }
+        }
+        forget(text);
+    }
+
     static int readInfoInt(const char* p, int len) { return int(isc_vax_integer(p, short(len))); }
 
     int statementType(isc_stmt_handle& handle) {
@@ -997,6 +1038,7 @@ struct TSQLConnection::Impl {
             uncached = std::move(s);
             return uncached.get();
         }
+        s->OfImport = Importing;
         Lru.push_front(std::move(s));
         Cache[text] = Lru.begin();
         while (Lru.size() > StatementCacheCapacity) {
@@ -1434,20 +1476,44 @@ struct TSQLConnection::Impl {
         return total;
     }
 
+    // Runs work; inside an import a lost connection, wherever it shows
+    // (starting a transaction, running, committing), lets go of every
+    // statement, none of which could run again.
+    template <class Work>
+    auto watchingLoss(Work&& work) {
+        try {
+            return work();
+        } catch (const EDatabaseError& e) {
+            if (Importing && e.Kind() == TDatabaseErrorKind::ConnectionLost) {
+                clearCache();
+            }
+            throw;
+        }
+    }
+
     // Runs text with params (one per "?" in order). With result, the rows
     // are read into it; a statement without a result then fails. Returns
     // the rows affected.
     int run(const std::string& text, const std::vector<const TParam*>& params, TMemDataSet* result,
             bool cacheIt, bool countRows = true) {
+        return watchingLoss([&] { return runOnce(text, params, result, cacheIt, countRows); });
+    }
+
+    int runOnce(const std::string& text, const std::vector<const TParam*>& params, TMemDataSet* result,
+                bool cacheIt, bool countRows) {
         return inTransaction([&](isc_tr_handle& tr) -> int {
             std::unique_ptr<Statement> uncached;
             Statement* s = statementFor(text, tr, cacheIt, uncached);
             try {
                 return execute(*s, params, result, tr, countRows);
-            } catch (...) {
-                // A statement that failed is prepared afresh next time.
+            } catch (const EDatabaseError& e) {
                 if (!uncached) {
-                    forget(text);
+                    afterFailure(text, &e);
+                }
+                throw;
+            } catch (...) {
+                if (!uncached) {
+                    afterFailure(text, nullptr);
                 }
                 throw;
             }
@@ -1538,8 +1604,12 @@ void TSQLConnection::CreateDatabase(std::string_view defaultCharSet, int pageSiz
 }
 
 bool TSQLConnection::InTransaction() const { return FImpl->Tr != 0; }
-void TSQLConnection::StartTransaction(const TTransactionDesc& desc) { FImpl->start(desc); }
-void TSQLConnection::Commit(const TTransactionDesc&) { FImpl->commit(); }
+void TSQLConnection::StartTransaction(const TTransactionDesc& desc) {
+    FImpl->watchingLoss([&] { FImpl->start(desc); });
+}
+void TSQLConnection::Commit(const TTransactionDesc&) {
+    FImpl->watchingLoss([&] { FImpl->commit(); });
+}
 void TSQLConnection::Rollback(const TTransactionDesc&) { FImpl->rollback(); }
 
 namespace {
@@ -1553,12 +1623,14 @@ std::string savepointStatement(std::string_view prefix, std::string_view name) {
 
 }  // namespace
 
+// A savepoint statement touches no rows: the server is not asked how many
+// (one round trip less for each row an import runs inside its savepoint).
 void TSQLConnection::StartSavepoint(std::string_view name) {
     std::string sql = savepointStatement("SAVEPOINT ", name);
     if (!InTransaction()) {
         throw EDatabaseError("Savepoint sem transação ativa");
     }
-    FImpl->run(sql, {}, nullptr, true);
+    FImpl->run(sql, {}, nullptr, true, false);
 }
 
 void TSQLConnection::ReleaseSavepoint(std::string_view name) {
@@ -1566,7 +1638,7 @@ void TSQLConnection::ReleaseSavepoint(std::string_view name) {
     if (!InTransaction()) {
         throw EDatabaseError("Savepoint sem transação ativa");
     }
-    FImpl->run(sql, {}, nullptr, true);
+    FImpl->run(sql, {}, nullptr, true, false);
 }
 
 void TSQLConnection::RollbackToSavepoint(std::string_view name) {
@@ -1574,12 +1646,30 @@ void TSQLConnection::RollbackToSavepoint(std::string_view name) {
     if (!InTransaction()) {
         throw EDatabaseError("Savepoint sem transação ativa");
     }
-    FImpl->run(sql, {}, nullptr, true);
+    FImpl->run(sql, {}, nullptr, true, false);
 }
 
 int TSQLConnection::ExecuteDirect(std::string_view sql) { return FImpl->run(std::string(sql), {}, nullptr, false); }
 
+void TSQLConnection::BeginImportStatements() {
+    if (FImpl->Importing) {
+        throw EDatabaseError("Já existe uma importação em andamento nesta conexão");
+    }
+    FImpl->Importing = true;
+}
+
+void TSQLConnection::EndImportStatements() {
+    if (!FImpl->Importing) {
+        return;
+    }
+    FImpl->Importing = false;
+    FImpl->dropImportStatements();
+}
+
+bool TSQLConnection::ImportStatementsOpen() const { return FImpl->Importing; }
+
 size_t TSQLConnection::CachedStatementCount() const { return FImpl->Lru.size(); }
+size_t TSQLConnection::ImportStatementCount() const { return FImpl->importStatementCount(); }
 uint64_t TSQLConnection::PrepareCount() const { return FImpl->Prepares; }
 uint64_t TSQLConnection::ExecuteCount() const { return FImpl->Executes; }
 
@@ -1728,7 +1818,9 @@ void TSQLQuery::Open() {
         throw EDatabaseError("Nenhuma instrução SQL informada");
     }
     FData.Close();
-    connection().FImpl->run(FServerText, bindings(FParams, FMarkerParams, FParamCheck), &FData, true);
+    // Open gives rows, not a count: a statement that returns its row
+    // (INSERT ... RETURNING) does not ask the server how many it touched.
+    connection().FImpl->run(FServerText, bindings(FParams, FMarkerParams, FParamCheck), &FData, true, false);
 }
 
 void TSQLQuery::Close() { FData.Close(); }

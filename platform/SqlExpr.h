@@ -249,6 +249,14 @@ private:
 // are kept per connection, keyed by statement text, and reused; a DDL
 // statement clears the cache first, so that no prepared statement of this
 // connection holds on to the objects it changes.
+//
+// While an import runs on the connection (BeginImportStatements to
+// EndImportStatements) the statements it prepares are its own: a row the
+// database refuses (a constraint, a bad value, a lock conflict) leaves its
+// statement prepared for the next row, a lost connection lets go of every
+// statement at once, and the end of the import frees every statement
+// prepared inside it, so that nothing it prepared keeps its tables in use.
+// Outside an import a statement that fails is prepared afresh next time.
 class TSQLConnection {
 public:
     TSQLConnection();
@@ -299,10 +307,19 @@ public:
     // returns the rows it inserted, updated or deleted.
     int ExecuteDirect(std::string_view sql);
 
-    // The prepared-statement cache: statements kept, and how many prepares
-    // and executions the connection has made since it was opened (tests and
-    // benchmarks).
+    // The import's statements (see above). One import at a time: a second
+    // Begin while one is open raises EDatabaseError; End without one does
+    // nothing. Closing the connection frees the statements, the import stays
+    // open until its End.
+    void BeginImportStatements();
+    void EndImportStatements();
+    bool ImportStatementsOpen() const;
+
+    // The prepared-statement cache: statements kept (of them, those prepared
+    // inside the open import), and how many prepares and executions the
+    // connection has made since it was opened (tests and benchmarks).
     size_t CachedStatementCount() const;
+    size_t ImportStatementCount() const;
     uint64_t PrepareCount() const;
     uint64_t ExecuteCount() const;
     static constexpr size_t StatementCacheCapacity = 256;
