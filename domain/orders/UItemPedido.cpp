@@ -19,6 +19,7 @@
 #include "domain/orders/UItemPedidoDefensivo.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovGenerators.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovLog.h"
 #include "foundation/DovMath.h"
@@ -54,6 +55,7 @@ UItemPedido::TSatelite<T> satelite(std::unique_ptr<U> objeto) {
 }
 
 constexpr std::string_view PrefixoItem = "item_";
+constexpr const char* GeradorMovimento = "TEstProdutoMovimento_Gen";
 
 int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
 
@@ -761,9 +763,9 @@ void TItemPedido::CalculaTributos() {
 void TItemPedido::AssignNewKey() {
     // A generator made just now answers 0, which is no movement id: draw
     // once more.
-    IdMovimento = GenIdAutoCreate("TEstProdutoMovimento_Gen");
+    IdMovimento = GenIdAutoCreate(GeradorMovimento);
     if (IdMovimento == 0) {
-        IdMovimento = GenIdAutoCreate("TEstProdutoMovimento_Gen");
+        IdMovimento = GenIdAutoCreate(GeradorMovimento);
     }
 }
 
@@ -807,11 +809,22 @@ void TItemPedido::gravaMovimento() {
     }
     TNaturezaOperacao* op = operacao();
     IdTipoMovimento = TipoMovimentoDoPedido(op != nullptr ? op->TipoOperacao : 0);
-    if (IdMovimento == 0) {
-        AssignNewKey();
+    if (IdMovimento != 0) {
+        DovTableRecord::Write(Builder(), Schema(), qkUpdateOrInsert, this,
+                              [this](TQueryBuilder& b) { AdicionaCampos(b); });
+        State = rsEditing;
+        return;
     }
-    DovTableRecord::Write(Builder(), Schema(), qkUpdateOrInsert, this,
-                          [this](TQueryBuilder& b) { AdicionaCampos(b); });
+    // A movement without an id has no row yet: a plain INSERT that draws
+    // the id from the generator in one step with the row (a generator made
+    // just now starts at 1, as a second drawing would give).
+    WriteCreatingGenerator(GeradorMovimento, [this] {
+        DovTableRecord::Write(Builder(), Schema(), qkInsert, this, [this](TQueryBuilder& b) {
+            AdicionaCampos(b);
+            b.AddGeneratedKey("IdMovimento", GeradorMovimento);
+        });
+    });
+    IdMovimento = int32_t(Builder().GetReturningInteger());
     State = rsEditing;
 }
 
