@@ -1321,7 +1321,9 @@ void TPedido::SetCliente(const TCliente& cliente) {
     if (!cliente.Ativo && IdRegistroPDV.empty()) {
         throw ECadastroInativo(cliente.ToString());
     }
-    const TCliente* anterior = GetCliente();
+    // The previous client's discount only matters to the items already on
+    // the order: without any, that client is not read.
+    const TCliente* anterior = FItens->Count() > 0 ? GetCliente() : nullptr;
     const bool descontoAnterior = anterior != nullptr && anterior->IdCliente != 0 && anterior->TemDescontoNaVenda();
     auto copia = TCliente::Create();
     copia->Assign(cliente);
