@@ -11,6 +11,7 @@
 #include "domain/masterdata/UPrecosDiferenciados.h"
 #include "domain/masterdata/UProduto.h"
 #include "domain/masterdata/UPromocaoProduto.h"
+#include "domain/masterdata/USubGrupoProduto.h"
 #include "domain/masterdata/UTributacaoItem.h"
 #include "domain/orders/UComissoesDoItem.h"
 #include "domain/orders/UComposicaoItem.h"
@@ -384,9 +385,21 @@ int32_t TItemPedido::GetEmpresa() {
     return pedido != nullptr ? pedido->GetEmpresa() : 0;
 }
 
-uint8_t TItemPedido::GetFinalidadeGrupo() { return FProduto->FinalidadeGrupo(); }
+uint8_t TItemPedido::GetFinalidadeGrupo() {
+    subGrupoDoPedido();
+    return FProduto->FinalidadeGrupo();
+}
 
-uint8_t TItemPedido::GetTipoSubGrupo() { return FProduto->TipoProduto(); }
+uint8_t TItemPedido::GetTipoSubGrupo() {
+    subGrupoDoPedido();
+    return FProduto->TipoProduto();
+}
+
+void TItemPedido::subGrupoDoPedido() {
+    if (Itens != nullptr) {
+        Itens->CompartilhaSubGrupo(*this);
+    }
+}
 
 int32_t TItemPedido::GetIdTributacao() { return FProduto->IdTributacao; }
 
@@ -918,6 +931,29 @@ TItemPedido& TItensPedido::GetItemPorMovimento(int32_t idMovimento) const {
         }
     }
     throw ERecordNotFound(SysUtils::Format("Item não encontrado! IdMovimento %d", {idMovimento}));
+}
+
+void TItensPedido::CompartilhaSubGrupo(TItemPedido& item) const {
+    // The items of one order being built share the sub-groups read for it:
+    // a sub-group read for one item moments ago, on the same connection,
+    // is what a reading for the next item would give. Each item keeps what
+    // it holds for the order's life just the same; only the one reading is
+    // shared. The copy is whole: the assignment leaves Ativo out.
+    TProduto& produto = item.Produto();
+    if (produto.IdSubGrupo <= 0 || produto.SubGrupoLido() != nullptr) {
+        return;
+    }
+    for (int i = 0; i < Count(); ++i) {
+        const TItemPedido* outro = GetItem(i);
+        if (outro == &item || outro->Produto().IdSubGrupo != produto.IdSubGrupo) {
+            continue;
+        }
+        if (const TSubGrupoProduto* lido = outro->Produto().SubGrupoLido()) {
+            produto.AtribuiSubGrupo(*lido);
+            produto.GetSubGrupo().Ativo = lido->Ativo;
+            return;
+        }
+    }
 }
 
 TItemPedido* TItensPedido::LocalizaProduto(int32_t idProduto) const {

@@ -1139,6 +1139,7 @@ void TPedido::AdicionaItem(std::unique_ptr<TItemPedido> item) {
         DesmembraKit(std::move(item));
         return;
     }
+    FItens->CompartilhaSubGrupo(*item);
     const bool insere = item->IdProduto == parametroInteiro(TParametroEnum::VdaProdutoGenerico) ||
                         item->GetTipoSubGrupo() == 1 || item->GetFinalidadeGrupo() == 9 ||
                         parametroLigado(TParametroEnum::VdaRepetirMesmoItem);
