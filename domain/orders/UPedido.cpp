@@ -425,16 +425,20 @@ bool TPedido::Save() {
 }
 
 void TPedido::GravaCabecalho() {
-    TQueryKind tipo = qkUpdate;
-    if (IdPedido == 0) {
-        IdPedido = int32_t(GenId(UPedido::GeradorPedidos(Empresa)));
-        tipo = qkInsert;
-    }
-    DovTableRecord::Write(Builder(), Schema(), tipo, this, [this](TQueryBuilder& b) {
+    // A new order draws its id from the company's generator inside its own
+    // INSERT, in one step with the row.
+    const bool novo = IdPedido == 0;
+    DovTableRecord::Write(Builder(), Schema(), novo ? qkInsert : qkUpdate, this, [this, novo](TQueryBuilder& b) {
         AdicionaCamposCondicionais(b);
         AdicionaCamposMovimentacao(b);
         AdicionaCamposGravacao(b);
+        if (novo) {
+            b.AddGeneratedKey("IdPedido", UPedido::GeradorPedidos(Empresa));
+        }
     });
+    if (novo) {
+        IdPedido = int32_t(Builder().GetReturningInteger());
+    }
     State = rsEditing;
 }
 
