@@ -169,6 +169,9 @@ TEST_F(PedidoVendaImportacaoTest, ASaleSavedAgainInsideAnImportReplacesItsRows) 
     EXPECT_EQ(Gravado(venda->IdPedido), antes);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedidoForma"), 1);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento"), 3);
+    // The receipt on its own replaces the forms it wrote in the import.
+    venda->GetRecebimento()->GravaFormas();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedidoForma"), 1);
 }
 
 // A kit's parts name the kit's movement as their origin: the sale is
