@@ -1,7 +1,7 @@
 #pragma once
 // Rows of master data read once for a whole import of sales. While a
-// TCadastrosLidos lives for a connection (the import runner makes one beside
-// the import's DovKeys::TImportacao), the fiscal operations and payment terms
+// TCadastrosLidos lives for a connection (made beside the import's
+// DovKeys::TImportacao, around the import alone), the fiscal operations and payment terms
 // the records load on that connection keep the row they read, and the next
 // record that loads the same id on it takes that row instead of reading it
 // again: one reading per import instead of one per sale.
