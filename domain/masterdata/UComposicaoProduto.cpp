@@ -84,6 +84,12 @@ void TComposicaoProduto::Initialize() {
 }
 
 void TComposicaoProduto::Carrega() {
+    // Inside an import, a product above every one the compositions held has
+    // none: the composition is empty, as an empty reading leaves it.
+    if (DovKeys::NoneStoredUnder(Connection(), "TEstProdutoComposicao", "IdProdutoPrincipal", IdProdutoPrincipal)) {
+        Clear();
+        return;
+    }
     // Joined with the main product's own row only (not its packagings), so
     // each component comes once.
     IQueryPtr query = NewQuery(Connection());

@@ -589,6 +589,10 @@ TSubGrupoProduto& TProduto::GetSubGrupo() {
     return *FSubGrupo;
 }
 
+const TSubGrupoProduto* TProduto::SubGrupoLido() const {
+    return FSubGrupo && IdSubGrupo > 0 && FSubGrupo->IdSubGrupo == IdSubGrupo ? FSubGrupo.get() : nullptr;
+}
+
 TGrupoPisCofins& TProduto::GetGrupoPisCofins() {
     if (!FGrupoPisCofins) {
         FGrupoPisCofins.reset(TGrupoPisCofins::Create().release());

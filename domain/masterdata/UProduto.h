@@ -216,6 +216,9 @@ public:
     bool TemNumerosSerie() const { return FNumerosSerie != nullptr; }
     bool TemFotos() const { return FFotos != nullptr; }
     bool TemSubGrupo() const { return FSubGrupo != nullptr; }
+    // The sub-group object when it holds IdSubGrupo already (GetSubGrupo
+    // would read nothing); nullptr otherwise.
+    const TSubGrupoProduto* SubGrupoLido() const;
 
     // --- construction and loading ---
     void Initialize() override;

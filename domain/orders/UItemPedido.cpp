@@ -11,6 +11,7 @@
 #include "domain/masterdata/UPrecosDiferenciados.h"
 #include "domain/masterdata/UProduto.h"
 #include "domain/masterdata/UPromocaoProduto.h"
+#include "domain/masterdata/USubGrupoProduto.h"
 #include "domain/masterdata/UTributacaoItem.h"
 #include "domain/orders/UComissoesDoItem.h"
 #include "domain/orders/UComposicaoItem.h"
@@ -19,6 +20,7 @@
 #include "domain/orders/UItemPedidoDefensivo.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovGenerators.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovLog.h"
 #include "foundation/DovMath.h"
@@ -54,6 +56,7 @@ UItemPedido::TSatelite<T> satelite(std::unique_ptr<U> objeto) {
 }
 
 constexpr std::string_view PrefixoItem = "item_";
+constexpr const char* GeradorMovimento = "TEstProdutoMovimento_Gen";
 
 int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
 
@@ -382,9 +385,21 @@ int32_t TItemPedido::GetEmpresa() {
     return pedido != nullptr ? pedido->GetEmpresa() : 0;
 }
 
-uint8_t TItemPedido::GetFinalidadeGrupo() { return FProduto->FinalidadeGrupo(); }
+uint8_t TItemPedido::GetFinalidadeGrupo() {
+    subGrupoDoPedido();
+    return FProduto->FinalidadeGrupo();
+}
 
-uint8_t TItemPedido::GetTipoSubGrupo() { return FProduto->TipoProduto(); }
+uint8_t TItemPedido::GetTipoSubGrupo() {
+    subGrupoDoPedido();
+    return FProduto->TipoProduto();
+}
+
+void TItemPedido::subGrupoDoPedido() {
+    if (Itens != nullptr) {
+        Itens->CompartilhaSubGrupo(*this);
+    }
+}
 
 int32_t TItemPedido::GetIdTributacao() { return FProduto->IdTributacao; }
 
@@ -761,9 +776,9 @@ void TItemPedido::CalculaTributos() {
 void TItemPedido::AssignNewKey() {
     // A generator made just now answers 0, which is no movement id: draw
     // once more.
-    IdMovimento = GenIdAutoCreate("TEstProdutoMovimento_Gen");
+    IdMovimento = GenIdAutoCreate(GeradorMovimento);
     if (IdMovimento == 0) {
-        IdMovimento = GenIdAutoCreate("TEstProdutoMovimento_Gen");
+        IdMovimento = GenIdAutoCreate(GeradorMovimento);
     }
 }
 
@@ -807,11 +822,22 @@ void TItemPedido::gravaMovimento() {
     }
     TNaturezaOperacao* op = operacao();
     IdTipoMovimento = TipoMovimentoDoPedido(op != nullptr ? op->TipoOperacao : 0);
-    if (IdMovimento == 0) {
-        AssignNewKey();
+    if (IdMovimento != 0) {
+        DovTableRecord::Write(Builder(), Schema(), qkUpdateOrInsert, this,
+                              [this](TQueryBuilder& b) { AdicionaCampos(b); });
+        State = rsEditing;
+        return;
     }
-    DovTableRecord::Write(Builder(), Schema(), qkUpdateOrInsert, this,
-                          [this](TQueryBuilder& b) { AdicionaCampos(b); });
+    // A movement without an id has no row yet: a plain INSERT that draws
+    // the id from the generator in one step with the row (a generator made
+    // just now starts at 1, as a second drawing would give).
+    WriteCreatingGenerator(GeradorMovimento, [this] {
+        DovTableRecord::Write(Builder(), Schema(), qkInsert, this, [this](TQueryBuilder& b) {
+            AdicionaCampos(b);
+            b.AddGeneratedKey("IdMovimento", GeradorMovimento);
+        });
+    });
+    IdMovimento = int32_t(Builder().GetReturningInteger());
     State = rsEditing;
 }
 
@@ -905,6 +931,29 @@ TItemPedido& TItensPedido::GetItemPorMovimento(int32_t idMovimento) const {
         }
     }
     throw ERecordNotFound(SysUtils::Format("Item não encontrado! IdMovimento %d", {idMovimento}));
+}
+
+void TItensPedido::CompartilhaSubGrupo(TItemPedido& item) const {
+    // The items of one order being built share the sub-groups read for it:
+    // a sub-group read for one item moments ago, on the same connection,
+    // is what a reading for the next item would give. Each item keeps what
+    // it holds for the order's life just the same; only the one reading is
+    // shared. The copy is whole: the assignment leaves Ativo out.
+    TProduto& produto = item.Produto();
+    if (produto.IdSubGrupo <= 0 || produto.SubGrupoLido() != nullptr) {
+        return;
+    }
+    for (int i = 0; i < Count(); ++i) {
+        const TItemPedido* outro = GetItem(i);
+        if (outro == &item || outro->Produto().IdSubGrupo != produto.IdSubGrupo) {
+            continue;
+        }
+        if (const TSubGrupoProduto* lido = outro->Produto().SubGrupoLido()) {
+            produto.AtribuiSubGrupo(*lido);
+            produto.GetSubGrupo().Ativo = lido->Ativo;
+            return;
+        }
+    }
 }
 
 TItemPedido* TItensPedido::LocalizaProduto(int32_t idProduto) const {

@@ -225,6 +225,9 @@ protected:
     void AdicionaCampos(TQueryBuilder& builder) override;
 
 private:
+    // Gives the product the sub-group another item of the same order has
+    // read already, when they share it.
+    void subGrupoDoPedido();
     void gravaMovimento();
     TNaturezaOperacao* operacao() const;
     TCondicaoPagto* condicao() const;
@@ -275,6 +278,9 @@ public:
     // ERecordNotFound "Item não encontrado! IdMovimento %d" when none.
     TItemPedido& GetItemPorMovimento(int32_t idMovimento) const;
     TItemPedido* LocalizaProduto(int32_t idProduto) const;
+    // Gives the item's product the sub-group an item of this order has read
+    // already when they share it and the product holds none (no reading).
+    void CompartilhaSubGrupo(TItemPedido& item) const;
     // The item joins the order: priced outside a bracket, given the price
     // list, numbered, totalled.
     int Adiciona(std::unique_ptr<TItemPedido> item);

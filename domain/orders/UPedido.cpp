@@ -388,6 +388,8 @@ bool TPedido::Save() {
     // does not stop the save.
     TActiveRecord::Save();
     const int32_t idAnterior = IdPedido;
+    FGravandoNovo = idAnterior == 0;
+    FSoMovimentosDaGravacao = false;
     try {
         // The order, its items' stock, its financial record and its
         // receivables are written as one unit: a failure leaves none of it.
@@ -399,32 +401,44 @@ bool TPedido::Save() {
             GravaCabecalho();
             GravaFinanceiro();
             GravaEntrega();
+            // Inside an import, the id a new order has just drawn above every
+            // one the movements held has no movement but those written next.
+            FSoMovimentosDaGravacao =
+                FGravandoNovo && DovKeys::NoneStoredUnder(Connection(), "TEstProdutoMovimento", "IdPedido", IdPedido);
             FItens->Grava();
             FItens->ValidaExpedicao();
             GravaPedidosRelacionados();
         });
     } catch (...) {
+        FGravandoNovo = false;
+        FSoMovimentosDaGravacao = false;
         IdPedido = idAnterior;
         if (idAnterior == 0) {
             State = rsInserting;
         }
         throw;
     }
+    FGravandoNovo = false;
+    FSoMovimentosDaGravacao = false;
     PostDatabaseEvent("EVT_PEDIDO_ATUALIZADO");
     return true;
 }
 
 void TPedido::GravaCabecalho() {
-    TQueryKind tipo = qkUpdate;
-    if (IdPedido == 0) {
-        IdPedido = int32_t(GenId(UPedido::GeradorPedidos(Empresa)));
-        tipo = qkInsert;
-    }
-    DovTableRecord::Write(Builder(), Schema(), tipo, this, [this](TQueryBuilder& b) {
+    // A new order draws its id from the company's generator inside its own
+    // INSERT, in one step with the row.
+    const bool novo = IdPedido == 0;
+    DovTableRecord::Write(Builder(), Schema(), novo ? qkInsert : qkUpdate, this, [this, novo](TQueryBuilder& b) {
         AdicionaCamposCondicionais(b);
         AdicionaCamposMovimentacao(b);
         AdicionaCamposGravacao(b);
+        if (novo) {
+            b.AddGeneratedKey("IdPedido", UPedido::GeradorPedidos(Empresa));
+        }
     });
+    if (novo) {
+        IdPedido = int32_t(Builder().GetReturningInteger());
+    }
     State = rsEditing;
 }
 
@@ -457,6 +471,12 @@ void TPedido::GravaEntrega() { FEntrega->Grava(IdPedido); }
 void TPedido::ExcluiDetalhes() {
     // A consignment turned into a sale or an invoicing keeps its rows.
     if ((TipoVenda == tvVenda || TipoVenda == tvFaturamentoCondicional) && TipoVendaCarregado == tvCondicional) {
+        return;
+    }
+    // An order not saved before has no id yet, and so no rows: the deletes
+    // would only reach rows stored under id 0, which belong to no order.
+    if (IdPedido == 0) {
+        ExcluiDetalhesAdicionais();
         return;
     }
     std::vector<std::string> tabelas{"TVdaComissaoLiberada", "TVdaPedidoComissao", "TEstProdutoMovimentoTributos",
@@ -514,13 +534,33 @@ void TPedido::PreCadastraCliente() {
 }
 
 void TPedido::GravaPedidosRelacionados() {
+    // A new order's parents come only from origins its own movements name:
+    // when it holds no movement but this save's (FSoMovimentosDaGravacao)
+    // and no item names an origin or writes a kit's parts (which name the
+    // kit's movement), it has no parent and no relation to replace.
+    if (FGravandoNovo && FSoMovimentosDaGravacao) {
+        bool temOrigem = false;
+        for (int i = 0; i < FItens->Count() && !temOrigem; ++i) {
+            TItemPedido& item = *FItens->GetItem(i);
+            temOrigem = item.IdMovimentoOrigem != 0 || item.EhKit();
+        }
+        if (!temOrigem) {
+            return;
+        }
+    }
     // The order's own company: an order of another company than the current
-    // one keeps its relations under its own.
-    IQueryPtr q = NewQuery(Connection());
-    q->SQL().SetText("DELETE FROM TVDAPEDIDORELACIONADO WHERE EMPRESA = :Empresa AND IDPEDIDO_FILHO = :IdPedido");
-    q->ParamByName("Empresa").SetAsInteger(Empresa);
-    q->ParamByName("IdPedido").SetAsInteger(IdPedido);
-    q->ExecSQL();
+    // one keeps its relations under its own. Inside an import, the fresh id
+    // of a new order above every one the relations held has none to delete
+    // (a fresh id is no earlier order's, so no relation written in the
+    // import holds it either).
+    IQueryPtr q;
+    if (!FGravandoNovo || !DovKeys::NoneStoredUnder(Connection(), "TVDAPEDIDORELACIONADO", "IDPEDIDO_FILHO", IdPedido)) {
+        q = NewQuery(Connection());
+        q->SQL().SetText("DELETE FROM TVDAPEDIDORELACIONADO WHERE EMPRESA = :Empresa AND IDPEDIDO_FILHO = :IdPedido");
+        q->ParamByName("Empresa").SetAsInteger(Empresa);
+        q->ParamByName("IdPedido").SetAsInteger(IdPedido);
+        q->ExecSQL();
+    }
     q = NewQuery(Connection());
     // The order's own movements lead, through their index: as an inner join
     // the engine may walk every movement of the table for each order saved
@@ -1103,6 +1143,7 @@ void TPedido::AdicionaItem(std::unique_ptr<TItemPedido> item) {
         DesmembraKit(std::move(item));
         return;
     }
+    FItens->CompartilhaSubGrupo(*item);
     const bool insere = item->IdProduto == parametroInteiro(TParametroEnum::VdaProdutoGenerico) ||
                         item->GetTipoSubGrupo() == 1 || item->GetFinalidadeGrupo() == 9 ||
                         parametroLigado(TParametroEnum::VdaRepetirMesmoItem);
@@ -1285,7 +1326,9 @@ void TPedido::SetCliente(const TCliente& cliente) {
     if (!cliente.Ativo && IdRegistroPDV.empty()) {
         throw ECadastroInativo(cliente.ToString());
     }
-    const TCliente* anterior = GetCliente();
+    // The previous client's discount only matters to the items already on
+    // the order: without any, that client is not read.
+    const TCliente* anterior = FItens->Count() > 0 ? GetCliente() : nullptr;
     const bool descontoAnterior = anterior != nullptr && anterior->IdCliente != 0 && anterior->TemDescontoNaVenda();
     auto copia = TCliente::Create();
     copia->Assign(cliente);

@@ -330,4 +330,8 @@ private:
     UPedido::TProprio<TPrecosDiferenciados> FPrecosDiferenciados;
     bool FCarregando = false;
     bool FAtualizando = false;
+    // During Save: the order had no id when the save began, and (inside an
+    // import) no movement of its id was stored before its items were written.
+    bool FGravandoNovo = false;
+    bool FSoMovimentosDaGravacao = false;
 };

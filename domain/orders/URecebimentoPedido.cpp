@@ -107,7 +107,11 @@ void TRecebimentoPedido::GravaForma(const std::string& tipoForma, const std::str
 }
 
 void TRecebimentoPedido::GravaFormas() {
-    ExcluiFormas();
+    // Inside an import, an order id above every one the forms held has none
+    // to delete.
+    if (!DovKeys::NoneStoredUnder(Connection(), "TVdaPedidoForma", "IdPedido", IdPedido)) {
+        ExcluiFormas();
+    }
     const TDateTime hoje = SysUtils::Date();
     if (ValorConvenio > Currency(0)) {
         GravaForma(FormaPagamentoParaTexto(fpConvenio), "Convenio", hoje, ValorConvenio);
