@@ -13,7 +13,6 @@
 // per sale, and each N's time against the first.
 
 #include "bench/BenchSupport.h"
-#include "domain/masterdata/UCadastrosLidos.h"
 #include "domain/masterdata/UProduto.h"
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/UPedidoVenda.h"
@@ -102,8 +101,6 @@ TTempo PeloModelo(const std::string& destino, int n) {
         TColunasEscritas colunas;
         {
             DovKeys::TImportacao importacao(conexao);
-            // As an import of sales runs: the operation and terms read once.
-            TCadastrosLidos cadastros(conexao);
             TCronometro cronometro(conexao);
             conexao.StartTransaction();
             for (int i = 1; i <= n; ++i) {

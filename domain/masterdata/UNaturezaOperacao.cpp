@@ -1,7 +1,5 @@
 #include "domain/masterdata/UNaturezaOperacao.h"
 
-#include "domain/masterdata/UCadastrosLidos.h"
-
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
@@ -16,8 +14,6 @@
 #include <utility>
 
 namespace {
-
-constexpr const char* TabelaNatureza = "TEstNatureza";
 
 std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
 
@@ -212,17 +208,7 @@ void TNaturezaOperacao::Load(int id) {
         return;
     }
     IdNatureza = std::max(id, 1);
-    // Inside an import of sales the row read for an earlier sale serves
-    // again (see UCadastrosLidos.h).
-    bool achou = true;
-    if (TMemDataSet* lida = TCadastrosLidos::Linha(Connection(), TabelaNatureza, IdNatureza)) {
-        LoadFromDataSet(*lida);
-    } else {
-        achou = LoadByKey({Variant(IdNatureza)});
-        if (achou) {
-            TCadastrosLidos::Guarda(Connection(), TabelaNatureza, IdNatureza, Query().DataSet());
-        }
-    }
+    bool achou = LoadByKey({Variant(IdNatureza)});
     ReleaseQuery();
     if (!achou) {
         // Holding no id, asking for it again fails again.
@@ -253,8 +239,6 @@ bool TNaturezaOperacao::Save() {
     if (!Validate()) {
         throw EValidationError(ErrorList());
     }
-    // A row kept for an import of sales is no longer what a reading gives.
-    TCadastrosLidos::Esquece(Connection(), TabelaNatureza);
     const bool inserindo = State == rsInserting;
     // Only the row's own statement is tried again: what is written under
     // its key follows once the key holds.

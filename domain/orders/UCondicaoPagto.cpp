@@ -1,7 +1,5 @@
 #include "domain/orders/UCondicaoPagto.h"
 
-#include "domain/masterdata/UCadastrosLidos.h"
-
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovMath.h"
@@ -15,8 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr const char* TabelaCondicao = "TVdaCondicao";
 
 constexpr std::array<std::string_view, 5> NomesTipo{"AVISTA", "MENSAL", "PARCELADO", "PERIODICO", "SEMANAL"};
 
@@ -142,16 +138,9 @@ void TCondicaoPagto::Load(int idCondicao) {
     if (idCondicao == IdCondicao) {
         return;
     }
-    // Inside an import of sales the row read for an earlier sale serves
-    // again (see UCadastrosLidos.h).
-    if (TMemDataSet* lida = TCadastrosLidos::Linha(Connection(), TabelaCondicao, idCondicao)) {
-        LoadFromDataSet(*lida);
-    } else {
-        if (!LoadByKey({Variant(idCondicao)})) {
-            throw ERecordNotFound(
-                SysUtils::Format("Condição de pagamento para o código (%d) não foi encontrada", {idCondicao}));
-        }
-        TCadastrosLidos::Guarda(Connection(), TabelaCondicao, idCondicao, Query().DataSet());
+    if (!LoadByKey({Variant(idCondicao)})) {
+        throw ERecordNotFound(
+            SysUtils::Format("Condição de pagamento para o código (%d) não foi encontrada", {idCondicao}));
     }
     State = rsEditing;
 }
@@ -210,8 +199,6 @@ void TCondicaoPagto::Limpa() {
 void TCondicaoPagto::AssignNewKey() { IdCondicao = NextId("TVdaCondicao", "IdCondicao", 0); }
 
 bool TCondicaoPagto::Save() {
-    // A row kept for an import of sales is no longer what a reading gives.
-    TCadastrosLidos::Esquece(Connection(), TabelaCondicao);
     if (State == rsDeleting) {
         excluiParcelas();
         return inherited::Save();

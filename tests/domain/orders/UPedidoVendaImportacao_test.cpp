@@ -4,8 +4,6 @@
 // it, the operation read for the import following its own saves, the
 // items of one order sharing their sub-group, and a movement generator made
 // on first use.
-#include "domain/masterdata/UCadastrosLidos.h"
-#include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/masterdata/UProduto.h"
 #include "domain/masterdata/USubGrupoProduto.h"
 #include "domain/orders/UItemPedido.h"
@@ -147,7 +145,6 @@ TEST_F(PedidoVendaImportacaoTest, ASaleSavedInsideAnImportWritesWhatItWritesOuts
     std::vector<int32_t> dentro;
     {
         DovKeys::TImportacao importacao(Db.Connection());
-        TCadastrosLidos cadastros(Db.Connection());
         dentro.push_back(Vende()->IdPedido);
         dentro.push_back(Vende()->IdPedido);
     }
@@ -162,7 +159,6 @@ TEST_F(PedidoVendaImportacaoTest, ASaleSavedInsideAnImportWritesWhatItWritesOuts
 // for: they are replaced, not doubled.
 TEST_F(PedidoVendaImportacaoTest, ASaleSavedAgainInsideAnImportReplacesItsRows) {
     DovKeys::TImportacao importacao(Db.Connection());
-    TCadastrosLidos cadastros(Db.Connection());
     auto venda = Vende();
     const std::vector<std::string> antes = Gravado(venda->IdPedido);
     venda->Save();
@@ -182,7 +178,6 @@ TEST_F(PedidoVendaImportacaoTest, AKitSoldInsideAnImportKeepsItsPartsTiedToIt) {
     int32_t dentro = 0;
     {
         DovKeys::TImportacao importacao(Db.Connection());
-        TCadastrosLidos cadastros(Db.Connection());
         dentro = Vende({50})->IdPedido;
     }
     for (int32_t id : {fora, dentro}) {
@@ -197,30 +192,6 @@ TEST_F(PedidoVendaImportacaoTest, AKitSoldInsideAnImportKeepsItsPartsTiedToIt) {
             << id;
     }
     EXPECT_EQ(Gravado(dentro), Gravado(fora));
-}
-
-// The operation read once for the import follows the operation's own saves;
-// outside the import every sale reads it, changed by any writer.
-TEST_F(PedidoVendaImportacaoTest, TheOperationReadForAnImportFollowsItsOwnSaves) {
-    auto movimenta = [this](int32_t idPedido) {
-        return Conta("SELECT MIN(MovimentaEstoque) FROM TEstProdutoMovimento WHERE IdPedido = ?", {idPedido});
-    };
-    {
-        DovKeys::TImportacao importacao(Db.Connection());
-        TCadastrosLidos cadastros(Db.Connection());
-        EXPECT_THROW(TCadastrosLidos(Db.Connection()), DovException);
-        EXPECT_EQ(movimenta(Vende()->IdPedido), 1);
-
-        auto natureza = TNaturezaOperacao::Localiza(1);
-        ASSERT_NE(natureza, nullptr);
-        natureza->MovimentaEstoque = false;
-        natureza->Save();
-        auto venda = Vende();
-        EXPECT_EQ(movimenta(venda->IdPedido), 0);
-        EXPECT_FALSE(venda->GetNaturezaOperacao()->MovimentaEstoque);
-    }
-    Executa("UPDATE TEstNatureza SET MovimentaEstoque = 'S' WHERE IdNatureza = 1");
-    EXPECT_EQ(movimenta(Vende()->IdPedido), 1);
 }
 
 // Items of one sub-group share the reading made for the first of them,
