@@ -536,7 +536,7 @@ void TPedido::PreCadastraCliente() {
 void TPedido::GravaPedidosRelacionados() {
     // A new order's parents come only from origins its own movements name:
     // when it holds no movement but this save's (FSoMovimentosDaGravacao)
-    // and no item names an origin or writes a kit's parts (which name the
+    // and no item names an origin or writes a kit's components (which name the
     // kit's movement), it has no parent and no relation to replace.
     if (FGravandoNovo && FSoMovimentosDaGravacao) {
         bool temOrigem = false;

@@ -563,7 +563,7 @@ TEST_F(DevolucaoVendaTest, TheRegistrationStaysWhenItsCreditWasSpent) {
         std::vector<Movimento> Movimentos;
         bool Recusa;
     } casos[] = {
-        {"spent in part", 40, {{8100, 50, "S"}}, true},
+        {"partly spent", 40, {{8100, 50, "S"}}, true},
         {"all there", 50, {{8100, 50, "S"}}, false},
         {"no credit", 0, {}, false},
         {"only the valid count", 10, {{8100, 50, "N"}, {8100, 5, "S"}}, false},

@@ -1,6 +1,6 @@
 // Sales saved inside an import (keys counted and master data read once for
 // the whole import) against sales saved outside one: the same rows and
-// values, rows replaced when a sale is saved again, a kit's parts tied to
+// values, rows replaced when a sale is saved again, a kit's components tied to
 // it, the operation read for the import following its own saves, the
 // items of one order sharing their sub-group, and a movement generator made
 // on first use.
@@ -170,7 +170,7 @@ TEST_F(PedidoVendaImportacaoTest, ASaleSavedAgainInsideAnImportReplacesItsRows) 
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TVdaPedidoForma"), 1);
 }
 
-// A kit's parts name the kit's movement as their origin: the sale is
+// A kit's components name the kit's movement as their origin: the sale is
 // related to itself through them, inside an import as outside one, and the
 // stored composition is read although the product is new to the sale.
 TEST_F(PedidoVendaImportacaoTest, AKitSoldInsideAnImportKeepsItsPartsTiedToIt) {
