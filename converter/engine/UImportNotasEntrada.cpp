@@ -104,10 +104,10 @@ void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
             ConexaoDestino->StartSavepoint(kSavepointNota);
         }
         try {
+            // Kept on success: the next product's savepoint of the same
+            // name releases it (so does the commit), one statement less a
+            // product.
             importada = ImportaNota(*produto);
-            if (protegido) {
-                ConexaoDestino->ReleaseSavepoint(kSavepointNota);
-            }
         } catch (const std::exception& e) {
             if (protegido) {
                 ConexaoDestino->RollbackToSavepoint(kSavepointNota);
