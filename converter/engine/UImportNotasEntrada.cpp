@@ -93,6 +93,14 @@ std::vector<std::string> TImportNotasEntrada::ComandosLimpeza() const {
             "Delete From TEstProdutoMovimento where idtipomovimento=9", "DELETE FROM TNfnNota"};
 }
 
+void TImportNotasEntrada::Iniciar() {
+    TRotinaImportacao::Iniciar();
+    FEntradas.Close();
+    FLinhaDoProduto.clear();
+    FEntradasLidas = false;
+    FEntradaPorProduto = false;
+}
+
 void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
     std::unique_ptr<TProdutoVorn> produto =
         TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);

@@ -31,6 +31,8 @@ public:
     ~TImportNotasEntrada() override;
 
     static std::string Descricao() { return "Notas Entrada"; }
+    // Each run reads the source's entries afresh.
+    void Iniciar() override;
     // The items, the purchase movements and the invoices.
     std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
