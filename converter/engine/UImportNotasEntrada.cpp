@@ -74,9 +74,31 @@ const char* const TImportNotasEntrada::SQLUltimaEntrada =
     "AND A.produto = ? "
     "ORDER BY Nfe.DataEntrada DESC";
 
+const char* const TImportNotasEntrada::SQLEntradas =
+    "SELECT A.Produto, Nfe.Codigoid, Nfe.DataEntrada, Nfe.DataEmissao, Nfe.DataChegada, Nfe.Numeronfe, "
+    "COALESCE(Nfe.ChaveNfe, Nfe.NumeroNfe) AS ChaveNfe, Nfe.QtdeItems, Nfe.totalnota, Nfe.totalprodutos, "
+    "Nfe.desconto, Mdl.ModeloDocumento, Nfe.fornecedor, A.Identificador, A.csosnrevenda, A.vendacsf1, A.cfop, "
+    "A.Almox, A.Qtde, A.ValorDesconto, A.CustoFabrica, A.CustoOrigem, A.CustoReposicao, A.CustomedioReposicao, "
+    "A.CustoTotal, A.CustoMedio, A.MargemLucro, A.CustoMeiaNota, A.PrSugerido, A.PrPraticado, A.UtilizarCusto, "
+    "Nfe.EstTransito "
+    "FROM TEstNfeProd A "
+    "LEFT JOIN testnfe Nfe ON (Nfe.empresa = A.empresa AND Nfe.CodigoId = A.CodigoId) "
+    "LEFT JOIN TestModeloDocumento Mdl ON (Nfe.IdModeloDocumento = Mdl.IdModeloDocumento) "
+    "WHERE A.Empresa = ? AND nfe.esttransito = 'N' AND Nfe.Natureza IN (11, 12, 22, 23, 24, 31, 32) "
+    "AND A.produto IS NOT NULL "
+    "ORDER BY A.produto, Nfe.DataEntrada DESC";
+
 std::vector<std::string> TImportNotasEntrada::ComandosLimpeza() const {
     return {"Update TEstProdutoMovimento Set IdNotaEntrada = null ", "DELETE FROM TNfnProduto",
             "Delete From TEstProdutoMovimento where idtipomovimento=9", "DELETE FROM TNfnNota"};
+}
+
+void TImportNotasEntrada::Iniciar() {
+    TRotinaImportacao::Iniciar();
+    FEntradas.Close();
+    FLinhaDoProduto.clear();
+    FEntradasLidas = false;
+    FEntradaPorProduto = false;
 }
 
 void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
@@ -90,10 +112,10 @@ void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
             ConexaoDestino->StartSavepoint(kSavepointNota);
         }
         try {
+            // Kept on success: the next product's savepoint of the same
+            // name releases it (so does the commit), one statement less a
+            // product.
             importada = ImportaNota(*produto);
-            if (protegido) {
-                ConexaoDestino->ReleaseSavepoint(kSavepointNota);
-            }
         } catch (const std::exception& e) {
             if (protegido) {
                 ConexaoDestino->RollbackToSavepoint(kSavepointNota);
@@ -117,11 +139,11 @@ void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
 
 bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     LogInfo("Carregando nota do banco Zaz...");
-    ConexaoOrigem->Open(SQLUltimaEntrada, FEntrada, {Variant(IdEmpresaOrigem), Variant(produto.IdProduto)});
-    if (FEntrada.IsEmpty()) {
+    TMemDataSet* entrada = ultimaEntrada(produto.IdProduto);
+    if (entrada == nullptr) {
         return false;
     }
-    TMemDataSet& e = FEntrada;
+    TMemDataSet& e = *entrada;
     LogInfo("Carrega nota Vorn...");
     // Taken out of memory while the product is added: a failure leaves none
     // there, and the next product reads its invoice from the target.
@@ -193,6 +215,43 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     q.ExecSQL();
     FNota = std::move(nota);
     return true;
+}
+
+TMemDataSet* TImportNotasEntrada::ultimaEntrada(int32_t idProduto) {
+    // The source is only read during a migration: what it held at the first
+    // product it holds at the last, so one reading of the company's entries
+    // answers for all its products as their own queries would.
+    if (!FEntradaPorProduto && (!FEntradasLidas || FEntradasEmpresa != IdEmpresaOrigem)) {
+        FLinhaDoProduto.clear();
+        FEntradasLidas = false;
+        try {
+            ConexaoOrigem->Open(SQLEntradas, FEntradas, {Variant(IdEmpresaOrigem)});
+            FEntradasLidas = true;
+            FEntradasEmpresa = IdEmpresaOrigem;
+            int linha = 1;
+            for (FEntradas.First(); !FEntradas.Eof(); FEntradas.Next(), ++linha) {
+                // The first row of a product is its latest entry.
+                FLinhaDoProduto.try_emplace(FEntradas.FieldByName("Produto").AsInteger(), linha);
+            }
+        } catch (const std::exception&) {
+            // Each product then reads its own, and fails with its own row.
+            LogInfo("Entradas lidas produto a produto");
+            FLinhaDoProduto.clear();
+            FEntradas.Close();
+            FEntradasLidas = false;
+            FEntradaPorProduto = true;
+        }
+    }
+    if (FEntradaPorProduto) {
+        ConexaoOrigem->Open(SQLUltimaEntrada, FEntrada, {Variant(IdEmpresaOrigem), Variant(idProduto)});
+        return FEntrada.IsEmpty() ? nullptr : &FEntrada;
+    }
+    const auto linha = FLinhaDoProduto.find(idProduto);
+    if (linha == FLinhaDoProduto.end()) {
+        return nullptr;
+    }
+    FEntradas.SetRecNo(linha->second);
+    return &FEntradas;
 }
 
 std::unique_ptr<TNotaFiscalEntradaVorn> TImportNotasEntrada::notaDaChave(const std::string& chave) {

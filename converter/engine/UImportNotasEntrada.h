@@ -13,8 +13,10 @@
 #include "converter/engine/URotinaImportacao.h"
 #include "platform/DataSet.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TNotaFiscalEntradaVorn;
@@ -29,6 +31,8 @@ public:
     ~TImportNotasEntrada() override;
 
     static std::string Descricao() { return "Notas Entrada"; }
+    // Each run reads the source's entries afresh.
+    void Iniciar() override;
     // The items, the purchase movements and the invoices.
     std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
@@ -39,10 +43,24 @@ public:
     // The source's last qualifying entry of a product: the company and the
     // product are its two parameters.
     static const char* const SQLUltimaEntrada;
+    // Every qualifying entry of the company, the products' latest first.
+    static const char* const SQLEntradas;
 
 private:
-    // The routine's own source query.
+    // The routine's own source query, for one product.
     TMemDataSet FEntrada;
+    // The entries of the whole company, read once, and the row of each
+    // product's latest one, of the company FEntradasEmpresa; once that
+    // reading failed, each product reads its own.
+    TMemDataSet FEntradas;
+    std::unordered_map<int32_t, int> FLinhaDoProduto;
+    bool FEntradasLidas = false;
+    int FEntradasEmpresa = 0;
+    bool FEntradaPorProduto = false;
+
+    // The product's latest entry, current in the data set answered; none
+    // when the source has none.
+    TMemDataSet* ultimaEntrada(int32_t idProduto);
     // The invoice the last product was written to, as written.
     std::unique_ptr<TNotaFiscalEntradaVorn> FNota;
 

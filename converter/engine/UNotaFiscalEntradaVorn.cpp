@@ -147,6 +147,7 @@ void abre(TSQLQuery& q, const std::string& sql, const std::vector<Variant>& valo
 void TNotaFiscalEntradaVorn::Limpa() {
     Carregando = true;
     FCabecalhoEscrito = false;
+    FTotaisEscritos.clear();
     FItens->Clear();
     FItensRetalho->Clear();
     FEstoques.clear();
@@ -208,6 +209,7 @@ void TNotaFiscalEntradaVorn::LoadFromDataSet(TMemDataSet& ds) {
     auto b = [&](const char* c) { return ds.FieldByName(c).AsString() == "S"; };
     auto d = [&](const char* c) { return ds.FieldByName(c).AsDateTime(); };
     FCabecalhoEscrito = false;
+    FTotaisEscritos.clear();
     IdNota = i("IdNota");
     IdNotaOrigem = i("IdNotaOrigem");
     SetIdDestinatario(i("IdDestinatario"));
@@ -553,24 +555,40 @@ bool TNotaFiscalEntradaVorn::SalvaItensNovos() {
 
 bool TNotaFiscalEntradaVorn::grava(bool soItensNovos) {
     LogInfo("Gravando, Aguarde...");
+    // An invoice growing one item at a time was written by this object
+    // alone since its last save (the import finds every invoice of a key
+    // before it makes one, and keeps this object only while the target
+    // holds the invoice as written): the same key and id were checked then
+    // and nothing wrote another invoice in between, and its stored
+    // situation is the one that save left.
+    const bool escritaPorEsta = soItensNovos && FCabecalhoEscrito;
     // Every company's invoices count: an access key names one document.
-    if (SelectValueParams("SELECT FIRST 1 1 FROM TNFNNota WHERE ChaveAcesso = ? AND IdNota <> ? "
-                          "AND Situacao IN ('CONCLUIDA', 'ABERTA')",
-                          {Variant(ChaveAcesso), Variant(IdNota)})
-            .AsInteger() == 1) {
-        throw DovException("Já existe uma nota com a chave " + ChaveAcesso);
+    if (!(escritaPorEsta && ChaveAcesso == FChaveEscrita && IdNota == FIdNotaEscrita)) {
+        if (SelectValueParams("SELECT FIRST 1 1 FROM TNFNNota WHERE ChaveAcesso = ? AND IdNota <> ? "
+                              "AND Situacao IN ('CONCLUIDA', 'ABERTA')",
+                              {Variant(ChaveAcesso), Variant(IdNota)})
+                .AsInteger() == 1) {
+            throw DovException("Já existe uma nota com a chave " + ChaveAcesso);
+        }
     }
+    const std::string chaveVerificada = ChaveAcesso;
+    const int32_t idVerificado = IdNota;
     ValidaConclusao();
-    const TSituacaoNotaEntrada gravada = StrToSituacaoNotaEntrada(
-        SelectValueParams("SELECT Situacao FROM TNFNNota WHERE Empresa = ? AND IdNota = ?",
-                          {Variant(empresa()), Variant(IdNota)})
-            .AsString());
+    const TSituacaoNotaEntrada gravada =
+        escritaPorEsta ? FSituacaoEscrita
+                       : StrToSituacaoNotaEntrada(
+                             SelectValueParams("SELECT Situacao FROM TNFNNota WHERE Empresa = ? AND IdNota = ?",
+                                               {Variant(empresa()), Variant(IdNota)})
+                                 .AsString());
     if (ModeloEhAquisicaoServico(GetModelo()) || gravada == snAberta || gravada == snConcluida) {
         if (soItensNovos) {
             if (FCabecalhoEscrito) {
                 gravaTotais();
+                FSituacaoEscrita = gravada;
             } else {
                 gravaCabecalho();
+                FSituacaoEscrita = TSituacaoNotaEntrada(Situacao);
+                FTotaisEscritos = totaisDoCabecalho();
             }
             FItens->GravaItensNovos();
         } else {
@@ -578,6 +596,12 @@ bool TNotaFiscalEntradaVorn::grava(bool soItensNovos) {
             gravaCabecalho();
             FItens->GravaItens();
         }
+    } else {
+        FSituacaoEscrita = gravada;
+    }
+    if (soItensNovos) {
+        FChaveEscrita = chaveVerificada;
+        FIdNotaEscrita = idVerificado;
     }
     verificaEstoqueNegativo();
     return true;
@@ -698,8 +722,21 @@ void TNotaFiscalEntradaVorn::gravaCabecalho() {
     }
 }
 
+std::vector<Variant> TNotaFiscalEntradaVorn::totaisDoCabecalho() const {
+    const TItensNFEntrada& t = *FItens;
+    return {Variant(DataConclusao), Variant(t.FCPSTRecolhido), Variant(t.STRecolhido), Variant(t.STAPagar),
+            Variant(t.STDevido),    Variant(t.DIFALRecolhido), Variant(t.DIFALDevido), Variant(t.DIFALAPagar),
+            Variant(t.FCPSTRecolhido), Variant(t.FCPSTDevido), Variant(t.FCPRecolher())};
+}
+
 void TNotaFiscalEntradaVorn::gravaTotais() {
     FItens->CalculaTotais();
+    std::vector<Variant> totais = totaisDoCabecalho();
+    // The header holds what the last save wrote of it: the same values
+    // again would change nothing.
+    if (totais == FTotaisEscritos) {
+        return;
+    }
     const TItensNFEntrada& t = *FItens;
     TQueryBuilder& b = Builder();
     b.Start(qkUpdate, "TNFNNota");
@@ -712,6 +749,7 @@ void TNotaFiscalEntradaVorn::gravaTotais() {
     b.AddWhere("Empresa", empresa());
     b.AddWhere("IdNota", IdNota);
     b.Execute();
+    FTotaisEscritos = std::move(totais);
 }
 
 void TNotaFiscalEntradaVorn::verificaEstoqueNegativo() {

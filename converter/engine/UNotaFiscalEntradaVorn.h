@@ -253,9 +253,18 @@ private:
     // The header was written whole by SalvaItensNovos since the invoice
     // was made or loaded.
     bool FCabecalhoEscrito = false;
+    // What SalvaItensNovos last wrote of the header: the key and id it
+    // checked, the situation, and the values of the totals' UPDATE.
+    std::string FChaveEscrita;
+    int32_t FIdNotaEscrita = 0;
+    TSituacaoNotaEntrada FSituacaoEscrita{};
+    std::vector<Variant> FTotaisEscritos;
 
     bool grava(bool soItensNovos);
     void gravaTotais();
+    // The values gravaTotais writes (in its order), as the items' totals
+    // make them now.
+    std::vector<Variant> totaisDoCabecalho() const;
     void excluiItensGravados();
     void gravaCabecalho();
     void verificaEstoqueNegativo();

@@ -110,7 +110,9 @@ void TEmbalagens::Carrega(int32_t idProduto) {
         "       OR (NOT EXISTS (SELECT 1 FROM TEstProdutoGrade v WHERE v.IdProdutoVariacao = :Id3) \r\n"
         "           AND NOT EXISTS (SELECT 1 FROM TEstProdutoGrade g WHERE g.IdProdutoVariacao = Pdt.IdProduto))) "
         "\r\n"
-        "ORDER BY Pdt.IdProduto ");
+        // Sorted, not walked along the key's index: walking it reads the
+        // whole table for the few rows of one product.
+        "ORDER BY Pdt.IdProduto + 0 ");
     q.ParamByName("Id1").SetAsInteger(idProduto);
     q.ParamByName("Id2").SetAsInteger(idProduto);
     q.ParamByName("Id3").SetAsInteger(idProduto);

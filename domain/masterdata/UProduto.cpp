@@ -296,8 +296,7 @@ void TProduto::Load(int idProduto) {
         throw ERecordNotFound::CreateWithId(SysUtils::Format("Produto Nº %d não encontrado !!!", {idProduto}),
                                             idProduto);
     }
-    carregaLotes();
-    carregaCategorias();
+    // The batches and categories came with the row (LoadFromDataSet).
 }
 
 bool TProduto::CarregaPorSQL(const std::string& sql) {

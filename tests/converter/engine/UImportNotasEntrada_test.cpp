@@ -380,3 +380,38 @@ TEST_F(ImportNotasEntradaTest, ARowUndoneAfterItWasWrittenTakesItsItemAndANewHea
         }
     }
 }
+
+TEST_F(ImportNotasEntradaTest, EachRunReadsTheSourcesEntriesAfresh) {
+    auto rotina = TImportNotasEntrada::ClassInfo()->Cria(Origem.get(), TProdutoDaNota::ClassInfo(), &Db.Connection());
+    auto importa = [&](int produto) {
+        TMemDataSet linhas;
+        std::vector<TFieldDef> defs(1);
+        defs[0].Name = "ID";
+        defs[0].DataType = TFieldType::ftInteger;
+        linhas.SetFieldDefs(defs);
+        linhas.AppendRow({Variant(produto)});
+        linhas.Open();
+        return TImportador(*rotina, Db.Connection()).Executa(linhas);
+    };
+    EXPECT_EQ(importa(20).Puladas, 1);  // never bought
+    // The source gains a purchase of product 20 between the runs.
+    {
+        TSQLConnection c;
+        c.Params().SetValue("DataBase", Dir.File("origem.fdb"));
+        c.Params().SetValue("User_Name", "SYSDBA");
+        c.Params().SetValue("Password", "masterkey");
+        c.Open();
+        c.ExecuteDirect("INSERT INTO TestNfe (Empresa, CodigoId, DataEntrada, DataEmissao, DataChegada, NumeroNfe, "
+                        "ChaveNfe, QtdeItems, TotalNota, TotalProdutos, Desconto, IdModeloDocumento, Fornecedor, "
+                        "EstTransito, Natureza) VALUES (1, 808, '2024-07-01', '2024-07-01', '2024-07-01', '808', "
+                        "'K808', 1, 4, 4, 0, 1, 3, 'N', 11)");
+        c.ExecuteDirect("INSERT INTO TEstNfeProd (Empresa, CodigoId, Produto, Identificador, CsosnRevenda, VendaCsf1, "
+                        "CFOP, Almox, Qtde, ValorDesconto, CustoFabrica, CustoOrigem, CustoReposicao, "
+                        "CustoMedioReposicao, CustoTotal, CustoMedio, MargemLucro, CustoMeiaNota, PrSugerido, "
+                        "PrPraticado, UtilizarCusto) VALUES (1, 808, 20, 1, '102', '50', '1102', 1, 1, 0, 4, 4, 4, 4, "
+                        "4, 4, 30, 0, 0, 5.2, 'S')");
+        c.Close();
+    }
+    EXPECT_EQ(importa(20).Gravadas, 1);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota WHERE Nota = 808"), 1);
+}

@@ -206,6 +206,47 @@ TEST_F(NotaEntradaTest, AnotherOpenOrConcludedInvoiceWithTheKeyRefusesTheSaveAcr
     }
 }
 
+TEST_F(NotaEntradaTest, AnInvoiceGrowingByItemsWritesTheTotalsTheNewItemsChangeAndChecksAChangedKey) {
+    InsereProduto(12, "ARRUELA");
+    auto nota = Nota();
+    nota->DataConclusao = TDateTime(45000.0);
+    nota->AdicionaItem(Item(10, 2, 5));
+    nota->SalvaItensNovos();
+    const int id = nota->IdNota;
+    auto fcp = [&] { return Numero("SELECT FCPSTRecolhidoValor FROM TNFNNota WHERE IdNota = ?", {id}); };
+    EXPECT_DOUBLE_EQ(fcp(), 0);
+
+    // A second item with collected FCP ST and a later conclusion: both
+    // reach the header.
+    auto item = Item(11, 1, 4);
+    item->FCPST().Recolhido.Valor = 1.25;
+    nota->AdicionaItem(std::move(item));
+    nota->DataConclusao = TDateTime(45001.0);
+    nota->SalvaItensNovos();
+    EXPECT_DOUBLE_EQ(fcp(), 1.25);
+    EXPECT_DOUBLE_EQ(Numero("SELECT DataConclusao - CAST('2023-03-15' AS TIMESTAMP) FROM TNFNNota WHERE IdNota = ?",
+                            {id}),
+                     1);
+
+    // A third item changing nothing of the header leaves it as it was.
+    nota->AdicionaItem(Item(12, 1, 1));
+    nota->SalvaItensNovos();
+    EXPECT_DOUBLE_EQ(fcp(), 1.25);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNProduto WHERE IdNota = ?", {id}), 3);
+
+    // Another invoice holds the key the invoice is given now: refused.
+    const std::string outra = "51201211444777000161550010000099991000099990";
+    Executa("INSERT INTO TNFNNota (Empresa, IdNota, Situacao, ChaveAcesso, Nota) VALUES (1, 50, 'CONCLUIDA', ?, 1)",
+            {outra});
+    nota->ChaveAcesso = outra;
+    try {
+        nota->SalvaItensNovos();
+        ADD_FAILURE() << "saved";
+    } catch (const DovException& e) {
+        EXPECT_EQ(std::string(e.what()), "Já existe uma nota com a chave " + outra);
+    }
+}
+
 TEST_F(NotaEntradaTest, TheConclusionChecksNameWhatIsMissing) {
     struct Caso {
         int fornecedor;
