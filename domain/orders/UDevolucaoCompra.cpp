@@ -11,7 +11,7 @@
 
 #include <utility>
 
-using UDevolucaoVenda::EmUmaUnidade;
+using UPedido::EmUmaUnidade;
 
 TDevolucaoCompra::~TDevolucaoCompra() = default;
 

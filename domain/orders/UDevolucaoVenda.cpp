@@ -37,52 +37,9 @@ bool boletoEmAberto(uint8_t situacao) {
            situacao == UBoleto::SituacaoRemessaGerada;
 }
 
-int& nivelDaUnidade() {
-    static thread_local int nivel = 0;
-    return nivel;
-}
-
 }  // namespace
 
 namespace UDevolucaoVenda {
-
-void EmUmaUnidade(TSQLConnection* conexao, const std::function<void()>& escreve) {
-    if (conexao == nullptr) {
-        escreve();
-        return;
-    }
-    if (!conexao->InTransaction()) {
-        conexao->StartTransaction();
-        try {
-            escreve();
-        } catch (...) {
-            conexao->Rollback();
-            throw;
-        }
-        conexao->Commit();
-        return;
-    }
-    // Each level of nesting has a savepoint of its own: one of the same
-    // name would replace the outer one.
-    int& nivel = nivelDaUnidade();
-    const std::string ponto = "DEVOLUCAO_" + std::to_string(++nivel);
-    try {
-        conexao->StartSavepoint(ponto);
-    } catch (...) {
-        --nivel;
-        throw;
-    }
-    try {
-        escreve();
-    } catch (...) {
-        --nivel;
-        conexao->RollbackToSavepoint(ponto);
-        conexao->ReleaseSavepoint(ponto);
-        throw;
-    }
-    --nivel;
-    conexao->ReleaseSavepoint(ponto);
-}
 
 std::string SituacaoExpedicao(const std::vector<TEntregaDoItem>& itens) {
     bool algumEntregue = false;
@@ -103,7 +60,7 @@ std::string SituacaoExpedicao(const std::vector<TEntregaDoItem>& itens) {
 
 }  // namespace UDevolucaoVenda
 
-using UDevolucaoVenda::EmUmaUnidade;
+using UPedido::EmUmaUnidade;
 
 // ---------------------------------------------------------------------------
 // Bank slips

@@ -13,21 +13,14 @@
 #include "platform/Currency.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TBaixaDeContaReceber;
 class TPedidoVenda;
-class TSQLConnection;
 
 namespace UDevolucaoVenda {
-
-// Runs the writes as one unit: under a savepoint of the caller's
-// transaction, else in a transaction of their own. A failure undoes every
-// write of the unit and passes on.
-void EmUmaUnidade(TSQLConnection* conexao, const std::function<void()>& escreve);
 
 // What a sale's item asked for and what of it was delivered.
 struct TEntregaDoItem {

@@ -104,6 +104,46 @@ bool PodeCancelar(uint8_t status, uint8_t tipoOperacao, bool movimentaFinanceiro
     return !movimentaFinanceiro;
 }
 
+void EmUmaUnidade(TSQLConnection* conexao, const std::function<void()>& escreve) {
+    if (conexao == nullptr) {
+        escreve();
+        return;
+    }
+    if (conexao->InTransaction()) {
+        // How deep the units of the calling thread are nested: a savepoint
+        // of the same name would replace an outer one, so each level has
+        // its own.
+        static thread_local int nivelDeSavepoint = 0;
+        int& nivel = nivelDeSavepoint;
+        const std::string ponto = "PEDIDO_OPERACAO_" + std::to_string(++nivel);
+        try {
+            conexao->StartSavepoint(ponto);
+        } catch (...) {
+            --nivel;
+            throw;
+        }
+        try {
+            escreve();
+        } catch (...) {
+            --nivel;
+            conexao->RollbackToSavepoint(ponto);
+            conexao->ReleaseSavepoint(ponto);
+            throw;
+        }
+        --nivel;
+        conexao->ReleaseSavepoint(ponto);
+        return;
+    }
+    conexao->StartTransaction();
+    try {
+        escreve();
+    } catch (...) {
+        conexao->Rollback();
+        throw;
+    }
+    conexao->Commit();
+}
+
 }  // namespace UPedido
 
 namespace {
@@ -138,54 +178,6 @@ Currency fixo(double valor) { return Currency(RoundDecimals(valor, 4)); }
 // One millisecond, as a fraction of a day.
 constexpr double UmMilissegundo = 1.0 / 86400000.0;
 
-// How deep the units of the calling thread are nested; one counter for
-// every kind of unit.
-int& nivelDeSavepoint() {
-    static thread_local int nivel = 0;
-    return nivel;
-}
-
-// Runs the writes of one operation as one unit: inside the caller's
-// transaction under a savepoint, else in a transaction of its own. A
-// failure undoes every write of the unit and passes on.
-template <class F>
-void emUmaTransacao(TSQLConnection* conexao, F&& escreve) {
-    if (conexao == nullptr) {
-        escreve();
-        return;
-    }
-    if (conexao->InTransaction()) {
-        // A savepoint of the same name would replace an outer one: each
-        // level of nesting has its own.
-        int& nivel = nivelDeSavepoint();
-        const std::string ponto = "PEDIDO_OPERACAO_" + std::to_string(++nivel);
-        try {
-            conexao->StartSavepoint(ponto);
-        } catch (...) {
-            --nivel;
-            throw;
-        }
-        try {
-            escreve();
-        } catch (...) {
-            --nivel;
-            conexao->RollbackToSavepoint(ponto);
-            conexao->ReleaseSavepoint(ponto);
-            throw;
-        }
-        --nivel;
-        conexao->ReleaseSavepoint(ponto);
-        return;
-    }
-    conexao->StartTransaction();
-    try {
-        escreve();
-    } catch (...) {
-        conexao->Rollback();
-        throw;
-    }
-    conexao->Commit();
-}
 
 // What an operation changes of the order in memory, put back when its
 // writes fail.
@@ -393,7 +385,7 @@ bool TPedido::Save() {
     try {
         // The order, its items' stock, its financial record and its
         // receivables are written as one unit: a failure leaves none of it.
-        emUmaTransacao(Connection(), [this] {
+        UPedido::EmUmaUnidade(Connection(), [this] {
             FItens->PreparaGravacao();
             ExcluiDetalhes();
             GravaConsumidor();
@@ -1487,7 +1479,7 @@ void TPedido::SetStatus(uint8_t status) {
     const uint8_t anterior = Status;
     Status = status;
     try {
-        emUmaTransacao(Connection(), [&] {
+        UPedido::EmUmaUnidade(Connection(), [&] {
             GravaRegistro();
             FItens->Registra(IdRegistro);
         });
@@ -1595,7 +1587,7 @@ void TPedido::Cancela(const std::string& motivo) {
     ValidaDevolucaoVinculada();
     const TEstadoPedido antes{Status, Observacao, IdRegistro, IdNotaEletronica};
     try {
-        emUmaTransacao(Connection(), [&] {
+        UPedido::EmUmaUnidade(Connection(), [&] {
             FItens->CancelaMovimentos();
             Status = spCancelada;
             Observacao = Observacao.empty() ? motivo : Observacao + "\r\n" + motivo;
@@ -1620,7 +1612,7 @@ void TPedido::AnulaCancelamento() {
             {IdPedido, IdCliente, ClienteNome, FormatNumber(GetTotalLiquido().ToDouble(), 2)}));
     }
     try {
-        emUmaTransacao(Connection(), [&] {
+        UPedido::EmUmaUnidade(Connection(), [&] {
             Status = spPendente;
             atualizaPedido({{"Status", Variant(int(Status))}});
             FItens->AnulaCancelamento();
@@ -1653,7 +1645,7 @@ void TPedido::CancelaRegistro() {
     ValidaCancelamentoRegistro();
     const TEstadoPedido antes{Status, Observacao, IdRegistro, IdNotaEletronica};
     try {
-        emUmaTransacao(Connection(), [&] {
+        UPedido::EmUmaUnidade(Connection(), [&] {
             LogInfo("Mudando status do pedido...");
             atualizaPedido({{"Status", Variant(int(spAguardandoRegistro))},
                             {"IdRegistro", Variant::Null()},

@@ -40,6 +40,7 @@ class TNaturezaOperacao;
 class TParcelamento;
 class TPrecosDiferenciados;
 class TQueryBuilder;
+class TSQLConnection;
 
 namespace UPedido {
 
@@ -56,6 +57,13 @@ double AliquotaISSQNDoMes(TDateTime data);
 using TAtualizaSituacaoCondicional = std::function<void(int32_t empresa, int32_t idPedido)>;
 void SetAtualizaSituacaoCondicional(TAtualizaSituacaoCondicional atualiza);
 void AtualizaSituacaoCondicional(int32_t empresa, int32_t idPedido);
+
+// Runs the writes of one operation as one unit: inside the caller's
+// transaction under a savepoint of its own (each level of nesting its own
+// name, so an inner unit never replaces an outer one), else in a
+// transaction of its own. A failure undoes every write of the unit and
+// passes on. Every order kind's units nest through this one counter.
+void EmUmaUnidade(TSQLConnection* conexao, const std::function<void()>& escreve);
 
 // Frees an object the order owns: the owned classes stay out of this
 // header.

@@ -19,51 +19,6 @@ namespace {
 // The fiscal operation every new purchase order starts from.
 constexpr int32_t NaturezaCompra = 11;
 
-int& nivelDeSavepoint() {
-    static thread_local int nivel = 0;
-    return nivel;
-}
-
-// Runs the writes of one operation as one unit: inside the caller's
-// transaction under a savepoint of its own, else in a transaction of its
-// own. A failure undoes every write of the unit and passes on.
-template <class F>
-void emUmaUnidade(TSQLConnection* conexao, F&& escreve) {
-    if (conexao == nullptr) {
-        escreve();
-        return;
-    }
-    if (conexao->InTransaction()) {
-        int& nivel = nivelDeSavepoint();
-        const std::string ponto = "PEDIDO_COMPRA_" + std::to_string(++nivel);
-        try {
-            conexao->StartSavepoint(ponto);
-        } catch (...) {
-            --nivel;
-            throw;
-        }
-        try {
-            escreve();
-        } catch (...) {
-            --nivel;
-            conexao->RollbackToSavepoint(ponto);
-            conexao->ReleaseSavepoint(ponto);
-            throw;
-        }
-        --nivel;
-        conexao->ReleaseSavepoint(ponto);
-        return;
-    }
-    conexao->StartTransaction();
-    try {
-        escreve();
-    } catch (...) {
-        conexao->Rollback();
-        throw;
-    }
-    conexao->Commit();
-}
-
 }  // namespace
 
 void UPedidoCompra::TLibera::operator()(TSolicitacaoCompra* objeto) const { delete objeto; }
@@ -223,7 +178,7 @@ bool TPedidoCompra::Save() {
     const int32_t idAnterior = IdPedido;
     bool gravou = false;
     try {
-        emUmaUnidade(Connection(), [&] {
+        UPedido::EmUmaUnidade(Connection(), [&] {
             gravou = TPedido::Save();
             gravaSolicitacoes();
         });
@@ -305,7 +260,7 @@ void TPedidoCompra::Finaliza() {
 }
 
 void TPedidoCompra::Cancela(const std::string& motivo) {
-    emUmaUnidade(Connection(), [&] {
+    UPedido::EmUmaUnidade(Connection(), [&] {
         TPedido::Cancela(motivo);
         TQueryBuilder& b = Builder();
         b.Start(qkUpdate, "TEstSolicitacao");
@@ -327,7 +282,7 @@ void TPedidoCompra::gravaStatus(uint8_t status) {
 }
 
 void TPedidoCompra::Baixa() {
-    emUmaUnidade(Connection(), [&] {
+    UPedido::EmUmaUnidade(Connection(), [&] {
         TQueryBuilder& b = Builder();
         b.Start(qkUpdate, "TEstProdutoMovimento");
         b.AddField("EstPedido", 0);
@@ -339,7 +294,7 @@ void TPedidoCompra::Baixa() {
 }
 
 void TPedidoCompra::EstornaBaixa() {
-    emUmaUnidade(Connection(), [&] {
+    UPedido::EmUmaUnidade(Connection(), [&] {
         TQueryBuilder& b = Builder();
         for (int i = 0; i < Itens().Count(); ++i) {
             TItemPedido& item = *Itens().GetItem(i);
