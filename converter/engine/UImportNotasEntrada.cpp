@@ -60,33 +60,26 @@ TImportNotasEntrada::TImportNotasEntrada(TSourceConnection* conexaoOrigem, TClas
 
 TImportNotasEntrada::~TImportNotasEntrada() = default;
 
-const char* const TImportNotasEntrada::SQLUltimaEntrada =
-    "SELECT FIRST 1 A.Produto, Nfe.Codigoid, Nfe.DataEntrada, Nfe.DataEmissao, Nfe.DataChegada, Nfe.Numeronfe, "
-    "COALESCE(Nfe.ChaveNfe, Nfe.NumeroNfe) AS ChaveNfe, Nfe.QtdeItems, Nfe.totalnota, Nfe.totalprodutos, "
-    "Nfe.desconto, Mdl.ModeloDocumento, Nfe.fornecedor, A.Identificador, A.csosnrevenda, A.vendacsf1, A.cfop, "
-    "A.Almox, A.Qtde, A.ValorDesconto, A.CustoFabrica, A.CustoOrigem, A.CustoReposicao, A.CustomedioReposicao, "
-    "A.CustoTotal, A.CustoMedio, A.MargemLucro, A.CustoMeiaNota, A.PrSugerido, A.PrPraticado, A.UtilizarCusto, "
-    "Nfe.EstTransito "
-    "FROM TEstNfeProd A "
-    "LEFT JOIN testnfe Nfe ON (Nfe.empresa = A.empresa AND Nfe.CodigoId = A.CodigoId) "
-    "LEFT JOIN TestModeloDocumento Mdl ON (Nfe.IdModeloDocumento = Mdl.IdModeloDocumento) "
+// The columns, tables and conditions both readings of the entries share.
+#define VDR_ENTRADAS_COLUNAS                                                                                      \
+    "A.Produto, Nfe.Codigoid, Nfe.DataEntrada, Nfe.DataEmissao, Nfe.DataChegada, Nfe.Numeronfe, "                \
+    "COALESCE(Nfe.ChaveNfe, Nfe.NumeroNfe) AS ChaveNfe, Nfe.QtdeItems, Nfe.totalnota, Nfe.totalprodutos, "         \
+    "Nfe.desconto, Mdl.ModeloDocumento, Nfe.fornecedor, A.Identificador, A.csosnrevenda, A.vendacsf1, A.cfop, "     \
+    "A.Almox, A.Qtde, A.ValorDesconto, A.CustoFabrica, A.CustoOrigem, A.CustoReposicao, A.CustomedioReposicao, "   \
+    "A.CustoTotal, A.CustoMedio, A.MargemLucro, A.CustoMeiaNota, A.PrSugerido, A.PrPraticado, A.UtilizarCusto, "  \
+    "Nfe.EstTransito "                                                                                            \
+    "FROM TEstNfeProd A "                                                                                         \
+    "LEFT JOIN testnfe Nfe ON (Nfe.empresa = A.empresa AND Nfe.CodigoId = A.CodigoId) "                           \
+    "LEFT JOIN TestModeloDocumento Mdl ON (Nfe.IdModeloDocumento = Mdl.IdModeloDocumento) "                       \
     "WHERE A.Empresa = ? AND nfe.esttransito = 'N' AND Nfe.Natureza IN (11, 12, 22, 23, 24, 31, 32) "
-    "AND A.produto = ? "
-    "ORDER BY Nfe.DataEntrada DESC";
+
+const char* const TImportNotasEntrada::SQLUltimaEntrada =
+    "SELECT FIRST 1 " VDR_ENTRADAS_COLUNAS "AND A.produto = ? ORDER BY Nfe.DataEntrada DESC";
 
 const char* const TImportNotasEntrada::SQLEntradas =
-    "SELECT A.Produto, Nfe.Codigoid, Nfe.DataEntrada, Nfe.DataEmissao, Nfe.DataChegada, Nfe.Numeronfe, "
-    "COALESCE(Nfe.ChaveNfe, Nfe.NumeroNfe) AS ChaveNfe, Nfe.QtdeItems, Nfe.totalnota, Nfe.totalprodutos, "
-    "Nfe.desconto, Mdl.ModeloDocumento, Nfe.fornecedor, A.Identificador, A.csosnrevenda, A.vendacsf1, A.cfop, "
-    "A.Almox, A.Qtde, A.ValorDesconto, A.CustoFabrica, A.CustoOrigem, A.CustoReposicao, A.CustomedioReposicao, "
-    "A.CustoTotal, A.CustoMedio, A.MargemLucro, A.CustoMeiaNota, A.PrSugerido, A.PrPraticado, A.UtilizarCusto, "
-    "Nfe.EstTransito "
-    "FROM TEstNfeProd A "
-    "LEFT JOIN testnfe Nfe ON (Nfe.empresa = A.empresa AND Nfe.CodigoId = A.CodigoId) "
-    "LEFT JOIN TestModeloDocumento Mdl ON (Nfe.IdModeloDocumento = Mdl.IdModeloDocumento) "
-    "WHERE A.Empresa = ? AND nfe.esttransito = 'N' AND Nfe.Natureza IN (11, 12, 22, 23, 24, 31, 32) "
-    "AND A.produto IS NOT NULL "
-    "ORDER BY A.produto, Nfe.DataEntrada DESC";
+    "SELECT " VDR_ENTRADAS_COLUNAS "AND A.produto IS NOT NULL ORDER BY A.produto, Nfe.DataEntrada DESC";
+
+#undef VDR_ENTRADAS_COLUNAS
 
 std::vector<std::string> TImportNotasEntrada::ComandosLimpeza() const {
     return {"Update TEstProdutoMovimento Set IdNotaEntrada = null ", "DELETE FROM TNfnProduto",
