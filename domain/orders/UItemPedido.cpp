@@ -1544,12 +1544,17 @@ void TItensPedido::ExcluiMovimentos() {
     if (Pedido == nullptr) {
         return;
     }
+    // The rows that name another row as their origin (a kit's components
+    // name the kit's row) go first: the engine checks the origin's key row
+    // by row, so one DELETE meeting the kit before its components fails.
     TQueryBuilder& b = Builder();
-    b.Start(qkDelete, "TEstProdutoMovimento");
-    b.AddWhere("Empresa", Pedido->GetEmpresa());
-    b.AddWhere("IdPedido", Pedido->GetIdPedido());
-    b.AddWhereText("IdAlmox <> 99");
-    b.Execute();
+    for (const char* condicao : {"IdAlmox <> 99 AND IdMovimentoOrigem IS NOT NULL", "IdAlmox <> 99"}) {
+        b.Start(qkDelete, "TEstProdutoMovimento");
+        b.AddWhere("Empresa", Pedido->GetEmpresa());
+        b.AddWhere("IdPedido", Pedido->GetIdPedido());
+        b.AddWhereText(condicao);
+        b.Execute();
+    }
 }
 
 // --- the status of the order's rows ----------------------------------------

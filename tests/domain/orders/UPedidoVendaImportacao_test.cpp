@@ -194,6 +194,21 @@ TEST_F(PedidoVendaImportacaoTest, AKitSoldInsideAnImportKeepsItsPartsTiedToIt) {
     EXPECT_EQ(Gravado(dentro), Gravado(fora));
 }
 
+// A kit's components name the kit's movement: saving the sale again
+// replaces the kit and its components, whose rows must go before the row
+// they name.
+TEST_F(PedidoVendaImportacaoTest, ASaleWithAKitSavedAgainReplacesItsRows) {
+    auto venda = Vende({50, 3});
+    const std::vector<std::string> antes = Gravado(venda->IdPedido);
+    ASSERT_NO_THROW(venda->Save());
+    EXPECT_EQ(Gravado(venda->IdPedido), antes);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdPedido = ?", {venda->IdPedido}), 4);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TEstProdutoMovimento filho JOIN TEstProdutoMovimento pai "
+                    "ON pai.IdMovimento = filho.IdMovimentoOrigem WHERE filho.IdPedido = ? AND pai.IdPedido = ?",
+                    {venda->IdPedido, venda->IdPedido}),
+              2);
+}
+
 // Items of one sub-group share the reading made for the first of them,
 // whole: its group's kind and its own state.
 TEST_F(PedidoVendaImportacaoTest, TheItemsOfOneOrderShareTheirSubGroupWhole) {
