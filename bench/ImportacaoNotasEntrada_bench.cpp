@@ -265,46 +265,23 @@ TTempo Importa(const std::string& origem, const std::string& destino, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> tamanhos;
-    bool manter = false;
-    bool semServidor = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--sem-servidor") {
-            semServidor = true;
-        } else if (a == "--manter") {
-            manter = true;
-        } else {
-            tamanhos.push_back(std::atoi(a.c_str()));
-        }
-    }
-    if (tamanhos.empty()) {
-        tamanhos = {20000, 40000};
-    }
+    // The size loop makes this folder for the targets and removes it
+    // unless --manter; the sources are kept beside them.
     const fs::path pasta = fs::temp_directory_path() / ("veredor_bench_notas_" + std::to_string(getpid()));
-    fs::create_directories(pasta);
-    try {
-        ComparaTamanhos("products", "veredor_bench_notas", tamanhos, manter, semServidor,
-                        [&](const std::string& registro, const std::string& bruto, int n) {
-                            // The source is a plain file the embedded engine reads on both sides.
-                            const std::string origem = (pasta / ("origem_" + std::to_string(n) + ".fdb")).string();
-                            if (!fs::exists(origem)) {
-                                CriaOrigem(origem, n);
-                            }
-                            CriaDestino(registro, false);
-                            CriaDestino(bruto, false);
-                            PreparaDestino(registro, n);
-                            PreparaDestino(bruto, n);
-                            const TTempo t = Importa(origem, registro, n);
-                            const TMedida linhas = EscreveBruto(bruto, t.Carga, n);
-                            return TComparacao{t.Medida, Soma(linhas, AtualizaProdutosBruto(bruto, *t.Produtos))};
-                        });
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    if (!manter) {
-        fs::remove_all(pasta);
-    }
-    return 0;
+    return ExecutaComparacao(argc, argv, "products", "veredor_bench_notas", {20000, 40000},
+                             [&](const std::string& registro, const std::string& bruto, int n) {
+                                 // The source is a plain file the embedded engine reads on both sides.
+                                 const std::string origem =
+                                     (pasta / ("origem_" + std::to_string(n) + ".fdb")).string();
+                                 if (!fs::exists(origem)) {
+                                     CriaOrigem(origem, n);
+                                 }
+                                 CriaDestino(registro, false);
+                                 CriaDestino(bruto, false);
+                                 PreparaDestino(registro, n);
+                                 PreparaDestino(bruto, n);
+                                 const TTempo t = Importa(origem, registro, n);
+                                 const TMedida linhas = EscreveBruto(bruto, t.Carga, n);
+                                 return TComparacao{t.Medida, Soma(linhas, AtualizaProdutosBruto(bruto, *t.Produtos))};
+                             });
 }

@@ -1135,15 +1135,14 @@ std::unordered_map<TSQLConnection*, std::vector<TKeyOf>> Probed;
 
 // Per import: every text a noted text column may hold, trailing blanks cut
 // (only plain ASCII texts: no other text can equal a plain ASCII one in a
-// binary collation), and the columns NoneStoredWithText has looked at,
-// noted or not.
+// binary collation). The columns NoneStoredWithText has looked at, noted or
+// not, are in Probed with the integer ones.
 struct TTextNote {
     const TTable* Table;
     std::string Column;
     std::unordered_set<std::string> Texts;
 };
 std::unordered_map<TSQLConnection*, std::vector<TTextNote>> TextNotes;
-std::unordered_map<TSQLConnection*, std::vector<TKeyOf>> TextProbed;
 std::atomic<int> TextNotesLive{0};
 std::atomic<uint64_t> TextNotesStarted{0};
 
@@ -1404,8 +1403,10 @@ bool DovKeys::NoneStoredWithText(TSQLConnection* connection, std::string_view ta
             }
         }
         // Looked at once per import: a column that cannot be answered for,
-        // or whose notes were dropped, is answered by the database.
-        std::vector<TKeyOf>& probed = TextProbed[connection];
+        // or whose notes were dropped, is answered by the database. The
+        // integer columns' probes share the list: a column is one or the
+        // other.
+        std::vector<TKeyOf>& probed = Probed[connection];
         if (std::find(probed.begin(), probed.end(), of) != probed.end()) {
             return false;
         }
@@ -1487,7 +1488,6 @@ DovKeys::TImportacao::~TImportacao() {
     Imports.erase(&FConnection);
     Probed.erase(&FConnection);
     TextNotes.erase(&FConnection);
-    TextProbed.erase(&FConnection);
     countTextNotes();
 }
 

@@ -28,27 +28,15 @@ void checkText(std::string_view text, bool isName) {
     }
 }
 
-// The user's file, not the system's.
-class TUserMode {
+// The files the installer reads and writes while it lives: the user's
+// (ODBC_USER_DSN) or the user's, then the system's (ODBC_BOTH_DSN).
+class TConfigMode {
 public:
-    TUserMode() {
+    explicit TConfigMode(UWORD mode) {
         SQLGetConfigMode(&FPrevious);
-        SQLSetConfigMode(ODBC_USER_DSN);
+        SQLSetConfigMode(mode);
     }
-    ~TUserMode() { SQLSetConfigMode(FPrevious); }
-
-private:
-    UWORD FPrevious = ODBC_BOTH_DSN;
-};
-
-// The user's file, then the system's.
-class TBothMode {
-public:
-    TBothMode() {
-        SQLGetConfigMode(&FPrevious);
-        SQLSetConfigMode(ODBC_BOTH_DSN);
-    }
-    ~TBothMode() { SQLSetConfigMode(FPrevious); }
+    ~TConfigMode() { SQLSetConfigMode(FPrevious); }
 
 private:
     UWORD FPrevious = ODBC_BOTH_DSN;
@@ -75,24 +63,24 @@ void WriteUserDataSource(std::string_view name, std::string_view driverDescripti
         checkText(key, true);
         checkText(value, false);
     }
-    TUserMode mode;
+    TConfigMode mode(ODBC_USER_DSN);
     std::string section(name);
     write(kList, section, std::string(driverDescription));
     for (const auto& [key, value] : values) write(section, key, value);
 }
 
 std::string ReadUserDataSourceValue(std::string_view name, std::string_view key) {
-    TUserMode mode;
+    TConfigMode mode(ODBC_USER_DSN);
     return read(std::string(name), std::string(key));
 }
 
 std::string ReadDataSourceValue(std::string_view name, std::string_view key) {
-    TBothMode mode;
+    TConfigMode mode(ODBC_BOTH_DSN);
     return read(std::string(name), std::string(key));
 }
 
 std::string UserDataSourceDriver(std::string_view name) {
-    TUserMode mode;
+    TConfigMode mode(ODBC_USER_DSN);
     return read(kList, std::string(name));
 }
 

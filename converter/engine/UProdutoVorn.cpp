@@ -9,7 +9,6 @@
 #include "domain/masterdata/UEmbalagem.h"
 #include "domain/masterdata/UNCM.h"
 #include "foundation/DovClasses.h"
-#include "foundation/DovConnectionPool.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
@@ -100,8 +99,7 @@ void TProduto::SetUnidade(const TUndMedidaRec& unidade) {
 
 bool TProduto::existeCodigo(const std::string& codigo) {
     // Inside an import, a code no product holds needs no look-up.
-    TPooledConnection conexao;
-    if (DovKeys::NoneStoredWithText(conexao.Get(), "TEstProduto", "CodBarras", codigo)) {
+    if (DovKeys::NoneStoredWithText(Connection(), "TEstProduto", "CodBarras", codigo)) {
         return false;
     }
     return SelectValueParams("SELECT COUNT(*) FROM TEstProduto WHERE CodBarras = ?", {codigo}).AsInteger() > 0;

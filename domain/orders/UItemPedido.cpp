@@ -773,15 +773,6 @@ void TItemPedido::CalculaTributos() {
 
 // --- writing ----------------------------------------------------------------
 
-void TItemPedido::AssignNewKey() {
-    // A generator made just now answers 0, which is no movement id: draw
-    // once more.
-    IdMovimento = GenIdAutoCreate(GeradorMovimento);
-    if (IdMovimento == 0) {
-        IdMovimento = GenIdAutoCreate(GeradorMovimento);
-    }
-}
-
 void TItemPedido::AdicionaCampos(TQueryBuilder& builder) {
     if (ehDeTerceiros(GetFinalidadeGrupo())) {
         builder.AddField("Custo_Terceiros", Custo_Terceiros);

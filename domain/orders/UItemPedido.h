@@ -221,7 +221,6 @@ public:
     Currency GetValorAcrescimo() override { return Acrescimo; }
 
 protected:
-    void AssignNewKey() override;
     void AdicionaCampos(TQueryBuilder& builder) override;
 
 private:

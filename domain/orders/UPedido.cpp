@@ -185,7 +185,6 @@ struct TEstadoPedido {
     uint8_t Status;
     std::string Observacao;
     int32_t IdRegistro;
-    int32_t IdNotaEletronica;
 };
 
 }  // namespace
@@ -530,7 +529,7 @@ void TPedido::GravaPedidosRelacionados() {
     // when it holds no movement but this save's (FSoMovimentosDaGravacao)
     // and no item names an origin or writes a kit's components (which name the
     // kit's movement), it has no parent and no relation to replace.
-    if (FGravandoNovo && FSoMovimentosDaGravacao) {
+    if (FSoMovimentosDaGravacao) {
         bool temOrigem = false;
         for (int i = 0; i < FItens->Count() && !temOrigem; ++i) {
             TItemPedido& item = *FItens->GetItem(i);
@@ -1585,7 +1584,7 @@ void TPedido::ExcluiRegistroCancelamento() {
 void TPedido::Cancela(const std::string& motivo) {
     ValidaCancelamento();
     ValidaDevolucaoVinculada();
-    const TEstadoPedido antes{Status, Observacao, IdRegistro, IdNotaEletronica};
+    const TEstadoPedido antes{Status, Observacao, IdRegistro};
     try {
         UPedido::EmUmaUnidade(Connection(), [&] {
             FItens->CancelaMovimentos();
@@ -1643,7 +1642,7 @@ void TPedido::ValidaCancelamentoRegistro() {
 void TPedido::CancelaRegistro() {
     LogInfo("Verificando se o pedido pode ser cancelado...");
     ValidaCancelamentoRegistro();
-    const TEstadoPedido antes{Status, Observacao, IdRegistro, IdNotaEletronica};
+    const TEstadoPedido antes{Status, Observacao, IdRegistro};
     try {
         UPedido::EmUmaUnidade(Connection(), [&] {
             LogInfo("Mudando status do pedido...");

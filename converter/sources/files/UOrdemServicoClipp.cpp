@@ -5,7 +5,6 @@
 #include "domain/masterdata/UProduto.h"
 #include "domain/orders/UComissionado.h"
 #include "domain/orders/UComissoesDoItem.h"
-#include "domain/orders/UOrdemServicoTipos.h"
 #include "foundation/DovFirebird.h"
 #include "platform/DataSet.h"
 #include "platform/DateTime.h"
@@ -115,10 +114,16 @@ std::string TOrdemServicoClipp::DescricaoObjeto(int32_t idObjeto) {
     if (idObjeto == 0) {
         return {};
     }
-    // The ERP's own object, as the target holds it (its model with it).
-    std::unique_ptr<TObjetoOS> objeto = TObjetoOS::Create();
-    objeto->Load(idObjeto);
-    return objeto->Descricao;
+    TSQLQuery& q = Query();
+    q.Close();
+    q.SQL().SetText("SELECT Descricao FROM TOrdemObjeto WHERE IdObjeto = :IdObjeto");
+    q.ParamByName("IdObjeto").SetAsInteger(idObjeto);
+    if (!OpenDataSet(q)) {
+        throw ERecordNotFound("Objeto " + std::to_string(idObjeto) + " não encontrado");
+    }
+    std::string descricao = q.DataSet().Fields(0).AsString();
+    q.Close();
+    return descricao;
 }
 
 TItensOrdemClipp TOrdemServicoClipp::CarregaItens(int32_t idOrdem) {

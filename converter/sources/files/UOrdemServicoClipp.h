@@ -35,9 +35,9 @@ public:
     // The header from the row, then the items from the source.
     void CarregaOrigem(TMemDataSet& dataSet) override;
 
-    // The description of the target's object of the id (a TObjetoOS read
-    // from the target); empty for 0. An object the target does not have
-    // raises ERecordNotFound "Objeto <id> não encontrado".
+    // The description of the target's object of the id; empty for 0. An
+    // object the target does not have raises ERecordNotFound "Objeto <id>
+    // não encontrado".
     std::string DescricaoObjeto(int32_t idObjeto);
     // The order's items, in the source's order.
     TItensOrdemClipp CarregaItens(int32_t idOrdem);

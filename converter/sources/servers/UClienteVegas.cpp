@@ -99,18 +99,15 @@ const UMapaLeitura::TMapaLeituraBase& MapaEnderecoVegas() { return mapaEndereco(
 
 std::unique_ptr<TCidade> CidadeDoCliente(int32_t codigoIBGE, std::string_view cep) {
     const std::string digitos = OnlyNumbers(cep);
+    // The code, else the CEP, else the default city: each looked up once.
     std::unique_ptr<TCidade> cidade;
     if (codigoIBGE > 0) {
         cidade = CidadePorCodigoIBGE(codigoIBGE);
-    } else if (!digitos.empty()) {
-        cidade = CidadePorCEP(digitos);
-    } else {
-        cidade = CidadePorCodigoIBGE(kIBGEPadrao);
     }
-    if (cidade->IdCidade == 0 && !digitos.empty()) {
+    if ((!cidade || cidade->IdCidade == 0) && !digitos.empty()) {
         cidade = CidadePorCEP(digitos);
     }
-    if (cidade->IdCidade == 0) {
+    if (!cidade || cidade->IdCidade == 0) {
         cidade = CidadePorCodigoIBGE(kIBGEPadrao);
     }
     return cidade;

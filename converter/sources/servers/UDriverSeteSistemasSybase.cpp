@@ -12,6 +12,7 @@
 #include "converter/sources/leitura/UPagarImportado.h"
 #include "converter/sources/leitura/UReceberImportado.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
+#include "converter/sources/servers/UDriverSeteSistemas.h"
 #include "converter/sources/servers/UValoresCSV.h"
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UComissaoProduto.h"
@@ -551,25 +552,7 @@ const std::string& TDriverSeteSistemasASA::TextoSchema() {
 }
 
 std::string TDriverSeteSistemasASA::TextoScript(std::string_view pasta) {
-    const std::string& modelo = scriptModelo();
-    const std::string destino = std::string(pasta) + "/";
-    std::string texto;
-    size_t inicio = 0;
-    while (true) {
-        size_t achado = std::string::npos;
-        for (size_t i = inicio; i + 5 <= modelo.size(); ++i) {
-            if (SysUtils::SameText(std::string_view(modelo).substr(i, 5), "/tmp/")) {
-                achado = i;
-                break;
-            }
-        }
-        if (achado == std::string::npos) {
-            texto += modelo.substr(inicio);
-            return texto;
-        }
-        texto += modelo.substr(inicio, achado - inicio) + destino;
-        inicio = achado + 5;
-    }
+    return SysUtils::StringReplace(scriptModelo(), "/tmp/", std::string(pasta) + "/", true, true);
 }
 
 void TDriverSeteSistemasASA::Inicializar() {
@@ -589,11 +572,11 @@ void TDriverSeteSistemasASA::Inicializar() {
     SafeFile::Replace(pasta + "/schema.ini", Win1252::FromUtf8(TextoSchema()));
     SafeFile::Replace(pasta + "/queries_exportar_csv.sql", Win1252::FromUtf8(TextoScript(pasta)));
     static const TImportacao importacoes[] = {
-        {TImportFornecedores::ClassInfo(), TFornecedorSete::ClassInfo(), SQLFornecedores},
-        {TImportProdutos::ClassInfo(), TProdutoSete::ClassInfo(), SQLProdutos},
-        {TImportClientes::ClassInfo(), TClienteSete::ClassInfo(), SQLClientes},
-        {TImportReceber::ClassInfo(), TContaReceberSeteSistemas::ClassInfo(), SQLReceber},
-        {TImportPagar::ClassInfo(), TContaPagarSeteSistemas::ClassInfo(), SQLPagar},
+        {TImportFornecedores::ClassInfo(), USeteSistemasSybase::TFornecedorSete::ClassInfo(), SQLFornecedores},
+        {TImportProdutos::ClassInfo(), USeteSistemasSybase::TProdutoSete::ClassInfo(), SQLProdutos},
+        {TImportClientes::ClassInfo(), USeteSistemasSybase::TClienteSete::ClassInfo(), SQLClientes},
+        {TImportReceber::ClassInfo(), USeteSistemasSybase::TContaReceberSeteSistemas::ClassInfo(), SQLReceber},
+        {TImportPagar::ClassInfo(), USeteSistemasSybase::TContaPagarSeteSistemas::ClassInfo(), SQLPagar},
     };
     AdicionaImportacoes(importacoes);
     RegistraProcedimentoAntes(TImportProdutos::ClassInfo(), &TDriverSeteSistemasASA::CopiaSubGrupos, this);
@@ -669,8 +652,7 @@ std::pair<int32_t, std::string> TContaReceberSeteSistemas::BuscaCliente(int32_t 
 }
 
 int TContaReceberSeteSistemas::NumeroParcela(std::string_view parcela) {
-    int numero = 0;
-    return SysUtils::TryStrToInt(SysUtils::Trim(parcela), numero) ? numero : 1;
+    return ::TContaReceberSeteSistemas::NumeroParcela(parcela);
 }
 
 void TContaReceberSeteSistemas::LoadFromDataSet(TMemDataSet& ds) {
@@ -695,13 +677,7 @@ void TContaReceberSeteSistemas::LoadFromDataSet(TMemDataSet& ds) {
 }
 
 int TContaPagarSeteSistemas::TipoTitulo(std::string_view codigo) {
-    if (codigo == "CH") {
-        return 3;
-    }
-    if (codigo == "BL") {
-        return 2;
-    }
-    return 1;
+    return ::TContaPagarSeteSistemas::TipoTitulo(codigo);
 }
 
 void TContaPagarSeteSistemas::LoadFromDataSet(TMemDataSet& ds) {
