@@ -85,12 +85,7 @@ void TDevolucaoCompra::GravaFinanceiro() {
     IdRegistro = FRegistroFinanceiro->IdRegistro;
     // The header was written before the record had its id: without this the
     // stored return would not know the record its cancelling must undo.
-    TQueryBuilder& b = Builder();
-    b.Start(qkUpdate, "TVdaPedido");
-    b.AddField("IdRegistro", IdRegistro);
-    b.AddWhere("Empresa", Empresa);
-    b.AddWhere("IdPedido", IdPedido);
-    b.Execute();
+    atualizaPedido({{"IdRegistro", Variant(IdRegistro)}});
 
     recebimento.IdPedido = IdPedido;
     recebimento.IdNotaEntrada = Nota;

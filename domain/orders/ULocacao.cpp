@@ -7,6 +7,7 @@
 #include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
 #include "foundation/DovQueryBuilder.h"
+#include "foundation/DovStrUtils.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
@@ -171,14 +172,7 @@ std::string TItemLocacao::GetDescricao() {
     linha("Mod/Fab..: ", UVeiculo::FormataAnos(veiculo.AnoModelo, veiculo.AnoFabricacao));
     linha("Cor......: ", veiculo.Cor);
     linha("Ult KM...: ", std::to_string(veiculo.Ultimo_Km));
-    std::string texto;
-    for (const std::string& l : linhas) {
-        if (!texto.empty()) {
-            texto += "\r\n";
-        }
-        texto += l;
-    }
-    return texto;
+    return JoinList(linhas, "\r\n");
 }
 
 // ---------------------------------------------------------------------------

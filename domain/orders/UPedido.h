@@ -312,6 +312,9 @@ public:
 protected:
     // The order's financial object, replaced by a kind.
     void SetFinanceiro(std::unique_ptr<TFinanceiro> financeiro);
+    // One UPDATE of the order's TVdaPedido row (Empresa, IdPedido) setting
+    // the columns; nothing in memory changes.
+    void atualizaPedido(const std::vector<std::pair<std::string, Variant>>& campos);
 
 private:
     void AdicionaCamposCondicionais(TQueryBuilder& builder);
@@ -319,7 +322,6 @@ private:
     void ValidaDevolucaoVinculada();
     void RegistraCancelamento();
     void ExcluiRegistroCancelamento();
-    void atualizaPedido(const std::vector<std::pair<std::string, Variant>>& campos);
     void aplicaTotalFinanceiro();
     void recalculaParcelamento();
 

@@ -272,15 +272,6 @@ void TPedidoCompra::Cancela(const std::string& motivo) {
     });
 }
 
-void TPedidoCompra::gravaStatus(uint8_t status) {
-    TQueryBuilder& b = Builder();
-    b.Start(qkUpdate, "TVdaPedido");
-    b.AddField("Status", int(status));
-    b.AddWhere("Empresa", Empresa);
-    b.AddWhere("IdPedido", IdPedido);
-    b.Execute();
-}
-
 void TPedidoCompra::Baixa() {
     UPedido::EmUmaUnidade(Connection(), [&] {
         TQueryBuilder& b = Builder();
@@ -289,7 +280,7 @@ void TPedidoCompra::Baixa() {
         b.AddWhere("Empresa", Empresa);
         b.AddWhere("IdPedido", IdPedido);
         b.Execute();
-        gravaStatus(spBaixada);
+        atualizaPedido({{"Status", Variant(int(spBaixada))}});
     });
 }
 
@@ -305,7 +296,7 @@ void TPedidoCompra::EstornaBaixa() {
             b.AddWhere("IdMovimento", item.IdMovimento);
             b.Execute();
         }
-        gravaStatus(spPendente);
+        atualizaPedido({{"Status", Variant(int(spPendente))}});
     });
 }
 

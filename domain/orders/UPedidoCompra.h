@@ -169,7 +169,6 @@ public:
     TPagamentoCompra* GetPagamento();
 
 private:
-    void gravaStatus(uint8_t status);
     void gravaSolicitacoes();
 
     std::unique_ptr<TProdutosComDiferenca> FProdutosComDiferenca;
