@@ -1078,17 +1078,21 @@ void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // String(n, c): n times the first letter of c, or the letter of code c.
+// The count and the code are checked while still doubles: one past what
+// an integer holds has no conversion.
 void fnString(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    constexpr double maxCount = 65535;
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     double count = 0;
     if (!numberOf(argv[0], count)) return sqlite3_result_error(ctx, "Tipo incompatível em String", -1);
-    int64_t n = int64_t(std::nearbyint(count));
-    if (n < 0 || n > 65535) return sqlite3_result_error(ctx, "Argumento inválido em String", -1);
+    const double rounded = std::nearbyint(count);
+    if (!(rounded >= 0 && rounded <= maxCount)) return sqlite3_result_error(ctx, "Argumento inválido em String", -1);
+    const auto n = int64_t(rounded);
     std::string letter;
     int type = sqlite3_value_type(argv[1]);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        int64_t code = int64_t(std::nearbyint(sqlite3_value_double(argv[1])));
-        if (code < 0 || code > 255) return sqlite3_result_error(ctx, "Argumento inválido em String", -1);
+        const double code = std::nearbyint(sqlite3_value_double(argv[1]));
+        if (!(code >= 0 && code <= 255)) return sqlite3_result_error(ctx, "Argumento inválido em String", -1);
         Utf8::Append(letter, Win1252::ToCodePoint(static_cast<unsigned char>(code)));
     } else {
         std::string text = textOf(argv[1]);

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -272,6 +273,63 @@ TEST(SqlJetTest, JetFunctionsAnswerAsJet) {
     EXPECT_EQ(eval("String(2, '')"), "error");
     EXPECT_EQ(eval("Date()").size(), 10u);
     EXPECT_EQ(eval("Now()").size(), 19u);
+    sqlite3_close(db);
+}
+
+// String's count and code: a negative one, one past the limit of 65535
+// letters or one past what an integer holds is an error naming the
+// function; the edges are answered.
+TEST(SqlJetTest, StringChecksItsCountAndCode) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    SqlJet::RegisterFunctions(db);
+    const std::string sql = SqlJet::Translate("SELECT String(?, ?)").Sql;
+    constexpr double texto = -1e308;  // as code: the text "xy" instead
+    struct Case {
+        const char* name;
+        double count;
+        double code;
+        std::optional<std::string> value;  // none: an error naming String
+    };
+    const Case cases[] = {
+        {"0", 0, texto, ""},
+        {"1", 1, texto, "x"},
+        {"0.4 rounds to 0", 0.4, texto, ""},
+        {"the limit", 65535, texto, std::string(65535, 'x')},
+        {"code 65", 2, 65, "AA"},
+        {"code 255", 1, 255, "ÿ"},
+        {"-1", -1, texto, std::nullopt},
+        {"one past the limit", 65536, texto, std::nullopt},
+        {"past an integer", 1e19, texto, std::nullopt},
+        {"huge", 1e300, texto, std::nullopt},
+        {"huge and negative", -1e300, texto, std::nullopt},
+        {"code -1", 1, -1, std::nullopt},
+        {"code 256", 1, 256, std::nullopt},
+        {"code huge", 1, 1e300, std::nullopt},
+        {"code huge and negative", 1, -1e300, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
+        sqlite3_bind_double(stmt, 1, c.count);
+        if (c.code == texto) {
+            sqlite3_bind_text(stmt, 2, "xy", -1, SQLITE_STATIC);
+        } else {
+            sqlite3_bind_double(stmt, 2, c.code);
+        }
+        const int rc = sqlite3_step(stmt);
+        if (!c.value) {
+            EXPECT_EQ(rc, SQLITE_ERROR);
+            EXPECT_NE(std::string(sqlite3_errmsg(db)).find("String"), std::string::npos) << sqlite3_errmsg(db);
+        } else if (rc != SQLITE_ROW) {
+            ADD_FAILURE() << sqlite3_errmsg(db);
+        } else {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            EXPECT_EQ(std::string(t, size_t(sqlite3_column_bytes(stmt, 0))), *c.value);
+        }
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(db);
 }
 
