@@ -551,8 +551,27 @@ const std::string& TDriverSeteSistemasASA::TextoSchema() {
     return texto;
 }
 
+// The folder as it stands inside the script's string literals. Interactive
+// SQL reads a doubled quote as one quote and a backslash as the start of
+// an escape, so both are doubled; a control character cannot stand in a
+// line of the script, and such a folder is refused.
+static std::string pastaNoLiteral(std::string_view pasta) {
+    std::string texto;
+    for (char c : pasta) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            throw EDriverInitializationError("O nome da pasta tem um caractere de controle: escolha outra pasta");
+        }
+        if (c == '\'' || c == '\\') {
+            texto += c;
+        }
+        texto += c;
+    }
+    return texto;
+}
+
 std::string TDriverSeteSistemasASA::TextoScript(std::string_view pasta) {
-    return SysUtils::StringReplace(scriptModelo(), "/tmp/", std::string(pasta) + "/", true, true);
+    return SysUtils::StringReplace(scriptModelo(), "/tmp/", pastaNoLiteral(pasta) + "/", true, true);
 }
 
 void TDriverSeteSistemasASA::Inicializar() {
@@ -564,13 +583,16 @@ void TDriverSeteSistemasASA::Inicializar() {
     while (pasta.size() > 1 && pasta.back() == '/') {
         pasta.pop_back();
     }
+    // Made first: a folder the script cannot name is refused before
+    // anything is written.
+    const std::string script = TextoScript(pasta);
     CriaDSNTexto(DSN, pasta);
     FConexao = ConexaoADO("Provider=MSDASQL.1;Persist Security Info=False;Data Source=" + std::string(DSN) + ";");
     Conexao = FConexao.get();
     // Whole files, never through a link or into another user's file; the
     // texts are ASCII, so the ANSI file is the same bytes.
     SafeFile::Replace(pasta + "/schema.ini", Win1252::FromUtf8(TextoSchema()));
-    SafeFile::Replace(pasta + "/queries_exportar_csv.sql", Win1252::FromUtf8(TextoScript(pasta)));
+    SafeFile::Replace(pasta + "/queries_exportar_csv.sql", Win1252::FromUtf8(script));
     static const TImportacao importacoes[] = {
         {TImportFornecedores::ClassInfo(), USeteSistemasSybase::TFornecedorSete::ClassInfo(), SQLFornecedores},
         {TImportProdutos::ClassInfo(), USeteSistemasSybase::TProdutoSete::ClassInfo(), SQLProdutos},

@@ -46,7 +46,10 @@ public:
     // The schema.ini of the export files (ANSI, CR LF).
     static const std::string& TextoSchema();
     // The export script with its output files in the folder given (ANSI,
-    // CR LF): every "/tmp/" (any case) becomes the folder and "/".
+    // CR LF): every "/tmp/" (any case) becomes the folder and "/", the
+    // folder written as a string literal of the script holds it (quotes
+    // and backslashes doubled). EDriverInitializationError for a folder
+    // with a control character.
     static std::string TextoScript(std::string_view pasta);
 
     static const char* const DSN;  // "Data7"

@@ -292,6 +292,210 @@ TEST(SeteSybase, TheScriptsOutputFilesAreInTheFolder) {
     }
 }
 
+namespace {
+
+// One query of the export script as the shop's system ships it: its output
+// file, whether its output line is in upper case, its columns and what
+// follows them.
+struct TConsultaEsperada {
+    const char* Arquivo;
+    bool Maiuscula;
+    std::vector<std::string> Colunas;
+    const char* Resto;
+};
+
+const std::vector<TConsultaEsperada>& ScriptDoSistema() {
+    static const std::vector<TConsultaEsperada> consultas = {
+        {"Fornecedor.csv", false,
+         {"f.CodFornecedor", "f.NomeFantasia", "f.RazaoSocial", "f.TipoPessoa", "f.cnpj_cpf", "f.InscricaoEstadual",
+          "f.Contato", "f.CelularContato", "f.RegimeTributario", "f.Email", "f.Endereco", "f.Bairro", "f.Cep",
+          "f.Complemento", "f.Telefone", "f.Fax", "c.CodigoIBGE"},
+         "FROM Fornecedor f LEFT JOIN Municipio c ON (c.CodMunicipio=f.CodMunicipio)"},
+        {"GrupoProduto.csv", false,
+         {"CodGrupoProduto", "Nome"},
+         "FROM GrupoProduto"},
+        {"Produto.csv", false,
+         {"Pro.CodProduto", "Pro.Nome", "Pro.Descricao", "Pro.CodUnidadeMedida", "Pro.DataCadastro",
+          "Pro.CodFornecedorPadrao", "Pro.PercentualComissao", "Pro.CodGrupoTributacao", "Pro.CodClasseProduto",
+          "Pro.CodCategoriaProduto", "Pro.CodigoReferencia", "Pro.CodigoOriginal", "Pro.CodigoFabricante",
+          "Pro.CodigoFornecedor", "Pro.DataUltimaVenda",
+          "CAST(COALESCE(Pro.PrecoVenda, 0) as DECIMAL(18, 2)) PrecoVenda",
+          "CAST(COALESCE(Pro.MargemLucro, 0) as DECIMAL(18, 2)) MargemLucro",
+          "CAST(COALESCE(Pro.CustoMedio, 0) as DECIMAL(18, 2)) CustoMedio",
+          "CAST(COALESCE(Pro.ValorCustoReposicao, 0) as DECIMAL(18, 2)) ValorCustoReposicao",
+          "CAST(COALESCE(Pro.UltimoPrecoCompra, 0) as DECIMAL(18, 2)) UltimoPrecoCompra",
+          "CAST(COALESCE(Cup.CustoCompra, 0) as DECIMAL(18, 2)) CustoCompra",
+          "CAST(COALESCE(Pro.PrecoVendaAnterior, 0) as DECIMAL(18, 2)) PrecoVendaAnterioras", "Pro.Ativo",
+          "Pro.MovimentaEstoque", "Pro.Aplicacao", "Pro.Endereco", "Pro.ControlaLote", "Pro.NCM",
+          "Pro.CodigoBarras1", "Pro.CodGrupoProduto",
+          "CAST(COALESCE(Est.SaldoAtual, 0) as DECIMAL(18, 4)) EstoqueFisico",
+          "CAST(COALESCE(Estf.SaldoAtual, 0) as DECIMAL(18, 4)) EstoqueContabil"},
+         "FROM Produto Pro LEFT JOIN CustoProduto Cup on (Pro.CodProduto = Cup.CodProduto) LEFT JOIN SaldoEstoque "
+         "Est on (Pro.CodProduto = Est.CodProduto) LEFT JOIN SaldoEstoqueFiscal Estf on (Pro.CodProduto = "
+         "Estf.CodProduto AND Estf.CodFilial=1) ORDER BY Pro.CodProduto"},
+        {"ClasseProduto.csv", false,
+         {"CodClasseProduto", "descricao"},
+         "FROM ClasseProduto"},
+        {"Cliente.csv", false,
+         {"Cli.CodCliente", "Cli.Nome", "Cli.NomeFantasia", "Cli.TipoPessoa", "Cli.NomeFantasia", "Cli.Endereco",
+          "Cli.Bairro", "Cli.CEP", "Cli.Numero", "Cli.Complemento", "Cli.Telefone", "Cli.CNPJ_CPF", "Cli.Contato",
+          "Cli.InscricaoEstadual", "Cli.EMail", "Cli.Observacao + ' ' + Cli.Observacao2 as obs",
+          "Cli.DataNascimento", "Cli.NomePai", "Cli.NomeMae", "Cli.Celular", "Cli.Ativo", "Cli.RG",
+          "Cli.OrgaoEmissorRG", "Cli.UFOrgaoEmissorRG", "COALESCE(c.CodigoIBGE, 0) AS CodigoIBGE"},
+         "FROM Cliente Cli LEFT JOIN Municipio c ON (c.CodMunicipio = Cli.CodMunicipio)"},
+        {"ContaReceber.csv", true,
+         {"CodContaReceber", "NumeroTitulo", "CodCliente", "Parcela", "QuantidadeParcelas",
+          "DATEFORMAT(DataEmissao, 'DD/MM/YYYY') AS DataEmissao",
+          "DATEFORMAT(DataVencimento, 'DD/MM/YYYY') AS DataVencimento",
+          "DATEFORMAT(DataRecebimento, 'DD/MM/YYYY') AS DataRecebimento", "CAST(Valor AS DECIMAL(18, 2)) AS Valor",
+          "CAST(ValorRecebido AS DECIMAL(18, 2)) AS ValorRecebido", "SaldoReceber",
+          "CAST(ValorDocumento AS DECIMAL(18, 2)) AS ValorDocumento", "Historico + ' ' + Observacao AS Obs"},
+         "FROM ContaReceber WHERE CodRenegociacaoContaReceber IS NULL AND Status <> 'C' AND CodEmpresa = 1 ORDER "
+         "BY CodEmpresa, NumeroTitulo"},
+        {"ContaPagar.csv", true,
+         {"a.CodContaPagar", "a.Parcela", "a.CodTipoTitulo", "a.CodFornecedor",
+          "DATEFORMAT(a.DataEmissao, 'DD/MM/YYYY') AS DataEmissao",
+          "DATEFORMAT(a.DataVencimento, 'DD/MM/YYYY') AS DataVencimento", "CAST(a.Valor AS DECIMAL(18, 2)) Valor",
+          "CAST(a.SaldoPagar AS DECIMAL(18, 2)) AS SaldoPagar", "CAST(a.ValorPago AS DECIMAL(18, 2)) AS ValorPago",
+          "a.Historico + ' ' + a.Observacao AS Obs", "a.Status", "a.CodNatureza", "a.NumeroDocumento",
+          "CAST(a.PercentualMulta AS DECIMAL(18, 2)) AS PercentualMulta", "a.CodRenegociacaoContaPagar",
+          "a.Situacao", "a.CodEmpresa"},
+         "FROM ContaPagar a LEFT JOIN Fornecedor b ON b.CodFornecedor = a.CodFornecedor WHERE a.SaldoPagar > 0 "
+         "AND a.Status <> 'C' AND a.Status <> 'B' AND b.CodFornecedor IS NOT NULL"},
+    };
+    return consultas;
+}
+
+// Blanks and line ends of a statement collapsed to one blank.
+std::string Junta(const std::string& texto) {
+    std::string junto;
+    for (char c : texto) {
+        const bool branco = c == ' ' || c == '\r' || c == '\n';
+        if (branco && (junto.empty() || junto.back() == ' ')) {
+            continue;
+        }
+        junto += branco ? ' ' : c;
+    }
+    while (!junto.empty() && junto.back() == ' ') {
+        junto.pop_back();
+    }
+    return junto;
+}
+
+// The select list of "SELECT a, f(b, c) x FROM ..." cut at the commas
+// outside parentheses, and the text from its FROM on.
+std::pair<std::vector<std::string>, std::string> Colunas(const std::string& consulta) {
+    std::vector<std::string> colunas;
+    std::string atual;
+    int nivel = 0;
+    for (size_t i = std::string("SELECT ").size(); i < consulta.size(); ++i) {
+        const char c = consulta[i];
+        if (nivel == 0 && consulta.compare(i, 6, " FROM ") == 0) {
+            colunas.push_back(atual);
+            return {colunas, consulta.substr(i + 1)};
+        }
+        nivel += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c == ',' && nivel == 0) {
+            colunas.push_back(atual);
+            atual.clear();
+            continue;
+        }
+        if (!(c == ' ' && atual.empty())) {
+            atual += c;
+        }
+    }
+    return {colunas, ""};
+}
+
+}  // namespace
+
+// The script is the shop's own, query by query and column by column: each
+// SELECT ended by ";", then its output line into the folder, the queries
+// apart by an empty line.
+TEST(SeteSybase, TheScriptIsTheSystemsExportColumnByColumn) {
+    const std::string pasta = "/home/loja/Dados";
+    const std::string script = TDriverSeteSistemasASA::TextoScript(pasta);
+    std::vector<std::string> blocos;
+    for (size_t inicio = 0; inicio < script.size();) {
+        size_t fim = script.find("\r\n\r\n", inicio);
+        fim = fim == std::string::npos ? script.size() : fim + 2;
+        blocos.push_back(script.substr(inicio, fim - inicio));
+        inicio = fim + 2;
+    }
+    ASSERT_EQ(blocos.size(), ScriptDoSistema().size());
+    for (size_t i = 0; i < blocos.size(); ++i) {
+        const TConsultaEsperada& esperada = ScriptDoSistema()[i];
+        SCOPED_TRACE(esperada.Arquivo);
+        const std::string& bloco = blocos[i];
+        ASSERT_GE(bloco.size(), 4u);
+        ASSERT_EQ(bloco.substr(bloco.size() - 2), "\r\n");
+        const size_t linhaSaida = bloco.rfind("\r\n", bloco.size() - 3);
+        ASSERT_NE(linhaSaida, std::string::npos);
+        const std::string consulta = Junta(bloco.substr(0, linhaSaida));
+        ASSERT_EQ(consulta.rfind("SELECT ", 0), 0u) << consulta;
+        ASSERT_EQ(consulta.back(), ';') << consulta;
+        const auto [colunas, resto] = Colunas(consulta.substr(0, consulta.size() - 1));
+        ASSERT_EQ(colunas.size(), esperada.Colunas.size());
+        for (size_t c = 0; c < colunas.size(); ++c) {
+            EXPECT_EQ(colunas[c], esperada.Colunas[c]) << "column " << c + 1;
+        }
+        EXPECT_EQ(resto, esperada.Resto);
+        const std::string saida = bloco.substr(linhaSaida + 2, bloco.size() - linhaSaida - 4);
+        const std::string arquivo = "'" + pasta + "/" + esperada.Arquivo + "'";
+        EXPECT_EQ(saida, esperada.Maiuscula ? "OUTPUT TO " + arquivo + " FORMAT ASCII DELIMITED BY ';' QUOTE '\"';"
+                                            : "output to " + arquivo + " format ascii delimited by ';' quote '\"';");
+    }
+}
+
+// The folder stands inside the script's quotes as a literal of its
+// language holds it: a quote and a backslash doubled, so no name changes
+// what the script does; a name with a line break or another control
+// character is refused.
+TEST(SeteSybase, TheFolderIsWrittenAsALiteralOfTheScript) {
+    struct Caso {
+        const char* pasta;
+        const char* literal;
+    };
+    const Caso casos[] = {
+        {"/home/loja/d'Ávila", "'/home/loja/d''Ávila/Fornecedor.csv'"},
+        {"/dados/'; DROP TABLE Cliente; --", "'/dados/''; DROP TABLE Cliente; --/Fornecedor.csv'"},
+        {"/dados/a\\b", "'/dados/a\\\\b/Fornecedor.csv'"},
+        {"/dados/''", "'/dados/''''/Fornecedor.csv'"},
+    };
+    const size_t aspasDoModelo = Ocorrencias(TDriverSeteSistemasASA::TextoScript("/dados"), "'");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pasta);
+        const std::string script = TDriverSeteSistemasASA::TextoScript(c.pasta);
+        EXPECT_NE(script.find(std::string("output to ") + c.literal + " format"), std::string::npos) << script;
+        // Each quote of the folder doubled in each of the seven output files.
+        EXPECT_EQ(Ocorrencias(script, "'"), aspasDoModelo + 7 * 2 * Ocorrencias(c.pasta, "'"));
+    }
+    for (const char* pasta : {"/dados/linha\nquebrada", "/dados/a\rb", "/dados/\tx"}) {
+        EXPECT_THROW(TDriverSeteSistemasASA::TextoScript(pasta), EDriverInitializationError);
+    }
+}
+
+// The start writes the script of a folder named with a quote with the
+// quote doubled in every output file.
+TEST(SeteSybase, AFolderNamedWithAQuoteIsWrittenDoubledIntoTheScript) {
+    TestSupport::TempDir pasta;
+    ExportacaoCSV::OdbcIniEm(pasta.Path().string());
+    const std::string escolhida = pasta.File("d'agua");
+    std::filesystem::create_directories(escolhida);
+    TestSupport::TargetDatabase destino(Semente());
+    TestSupport::StartupServices servicos;
+    TRespostasOrigem respostas;
+    respostas.Pasta = escolhida;
+    TDrivers drivers;
+    drivers.Registra("Sete", ClasseDriver<TDriverSeteSistemasASA>());
+    drivers.Ativa(drivers.GetClasse(0), &respostas);
+    const std::string script = Conteudo(escolhida + "/queries_exportar_csv.sql");
+    const std::string literal = "'" + pasta.File("d''agua") + "/";
+    EXPECT_EQ(Ocorrencias(script, literal), 7u) << script;
+    EXPECT_NE(script.find(literal + "ContaPagar.csv' FORMAT ASCII"), std::string::npos);
+    drivers.Limpa();
+}
+
 // The open totals of the target are the export's to the cent: the
 // receivables' balances and the payables' values less what was paid, each
 // payable to two decimals.
