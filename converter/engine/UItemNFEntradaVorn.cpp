@@ -1054,7 +1054,9 @@ void TItemNFEntradaBase::CarregaDoXML(const TDetNFe& det) {
     TotalBruto = det.vProd.ToDouble();
     OrigMercadoria = uint8_t(icms.orig);
     CFOP = p.CFOP;
-    FICMS->CST = icms.CSOSN != csosnVazio ? NFeCodigoStr(icms.CSOSN) : NFeCodigoStr(icms.CST);
+    // A Simples Nacional issuer sends a CSOSN and no CST: the CST stays
+    // empty, the CSOSN is kept in the item's copy of the taxes.
+    FICMS->CST = NFeCodigoStr(icms.CST);
     FNCM->SetCodigo(p.NCM);
     if (icms.vICMS != Currency(0)) {
         FICMS->Base = icms.vBC.ToDouble();

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 std::string TNFe::ChaveAcesso() const {
@@ -24,7 +25,27 @@ namespace ULeitorNFe {
 
 namespace {
 
+constexpr std::string_view kNamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
+
+// Every value of the note ends in a Currency (quantities and unit values
+// too, when the invoice is worked out): a number beyond what one holds is
+// refused here, where the file and the field can still be named.
+constexpr double kMaiorNumero = 9.2e14;
+
 std::string_view nome(const xmlNode* no) { return reinterpret_cast<const char*>(no->name); }
+
+std::string_view espacoDeNomes(const xmlNode* no) {
+    return no->ns != nullptr && no->ns->href != nullptr ? reinterpret_cast<const char*>(no->ns->href) : "";
+}
+
+bool soBrancos(const std::string& texto) {
+    for (char c : texto) {
+        if (!std::isspace(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // An element of the document with its path, for the messages.
 class TNo {
@@ -37,6 +58,7 @@ public:
     }
 
     const std::string& Caminho() const { return FCaminho; }
+    std::string_view EspacoDeNomes() const { return espacoDeNomes(FNo); }
 
     // The first child element of that name, if any.
     std::optional<TNo> Opcional(std::string_view filho) const {
@@ -101,7 +123,8 @@ public:
         return valor;
     }
 
-    // Texts.
+    // Texts; a required one may not be blank either, as the layout gives
+    // every required text at least one letter.
     std::string Texto(std::string_view campo, bool obrigatorio = false) const {
         auto no = Opcional(campo);
         if (!no) {
@@ -110,7 +133,11 @@ public:
             }
             return {};
         }
-        return no->Conteudo();
+        std::string texto = no->Conteudo();
+        if (obrigatorio && soBrancos(texto)) {
+            Falha("campo vazio em " + FCaminho + "/" + std::string(campo));
+        }
+        return texto;
     }
 
     // Numbers: an optional minus, digits and an optional point and digits.
@@ -123,7 +150,18 @@ public:
         if (!numeroValido(texto)) {
             invalido(campo, texto);
         }
-        std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+        auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+        if (erro != std::errc() || fim != texto.data() + texto.size() || !(std::fabs(valor) < kMaiorNumero)) {
+            Falha("valor fora do intervalo em " + FCaminho + "/" + std::string(campo) + ": '" + texto + "'");
+        }
+        return valor;
+    }
+    // A quantity, which the layout never gives below zero.
+    double Quantidade(std::string_view campo, bool obrigatorio = false) const {
+        const double valor = Numero(campo, obrigatorio);
+        if (valor < 0) {
+            Falha("quantidade negativa em " + FCaminho + "/" + std::string(campo) + ": '" + Texto(campo) + "'");
+        }
         return valor;
     }
     Currency Valor(std::string_view campo, bool obrigatorio = false) const {
@@ -360,12 +398,12 @@ void leDet(const TNo& no, TDetNFe& det) {
     p.CEST = prod.Texto("CEST");
     p.CFOP = prod.Texto("CFOP", true);
     p.uCom = prod.Texto("uCom", true);
-    p.qCom = prod.Numero("qCom", true);
+    p.qCom = prod.Quantidade("qCom", true);
     p.vUnCom = prod.Numero("vUnCom", true);
     det.vProd = prod.Valor("vProd", true);
     det.cEANTrib = prod.Texto("cEANTrib");
     p.uTrib = prod.Texto("uTrib");
-    p.qTrib = prod.Numero("qTrib");
+    p.qTrib = prod.Quantidade("qTrib");
     det.vUnTrib = prod.Numero("vUnTrib");
     det.vFrete = prod.Valor("vFrete");
     det.vSeg = prod.Valor("vSeg");
@@ -415,12 +453,26 @@ TNFe LeNFe(std::string_view xml, std::string_view origem) {
     if (raiz == nullptr) {
         throw ENFeInvalida(std::string(origem) + ": documento vazio");
     }
+    // The parser reads a DTD without loading what it names; a note has
+    // none, and one that declares entities is refused rather than read
+    // with the entities left out.
+    if (documento->intSubset != nullptr || documento->extSubset != nullptr) {
+        throw ENFeInvalida(std::string(origem) + ": o documento declara um DTD, que uma NF-e não tem");
+    }
     TNo no(raiz, std::string(nome(raiz)), origem);
+    const auto daNFe = [](const TNo& elemento) {
+        if (elemento.EspacoDeNomes() != kNamespaceNFe) {
+            elemento.Falha("o elemento " + elemento.Caminho() + " não é do espaço de nomes da NF-e ('" +
+                           std::string(elemento.EspacoDeNomes()) + "')");
+        }
+    };
     if (nome(raiz) == "nfeProc") {
+        daNFe(no);
         no = no.Grupo("NFe");
     } else if (nome(raiz) != "NFe") {
         no.Falha("o elemento raiz " + std::string(nome(raiz)) + " não é de uma NF-e");
     }
+    daNFe(no);
     const TNo inf = no.Grupo("infNFe");
 
     TNFe nfe;
@@ -444,8 +496,14 @@ TNFe LeNFe(std::string_view xml, std::string_view origem) {
     if (dets.empty()) {
         inf.Falha("falta o grupo " + inf.Caminho() + "/det");
     }
-    for (const TNo& det : dets) {
-        leDet(det, nfe.det.emplace_back());
+    for (size_t i = 0; i < dets.size(); ++i) {
+        try {
+            leDet(dets[i], nfe.det.emplace_back());
+        } catch (const ENFeInvalida& e) {
+            // The path of a field is the same in every item: the message
+            // says which one (its place in the note).
+            throw ENFeInvalida(std::string(e.what()) + " (item " + std::to_string(i + 1) + ")");
+        }
     }
     leTotais(inf.Grupo("total").Grupo("ICMSTot"), nfe.ICMSTot);
     if (auto transp = inf.Opcional("transp")) {

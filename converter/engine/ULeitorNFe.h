@@ -5,10 +5,13 @@
 // on, so a document that is not an NF-e registers nothing.
 //
 // The XML comes from outside: it is parsed with network access, external
-// DTDs and entity substitution off (foundation/DovXml.h). A document that
-// is not well formed, has another root, lacks a group or a field the
-// invoice needs, or holds a value of the wrong type is refused with
-// ENFeInvalida, naming the source and what is wrong.
+// DTDs and entity substitution off (foundation/DovXml.h), and a document
+// that declares a DTD is refused. A document that is not well formed, has
+// another root or a root outside the NF-e namespace, lacks a group or a
+// field the invoice needs (or has it blank), or holds a value of the wrong
+// type, a negative quantity or a number no Currency holds is refused with
+// ENFeInvalida, naming the source, the field and, inside an item, the
+// item.
 
 #include "foundation/DovExceptions.h"
 #include "platform/Currency.h"

@@ -915,7 +915,9 @@ void TNotaFiscalEntradaVorn::CarregaDadosPrincipais(const TNFe& nfe) {
 
 void TNotaFiscalEntradaVorn::carregaEmitente(const TNFe& nfe) {
     LogInfo("Carregando dados do Emissor da Nota");
-    std::unique_ptr<TFornecedor> fornecedor = TFornecedor::LocalizaPorCPFCNPJ(nfe.emit.CNPJCPF);
+    // Suppliers keep the digits of their document (as one registered here
+    // does): an issuer's CNPJ written with its punctuation is the same one.
+    std::unique_ptr<TFornecedor> fornecedor = TFornecedor::LocalizaPorCPFCNPJ(OnlyNumbers(nfe.emit.CNPJCPF));
     if (!fornecedor) {
         LogInfo("Fornecedor não encontrado, cadastrando novo Fornecedor");
         TEmitenteNFe emitente(nfe.emit);

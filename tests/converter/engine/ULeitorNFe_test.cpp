@@ -209,6 +209,9 @@ TEST(LeitorNFe, DocumentoQueNaoENFeNomeiaOArquivoEOQueFalta) {
     }
 }
 
+// A document that declares a DTD is refused, whatever its declarations
+// name: with entity substitution off an entity would be read as nothing,
+// and the note read without it.
 TEST(LeitorNFe, EntidadeExternaNaoELida) {
     TestSupport::TempDir dir;
     const std::string segredo = dir.File("segredo.txt");
@@ -217,11 +220,86 @@ TEST(LeitorNFe, EntidadeExternaNaoELida) {
     xml.insert(xml.find("<nfeProc"), "<!DOCTYPE nfeProc [<!ENTITY x SYSTEM \"file://" + segredo + "\">]>");
     xml.replace(xml.find("ARROZ TIPO 1 5KG"), 16, "&x;");
     try {
-        const TNFe nfe = LeNFe(xml, "xxe.xml");
-        EXPECT_EQ(nfe.det[0].Prod.xProd.find("SEGREDO"), std::string::npos);
-        // The description is required: an empty one could pass, the
-        // file's text never.
+        LeNFe(xml, "xxe.xml");
+        ADD_FAILURE() << "lida";
     } catch (const ENFeInvalida& e) {
-        EXPECT_EQ(std::string(e.what()).find("SEGREDO"), std::string::npos);
+        EXPECT_STREQ(e.what(), "xxe.xml: o documento declara um DTD, que uma NF-e não tem");
     }
+}
+
+// What the layout refuses and a reading would let through: each is
+// refused naming the file, the field and, inside an item, which one.
+TEST(LeitorNFe, ValoresQueOLeiauteRecusaNomeiamArquivoCampoEItem) {
+    struct Caso {
+        const char* Nome;
+        std::string Xml;
+        std::string Mensagem;
+    };
+    const auto trocado = [](NFeFixtures::TNFeFixture f, const std::string& de, const std::string& para) {
+        std::string xml = f.Xml();
+        xml.replace(xml.find(de), de.size(), para);
+        return xml;
+    };
+    const auto normal = [&](const std::string& de, const std::string& para) {
+        return trocado(NFeFixtures::Normal(), de, para);
+    };
+    NFeFixtures::TNFeFixture semProc = NFeFixtures::Normal();
+    semProc.Raiz = "NFe";
+    const std::string nfe = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">";
+    const std::string proc = "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+    const std::string grande = "1000000000000000.00";  // 10^15: past what a Currency holds
+    const std::string enorme = std::string(400, '9');     // past what a double holds
+    const Caso casos[] = {
+        {"descricao vazia", normal("<xProd>FEIJAO CARIOCA 1KG</xProd>", "<xProd></xProd>"),
+         "nota.xml: campo vazio em nfeProc/NFe/infNFe/det/prod/xProd (item 2)"},
+        {"descricao em branco", normal("<xProd>ARROZ TIPO 1 5KG</xProd>", "<xProd>   </xProd>"),
+         "nota.xml: campo vazio em nfeProc/NFe/infNFe/det/prod/xProd (item 1)"},
+        {"quantidade negativa", normal("<qCom>3.5000</qCom>", "<qCom>-3.5000</qCom>"),
+         "nota.xml: quantidade negativa em nfeProc/NFe/infNFe/det/prod/qCom: '-3.5000' (item 2)"},
+        {"quantidade tributavel negativa", normal("<qTrib>10.0000</qTrib>", "<qTrib>-1</qTrib>"),
+         "nota.xml: quantidade negativa em nfeProc/NFe/infNFe/det/prod/qTrib: '-1' (item 1)"},
+        {"NFe de outro espaco de nomes", trocado(semProc, nfe, "<NFe xmlns=\"http://example.com/outra\">"),
+         "nota.xml: o elemento NFe não é do espaço de nomes da NF-e ('http://example.com/outra')"},
+        {"NFe sem espaco de nomes", trocado(semProc, nfe, "<NFe>"),
+         "nota.xml: o elemento NFe não é do espaço de nomes da NF-e ('')"},
+        {"nfeProc de outro espaco de nomes", normal(proc, "<nfeProc xmlns=\"urn:outra\""),
+         "nota.xml: o elemento nfeProc não é do espaço de nomes da NF-e ('urn:outra')"},
+        {"NFe de outro espaco de nomes no nfeProc", normal(nfe, "<NFe xmlns=\"urn:outra\">"),
+         "nota.xml: o elemento nfeProc/NFe não é do espaço de nomes da NF-e ('urn:outra')"},
+        {"valor do item grande demais", normal("<vProd>100.00</vProd>", "<vProd>" + grande + "</vProd>"),
+         "nota.xml: valor fora do intervalo em nfeProc/NFe/infNFe/det/prod/vProd: '" + grande + "' (item 1)"},
+        {"quantidade grande demais", normal("<qCom>3.5000</qCom>", "<qCom>" + grande + "</qCom>"),
+         "nota.xml: valor fora do intervalo em nfeProc/NFe/infNFe/det/prod/qCom: '" + grande + "' (item 2)"},
+        {"quantidade que nenhum numero guarda", normal("<qCom>3.5000</qCom>", "<qCom>" + enorme + "</qCom>"),
+         "nota.xml: valor fora do intervalo em nfeProc/NFe/infNFe/det/prod/qCom: '" + enorme + "' (item 2)"},
+        {"total grande demais", normal("<vNF>127.93</vNF>", "<vNF>" + grande + "</vNF>"),
+         "nota.xml: valor fora do intervalo em nfeProc/NFe/infNFe/total/ICMSTot/vNF: '" + grande + "'"},
+        {"DTD com entidade interna", normal("<nfeProc", "<!DOCTYPE nfeProc [<!ENTITY e \"x\">]><nfeProc"),
+         "nota.xml: o documento declara um DTD, que uma NF-e não tem"},
+        {"DTD externo", normal("<nfeProc", "<!DOCTYPE nfeProc SYSTEM \"nfe.dtd\"><nfeProc"),
+         "nota.xml: o documento declara um DTD, que uma NF-e não tem"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        try {
+            LeNFe(caso.Xml, "nota.xml");
+            ADD_FAILURE() << "lida";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(e.what(), caso.Mensagem);
+            EXPECT_NE(dynamic_cast<const ENFeInvalida*>(&e), nullptr) << e.what();
+        }
+    }
+}
+
+// The largest values the layout allows are read.
+TEST(LeitorNFe, OsMaioresValoresDoLeiauteSaoLidos) {
+    std::string xml = NFeFixtures::Normal().Xml();
+    const auto troca = [&](const std::string& de, const std::string& para) {
+        xml.replace(xml.find(de), de.size(), para);
+    };
+    troca("<vNF>127.93</vNF>", "<vNF>9999999999999.99</vNF>");  // 13 digits and 2 decimals
+    troca("<qCom>3.5000</qCom>", "<qCom>99999999999.9999</qCom>");  // 11 digits and 4 decimals
+    const TNFe nfe = LeNFe(xml, "nota.xml");
+    EXPECT_DOUBLE_EQ(nfe.ICMSTot.vNF.ToDouble(), 9999999999999.99);
+    EXPECT_DOUBLE_EQ(nfe.det[1].Prod.qCom, 99999999999.9999);
 }

@@ -220,12 +220,23 @@ TEST_F(NotaEntradaXMLTest, ADocumentThatIsNoNFeRegistersNothing) {
     semIde.ComIde = false;
     auto raizErrada = SemDestinatario(NFeFixtures::FornecedorDesconhecido());
     raizErrada.Raiz = "cteProc";
+    // The unknown supplier's note, with one text changed.
+    const auto alterada = [](const std::string& de, const std::string& para) {
+        std::string xml = NFeFixtures::FornecedorDesconhecido().Xml();
+        xml.replace(xml.find(de), de.size(), para);
+        return xml;
+    };
     const Caso casos[] = {
         {"empty", ""},
         {"not xml", "isto não é xml"},
         {"cut short", SemDestinatario(NFeFixtures::FornecedorDesconhecido()).Xml().substr(0, 400)},
         {"no ide", semIde.Xml()},
         {"other document", raizErrada.Xml()},
+        {"a DTD declaring an entity", alterada("<nfeProc", "<!DOCTYPE nfeProc [<!ENTITY e \"x\">]><nfeProc")},
+        {"a foreign namespace", alterada("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"",
+                                         "<nfeProc xmlns=\"urn:outra\"")},
+        {"an item without description", alterada("<xProd>FEIJAO CARIOCA 1KG</xProd>", "<xProd></xProd>")},
+        {"a negative quantity", alterada("<qCom>3.5000</qCom>", "<qCom>-3.5000</qCom>")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -238,8 +249,52 @@ TEST_F(NotaEntradaXMLTest, ADocumentThatIsNoNFeRegistersNothing) {
         }
         EXPECT_EQ(nota->Itens().Count(), 0);
         EXPECT_FALSE(nota->EntradaComXML);
+        EXPECT_FALSE(nota->FornecedorCadastrado);
     }
+    // Neither the unknown issuer nor the recipient of these notes.
     EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TPagFornecedor"), 1);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TGerPessoa"), 0);
+}
+
+// Suppliers keep their document's digits: an issuer whose CNPJ is written
+// with its punctuation is found by them, and one the target lacks is
+// registered once with the digits alone.
+TEST_F(NotaEntradaXMLTest, AnIssuersPunctuatedCnpjFindsItsSupplierByTheDigits) {
+    struct Caso {
+        const char* nome;
+        NFeFixtures::TNFeFixture fixture;
+        const char* cnpj;
+        const char* digitos;
+    };
+    const Caso casos[] = {
+        {"known", NFeFixtures::Normal(), "11.222.333/0001-81", "11222333000181"},
+        {"unknown", NFeFixtures::FornecedorDesconhecido(), "99.888.777/0001-66", "99888777000166"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto f = SemDestinatario(c.fixture);
+        f.EmitCNPJ = c.cnpj;
+        auto primeira = Carrega(f);
+        auto segunda = Carrega(f);
+        EXPECT_FALSE(segunda->FornecedorCadastrado);
+        EXPECT_EQ(segunda->IdFornecedor, primeira->IdFornecedor);
+        EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TPagFornecedor WHERE CPFCNPJ = ?", {c.digitos}), 1);
+        EXPECT_EQ(Contagem("SELECT IdFornecedor FROM TPagFornecedor WHERE CPFCNPJ = ?", {c.digitos}),
+                  primeira->IdFornecedor);
+    }
+    EXPECT_EQ(Contagem("SELECT IdFornecedor FROM TPagFornecedor WHERE CPFCNPJ = '11222333000181'"), 3);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TPagFornecedor"), 2);
+}
+
+// An item of a Simples Nacional issuer comes with a CSOSN and no CST: its
+// CST stays empty and the CSOSN stays in its copy of the taxes.
+TEST_F(NotaEntradaXMLTest, ASimplesNacionalItemKeepsItsCsosnAndAnEmptyCst) {
+    auto nota = Carrega(SemDestinatario(NFeFixtures::ComST()));
+    ASSERT_EQ(nota->Itens().Count(), 2);
+    EXPECT_EQ(nota->Itens().GetItem(0).ICMS().CST, "10");
+    const TItemNFEntrada& simples = nota->Itens().GetItem(1);
+    EXPECT_EQ(simples.ICMS().CST, "");
+    EXPECT_EQ(simples.Imposto.ICMS.CSOSN, csosn202);
 }
 
 TEST_F(NotaEntradaXMLTest, AnInvoiceReadFromADocumentIsSavedWithItsTextAndReadsBackItsItems) {
