@@ -2,6 +2,7 @@
 
 #include "converter/engine/ULeitorImportacao.h"
 #include "converter/engine/ULimpeza.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/orders/UComissionado.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
@@ -20,7 +21,7 @@ std::unique_ptr<TComissionadoVorn> TComissionadoVorn::Cria(TClass classe, TSourc
 TComissionadoVorn::~TComissionadoVorn() = default;
 
 void TComissionadoVorn::Initialize() {
-    Empresa = EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1;
+    Empresa = CodigoEmpresaAtual();
     IdComissionadoTipo = 1;
     Ativo = true;
 }

@@ -7,6 +7,7 @@
 #include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UContribuinte.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/UPISCOFINS.h"
 #include "domain/purchasing/UFreteNota.h"
@@ -24,7 +25,6 @@
 #include "domain/purchasing/UMedicamento.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovLog.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/SourceConnection.h"
@@ -40,15 +40,13 @@ constexpr const char* kReferenciaFornecedor = "TESTPRODUTO_PK12";
 // Around the first attempt, so that a second one starts from what was there.
 constexpr const char* kSavepointNota = "VEREDOR_NOTA_ENTRADA";
 
-int32_t empresa() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
-
 // The target still holds the invoice as it was written: one item row for
 // each item it has. A row undone after it was written (its savepoint rolled
 // back by the runner) leaves one fewer; the first row of an invoice takes
 // its header along with its item.
 bool gravadaComoEsta(TNotaFiscalEntradaVorn& nota) {
     const int itens = SelectValueParams("SELECT COUNT(*) FROM TNFNProduto WHERE Empresa = ? AND IdNota = ?",
-                                        {Variant(empresa()), Variant(nota.IdNota)})
+                                        {Variant(CodigoEmpresaAtual()), Variant(nota.IdNota)})
                           .AsInteger();
     return itens == nota.Itens().Count();
 }

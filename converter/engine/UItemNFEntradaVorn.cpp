@@ -6,6 +6,7 @@
 #include "domain/masterdata/UCargaOperacional.h"
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UCustos.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/UFornecedor.h"
 #include "domain/masterdata/UICMS.h"
@@ -34,8 +35,6 @@
 #include <algorithm>
 
 namespace {
-
-int32_t empresa() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
 
 bool parametroSim(TParametroEnum p) { return Parametro(p).AsBoolean(); }
 
@@ -489,7 +488,7 @@ void TItemNFEntradaBase::SetCEST(const TCEST& cest) {
 
 bool TItemNFEntradaBase::ControlaLote() const { return FProduto->ControlaLote; }
 
-int32_t TItemNFEntradaBase::GetEmpresa() { return empresa(); }
+int32_t TItemNFEntradaBase::GetEmpresa() { return CodigoEmpresaAtual(); }
 uint8_t TItemNFEntradaBase::GetFinalidadeGrupo() { return FProduto->FinalidadeGrupo(); }
 uint8_t TItemNFEntradaBase::GetTipoSubGrupo() { return FProduto->TipoProduto(); }
 
@@ -576,7 +575,7 @@ void TItemNFEntradaBase::GravaProdutoNota() {
     const TTributacaoICMS& icms = *FICMS;
     TQueryBuilder& b = Builder();
     b.Start(qkInsert, "TNFNProduto");
-    b.AddField("Empresa", empresa());
+    b.AddField("Empresa", CodigoEmpresaAtual());
     b.AddField("IdMovimento", IdMovimento);
     b.AddField("IdNota", Nota->GetIdNota());
     b.AddField("CodTipoCredito", CodTipoCredito);

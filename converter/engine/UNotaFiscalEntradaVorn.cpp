@@ -6,6 +6,7 @@
 #include "domain/masterdata/UCEST.h"
 #include "domain/masterdata/UCFOP.h"
 #include "domain/masterdata/UCustos.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UICMS.h"
 #include "domain/masterdata/UNCM.h"
 #include "domain/masterdata/UTributacao.h"
@@ -43,8 +44,6 @@
 #include <algorithm>
 
 namespace {
-
-int32_t empresa() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
 
 constexpr const char* kObservacaoAutomatica = "CADASTRADO AUTOMATICAMENTE ATRAVÉS DE ENTRADA DE NOTA FISCAL POR XML";
 
@@ -112,7 +111,7 @@ std::unique_ptr<TNotaFiscalEntradaVorn> TNotaFiscalEntradaVorn::LocalizaPorChave
     auto nota = Create(mne55);
     try {
         nota->CarregaPorConsulta("SELECT * FROM TNFNNota WHERE Empresa = :Empresa AND ChaveAcesso = :ChaveAcesso",
-                                 {Variant(empresa()), Variant(std::string(chaveAcesso))});
+                                 {Variant(CodigoEmpresaAtual()), Variant(std::string(chaveAcesso))});
     } catch (const ERecordNotFound&) {
         return nullptr;
     }
@@ -120,7 +119,7 @@ std::unique_ptr<TNotaFiscalEntradaVorn> TNotaFiscalEntradaVorn::LocalizaPorChave
 }
 
 TPrimaryKey TNotaFiscalEntradaVorn::GetPrimaryKey() const {
-    return MakePrimaryKey({"Empresa", empresa(), "IdNota", IdNota});
+    return MakePrimaryKey({"Empresa", CodigoEmpresaAtual(), "IdNota", IdNota});
 }
 
 std::string TNotaFiscalEntradaVorn::ToString() const {
@@ -162,7 +161,7 @@ void TNotaFiscalEntradaVorn::Limpa() {
 
 void TNotaFiscalEntradaVorn::Load(int idNota) {
     CarregaPorSQL(idNota, "SELECT * FROM TNFNNota WHERE Empresa = :Empresa AND IdNota = :IdNota",
-                  {Variant(empresa()), Variant(idNota)});
+                  {Variant(CodigoEmpresaAtual()), Variant(idNota)});
 }
 
 void TNotaFiscalEntradaVorn::CarregaPorSQL(int idNota, const std::string& sql, const std::vector<Variant>& valores) {
@@ -299,7 +298,7 @@ void TNotaFiscalEntradaVorn::carregaItens() {
          "WHERE Mvt.Empresa = :Empresa AND Mvt.IdNotaEntrada = :IdNota AND Pdt.IdNota = :IdNotaItem "
          "AND (Pdt.ItemRetalho = 'N' OR Pdt.ItemRetalho IS NULL) "
          "ORDER BY Mvt.Empresa, Mvt.IdMovimento",
-         {Variant(empresa()), Variant(IdNota), Variant(IdNota)});
+         {Variant(CodigoEmpresaAtual()), Variant(IdNota), Variant(IdNota)});
     for (q.First(); !q.Eof(); q.Next()) {
         auto item = TItemNFEntrada::Create();
         item->Nota = this;
@@ -319,7 +318,7 @@ void TNotaFiscalEntradaVorn::carregaPedidos() {
     liberaPedidos();
     TSQLQuery q(Connection());
     abre(q, "SELECT IdPedido FROM TNFNPedidodeCompra WHERE IdNota = :IdNota AND Empresa = :Empresa",
-         {Variant(IdNota), Variant(empresa())});
+         {Variant(IdNota), Variant(CodigoEmpresaAtual())});
     for (q.First(); !q.Eof(); q.Next()) {
         IdsPedidos.push_back(q.Fields(0).AsInteger());
     }
@@ -578,7 +577,7 @@ bool TNotaFiscalEntradaVorn::grava(bool soItensNovos) {
         escritaPorEsta ? FSituacaoEscrita
                        : StrToSituacaoNotaEntrada(
                              SelectValueParams("SELECT Situacao FROM TNFNNota WHERE Empresa = ? AND IdNota = ?",
-                                               {Variant(empresa()), Variant(IdNota)})
+                                               {Variant(CodigoEmpresaAtual()), Variant(IdNota)})
                                  .AsString());
     if (ModeloEhAquisicaoServico(GetModelo()) || gravada == snAberta || gravada == snConcluida) {
         if (soItensNovos) {
@@ -610,16 +609,16 @@ bool TNotaFiscalEntradaVorn::grava(bool soItensNovos) {
 void TNotaFiscalEntradaVorn::excluiItensGravados() {
     TQueryBuilder& b = Builder();
     b.Start(qkDelete, "TNFNProduto");
-    b.AddWhere("Empresa", empresa());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdNota", IdNota);
     b.Execute();
     b.Start(qkUpdate, "TEstProdutoMovimento");
     b.AddField("IdMovimentoOrigem", Variant());
-    b.AddWhere("Empresa", empresa());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdNotaEntrada", IdNota);
     b.Execute();
     b.Start(qkDelete, "TEstProdutoMovimento");
-    b.AddWhere("Empresa", empresa());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdNotaEntrada", IdNota);
     b.Execute();
 }
@@ -631,9 +630,9 @@ void TNotaFiscalEntradaVorn::gravaCabecalho() {
     DovKeys::ComNovaChave(inserindo, [&] {
         TQueryBuilder& b = Builder();
         if (inserindo) {
-            IdNota = NextId("TNFNNota", "IdNota", empresa());
+            IdNota = NextId("TNFNNota", "IdNota", CodigoEmpresaAtual());
             b.Start(qkInsert, "TNFNNota");
-            b.AddField("Empresa", empresa());
+            b.AddField("Empresa", CodigoEmpresaAtual());
             b.AddField("IdNota", IdNota);
         } else {
             b.Start(qkUpdate, "TNFNNota");
@@ -708,7 +707,7 @@ void TNotaFiscalEntradaVorn::gravaCabecalho() {
         b.AddField("XML", XML);
         b.AddField("Usuario", UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string());
         if (!inserindo) {
-            b.AddWhere("Empresa", empresa());
+            b.AddWhere("Empresa", CodigoEmpresaAtual());
             b.AddWhere("IdNota", IdNota);
         }
         b.Execute();
@@ -746,7 +745,7 @@ void TNotaFiscalEntradaVorn::gravaTotais() {
     b.AddField("IcmsSTExtraNota", t.STAPagar);
     b.AddField("IcmsSTDevido", t.STDevido);
     adicionaTotaisDIFALFCP(b, t);
-    b.AddWhere("Empresa", empresa());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdNota", IdNota);
     b.Execute();
     FTotaisEscritos = std::move(totais);
@@ -804,7 +803,7 @@ void TNotaFiscalEntradaVorn::ValidaCFOPItens() {
 
 TGrupoPisCofinsColecao& TNotaFiscalEntradaVorn::GetGruposPisCofins() {
     if (!FGruposPisCofins) {
-        FGruposPisCofins = TGrupoPisCofinsColecao::Create(empresa());
+        FGruposPisCofins = TGrupoPisCofinsColecao::Create(CodigoEmpresaAtual());
     }
     return *FGruposPisCofins;
 }
@@ -841,7 +840,7 @@ TContribuinte& TNotaFiscalEntradaVorn::GetContribuinte() {
         FContribuinte = std::make_unique<TContribuinte>();
         auto emp = TEmpresa::Create();
         try {
-            emp->Load(empresa());
+            emp->Load(CodigoEmpresaAtual());
             FContribuinte->Atividade = uint8_t(emp->Atividade);
             FContribuinte->CreditoOutorgado = emp->CreditoOutorgado;
             FContribuinte->CreditoIcms = {emp->CreditoIcmsLimitado, emp->CreditoIcmsLimiteMaximo,

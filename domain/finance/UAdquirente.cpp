@@ -2,6 +2,7 @@
 
 #include "domain/finance/URegistradora.h"
 #include "domain/masterdata/UCliente.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovDataSetCopy.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
@@ -23,8 +24,6 @@ std::string_view NomeFormatoArquivo(uint8_t formato) {
 }  // namespace UAdquirente
 
 namespace {
-
-int32_t empresaAtual() { return URegistradora::EmpresaAtualCodigo(); }
 
 // The select of an acquirer with its client's name and CNPJ; the caller
 // appends its conditions.
@@ -152,7 +151,7 @@ void TBandeirasAdquirente::Carrega() {
         "a.Credito, a.TAXA_DEBITO, a.TAXA_CREDITO FROM TFinBandeira_Adquirente a JOIN TFinBandeira b "
         "USING(IdBandeira) WHERE a.IdAdquirente = :IdAdquirente AND a.Empresa = :Empresa ");
     q.ParamByName("IdAdquirente").SetAsInteger(idDono());
-    q.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     if (!OpenDataSet(q)) {
         q.Close();
         return;
@@ -232,7 +231,7 @@ void TAdquirente::SetNome(const std::string& nome) { FNome = SysUtils::Trim(nome
 void TAdquirente::SetCNPJ(const std::string& cnpj) { FCNPJ = OnlyNumbers(cnpj); }
 
 void TAdquirente::Initialize() {
-    Empresa = empresaAtual();
+    Empresa = CodigoEmpresaAtual();
     Ativa = true;
     Bandeiras = TBandeirasAdquirente::Create();
     Bandeiras->Dono = this;
@@ -266,7 +265,7 @@ std::unique_ptr<TAdquirente> TAdquirente::localiza(std::string_view condicao, in
 }
 
 std::unique_ptr<TAdquirente> TAdquirente::LocalizaPorCNPJ(std::string_view cnpj) {
-    return LocalizaPorCNPJEmpresa(cnpj, empresaAtual());
+    return LocalizaPorCNPJEmpresa(cnpj, CodigoEmpresaAtual());
 }
 
 std::unique_ptr<TAdquirente> TAdquirente::LocalizaPorCNPJEmpresa(std::string_view cnpj, int32_t empresa) {
@@ -278,7 +277,7 @@ void TAdquirente::Load(int id) {
     TSQLQuery& q = Query();
     q.Close();
     q.SQL().SetText(std::string(SelectAdquirente) + "a.Empresa=:Empresa AND a.IdAdquirente=:Valor ");
-    q.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("Valor").SetAsInteger(id);
     if (!OpenDataSet(q)) {
         ReleaseQuery();
@@ -311,7 +310,7 @@ bool TAdquirente::Validate() {
             if (FCNPJ.empty()) {
                 erros.Add("É obrigatório informar um CNPJ para a Adquirente!");
             }
-            if (Empresa != empresaAtual()) {
+            if (Empresa != CodigoEmpresaAtual()) {
                 erros.Add("Empresa definida para a Adquirente difere da empresa atual.");
             }
             break;

@@ -1,6 +1,7 @@
 #include "domain/finance/UAuditoria.h"
 
 #include "domain/finance/URegistradora.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovSystem.h"
 #include "foundation/UUsuario.h"
@@ -31,7 +32,7 @@ void RegistraAuditoria(const std::string& descricao) {
     query->ParamByName("usuario").SetAsString(UsuarioAtual ? UsuarioAtual->Nome : std::string());
     query->ParamByName("terminal").SetAsString(ComputerName());
     query->ParamByName("versao").SetAsString(Versao());
-    query->ParamByName("idempresa").SetAsInteger(URegistradora::EmpresaAtualCodigo());
+    query->ParamByName("idempresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("descricao").SetAsString(descricao);
     query->ExecSQL();
 }

@@ -3,6 +3,7 @@
 #include "domain/finance/URegistradoraAtiva.h"
 #include "domain/finance/URegistroFinanceiro.h"
 #include "domain/finance/UTransacaoFinanceira.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-int empresaAtual() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
 std::string usuarioAtual() { return UsuarioAtual ? UsuarioAtual->Nome : std::string(); }
 Currency arredonda2(double valor) { return Currency(RoundDecimals(valor, 2)); }
 
@@ -60,7 +60,7 @@ void TBaixaDeParcela::Carrega(int idParcela, int idBaixa) {
     } else {
         query.SQL().SetText("SELECT * FROM TRecBaixaParcela WHERE Empresa = :Empresa AND IdParcela = :IdParcela");
     }
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdParcela").SetAsInteger(idParcela);
     if (!OpenDataSet(query)) {
         ReleaseQuery();
@@ -134,7 +134,7 @@ const TRecordSchema<TBaixaDeContaReceber>& TBaixaDeContaReceber::Schema() {
 TBaixaDeContaReceber::~TBaixaDeContaReceber() = default;
 
 void TBaixaDeContaReceber::Initialize() {
-    Empresa = empresaAtual();
+    Empresa = CodigoEmpresaAtual();
     DataMovimento = SysUtils::Date();
     Origem = "BAIXA";
     FCliente = TCliente::Create();
@@ -151,7 +151,7 @@ void TBaixaDeContaReceber::Load(int idBaixa) {
     }
     TSQLQuery& query = Query();
     query.SQL().SetText("SELECT * FROM TRecBaixa WHERE Empresa = :Empresa AND IdBaixa = :IdBaixa");
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdBaixa").SetAsInteger(idBaixa);
     if (!OpenDataSet(query)) {
         ReleaseQuery();
@@ -171,7 +171,7 @@ void TBaixaDeContaReceber::LoadFromDataSet(TMemDataSet& dataSet) {
 void TBaixaDeContaReceber::CarregaParcelas() {
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText("SELECT IdParcela FROM TRecBaixaParcela WHERE Empresa = :Empresa AND IdBaixa = :IdBaixa");
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdBaixa").SetAsInteger(IdBaixa);
     q->Open();
     bool suspenso = SuspendeCalculo;
@@ -255,7 +255,7 @@ void TBaixaDeContaReceber::ExcluiAnterior() {
     IQueryPtr q = NewQuery(Connection());
     for (const char* comando : comandos) {
         q->SQL().SetText(comando);
-        q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+        q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
         if (std::string_view(comando).find(":IdRegistro") != std::string_view::npos) {
             q->ParamByName("IdRegistro").SetAsInteger(IdRegistro);
         } else {
@@ -267,12 +267,12 @@ void TBaixaDeContaReceber::ExcluiAnterior() {
 
 void TBaixaDeContaReceber::GravaBaixa() {
     if (IdBaixa == 0) {
-        IdBaixa = NextId("TRecBaixa", "IdBaixa", empresaAtual());
+        IdBaixa = NextId("TRecBaixa", "IdBaixa", CodigoEmpresaAtual());
     }
     TQueryBuilder& b = Builder();
     b.Start(qkUpdateOrInsert, "TRecBaixa", "Empresa, IdBaixa");
     b.AddField("IdBaixa", IdBaixa);
-    b.AddField("Empresa", empresaAtual());
+    b.AddField("Empresa", CodigoEmpresaAtual());
     b.AddField("IdRegistro", IdRegistro);
     b.AddField("IdCliente", FCliente->IdCliente);
     b.AddField("IdTipoDocumento", IdTipoDocumento);
@@ -302,7 +302,7 @@ void TBaixaDeContaReceber::GravaParcelasBaixadas() {
         }
         TQueryBuilder& b = Builder();
         b.Start(qkInsert, "TRecBaixaParcela");
-        b.AddField("Empresa", empresaAtual());
+        b.AddField("Empresa", CodigoEmpresaAtual());
         b.AddField("IdBaixa", IdBaixa);
         b.AddField("IdParcela", p.IdParcela);
         b.AddField("OrigemPendente", p.ValorPendente);
@@ -331,7 +331,7 @@ void TBaixaDeContaReceber::GravaParcelasBaixadas() {
             u.Start(qkUpdate, "TRecParcela");
             u.AddField("IdRenegociacao", IdRenegociacao);
             u.AddField("BaixadoPorRenegociacao", p.ValorPendente);
-            u.AddWhere("Empresa", empresaAtual());
+            u.AddWhere("Empresa", CodigoEmpresaAtual());
             u.AddWhere("IdParcela", p.IdParcela);
             u.Execute();
         }
@@ -365,7 +365,7 @@ void TBaixaDeContaReceber::Estorna(int idBaixa, int idRegistro) {
     IQueryPtr q = NewQuery();
     for (const RComando& c : comandos) {
         q->SQL().SetText(c.Texto);
-        q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+        q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
         if (c.Baixa) {
             q->ParamByName("IdBaixa").SetAsInteger(idBaixa);
         }
@@ -422,7 +422,7 @@ bool TBaixaDeContaReceber::Save() {
     if (Origem != "BAIXA CONCILIACAO CARTAO") {
         IQueryPtr q = NewQuery(Connection());
         q->SQL().SetText("EXECUTE PROCEDURE Distribui_Descontos_Por_Baixa01 (:Empresa, :IdBaixa)");
-        q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+        q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
         q->ParamByName("IdBaixa").SetAsInteger(IdBaixa);
         q->ExecSQL();
     }

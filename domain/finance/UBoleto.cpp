@@ -7,6 +7,7 @@
 #include "domain/finance/URemessaBancaria.h"
 #include "domain/finance/UTipoDocumento.h"
 #include "domain/masterdata/UCliente.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
@@ -51,8 +52,6 @@ std::string NomeDaFormaEntrega(uint8_t forma) {
 }  // namespace UBoleto
 
 namespace {
-
-int EmpresaAtual() { return UCentroCusto::EmpresaAtualCodigo(); }
 
 TDateTime MaisDias(TDateTime data, int dias) { return TDateTime(double(data) + dias); }
 
@@ -128,7 +127,7 @@ std::unique_ptr<TBoleto> TBoleto::Create(const TParcelaReceber& parcela, const T
 TBoleto::~TBoleto() = default;
 
 void TBoleto::Initialize() {
-    Empresa = EmpresaAtual();
+    Empresa = CodigoEmpresaAtual();
     Emissao = SysUtils::Now();
     Situacao = UBoleto::SituacaoRemessaPendente;
     FTipoDocumento = TTipoDocumento::Create();
@@ -327,7 +326,7 @@ bool TBoleto::Save() {
 }
 
 void TBoleto::GravaBoleto() {
-    Empresa = EmpresaAtual();
+    Empresa = CodigoEmpresaAtual();
     DovKeys::ComNovaChave([&] {
         IdBoleto = NextId("TCobBoleto", "IdBoleto", Empresa);
         TQueryBuilder& b = Builder();

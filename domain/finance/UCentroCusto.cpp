@@ -1,5 +1,6 @@
 #include "domain/finance/UCentroCusto.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
@@ -7,8 +8,6 @@
 #include "platform/SqlExpr.h"
 
 namespace UCentroCusto {
-
-int EmpresaAtualCodigo() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
 
 int IdUsuarioAtual() { return UsuarioAtual ? UsuarioAtual->IdUsuario : 0; }
 
@@ -35,7 +34,7 @@ const TRecordSchema<TCentroCusto>& TCentroCusto::Schema() {
     return schema;
 }
 
-void TCentroCusto::Initialize() { Empresa = UCentroCusto::EmpresaAtualCodigo(); }
+void TCentroCusto::Initialize() { Empresa = CodigoEmpresaAtual(); }
 
 void TCentroCusto::Load(int id) {
     if (id == 0 || id == IdCentroCusto) {

@@ -18,8 +18,6 @@ namespace UCentroCusto {
 // The names of the kinds of cost centre (field Tipo), by code.
 inline constexpr std::array<std::string_view, 4> TiposCentroCusto{"Outros", "Veículos", "Imóveis", "Equipamentos"};
 
-// The code of the current company (0 when there is none).
-int EmpresaAtualCodigo();
 // The id of the acting user (0 when there is none).
 int IdUsuarioAtual();
 

@@ -1,5 +1,6 @@
 #include "domain/finance/UCentroCustoPredefinido.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
@@ -30,7 +31,7 @@ const TRecordSchema<TCustoPreDefinido>& TCustoPreDefinido::Schema() {
     static const TRecordSchema<TCustoPreDefinido> schema{
         "TCCUPredefinido",
         {
-            ColFn<TCustoPreDefinido>("EMPRESA", [](TCustoPreDefinido&) { return UCentroCusto::EmpresaAtualCodigo(); },
+            ColFn<TCustoPreDefinido>("EMPRESA", [](TCustoPreDefinido&) { return CodigoEmpresaAtual(); },
                                      uint32_t(Key)),
             Col("IDPREDEFINIDO", &TCustoPreDefinido::IdPreDefinido, Key),
             ColFn<TCustoPreDefinido>("IDUSUARIO", [](TCustoPreDefinido&) { return UCentroCusto::IdUsuarioAtual(); }),
@@ -63,7 +64,7 @@ void TCustoPreDefinido::LoadFromDataSet(TMemDataSet& dataSet) {
 }
 
 void TCustoPreDefinido::AssignNewKey() {
-    IdPreDefinido = NextId("TCCUPredefinido", "IDPREDEFINIDO", UCentroCusto::EmpresaAtualCodigo());
+    IdPreDefinido = NextId("TCCUPredefinido", "IDPREDEFINIDO", CodigoEmpresaAtual());
 }
 
 void TCustoPreDefinido::AdicionaCampos(TQueryBuilder& builder) {
@@ -133,7 +134,7 @@ void TCustosPreDefinidos::Load(int idDono) {
         "SELECT a.*, b.* FROM TCCUPredefinido a JOIN TCCUCentroCusto b USING (Empresa, IdCentroCusto) "
         "WHERE a.Empresa = :Empresa AND a." +
         FColunaChave + " = :IdDono");
-    q.ParamByName("Empresa").SetAsInteger(UCentroCusto::EmpresaAtualCodigo());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdDono").SetAsInteger(idDono);
     OpenDataSet(q);
     LoadFromDataSet(q.DataSet());
@@ -161,7 +162,7 @@ int TCustosPreDefinidos::IdDonoParaGravar() const {
 
 void TCustosPreDefinidos::Exclui() {
     Builder().DeleteFmt("TCCUPredefinido", "Empresa=%d AND " + FColunaChave + "=%d",
-                        {UCentroCusto::EmpresaAtualCodigo(), IdDonoParaGravar()});
+                        {CodigoEmpresaAtual(), IdDonoParaGravar()});
 }
 
 bool TCustosPreDefinidos::Save() {

@@ -3,6 +3,7 @@
 #include "domain/finance/UFormaRegistro.h"
 #include "domain/finance/URegistradora.h"
 #include "domain/masterdata/UCliente.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UEndereco.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovMath.h"
@@ -42,8 +43,6 @@ constexpr const char* GeradorMovimento = "TRecChequeMovimento_Gen";
 // A cheque typed in by hand.
 constexpr const char* OrigemDigitacao = "DIG";
 
-int Empresa() { return URegistradora::EmpresaAtualCodigo(); }
-
 std::string LetrasEDigitos(std::string_view texto) {
     std::string saida;
     for (char c : texto) {
@@ -74,7 +73,7 @@ const TRecordSchema<TCheque>& TCheque::Schema() {
     static const TRecordSchema<TCheque> schema{
         "TRecCheque",
         // The company is the current one's: neither read back nor copied.
-        {ColFn<TCheque>("Empresa", [](TCheque&) { return Empresa(); }, uint32_t(Key)),
+        {ColFn<TCheque>("Empresa", [](TCheque&) { return CodigoEmpresaAtual(); }, uint32_t(Key)),
          Col("IdCheque", &TCheque::IdCheque, Key), Col("CMC7", &TCheque::CMC7), Col("Comp", &TCheque::Comp),
          Col("Banco", &TCheque::Banco), Col("Agencia", &TCheque::Agencia), Col("Conta", &TCheque::Conta),
          Col("Numero", &TCheque::Numero), Col("Tipo", &TCheque::Tipo), Col("Emissao", &TCheque::Emissao),
@@ -123,7 +122,7 @@ void TCheque::Load(int idCheque) {
     }
     TSQLQuery& query = Query();
     query.SQL().SetText("SELECT * FROM TRecCheque WHERE Empresa = :Empresa AND IdCheque = :IdCheque");
-    query.ParamByName("Empresa").SetAsInteger(Empresa());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdCheque").SetAsInteger(idCheque);
     if (!OpenDataSet(query)) {
         ReleaseQuery();
@@ -224,7 +223,7 @@ void TCheque::ExcluiComMovimentos() {
     for (const char* tabela : {"TRecChequeMovimento", "TRecCheque"}) {
         TQueryBuilder& b = Builder();
         b.Start(qkDelete, tabela);
-        b.AddWhere("Empresa", Empresa());
+        b.AddWhere("Empresa", CodigoEmpresaAtual());
         b.AddWhere("IdCheque", IdCheque);
         b.Execute();
     }
@@ -293,7 +292,7 @@ bool TMovimentoCheque::Save() {
     IdMovimento = GenIdAutoCreate(GeradorMovimento);
     TQueryBuilder& b = Builder();
     b.Start(qkInsert, "TRecChequeMovimento");
-    b.AddField("Empresa", Empresa());
+    b.AddField("Empresa", CodigoEmpresaAtual());
     b.AddField("IdMovimento", IdMovimento);
     b.AddField("DataHora", DataHora);
     b.AddField("DataMovimento", DataMovimento);
@@ -319,7 +318,7 @@ void TMovimentoCheque::Load(int idMovimento) {
     query->SQL().SetText(
         "SELECT IdCheque, IdConta, IdLancamento, DataHora, DataMovimento, IdMovimentoTipo FROM TRecChequeMovimento "
         "WHERE Empresa = :Empresa AND IdMovimento = :IdMovimento");
-    query->ParamByName("Empresa").SetAsInteger(Empresa());
+    query->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdMovimento").SetAsInteger(idMovimento);
     if (!OpenQuery(query)) {
         return;
@@ -347,7 +346,7 @@ IObjectEnumeratorPtr TCheques::CarregaDoRegistro(int idRegistro) {
     query->SQL().SetText(
         "SELECT a.*, b.IdRegistroForma FROM TRecCheque a JOIN TRecChequeMovimento b USING (Empresa, IdCheque) "
         "WHERE b.Empresa = :Empresa AND b.IdRegistro = :IdRegistro");
-    query->ParamByName("Empresa").SetAsInteger(Empresa());
+    query->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdRegistro").SetAsInteger(idRegistro);
     OpenQuery(query);
     auto cheques = Create();
@@ -447,7 +446,7 @@ void TChequesRecebidos::Carrega(int idRegistro) {
     query->SQL().SetText(
         "SELECT * FROM TRecChequeMovimento WHERE Empresa = :Empresa AND IdRegistro = :IdRegistro AND "
         "LocalizacaoAnterior = -1");
-    query->ParamByName("Empresa").SetAsInteger(Empresa());
+    query->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdRegistro").SetAsInteger(IdRegistro);
     OpenQuery(query);
     for (; !query->Eof(); query->Next()) {
@@ -499,7 +498,7 @@ void TChequesUtilizados::Carrega(int idRegistro) {
     query->SQL().SetText(
         "SELECT IdCheque, LocalizacaoAnterior FROM TRecChequeMovimento WHERE Empresa = :Empresa AND "
         "IdRegistro = :IdRegistro");
-    query->ParamByName("Empresa").SetAsInteger(Empresa());
+    query->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdRegistro").SetAsInteger(IdRegistro);
     OpenQuery(query);
     for (; !query->Eof(); query->Next()) {

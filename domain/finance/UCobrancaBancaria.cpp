@@ -2,6 +2,7 @@
 
 #include "domain/finance/UContaFinanceira.h"
 #include "domain/masterdata/UCidade.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UEndereco.h"
 #include "foundation/DovPhoneNumber.h"
 #include "foundation/DovStrUtils.h"
@@ -101,7 +102,7 @@ const TRecordSchema<TCobrancaBancaria>& TCobrancaBancaria::Schema() {
 TCobrancaBancaria::~TCobrancaBancaria() = default;
 
 void TCobrancaBancaria::Initialize() {
-    Empresa = EmpresaAtual ? EmpresaAtual->GetCodigo() : 0;
+    Empresa = CodigoEmpresaAtual();
     FConta = TContaFinanceira::Create();
 }
 

@@ -1,6 +1,7 @@
 #include "domain/finance/UContaFinanceira.h"
 
 #include "domain/finance/UBanco.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
@@ -44,8 +45,8 @@ TContaFinanceira::~TContaFinanceira() = default;
 
 void TContaFinanceira::Initialize() {
     Ativa = true;
+    Empresa = CodigoEmpresaAtual();
     if (EmpresaAtual != nullptr) {
-        Empresa = EmpresaAtual->GetCodigo();
         Titular.Nome = EmpresaAtual->GetRazaoSocial();
         Titular.SetCPFCNPJ(EmpresaAtual->GetCPFCNPJ());
     }

@@ -7,6 +7,7 @@
 #include "domain/finance/ULancamentoColaborador.h"
 #include "domain/finance/URegistroFinanceiro.h"
 #include "domain/finance/UTipoDespesa.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UFornecedor.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
@@ -48,8 +49,6 @@ using UContaPagar::TOrigemContaPagar;
 
 namespace {
 
-int EmpresaAtual() { return UCentroCusto::EmpresaAtualCodigo(); }
-
 std::string NomeUsuario() { return UsuarioAtual ? UsuarioAtual->Nome : std::string(); }
 
 // Money to two decimals from its exact scaled value, an exact half going to
@@ -83,7 +82,7 @@ std::string CampoTexto(TMemDataSet& ds, const char* nome) {
 // meets a key another writer took meanwhile draws it again once.
 void InsereComNovaParcela(TActiveRecord& registro, int& idParcela, const std::function<void()>& grava) {
     DovKeys::ComNovaChave([&] {
-        idParcela = registro.NextId("TPagParcela", "IdParcela", EmpresaAtual());
+        idParcela = registro.NextId("TPagParcela", "IdParcela", CodigoEmpresaAtual());
         grava();
     });
 }
@@ -143,7 +142,7 @@ void TParcelaAPagar::Load(int id) {
     TSQLQuery& q = Query();
     q.Close();
     q.SQL().SetText(std::string(ColunasParcela) + "WHERE Par.Empresa=:Empresa AND Par.IdParcela=:IdParcela ");
-    q.ParamByName("Empresa").SetAsInteger(EmpresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdParcela").SetAsInteger(id);
     if (OpenDataSet(q)) {
         LoadFromDataSet(q.DataSet());
@@ -182,7 +181,7 @@ void TParcelaAPagar::Cancela() {
     b.SetSQL(
         "UPDATE TPagParcela Par SET Par.Cancelado = 'S', Par.VALORPENDENTE = 0 WHERE Par.Empresa = :IdEmpresa "
         "AND Par.IdParcela = :IdParcela");
-    b.AddField("IdEmpresa", EmpresaAtual());
+    b.AddField("IdEmpresa", CodigoEmpresaAtual());
     b.AddField("IdParcela", IdParcela);
     b.Execute();
     Cancelado = true;
@@ -193,7 +192,7 @@ void TParcelaAPagar::Insere() {
     InsereComNovaParcela(*this, IdParcela, [&] {
         TQueryBuilder& b = Builder();
         b.Start(qkInsert, "TPagParcela");
-        b.AddField("Empresa", EmpresaAtual());
+        b.AddField("Empresa", CodigoEmpresaAtual());
         b.AddField("IdParcela", IdParcela);
         b.AddField("IdCtaLancamento", IdCtaLancamento);
         b.AddField("IdColLancamento", IdColLancamento);
@@ -219,7 +218,7 @@ void TParcelaAPagar::Atualiza() {
     b.AddField("IdColLancamento", IdColLancamento);
     b.AddField("Vencimento", Vencimento);
     b.AddField("Valor", Valor);
-    b.AddWhere("Empresa", EmpresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdParcela", IdParcela);
     b.Execute();
 }
@@ -230,7 +229,7 @@ void TParcelaAPagar::Exclui() {
     }
     TQueryBuilder& b = Builder();
     b.Start(qkDelete, "TPagParcela");
-    b.AddWhere("Empresa", EmpresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdParcela", IdParcela);
     b.Execute();
 }
@@ -276,7 +275,7 @@ void TParcelasAPagar::Carrega(int idDocumento) {
     q.SQL().SetText(std::string(ColunasParcela) +
                     "WHERE par.Empresa=:Empresa AND par.IdDocumento=:IdDocumento AND par.Parcela > 0 "
                     "ORDER BY par.Parcela, par.IdParcela");
-    q.ParamByName("Empresa").SetAsInteger(EmpresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdDocumento").SetAsInteger(idDocumento);
     OpenDataSet(q);
     TMemDataSet& ds = q.DataSet();
@@ -306,7 +305,7 @@ std::unique_ptr<TContaPagar> TContaPagar::Create(TOrigem origem) {
 TContaPagar::~TContaPagar() = default;
 
 void TContaPagar::Initialize() {
-    Empresa = EmpresaAtual();
+    Empresa = CodigoEmpresaAtual();
     IdFilial = Empresa;
     IdTipo = ValorParametro(TParametroEnum::PagTipoDocumentoPadrao).AsInteger();
     Emissao = UContaPagar::DataMovimentoSessao();
@@ -361,7 +360,7 @@ void TContaPagar::Limpa() {
     IdDocumento = 0;
     IdTipo = ValorParametro(TParametroEnum::PagTipoDocumentoPadrao).AsInteger();
     SetIdTipoDespesa(0);
-    IdFilial = EmpresaAtual();
+    IdFilial = CodigoEmpresaAtual();
     IdFornecedor = 0;
     IdColaborador = 0;
     IdRequisicao = 0;
@@ -398,7 +397,7 @@ void TContaPagar::CarregaPorLancamentoColaborador(int idColLancamento) {
     TSQLQuery& q = Query();
     q.Close();
     q.SQL().SetText("SELECT * FROM TPagDocumento WHERE Empresa = :Empresa AND IdColLancamento = :IdColLancamento ");
-    q.ParamByName("Empresa").SetAsInteger(EmpresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdColLancamento").SetAsInteger(idColLancamento);
     OpenDataSet(q);
     LoadFromDataSet(q.DataSet());
@@ -496,7 +495,7 @@ bool TContaPagar::ExisteDocumento(int idFornecedor, const std::string& documento
     q.SQL().SetText(
         "SELECT 1 FROM TPagDocumento WHERE Empresa = :Empresa AND IdFornecedor = :IdFornecedor AND "
         "Documento = :Documento");
-    q.ParamByName("Empresa").SetAsInteger(EmpresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdFornecedor").SetAsInteger(idFornecedor);
     q.ParamByName("Documento").SetAsString(documento);
     bool existe = OpenDataSet(q);
@@ -529,12 +528,12 @@ bool TContaPagar::Save() {
                                              VinculoCentroCusto(ULancamentoCentroCusto::VinculoPagar, IdDocumento));
                 TQueryBuilder& b = Builder();
                 b.Start(qkDelete, "TColLancamento");
-                b.AddWhere("Empresa", EmpresaAtual());
+                b.AddWhere("Empresa", CodigoEmpresaAtual());
                 b.AddWhere("IdPagDocumento", IdDocumento);
                 b.Execute();
                 if (IdRegistro > 0) {
                     b.Start(qkDelete, "TRegRegistro");
-                    b.AddWhere("Empresa", EmpresaAtual());
+                    b.AddWhere("Empresa", CodigoEmpresaAtual());
                     b.AddWhere("IdRegistro", IdRegistro);
                     b.Execute();
                 }
@@ -577,16 +576,16 @@ void TContaPagar::GravaDocumento() {
             throw EErroContaPagar("Já existe Conta a Pagar gravada para o Documento \"" + Documento + "\"");
         }
         DovKeys::ComNovaChave([&] {
-            IdDocumento = NextId("TPagDocumento", "IdDocumento", EmpresaAtual());
+            IdDocumento = NextId("TPagDocumento", "IdDocumento", CodigoEmpresaAtual());
             std::string completa = TextoCompleta();
             b.Start(qkInsert, "TPagDocumento");
-            b.AddField("Empresa", EmpresaAtual());
+            b.AddField("Empresa", CodigoEmpresaAtual());
             b.AddField("IdDocumento", IdDocumento);
             b.AddField("Usuario", NomeUsuario());
             CamposDocumento(b, completa);
             b.Execute();
         });
-        Empresa = EmpresaAtual();
+        Empresa = CodigoEmpresaAtual();
         Novo = false;
         return;
     }
@@ -629,7 +628,7 @@ void TContaPagar::CamposDocumento(TQueryBuilder& b, const std::string& completa)
 void TContaPagar::GravaParcelaPaga() {
     TQueryBuilder& b = Builder();
     b.Start(qkDelete, "TPagParcela");
-    b.AddWhere("Empresa", EmpresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdDocumento", IdDocumento);
     b.AddWhere("Parcela", 0);
     b.Execute();
@@ -639,7 +638,7 @@ void TContaPagar::GravaParcelaPaga() {
     int idParcela = 0;
     InsereComNovaParcela(*this, idParcela, [&] {
         b.Start(qkInsert, "TPagParcela");
-        b.AddField("Empresa", EmpresaAtual());
+        b.AddField("Empresa", CodigoEmpresaAtual());
         b.AddField("IdParcela", idParcela);
         b.AddField("IdDocumento", IdDocumento);
         b.AddField("IdCtaLancamento", IdCtaLancamento);

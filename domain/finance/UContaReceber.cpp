@@ -3,6 +3,7 @@
 #include "domain/finance/UBaixaDeContaReceber.h"
 #include "domain/finance/UFormaRegistro.h"
 #include "domain/finance/UIndiceCotacao.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
@@ -22,7 +23,6 @@ using namespace ULancamentoCentroCusto;
 
 namespace {
 
-int empresaAtual() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
 std::string usuarioAtual() { return UsuarioAtual ? UsuarioAtual->Nome : std::string(); }
 
 // "mm/yyyy"; empty for an empty competence.
@@ -135,7 +135,7 @@ std::unique_ptr<TParcelaReceber> TParcelaReceber::CreateDocumento(TContaReceber*
 }
 
 void TParcelaReceber::Initialize() {
-    Empresa = empresaAtual();
+    Empresa = CodigoEmpresaAtual();
     IdPortador = 1;
     UltimoRecebimento = 0;
     FDocumento = nullptr;
@@ -335,7 +335,7 @@ void TParcelaReceber::LimpaNossoNumero(int idParcela) {
     b.Start(qkUpdate, "TRecParcela");
     b.AddField("NossoNumero", Variant::Null());
     b.AddField("Impresso", std::string("N"));
-    b.AddWhere("Empresa", empresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdParcela", idParcela);
     b.Execute();
 }
@@ -433,11 +433,11 @@ const TRecordSchema<TContaReceber>& TContaReceber::Schema() {
 TContaReceber::~TContaReceber() = default;
 
 void TContaReceber::Initialize() {
-    Empresa = empresaAtual();
+    Empresa = CodigoEmpresaAtual();
     IdDocumento = 0;
     FIdTipo = 1;
     FIdOrigem = 1;
-    IdFilial = empresaAtual();
+    IdFilial = CodigoEmpresaAtual();
     Emissao = SysUtils::Now();
     Origem = "REC";
     FParcelas = TParcelasReceber::CreateDocumento(this);
@@ -586,7 +586,7 @@ void TContaReceber::LoadFromDataSet(TMemDataSet& dataSet) {
         q->SQL().SetText(
             "SELECT * FROM TRecParcela WHERE Empresa = :Empresa AND IdDocumento = :IdDocumento AND "
             "Valor<>ValorPendente ");
-        q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+        q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
         q->ParamByName("IdDocumento").SetAsInteger(IdDocumento);
         q->Open();
         Bloqueado = !q->IsEmpty();
@@ -594,7 +594,7 @@ void TContaReceber::LoadFromDataSet(TMemDataSet& dataSet) {
             q->SQL().SetText(
                 "SELECT * FROM TRecParcela P JOIN TCOBBOLETO B ON (B.empresa = P.EMPRESA AND B.IDPARCELA = "
                 "P.IDPARCELA) WHERE P.Empresa = :Empresa AND P.IdDocumento = :IdDocumento ");
-            q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+            q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
             q->ParamByName("IdDocumento").SetAsInteger(IdDocumento);
             q->Open();
             Bloqueado = !q->IsEmpty();
@@ -1018,7 +1018,7 @@ void TCrediario::GravaDocumento() {
     IdDocumento = int32_t(GenId("TRecDocumento_Gen"));
     TQueryBuilder& b = Builder();
     b.Start(qkInsert, "TRecDocumento");
-    b.AddField("Empresa", empresaAtual());
+    b.AddField("Empresa", CodigoEmpresaAtual());
     b.AddField("IdDocumento", IdDocumento);
     b.AddField("IdCliente", IdCliente);
     b.AddField("IdTipo", IdTipo);

@@ -5,6 +5,7 @@
 #include "domain/finance/URecebimento.h"
 #include "domain/finance/URegistradoraAtiva.h"
 #include "domain/finance/URegistroFinanceiro.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
@@ -16,8 +17,6 @@
 #include <cmath>
 
 namespace {
-
-int empresaAtual() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
 
 bool levaFinanceiro(uint8_t tipo) {
     return tipo == UCreditoFornecedor::tmAdiantamento || tipo == UCreditoFornecedor::tmRecebimentoFornecedor;
@@ -52,7 +51,7 @@ TFornecedor& TCreditoFornecedorMovimento::GetFornecedor() {
 void TCreditoFornecedorMovimento::Load(int idMovimento) {
     TSQLQuery& query = Query();
     query.SQL().SetText("SELECT * FROM TPagCreditoMovimento WHERE Empresa=:Empresa AND IdMovimento=:IdMovimento");
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdMovimento").SetAsInteger(idMovimento);
     if (!OpenDataSet(query)) {
         ReleaseQuery();
@@ -118,7 +117,7 @@ void TCreditoFornecedorMovimento::desfazFinanceiro() {
         TQueryBuilder& b = Builder();
         b.Start(qkUpdate, "TPagCreditoMovimento");
         b.AddField("IdRegistro", idRegistro);
-        b.AddWhere("Empresa", empresaAtual());
+        b.AddWhere("Empresa", CodigoEmpresaAtual());
         b.AddWhere("IdMovimento", IdMovimento);
         b.Execute();
     };
@@ -139,7 +138,7 @@ void TCreditoFornecedorMovimento::excluiRegistro() {
     }
     TQueryBuilder& b = Builder();
     b.Start(qkDelete, "TRegRegistro");
-    b.AddWhere("Empresa", empresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdRegistro", IdRegistro);
     b.Execute();
 }
@@ -173,15 +172,15 @@ void TCreditoFornecedorMovimento::gravaMovimento() {
     };
     if (State == rsEditing) {
         b.Start(qkUpdate, "TPagCreditoMovimento");
-        b.AddWhere("Empresa", empresaAtual());
+        b.AddWhere("Empresa", CodigoEmpresaAtual());
         b.AddWhere("IdMovimento", IdMovimento);
         escreve();
         return;
     }
     auto insere = [&] {
-        IdMovimento = NextId("TPagCreditoMovimento", "IdMovimento", empresaAtual());
+        IdMovimento = NextId("TPagCreditoMovimento", "IdMovimento", CodigoEmpresaAtual());
         b.Start(qkInsert, "TPagCreditoMovimento");
-        b.AddField("Empresa", empresaAtual());
+        b.AddField("Empresa", CodigoEmpresaAtual());
         b.AddField("IdMovimento", IdMovimento);
         b.AddField("Usuario", UsuarioAtual ? UsuarioAtual->Nome : std::string());
         escreve();
@@ -210,7 +209,7 @@ void TCreditoFornecedorMovimento::invalida() {
     TQueryBuilder& b = Builder();
     b.Start(qkUpdate, "TPagCreditoMovimento");
     b.AddField("Valido", std::string("N"));
-    b.AddWhere("Empresa", empresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdMovimento", IdMovimento);
     b.Execute();
     Valido.assign(1, 'N');

@@ -1,5 +1,6 @@
 #include "domain/finance/UCreditoPessoa.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
@@ -12,8 +13,6 @@ namespace {
 
 using SysUtils::DateOf;
 using SysUtils::TimeOf;
-
-int empresaAtual() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
 
 }  // namespace
 
@@ -37,11 +36,11 @@ void TCreditoPessoa::GravaMovimento() {
     const bool novo = IdMovimento == 0;
     if (novo) {
         b.Start(qkInsertReturning, "TRecCreditoMovimento", "IdMovimento");
-        b.AddField("Empresa", empresaAtual());
+        b.AddField("Empresa", CodigoEmpresaAtual());
         b.AddField("Usuario", UsuarioAtual ? UsuarioAtual->Nome : std::string());
     } else {
         b.Start(qkUpdate, "TRecCreditoMovimento");
-        b.AddWhere("Empresa", empresaAtual());
+        b.AddWhere("Empresa", CodigoEmpresaAtual());
         b.AddWhere("IdMovimento", IdMovimento);
     }
     b.AddField("IdCliente", IdCliente);
@@ -92,7 +91,7 @@ void TCreditoPessoa::LoadFromDataSet(TMemDataSet& dataSet) {
 void TCreditoPessoa::Delete() {
     TQueryBuilder& b = Builder();
     b.Start(qkDelete, "TRecCreditoMovimento");
-    b.AddWhere("Empresa", empresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdMovimento", IdMovimento);
     b.Execute();
 }

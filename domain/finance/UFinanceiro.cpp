@@ -2,6 +2,7 @@
 
 #include "domain/finance/UFormaRegistro.h"
 #include "domain/finance/URegistradora.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
@@ -57,7 +58,7 @@ constexpr const char* Cancelamento = "Não é possível cancelar a operação !!
 IQueryPtr AbreDoRegistro(const char* sql, int idRegistro) {
     IQueryPtr query = NewQuery();
     query->SQL().SetText(sql);
-    query->ParamByName("Empresa").SetAsInteger(URegistradora::EmpresaAtualCodigo());
+    query->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdRegistro").SetAsInteger(idRegistro);
     OpenQuery(query);
     return query;
@@ -66,7 +67,7 @@ IQueryPtr AbreDoRegistro(const char* sql, int idRegistro) {
 void ExecutaDoRegistro(const char* sql, int idRegistro) {
     IQueryPtr query = NewQuery();
     query->SQL().SetText(sql);
-    query->ParamByName("Empresa").SetAsInteger(URegistradora::EmpresaAtualCodigo());
+    query->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdRegistro").SetAsInteger(idRegistro);
     query->ExecSQL();
 }

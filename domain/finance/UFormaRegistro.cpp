@@ -1,6 +1,7 @@
 #include "domain/finance/UFormaRegistro.h"
 
 #include "domain/finance/URegistradora.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
@@ -136,7 +137,7 @@ bool TFormaRegistro::Save() {
     IdRegistroForma = GenIdAutoCreate(Gerador);
     TQueryBuilder& b = Builder();
     b.Start(qkInsert, "TRegRegistroForma");
-    b.AddField("Empresa", URegistradora::EmpresaAtualCodigo());
+    b.AddField("Empresa", CodigoEmpresaAtual());
     b.AddField("IdRegistroForma", IdRegistroForma);
     b.AddField("IdRegistro", IdRegistro);
     b.AddField("Valor", Valor);
@@ -215,7 +216,7 @@ IObjectEnumeratorPtr TFormasRegistro::Enumera(int empresa, int idRegistro) {
 }
 
 void TFormasRegistro::AdicionaDaConsulta(bool porPedido, int id) {
-    IQueryPtr query = AbreFormas(porPedido, URegistradora::EmpresaAtualCodigo(), id);
+    IQueryPtr query = AbreFormas(porPedido, CodigoEmpresaAtual(), id);
     for (; !query->Eof(); query->Next()) {
         Adiciona(TFormaRegistro::CreateDataSet(query->DataSet()));
     }

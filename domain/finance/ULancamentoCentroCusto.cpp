@@ -1,5 +1,6 @@
 #include "domain/finance/ULancamentoCentroCusto.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
@@ -40,7 +41,7 @@ std::string ColunaVinculoCentroCusto(uint8_t tipoVinculo) {
 void ExcluiLancamentosCentroCusto(uint8_t tipoLancamento, const RVinculoCentroCusto& vinculo) {
     // The column is one of the table above; the values are numbers.
     DeleteWhereFmt("TCCUMovimento", "Empresa=%d AND TipoLancamento = %d AND " + colunaObrigatoria(vinculo) + "=%d",
-                   {UCentroCusto::EmpresaAtualCodigo(), int(tipoLancamento), vinculo.Id});
+                   {CodigoEmpresaAtual(), int(tipoLancamento), vinculo.Id});
 }
 
 uint8_t TipoDeTexto(std::string_view texto) {
@@ -72,7 +73,7 @@ const TRecordSchema<TLancamentoCentroCusto>& TLancamentoCentroCusto::Schema() {
     static const TRecordSchema<T> schema{
         "TCCUMOVIMENTO",
         {
-            ColFn<T>("EMPRESA", [](T&) { return UCentroCusto::EmpresaAtualCodigo(); }, uint32_t(Key)),
+            ColFn<T>("EMPRESA", [](T&) { return CodigoEmpresaAtual(); }, uint32_t(Key)),
             Col("IDMOVIMENTO", &T::IdMovimento, Key),
             ColFn<T>("IDUSUARIO", [](T&) { return UCentroCusto::IdUsuarioAtual(); }),
             Col("TIPO", &T::Tipo, TextoDeTipo, [](const std::string& texto) { return TipoDeTexto(texto); }),
@@ -143,7 +144,7 @@ void TLancamentoCentroCusto::AssignTo(TActiveRecord& dest) const {
 }
 
 void TLancamentoCentroCusto::AssignNewKey() {
-    IdMovimento = NextId("TCCUMOVIMENTO", "IDMOVIMENTO", UCentroCusto::EmpresaAtualCodigo());
+    IdMovimento = NextId("TCCUMOVIMENTO", "IDMOVIMENTO", CodigoEmpresaAtual());
 }
 
 void TLancamentoCentroCusto::AdicionaCampos(TQueryBuilder& builder) {
@@ -227,7 +228,7 @@ void TLancamentosCentroCusto::Carrega(const RVinculoCentroCusto& vinculo) {
         "SELECT * FROM TCCUMovimento WHERE Empresa = :Empresa AND Tipo = 'R' AND TipoLancamento = :TipoLancamento "
         "AND " +
         coluna + " = :Id");
-    q.ParamByName("Empresa").SetAsInteger(UCentroCusto::EmpresaAtualCodigo());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("TipoLancamento").SetAsInteger(TipoLancamento);
     q.ParamByName("Id").SetAsInteger(vinculo.Id);
     if (OpenDataSet(q)) {

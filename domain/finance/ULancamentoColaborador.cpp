@@ -2,6 +2,7 @@
 
 #include "domain/finance/UContaPagar.h"
 #include "domain/finance/UTransacaoFinanceira.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
@@ -18,8 +19,6 @@ namespace {
 using ULancamentoCentroCusto::LancamentoCentroCusto;
 using ULancamentoCentroCusto::LancamentoPatrimonio;
 using ULancamentoCentroCusto::VinculoLancamentoColaborador;
-
-int empresaAtual() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
 
 constexpr const char* ConsultaLancamento =
     "Select Col.IdLancamento, Col.IdAgrupador, Col.IdFilial, Col.IdFolha, Col.IdFornecedor, Col.IdEvento, "
@@ -38,7 +37,7 @@ TLancamentoColaborador::~TLancamentoColaborador() = default;
 void TLancamentoColaborador::Initialize() {
     inherited::Initialize();
     Origem = ULancamentoColaborador::ocCOL;
-    IDFILIAL = empresaAtual();
+    IDFILIAL = CodigoEmpresaAtual();
 }
 
 void TLancamentoColaborador::Load(int idLancamento) {
@@ -48,7 +47,7 @@ void TLancamentoColaborador::Load(int idLancamento) {
     TSQLQuery& query = Query();
     query.SQL().SetText(std::string(ConsultaLancamento) +
                         "WHERE Col.Empresa = :Empresa AND Col.IDLANCAMENTO = :IdLancamento");
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdLancamento").SetAsInteger(idLancamento);
     if (!OpenDataSet(query)) {
         ReleaseQuery();
@@ -66,7 +65,7 @@ void TLancamentoColaborador::CarregaPorLancamento(int idCtaLancamento) {
     TSQLQuery& query = Query();
     query.SQL().SetText(std::string(ConsultaLancamento) +
                         "Where Col.Empresa = :Empresa AND Col.IdCtaLancamento = :IdCtaLancamento");
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdCtaLancamento").SetAsInteger(idCtaLancamento);
     if (!OpenDataSet(query)) {
         ReleaseQuery();
@@ -267,15 +266,15 @@ void TLancamentoColaborador::gravaLancamento() {
     };
     if (State == rsEditing) {
         b.Start(qkUpdate, "TCOLLANCAMENTO");
-        b.AddWhere("EMPRESA", empresaAtual());
+        b.AddWhere("EMPRESA", CodigoEmpresaAtual());
         b.AddWhere("IDLANCAMENTO", IDLANCAMENTO);
         escreve();
         return;
     }
     auto insere = [&] {
-        IDLANCAMENTO = NextId("TCOLLANCAMENTO", "IDLANCAMENTO", empresaAtual());
+        IDLANCAMENTO = NextId("TCOLLANCAMENTO", "IDLANCAMENTO", CodigoEmpresaAtual());
         b.Start(qkInsert, "TCOLLANCAMENTO");
-        b.AddField("EMPRESA", empresaAtual());
+        b.AddField("EMPRESA", CodigoEmpresaAtual());
         b.AddField("IDLANCAMENTO", IDLANCAMENTO);
         b.AddField("USUARIO", UsuarioAtual ? UsuarioAtual->Nome : std::string());
         escreve();
@@ -325,7 +324,7 @@ void TLancamentoColaborador::excluiContaPagar() {
     TQueryBuilder& b = Builder();
     for (const char* tabela : {"TPagParcela", "TPagDocumento"}) {
         b.Start(qkDelete, tabela);
-        b.AddWhere("Empresa", empresaAtual());
+        b.AddWhere("Empresa", CodigoEmpresaAtual());
         b.AddWhere("IdColLancamento", IDLANCAMENTO);
         b.Execute();
     }

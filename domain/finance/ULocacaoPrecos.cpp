@@ -1,6 +1,7 @@
 #include "domain/finance/ULocacaoPrecos.h"
 
 #include "domain/finance/UCentroCusto.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "platform/SqlExpr.h"
 
@@ -23,7 +24,7 @@ const TRecordSchema<TPrecoLocacao>& TPrecoLocacao::Schema() {
     static const TRecordSchema<TPrecoLocacao> schema{
         "TCCUPRECOLOCACAO",
         {
-            ColFn<TPrecoLocacao>("EMPRESA", [](TPrecoLocacao&) { return UCentroCusto::EmpresaAtualCodigo(); }, uint32_t{Key}),
+            ColFn<TPrecoLocacao>("EMPRESA", [](TPrecoLocacao&) { return CodigoEmpresaAtual(); }, uint32_t{Key}),
             Col("IdPatrimonio", &TPrecoLocacao::IdPatrimonio, Key),
             Col("FORMA", &TPrecoLocacao::Periodo, ULocacaoPrecos::DiasDoPeriodo, ULocacaoPrecos::PeriodoDosDias, Key),
             Col("ANTECIPADO", &TPrecoLocacao::Antecipado),
@@ -57,7 +58,7 @@ void TPrecosLocacao::Carrega(int idPatrimonio) {
     }
     IQueryPtr q = NewQuery();
     q->SQL().SetText("SELECT * FROM TCCUPRECOLOCACAO WHERE EMPRESA = :Empresa AND IDPATRIMONIO = :IdPatrimonio");
-    q->ParamByName("Empresa").SetAsInteger(UCentroCusto::EmpresaAtualCodigo());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdPatrimonio").SetAsInteger(idPatrimonio);
     q->Open();
     for (; !q->Eof(); q->Next()) {

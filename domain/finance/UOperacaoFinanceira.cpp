@@ -1,5 +1,6 @@
 #include "domain/finance/UOperacaoFinanceira.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-int empresaAtual() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
-
 // The first character of the stored letter.
 std::string primeiraLetra(const std::string& texto) { return texto.substr(0, 1); }
 
@@ -23,7 +22,7 @@ const TRecordSchema<TOperacaoFinanceira>& TOperacaoFinanceira::Schema() {
     using T = TOperacaoFinanceira;
     static const TRecordSchema<T> schema{
         "TCtaOperacao",
-        {ColFn<T>("Empresa", [](T&) { return empresaAtual(); }, uint32_t(Key)),
+        {ColFn<T>("Empresa", [](T&) { return CodigoEmpresaAtual(); }, uint32_t(Key)),
          ColFn<T>(
              "IdOperacao", [](T& o) { return o.IdOperacao; },
              [](T& o, const Variant& v) { o.SetIdOperacao(DovTableRecord::Traits<int32_t>::FromVariant(v)); },
@@ -100,7 +99,7 @@ void TOperacaoFinanceira::Load(int idOperacao) {
     }
     TSQLQuery& query = Query();
     query.SQL().SetText("SELECT * FROM TCtaOperacao WHERE Empresa = :Empresa AND IdOperacao = :IdOperacao");
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdOperacao").SetAsInteger(idOperacao);
     if (!OpenDataSet(query)) {
         ReleaseQuery();
@@ -126,4 +125,4 @@ bool TOperacaoFinanceira::Save() {
 
 std::string TOperacaoFinanceira::ToString() const { return StrZero(IdOperacao, 3) + "-" + Descricao; }
 
-void TOperacaoFinanceira::AssignNewKey() { IdOperacao = NextId("TCtaOperacao", "IdOperacao", empresaAtual()); }
+void TOperacaoFinanceira::AssignNewKey() { IdOperacao = NextId("TCtaOperacao", "IdOperacao", CodigoEmpresaAtual()); }

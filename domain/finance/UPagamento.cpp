@@ -5,6 +5,7 @@
 #include "domain/finance/URegistradora.h"
 #include "domain/finance/UTransacaoFinanceira.h"
 #include "domain/finance/UTrocoPagamento.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/UParametros.h"
 #include "platform/DataSet.h"
@@ -21,7 +22,7 @@ int ParametroInteiro(TParametroEnum parametro) { return ValorParametro(parametro
 IQueryPtr AbreDoRegistro(const std::string& sql, int idRegistro) {
     IQueryPtr query = NewQuery();
     query->SQL().SetText(sql);
-    query->ParamByName("Empresa").SetAsInteger(URegistradora::EmpresaAtualCodigo());
+    query->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdRegistro").SetAsInteger(idRegistro);
     query->Open();
     return query;
@@ -42,7 +43,7 @@ void TPagamento::Initialize() {
     FChequesUtilizados = std::make_unique<TChequesUtilizados>();
     FTransacoes = TTransacoesFinanceiras::Create();
     FTroco = TTrocoPagamento::Create(*this);
-    IdFilial = URegistradora::EmpresaAtualCodigo();
+    IdFilial = CodigoEmpresaAtual();
 }
 
 void TPagamento::AssignTo(TActiveRecord& dest) const {

@@ -1,6 +1,7 @@
 #include "domain/finance/UPeriodoFinanceiro.h"
 
 #include "domain/finance/URegistradora.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovDataSetCopy.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
@@ -42,7 +43,7 @@ const TRecordSchema<TPeriodoFinanceiro>& TPeriodoFinanceiro::Schema() {
 }
 
 void TPeriodoFinanceiro::Initialize() {
-    Empresa = URegistradora::EmpresaAtualCodigo();
+    Empresa = CodigoEmpresaAtual();
     Status = 0;
     Abertura.Data = SysUtils::Now();
 }

@@ -1,6 +1,7 @@
 #include "domain/finance/UPixPSP.h"
 
 #include "domain/finance/URegistradora.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovCrypt.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
@@ -120,7 +121,7 @@ const TRecordSchema<TPSP>& TPSP::Schema() {
 void TPSP::Initialize() {
     FCertificado = std::make_unique<TCertificadoDigital>();
     FOcultarQrCode = false;
-    IdEmpresa = URegistradora::EmpresaAtualCodigo();
+    IdEmpresa = CodigoEmpresaAtual();
 }
 
 std::unique_ptr<TPSP> TPSP::Create(uint8_t tipo) {
@@ -293,7 +294,7 @@ TPSPs::~TPSPs() = default;
 void TPSPs::CarregaDaConta(int idConta) {
     IQueryPtr query = NewQuery();
     query->SQL().SetText("SELECT * FROM TPixPSP WHERE IdEmpresa = :IdEmpresa AND IdContaFinanceira = :IdConta");
-    query->ParamByName("IdEmpresa").SetAsInteger(URegistradora::EmpresaAtualCodigo());
+    query->ParamByName("IdEmpresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdConta").SetAsInteger(idConta);
     query->Open();
     if (query->IsEmpty()) {
@@ -337,7 +338,7 @@ void TPSPs::Grava(int idConta) {
     // The ids are our own integers, written as numbers.
     query->SQL().SetText("DELETE FROM TPixPSP WHERE IdEmpresa = :IdEmpresa AND IdContaFinanceira = :IdConta" +
                          (ids.empty() ? std::string() : " AND IdPSP NOT IN (" + ids + ")"));
-    query->ParamByName("IdEmpresa").SetAsInteger(URegistradora::EmpresaAtualCodigo());
+    query->ParamByName("IdEmpresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdConta").SetAsInteger(idConta);
     query->ExecSQL();
 }

@@ -10,6 +10,7 @@
 #include "domain/finance/UTransacaoCartao.h"
 #include "domain/finance/UTransacaoFinanceira.h"
 #include "domain/finance/UTransacaoPix.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovActiveCollection.h"
 #include "foundation/UParametros.h"
 #include "platform/DataSet.h"
@@ -277,7 +278,7 @@ void TRecebimento::AdicionaFormaPix(const std::string& descricao, const TTransac
 
 void TRecebimento::CarregaFormas(int idRegistro) {
     Limpa();
-    IObjectEnumeratorPtr formas = TFormasRegistro::Enumera(URegistradora::EmpresaAtualCodigo(), idRegistro);
+    IObjectEnumeratorPtr formas = TFormasRegistro::Enumera(CodigoEmpresaAtual(), idRegistro);
     while (formas->MoveNext()) {
         auto& forma = *static_cast<TFormaRegistro*>(formas->GetCurrent());
         switch (forma.TipoForma) {

@@ -1,5 +1,6 @@
 #include "domain/finance/URegistradora.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
@@ -7,12 +8,6 @@
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
-
-namespace URegistradora {
-
-int EmpresaAtualCodigo() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
-
-}  // namespace URegistradora
 
 const TRecordSchema<TRegistradora>& TRegistradora::Schema() {
     static const TRecordSchema<TRegistradora> schema{
@@ -39,7 +34,7 @@ void TRegistradora::Initialize() {
     Situacao = true;
     PDV = false;
     Descricao = "REGISTRADORA";
-    Empresa = URegistradora::EmpresaAtualCodigo();
+    Empresa = CodigoEmpresaAtual();
 }
 
 void TRegistradora::Limpa() {
@@ -56,7 +51,7 @@ void TRegistradora::Load(int id) {
     }
     TSQLQuery& query = Query();
     query.SQL().SetText("SELECT * FROM TRegRegistradora WHERE Empresa = :Empresa AND IdRegistradora = :IdRegistradora");
-    query.ParamByName("Empresa").SetAsInteger(URegistradora::EmpresaAtualCodigo());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdRegistradora").SetAsInteger(id);
     if (!OpenDataSet(query)) {
         ReleaseQuery();

@@ -52,8 +52,3 @@ public:
 protected:
     void AssignNewKey() override;
 };
-
-namespace URegistradora {
-// The code of the current company (0 when there is none).
-int EmpresaAtualCodigo();
-}  // namespace URegistradora

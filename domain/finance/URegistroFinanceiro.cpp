@@ -1,6 +1,7 @@
 #include "domain/finance/URegistroFinanceiro.h"
 
 #include "domain/finance/URegistradora.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovConditional.h"
 #include "foundation/DovDatabaseEvents.h"
 #include "foundation/DovFirebird.h"
@@ -30,7 +31,7 @@ TRegistroFinanceiro::~TRegistroFinanceiro() = default;
 
 void TRegistroFinanceiro::Initialize() {
     inherited::Initialize();
-    Empresa = URegistradora::EmpresaAtualCodigo();
+    Empresa = CodigoEmpresaAtual();
     FFormas = std::make_unique<TFormasRegistro>();
 }
 

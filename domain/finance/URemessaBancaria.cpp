@@ -1,25 +1,19 @@
 #include "domain/finance/URemessaBancaria.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 
 #include <cmath>
 
-namespace {
-
-int empresaAtual() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
-
-}  // namespace
-
 const TRecordSchema<TOcorrenciaRemessa>& TOcorrenciaRemessa::Schema() {
     using T = TOcorrenciaRemessa;
     static const TRecordSchema<T> schema{
         "TCobRemessaOcorrencia",
-        {ColFn<T>("Empresa", [](T&) { return empresaAtual(); }, uint32_t(Key)),
+        {ColFn<T>("Empresa", [](T&) { return CodigoEmpresaAtual(); }, uint32_t(Key)),
          Col("IdOcorrencia", &T::IdOcorrencia, Key), Col("IdBoleto", &T::IdBoleto),
          Col("IdRemessa", &T::IdRemessa), Col("Tipo", &T::Tipo), Col("Situacao", &T::Situacao)}};
     return schema;
@@ -41,7 +35,7 @@ void TOcorrenciaRemessa::Load(int idOcorrencia) {
     }
     TSQLQuery& query = Query();
     query.SQL().SetText("SELECT * FROM TCobRemessaOcorrencia WHERE Empresa = :Empresa AND IdOcorrencia = :IdOcorrencia");
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdOcorrencia").SetAsInteger(idOcorrencia);
     if (OpenDataSet(query)) {
         LoadFromDataSet(query.DataSet());
@@ -64,7 +58,7 @@ bool TOcorrenciaRemessa::Save() {
         return true;
     }
     DovKeys::ComNovaChave([&] {
-        IdOcorrencia = NextId("TCobRemessaOcorrencia", "IdOcorrencia", empresaAtual());
+        IdOcorrencia = NextId("TCobRemessaOcorrencia", "IdOcorrencia", CodigoEmpresaAtual());
         DovTableRecord::Write(builder, Schema(), qkInsert, this);
     });
     return true;

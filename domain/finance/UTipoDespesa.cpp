@@ -1,5 +1,6 @@
 #include "domain/finance/UTipoDespesa.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/SqlExpr.h"
@@ -9,7 +10,7 @@ const TRecordSchema<TTipoDeDespesa>& TTipoDeDespesa::Schema() {
         "TPagDespesaTipo",
         {
             // Part of the key only: the database gives the column its value.
-            ColFn<TTipoDeDespesa>("Empresa", [](TTipoDeDespesa&) { return UCentroCusto::EmpresaAtualCodigo(); },
+            ColFn<TTipoDeDespesa>("Empresa", [](TTipoDeDespesa&) { return CodigoEmpresaAtual(); },
                                   uint32_t(Key | ReadOnly)),
             Col("IdDespesaTipo", &TTipoDeDespesa::IdDespesaTipo, Key),
             Col("Descricao", &TTipoDeDespesa::Descricao),

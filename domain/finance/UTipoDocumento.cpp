@@ -2,6 +2,7 @@
 
 #include "domain/finance/UCobrancaBancaria.h"
 #include "domain/finance/UContaFinanceira.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
@@ -35,7 +36,7 @@ std::unique_ptr<TTipoDocumento> TTipoDocumento::CreateCopia(const TTipoDocumento
 
 void TTipoDocumento::Initialize() {
     Ativo = true;
-    Empresa = EmpresaAtual ? EmpresaAtual->GetCodigo() : 0;
+    Empresa = CodigoEmpresaAtual();
     FCobranca = TCobrancaBancaria::Create();
 }
 

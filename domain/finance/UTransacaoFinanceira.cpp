@@ -6,6 +6,7 @@
 #include "domain/finance/UGerenciadorPix.h"
 #include "domain/finance/ULancamentoColaborador.h"
 #include "domain/finance/UPixPSP.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovDataSetCopy.h"
 #include "foundation/DovDateUtils.h"
 #include "foundation/DovFirebird.h"
@@ -24,7 +25,6 @@ using ULancamentoCentroCusto::LancamentoCentroCusto;
 using ULancamentoCentroCusto::LancamentoPatrimonio;
 using ULancamentoCentroCusto::VinculoLancamentoConta;
 
-int empresaAtual() { return EmpresaAtual ? EmpresaAtual->GetCodigo() : 0; }
 std::string nomeUsuarioAtual() { return UsuarioAtual ? UsuarioAtual->Nome : std::string(); }
 
 // Operation kinds the postings act on.
@@ -43,7 +43,7 @@ constexpr auto OrigemPagarLancamento = UContaPagar::TOrigemContaPagar::Lancament
 // Deletes the rows of table whose column holds id, in the current company.
 void excluiOnde(TQueryBuilder& b, const char* table, const char* coluna, int id) {
     b.Start(qkDelete, table);
-    b.AddWhere("Empresa", empresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere(coluna, id);
     b.Execute();
 }
@@ -98,7 +98,7 @@ void TChequesDoLancamento::Carrega(int idLancamento) {
     TSQLQuery& query = Query();
     query.SQL().SetText(
         "Select * From TRecChequeMovimento Where Empresa = :Empresa AND IdLancamento = :IdLancamento");
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdLancamento").SetAsInteger(idLancamento);
     OpenDataSet(query);
     LoadFromDataSet(query.DataSet());
@@ -154,8 +154,8 @@ void TTransacaoFinanceira::Initialize() {
     FColaborador = TFornecedor::Create();
     FTipoDespesa = TTipoDeDespesa::Create();
     FTransacaoPix = TTransacaoPix::Create();
-    Empresa = empresaAtual();
-    IdFilial = empresaAtual();
+    Empresa = CodigoEmpresaAtual();
+    IdFilial = CodigoEmpresaAtual();
     Data = UFinanceiro::DataMovimentoSessao();
     Usuario = nomeUsuarioAtual();
 }
@@ -951,7 +951,7 @@ IObjectEnumeratorPtr TTransacoesFinanceiras::CarregaDoRegistro(int idRegistro) {
     auto lista = Create();
     TSQLQuery& query = lista->Query();
     query.SQL().SetText("SELECT * FROM TCtaLancamento WHERE Empresa = :Empresa AND IdRegistro = :IdRegistro");
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdRegistro").SetAsInteger(idRegistro);
     OpenDataSet(query);
     TMemDataSet linhas;

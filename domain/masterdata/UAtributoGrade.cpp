@@ -1,18 +1,12 @@
 #include "domain/masterdata/UAtributoGrade.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
-
-namespace {
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // TAtributoValor
@@ -53,7 +47,7 @@ const TRecordSchema<TAtributoGrade>& TAtributoGrade::Schema() {
 void TAtributoGrade::Initialize() {
     inherited::Initialize();
     Ativo = true;
-    IdEmpresa = empresaAtual();
+    IdEmpresa = CodigoEmpresaAtual();
     FValores = TAtributoValores::Create();
 }
 

@@ -1,5 +1,6 @@
 #include "domain/masterdata/UCargaOperacional.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
@@ -10,13 +11,6 @@
 #include "platform/SysUtils.h"
 
 namespace {
-
-int32_t empresaAtual() {
-    if (EmpresaAtual == nullptr) {
-        throw DovException("Empresa atual não definida");
-    }
-    return EmpresaAtual->GetCodigo();
-}
 
 int32_t idUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->IdUsuario : 0; }
 
@@ -29,7 +23,7 @@ const TRecordSchema<TDespesaOperacional>& TDespesaOperacional::Schema() {
     using D = TDespesaOperacional;
     static const TRecordSchema<D> schema{
         "TEstDespesa",
-        {ColFn<D>("Empresa", [](D&) { return empresaAtual(); }, uint32_t(Key)),
+        {ColFn<D>("Empresa", [](D&) { return CodigoEmpresaAtual(); }, uint32_t(Key)),
          Col("IdDespesa", &D::IdDespesa, Key), Col("Descricao", &D::Descricao), Col("Percentual", &D::Percentual),
          ColFn<D>("IdUsuario", [](D&) { return idUsuarioAtual(); })}};
     return schema;
@@ -49,7 +43,7 @@ void TDespesaOperacional::Limpa() {
 }
 
 void TDespesaOperacional::Load(int idDespesa) {
-    LoadByKey({empresaAtual(), idDespesa});
+    LoadByKey({CodigoEmpresaAtual(), idDespesa});
     ReleaseQuery();
 }
 
@@ -59,7 +53,7 @@ bool TDespesaOperacional::Save() {
         query->SQL().SetText(
             "SELECT Car.IdCarga, Car.Descricao FROM TEstCargaDespesas Des JOIN TEstCarga Car USING (Empresa, IdCarga) "
             "WHERE Des.Empresa = :Empresa AND Des.IdDespesa = :IdDespesa");
-        query->ParamByName("Empresa").SetAsInteger(empresaAtual());
+        query->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
         query->ParamByName("IdDespesa").SetAsInteger(IdDespesa);
         if (OpenQuery(query)) {
             throw DovException(SysUtils::Format(
@@ -71,7 +65,7 @@ bool TDespesaOperacional::Save() {
     return DovKeys::ComNovaChave(State == rsInserting, [this] { return inherited::Save(); });
 }
 
-void TDespesaOperacional::AssignNewKey() { IdDespesa = NextId(GetTableName(), "IdDespesa", empresaAtual()); }
+void TDespesaOperacional::AssignNewKey() { IdDespesa = NextId(GetTableName(), "IdDespesa", CodigoEmpresaAtual()); }
 
 // ---------------------------------------------------------------------------
 // TDespesasOperacional
@@ -109,7 +103,7 @@ const TRecordSchema<TCargaOperacional>& TCargaOperacional::Schema() {
     using C = TCargaOperacional;
     static const TRecordSchema<C> schema{
         "TEstCarga",
-        {ColFn<C>("Empresa", [](C&) { return empresaAtual(); }, uint32_t(Key)), Col("IdCarga", &C::IdCarga, Key),
+        {ColFn<C>("Empresa", [](C&) { return CodigoEmpresaAtual(); }, uint32_t(Key)), Col("IdCarga", &C::IdCarga, Key),
          Col("Descricao", &C::Descricao), Col("Percentual", &C::Percentual),
          ColFn<C>("IdUsuario", [](C&) { return idUsuarioAtual(); })}};
     return schema;
@@ -133,7 +127,7 @@ void TCargaOperacional::Load(int idCarga) {
         return;
     }
     State = rsEditing;
-    LoadByKey({empresaAtual(), idCarga});
+    LoadByKey({CodigoEmpresaAtual(), idCarga});
     ReleaseQuery();
 }
 
@@ -148,7 +142,7 @@ void TCargaOperacional::carregaDespesas() {
         "SELECT Dsp.Identificador, Des.* FROM TEstCargaDespesas Dsp "
         "JOIN TEstDespesa Des ON (Des.Empresa = Dsp.Empresa) AND (Des.IdDespesa = Dsp.IdDespesa) "
         "WHERE Dsp.Empresa = :Empresa AND Dsp.IdCarga = :IdCarga");
-    query->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdCarga").SetAsInteger(IdCarga);
     if (!OpenQuery(query)) {
         return;
@@ -194,10 +188,10 @@ bool TCargaOperacional::Save() {
 
 void TCargaOperacional::PrepareWrite() { Percentual = PercentualTotal(); }
 
-void TCargaOperacional::AssignNewKey() { IdCarga = NextId(GetTableName(), "IdCarga", empresaAtual()); }
+void TCargaOperacional::AssignNewKey() { IdCarga = NextId(GetTableName(), "IdCarga", CodigoEmpresaAtual()); }
 
 void TCargaOperacional::gravaDespesas() {
-    int32_t empresa = empresaAtual();
+    int32_t empresa = CodigoEmpresaAtual();
     TQueryBuilder& builder = Builder();
     if (State == rsDeleting) {
         builder.DeleteFmt("TEstCargaDespesas", "Empresa=%d AND IdCarga=%d", {empresa, IdCarga});

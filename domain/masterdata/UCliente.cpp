@@ -1,9 +1,9 @@
 #include "domain/masterdata/UCliente.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovDataSetCopy.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovPhoneNumber.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
@@ -397,12 +397,9 @@ void TCliente::LoadFromDataSet(TMemDataSet& ds) {
 }
 
 void TCliente::CarregaClienteEmpresa() {
-    if (EmpresaAtual == nullptr) {
-        return;
-    }
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText("SELECT IdCentroCusto FROM TRecClienteEmpresa WHERE Empresa=:Empresa AND IdCliente=:IdCliente");
-    q->ParamByName("Empresa").SetAsInteger(EmpresaAtual->GetCodigo());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdCliente").SetAsInteger(IdCliente);
     q->Open();
     if (!q->IsEmpty()) {
@@ -522,10 +519,7 @@ void TCliente::PrepareWrite() {
 }
 
 void TCliente::gravaClienteEmpresa() {
-    if (EmpresaAtual == nullptr) {
-        throw DovException("Empresa atual não definida");
-    }
-    TLinhaClienteEmpresa linha{IdCliente, EmpresaAtual->GetCodigo(), IdCentroCusto};
+    TLinhaClienteEmpresa linha{IdCliente, CodigoEmpresaAtual(), IdCentroCusto};
     DovTableRecord::Write(Builder(), TLinhaClienteEmpresa::Schema(), qkUpdateOrInsert, &linha);
 }
 

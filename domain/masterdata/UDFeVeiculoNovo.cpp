@@ -1,8 +1,8 @@
 #include "domain/masterdata/UDFeVeiculoNovo.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 
@@ -10,8 +10,6 @@ namespace {
 
 using V = NFeVeiculo::TVeiculo;
 using R = TDFeVeiculoNovo;
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
 TColumn<R> texto(const char* nome, std::string V::*campo) {
     return ColFn<R>(
@@ -34,7 +32,7 @@ const TRecordSchema<TDFeVeiculoNovo>& TDFeVeiculoNovo::Schema() {
     using namespace NFeVeiculo;
     static const TRecordSchema<R> schema{
         "TEstProdutoMovimentoVeiculos",
-        {ColFn<R>("EMPRESA", [](R&) { return empresaAtual(); }), Col("IDNOTA", &R::IdNota),
+        {ColFn<R>("EMPRESA", [](R&) { return CodigoEmpresaAtual(); }), Col("IDNOTA", &R::IdNota),
          Col("IDPEDIDO", &R::IdPedido), Col("IDSEQUENCIA", &R::IdSequencia), Col("IDMOVIMENTO", &R::IdMovimento),
          ColFn<R>(
              "TipoOperacao", [](R& r) { return TipoOperacaoToStr(r.GetVeiculo().tpOp); },
@@ -73,7 +71,7 @@ void TDFeVeiculoNovo::CarregaDoItem(int32_t idNota, int32_t idSequencia) {
     q.SQL().SetText(
         "SELECT * FROM TESTPRODUTOMOVIMENTOVEICULOS WHERE Empresa = :Empresa AND IdNota = :IdNota "
         "AND IdSequencia = :IdSequencia");
-    q.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdNota").SetAsInteger(idNota);
     q.ParamByName("IdSequencia").SetAsInteger(idSequencia);
     if (OpenDataSet(q)) {

@@ -1,15 +1,13 @@
 #include "domain/masterdata/UEstoque.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovMath.h"
 #include "foundation/UParametros.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 
 namespace {
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
 // A stored quantity in packaging units; unrounded, 0 for a factor that is
 // not above 0.
@@ -76,7 +74,7 @@ std::unique_ptr<TEstoque> TEstoque::Create(IProduto* produto) {
 
 void TEstoque::Initialize() {
     IdAlmox = Parametro(TParametroEnum::EstAlmoxPadrao).AsInteger();
-    Empresa = empresaAtual();
+    Empresa = CodigoEmpresaAtual();
 }
 
 void TEstoque::Limpa() {
@@ -114,7 +112,7 @@ double TEstoque::EstoqueFiscal() {
     Variant disponivel = SelectValueParams(
         "SELECT EstDisponivel FROM TEstProdutoEstoque WHERE Empresa=? AND IdAlmox=99 AND "
         "IdProdutoPrincipal=? AND IdProduto=?",
-        {empresaAtual(), IdProdutoPrincipal, IdProdutoDoEstoque()});
+        {CodigoEmpresaAtual(), IdProdutoPrincipal, IdProdutoDoEstoque()});
     double divisor = Produto != nullptr ? Produto->GetUnidadeVenda().Fator : Fator;
     return emEmbalagens(disponivel, divisor);
 }
@@ -168,7 +166,7 @@ void TEstoques::Carrega(int32_t idProdutoPrincipal, int32_t idProduto, double fa
     q.SQL().SetText(SqlLocais);
     q.ParamByName("IdProdutoPrincipal").SetAsInteger(idProdutoPrincipal);
     q.ParamByName("IdProduto").SetAsInteger(idProduto);
-    q.ParamByName("pEmpresa").SetAsInteger(empresaAtual());
+    q.ParamByName("pEmpresa").SetAsInteger(CodigoEmpresaAtual());
     OpenDataSet(q);
     TMemDataSet& linhas = q.DataSet();
     linhas.First();

@@ -1,20 +1,13 @@
 #include "domain/masterdata/UFotos.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 
 namespace {
-
-int32_t empresaAtual() {
-    if (EmpresaAtual == nullptr) {
-        throw DovException("Empresa atual não definida");
-    }
-    return EmpresaAtual->GetCodigo();
-}
 
 // The key column goes into the statement text: only a plain name may.
 std::string colunaValida(const std::string& coluna) {
@@ -53,7 +46,7 @@ void TFotos::Carrega() {
     // IdFoto after ImgPrincipal keeps the saved order of the other pictures.
     query.SQL().SetText("SELECT Foto FROM TFotos WHERE Empresa = :Empresa AND " + colunaValida(FColunaChave) +
                         " = :Id ORDER BY ImgPrincipal DESC, IdFoto");
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("Id").SetAsInteger(Id());
     if (OpenDataSet(query)) {
         TMemDataSet& linhas = query.DataSet();
@@ -67,7 +60,7 @@ void TFotos::Carrega() {
 
 bool TFotos::Save() {
     std::string coluna = colunaValida(FColunaChave);
-    int32_t empresa = empresaAtual();
+    int32_t empresa = CodigoEmpresaAtual();
     int32_t id = Id();
     TQueryBuilder& builder = Builder();
     // An id drawn in this import holds no pictures yet.

@@ -1,5 +1,6 @@
 #include "domain/masterdata/UGradeDeComissao.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
@@ -10,13 +11,6 @@
 #include "platform/SqlExpr.h"
 
 namespace {
-
-int32_t empresaAtual() {
-    if (EmpresaAtual == nullptr) {
-        throw DovException("Empresa atual não definida");
-    }
-    return EmpresaAtual->GetCodigo();
-}
 
 std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
 
@@ -142,7 +136,7 @@ void TGradeDeComissao::CarregaPorClasse(int32_t idClasse) {
         "JOIN TVdaComissionado Com ON Com.Empresa = Pdt.Empresa AND Com.IdComissionado = Pdt.IdComissionado "
         "WHERE Pdt.Empresa = :Empresa AND Pdt.IdClasse = :IdClasse "
         "ORDER BY Pdt.IdClasse");
-    query.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query.ParamByName("IdClasse").SetAsInteger(idClasse);
     if (!OpenDataSet(query)) {
         query.Close();
@@ -162,7 +156,7 @@ void TGradeDeComissao::GravaPorProduto() {
 }
 
 void TGradeDeComissao::grava(const TRecordSchema<TLinhaGradeComissao>& schema, const char* colunaDono) {
-    int32_t empresa = empresaAtual();
+    int32_t empresa = CodigoEmpresaAtual();
     TQueryBuilder& builder = Builder();
     // An owner id drawn in this import holds no grid yet.
     if (!DovKeys::NoneStoredUnder(Connection(), schema.Table, colunaDono, IdDono)) {

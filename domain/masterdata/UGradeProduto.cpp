@@ -1,10 +1,10 @@
 #include "domain/masterdata/UGradeProduto.h"
 
 #include "domain/masterdata/UEmbalagem.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UInventario.h"
 #include "domain/masterdata/UProduto.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
 #include "platform/DataSet.h"
@@ -19,8 +19,6 @@ namespace {
 
 // Quantities below this are taken as none.
 constexpr double QuantidadeMinima = 0.001;
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
 std::string normaliza(const std::string& texto) { return SysUtils::AnsiUpperCase(SysUtils::Trim(texto)); }
 
@@ -390,7 +388,7 @@ void TGradeProduto::DistribuiNoAlmox(int32_t idAlmox) {
         Variant estoque =
             SelectValueParams("SELECT COALESCE(EstDisponivel, 0) AS EstDisponivel FROM TEstProdutoEstoque "
                               "WHERE Empresa = ? AND IdProdutoPrincipal = ? AND IdProduto = ? AND IdAlmox = ?",
-                              {empresaAtual(), item.IdProdutoPrincipal, item.IdProdutoVariacao, idAlmox});
+                              {CodigoEmpresaAtual(), item.IdProdutoPrincipal, item.IdProdutoVariacao, idAlmox});
         double atual = estoque.IsNull() || estoque.IsEmpty() ? 0 : estoque.AsDouble();
         double diferenca = alvo - atual;
         if (std::fabs(diferenca) < QuantidadeMinima) {

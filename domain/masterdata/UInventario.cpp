@@ -1,5 +1,6 @@
 #include "domain/masterdata/UInventario.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/ULoteProduto.h"
 #include "domain/masterdata/UMovimentoLote.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr std::array<std::string_view, 3> TextosStatus{"ABERTO", "CANCELADO", "EFETIVADO"};
 constexpr std::array<std::string_view, 2> TextosTipo{"AJU", "INV"};
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
 template <size_t N>
 int indiceDoTexto(const std::array<std::string_view, N>& textos, std::string_view texto, const char* funcao) {
@@ -177,7 +176,7 @@ std::unique_ptr<TInventario> TInventario::Create(int32_t idAlmox, TTipoMovimento
 
 void TInventario::Initialize() {
     inherited::Initialize();
-    Empresa = empresaAtual();
+    Empresa = CodigoEmpresaAtual();
     if (UsuarioAtual != nullptr) {
         Usuario = UsuarioAtual->Nome;
         IdUsuario = UsuarioAtual->IdUsuario;

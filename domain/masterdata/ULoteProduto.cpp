@@ -1,21 +1,10 @@
 #include "domain/masterdata/ULoteProduto.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovDataSetCopy.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
-
-namespace {
-
-int32_t empresaAtual() {
-    if (EmpresaAtual == nullptr) {
-        throw DovException("Empresa atual não definida");
-    }
-    return EmpresaAtual->GetCodigo();
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // TLoteProduto
@@ -35,7 +24,7 @@ const TRecordSchema<TLoteProduto>& TLoteProduto::Schema() {
     using L = TLoteProduto;
     static const TRecordSchema<TLoteProduto> schema{
         "TEstProdutoLote",
-        {ColFn<L>("Empresa", [](L&) { return empresaAtual(); }, uint32_t(Key)),
+        {ColFn<L>("Empresa", [](L&) { return CodigoEmpresaAtual(); }, uint32_t(Key)),
          Col("IdProdutoPrincipal", &L::IdProdutoPrincipal, Key), Col("Lote", &L::Numero, Key),
          Col("Fabricacao", &L::Fabricacao), Col("Vencimento", &L::Vencimento),
          Col("Saldo", &L::FSaldoAtual, ReadOnly)},
@@ -62,7 +51,7 @@ void TLoteProduto::Limpa() {
 void TLoteProduto::CarregaLote(int32_t idProdutoPrincipal, const std::string& numero) {
     Limpa();
     // The number is bound, as every key value.
-    LoadByKey({Variant(empresaAtual()), Variant(idProdutoPrincipal), Variant(numero)});
+    LoadByKey({Variant(CodigoEmpresaAtual()), Variant(idProdutoPrincipal), Variant(numero)});
 }
 
 void TLoteProduto::LoadFromDataSet(TMemDataSet& dataSet) {

@@ -1,5 +1,6 @@
 #include "domain/masterdata/UMovimentoLote.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/UUsuario.h"
@@ -46,13 +47,6 @@ std::string codigoDoIndice(const std::array<std::string_view, N>& codigos, uint8
     return std::string(codigos[indice]);
 }
 
-int32_t empresaAtual() {
-    if (EmpresaAtual == nullptr) {
-        throw DovException("Empresa atual não definida");
-    }
-    return EmpresaAtual->GetCodigo();
-}
-
 // Quantities are read as whole numbers.
 double inteiro(double valor) { return double(Variant(valor).AsInteger()); }
 
@@ -77,7 +71,7 @@ const TRecordSchema<TMovimentoLote>& TMovimentoLote::Schema() {
     using M = TMovimentoLote;
     static const TRecordSchema<TMovimentoLote> schema{
         Tabela,
-        {ColFn<M>("Empresa", [](M&) { return empresaAtual(); }, uint32_t(Key)),
+        {ColFn<M>("Empresa", [](M&) { return CodigoEmpresaAtual(); }, uint32_t(Key)),
          Col("IdMovimentoLote", &M::IdMovimentoLote, Key),
          ColFn<M>(
              "IdUsuario", [](M&) { return UsuarioAtual != nullptr ? UsuarioAtual->IdUsuario : 0; }, uint32_t(InsertOnly)),
@@ -124,7 +118,7 @@ void TMovimentoLote::Load(int id) {
     // Ids are counted per company: the current company's row is meant.
     q.SQL().SetText(std::string(SqlMovimentoComLote) +
                     "WHERE m.Empresa = :Empresa AND m.IdMovimentoLote = :IdMovimentoLote ");
-    q.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdMovimentoLote").SetAsInteger(id);
     if (!OpenDataSet(q)) {
         throw ERecordNotFound(SysUtils::Format("Movimento de lote de código %d não encontrado.", {id}));
@@ -149,7 +143,7 @@ bool TMovimentoLote::Validate() {
     return erros.Count() == 0;
 }
 
-void TMovimentoLote::AssignNewKey() { IdMovimentoLote = NextId(Tabela, "IdMovimentoLote", empresaAtual()); }
+void TMovimentoLote::AssignNewKey() { IdMovimentoLote = NextId(Tabela, "IdMovimentoLote", CodigoEmpresaAtual()); }
 
 bool TMovimentoLote::Save() {
     // The id decides, whatever the record's state says.
@@ -203,7 +197,7 @@ std::unique_ptr<TMovimentoLote> NovoMovimentoLote() {
 IQueryPtr AbreMovimentosDoMovimento(int32_t idMovimento, TSQLConnection* connection) {
     IQueryPtr q = NewQuery(connection);
     q->SQL().SetText(std::string(SqlMovimentoComLote) + "WHERE m.Empresa=:Empresa AND m.IdMovimento=:IdMovimento");
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdMovimento").SetAsInteger(idMovimento);
     q->Open();
     return q;

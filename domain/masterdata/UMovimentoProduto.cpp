@@ -1,10 +1,10 @@
 #include "domain/masterdata/UMovimentoProduto.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/UProduto.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGenerators.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/UParametros.h"
@@ -19,13 +19,6 @@ const char* const Tabela = "TEstProdutoMovimento";
 const char* const Gerador = "TEstProdutoMovimento_Gen";
 // The inventory that distributes a grid product's stock among its variants.
 const char* const ObsDistribuicaoGrade = "DISTRIBUICAO_GRADE";
-
-int32_t empresaAtual() {
-    if (EmpresaAtual == nullptr) {
-        throw DovException("Empresa atual não definida");
-    }
-    return EmpresaAtual->GetCodigo();
-}
 
 // Flags stored as 1/0.
 int32_t umOuZero(bool valor) { return valor ? 1 : 0; }
@@ -89,7 +82,7 @@ const TRecordSchema<TMovimentoProduto>& TMovimentoProduto::Schema() {
     using M = TMovimentoProduto;
     static const TRecordSchema<TMovimentoProduto> schema{
         Tabela,
-        {ColFn<M>("Empresa", [](M&) { return empresaAtual(); }, uint32_t(Key)),
+        {ColFn<M>("Empresa", [](M&) { return CodigoEmpresaAtual(); }, uint32_t(Key)),
          Col("IdMovimento", &M::FIdMovimento, Key),
          Col("IdAlmox", &M::IdAlmox),
          Col("IdMovimentoOrigem", &M::IdMovimentoOrigem),
@@ -166,7 +159,7 @@ void TMovimentoProduto::ChecaGrade() const {
     bool distribuicaoGrade =
         IdInventario >= 1 &&
         SelectValueParams("SELECT COUNT(*) FROM TEstInventario WHERE Empresa = ? AND IdInventario = ? AND Obs = ?",
-                          {empresaAtual(), IdInventario, ObsDistribuicaoGrade})
+                          {CodigoEmpresaAtual(), IdInventario, ObsDistribuicaoGrade})
                 .AsInteger() > 0;
     if (!distribuicaoGrade && TProduto::PossuiGrade(IdProduto)) {
         throw EMovimentoEstoqueInvalido(SysUtils::Format(

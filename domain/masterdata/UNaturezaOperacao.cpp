@@ -1,5 +1,6 @@
 #include "domain/masterdata/UNaturezaOperacao.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
@@ -16,8 +17,6 @@
 namespace {
 
 std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
-
-int empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
 // A yes/no column of the operation: only a stored "S" reads as true.
 template <class T>
@@ -330,6 +329,6 @@ std::unique_ptr<TNaturezaOperacao> TNaturezaOperacao::Localiza(int idNatureza) {
 Currency PrecoSugeridoDoCatalogo(int32_t idProduto, int32_t idCatalogo) {
     Variant preco = SelectValueParams(
         "SELECT PrecoSugerido FROM TEstProdutoCatalogoItem WHERE Empresa = ? AND IdCatalogo = ? AND IdProduto = ?",
-        {empresaAtual(), idCatalogo, idProduto});
+        {CodigoEmpresaAtual(), idCatalogo, idProduto});
     return Currency(preco.IsNullOrEmpty() ? 0.0 : preco.AsDouble());
 }

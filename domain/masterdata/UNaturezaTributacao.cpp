@@ -1,8 +1,8 @@
 #include "domain/masterdata/UNaturezaTributacao.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UGrupoProduto.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
 #include "platform/SysUtils.h"
@@ -13,8 +13,6 @@
 using namespace UNaturezaTributacao;
 
 namespace {
-
-int empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
 // The key of an entry as one number: two entries of the same key
 // (MesmaChave) give the same number. The regime counts for legal persons
@@ -247,7 +245,7 @@ void TClassificacaoFiscal::Carrega(int32_t idNatureza) {
     IQueryPtr query = NewQuery();
     query->SQL().SetText(
         "SELECT * FROM TEstNaturezaTributacao WHERE Empresa = :Empresa AND IdNatureza = :IdNatureza");
-    query->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    query->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     query->ParamByName("IdNatureza").SetAsInteger(idNatureza);
     query->Open();
     TClassificacoesICMS cadastradas;
@@ -264,7 +262,7 @@ void TClassificacaoFiscal::Carrega(int32_t idNatureza) {
 
 void TClassificacaoFiscal::Grava() {
     TQueryBuilder builder;
-    int empresa = empresaAtual();
+    int empresa = CodigoEmpresaAtual();
     builder.DeleteFmt("TEstNaturezaTributacao", "Empresa=%d AND IdNatureza=%d", {empresa, IdNatureza});
     for (int i = 0; i < FEntradas->Count(); ++i) {
         const TNaturezaTributacao& entrada = *FEntradas->GetItem(i);

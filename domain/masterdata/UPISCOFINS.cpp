@@ -1,15 +1,13 @@
 #include "domain/masterdata/UPISCOFINS.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
 namespace {
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 0; }
 
 using G = TGrupoPisCofins;
 
@@ -53,7 +51,7 @@ const TRecordSchema<TGrupoPisCofins>& TGrupoPisCofins::Schema() {
 
 void TGrupoPisCofins::Initialize() {
     inherited::Initialize();
-    Empresa = empresaAtual();
+    Empresa = CodigoEmpresaAtual();
     IdGrupoPisCofins = 0;
     Descricao.clear();
     Entrada = {CriaTributo("99", Currency()), CriaTributo("99", Currency()), 0};

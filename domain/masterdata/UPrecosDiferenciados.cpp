@@ -1,20 +1,13 @@
 #include "domain/masterdata/UPrecosDiferenciados.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 
 namespace {
-
-int32_t codigoEmpresaAtual() {
-    if (EmpresaAtual == nullptr) {
-        throw DovException("Empresa atual não definida");
-    }
-    return EmpresaAtual->GetCodigo();
-}
 
 // The discount is read as money (four decimals), then held as a double.
 double descontoLido(Currency lido) { return lido.ToDouble(); }
@@ -48,7 +41,7 @@ std::unique_ptr<TPrecoDiferenciado> TPrecoDiferenciado::Create(TMemDataSet& quer
     return preco;
 }
 
-void TPrecoDiferenciado::PrepareWrite() { Empresa = codigoEmpresaAtual(); }
+void TPrecoDiferenciado::PrepareWrite() { Empresa = CodigoEmpresaAtual(); }
 
 void TPrecoDiferenciado::AssignNewKey() {
     IdPreco = NextId("TCliPrecoDiferenciado", "IdPreco", Empresa);
@@ -93,7 +86,7 @@ void TPrecosDiferenciados::CarregaDoCliente(int32_t idCliente) {
         "LEFT JOIN TEstProduto b ON b.IdProduto = a.IdProduto "
         "LEFT JOIN TEstSubGrupo s ON a.IdSubgrupo = s.IdSubGrupo "
         "WHERE a.Empresa = :Empresa AND a.IdCliente = :IdCliente");
-    q.ParamByName("Empresa").SetAsInteger(codigoEmpresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdCliente").SetAsInteger(idCliente);
     if (!OpenDataSet(q)) {
         return;

@@ -8,6 +8,7 @@
 #include "domain/masterdata/UComplementoProduto.h"
 #include "domain/masterdata/UCustos.h"
 #include "domain/masterdata/UEmbalagem.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/UComposicaoProduto.h"
 #include "domain/masterdata/UFotos.h"
@@ -70,13 +71,6 @@ template void UProduto::TLibera::operator()(TComposicaoProduto*) const;
 UProduto::TProdutoFactory UProduto::ClasseProduto = [] { return TProduto::Create(); };
 
 namespace {
-
-int32_t empresaAtual() {
-    if (EmpresaAtual == nullptr) {
-        throw DovException("Empresa atual não definida");
-    }
-    return EmpresaAtual->GetCodigo();
-}
 
 std::string nomeUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->Nome : std::string(); }
 int32_t idUsuarioAtual() { return UsuarioAtual != nullptr ? UsuarioAtual->IdUsuario : 0; }
@@ -371,7 +365,7 @@ void TProduto::LoadFromDataSet(TMemDataSet& dataSet) {
 }
 
 void TProduto::carregaDadosEmpresa() {
-    const int32_t empresa = empresaAtual();
+    const int32_t empresa = CodigoEmpresaAtual();
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText(
         "SELECT IdGrupoPisCofins FROM TEstProdutoEmpresa Pdt WHERE Pdt.Empresa = :Empresa AND IdProduto = :IdProduto");
@@ -397,7 +391,7 @@ void TProduto::carregaLotes() {
         FLotes->Clear();
         return;
     }
-    FLotes->Carrega(IdProdutoPrincipal, empresaAtual());
+    FLotes->Carrega(IdProdutoPrincipal, CodigoEmpresaAtual());
 }
 
 void TProduto::carregaCategorias() {
@@ -407,7 +401,7 @@ void TProduto::carregaCategorias() {
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText(
         "SELECT IdCategoria FROM TEstProdutoCategoria WHERE Empresa = :Empresa AND IdProduto = :IdProduto");
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdProduto").SetAsInteger(IdProduto);
     std::vector<int32_t> ids;
     if (OpenQuery(q)) {
@@ -1202,14 +1196,14 @@ void TProduto::gravaCodigoFornecedor() {
 void TProduto::GravaDadosEmpresa() {
     TQueryBuilder& b = Builder();
     b.Start(qkUpdateOrInsert, "TEstProdutoEmpresa", "Empresa, IdProduto");
-    b.AddField("Empresa", empresaAtual());
+    b.AddField("Empresa", CodigoEmpresaAtual());
     b.AddField("IdProduto", IdProduto);
     b.AddField("IdGrupoPisCofins", IdGrupoPisCofins);
     b.Execute();
 }
 
 void TProduto::gravaCategorias() {
-    const int32_t empresa = empresaAtual();
+    const int32_t empresa = CodigoEmpresaAtual();
     std::vector<int32_t> ids;
     for (const std::string& parte : Split(Categorias, U',')) {
         const int32_t id = SysUtils::StrToIntDef(SysUtils::Trim(parte), 0);

@@ -1,8 +1,8 @@
 #include "domain/masterdata/UPromocaoProduto.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
@@ -65,9 +65,7 @@ void TPromocaoProduto::Initialize() {
     inherited::Initialize();
     TipoRegra = trNenhuma;
     DataAlteracao = SysUtils::Now();
-    if (EmpresaAtual != nullptr) {
-        Empresa = EmpresaAtual->GetCodigo();
-    }
+    Empresa = CodigoEmpresaAtual();
 }
 
 void TPromocaoProduto::CarregaDoProduto(int32_t idProduto) {

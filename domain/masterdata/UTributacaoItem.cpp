@@ -1,5 +1,6 @@
 #include "domain/masterdata/UTributacaoItem.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UNCM.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
@@ -16,13 +17,6 @@
 namespace {
 
 using Item = TTributacaoItem;
-
-int32_t codigoEmpresaAtual() {
-    if (EmpresaAtual == nullptr) {
-        throw DovException("Empresa atual não definida");
-    }
-    return EmpresaAtual->GetCodigo();
-}
 
 // Normal regime for a company under "Regime Normal" (CRT 2), else Simples
 // Nacional (also while no company is known).
@@ -123,7 +117,7 @@ void carregaCodigo(E& campo, const Variant& v) {
 std::vector<TColuna> montaColunas() {
     std::vector<TColuna> c = {
         // Keys and general.
-        {"Empresa", TQuando::Sempre, [](Item&) { return Variant(codigoEmpresaAtual()); }, nullptr, Key},
+        {"Empresa", TQuando::Sempre, [](Item&) { return Variant(CodigoEmpresaAtual()); }, nullptr, Key},
         {"IdMovimento", TQuando::Sempre, [](Item& i) { return Variant(i.IdMovimento); },
          [](Item& i, const Variant& v) { i.IdMovimento = lerInteiro(v); }, Key},
         {"IdSequencia", TQuando::Sempre, [](Item& i) { return Variant(i.IdSequencia); },
@@ -623,7 +617,7 @@ void TTributacaoItem::CarregaPorMovimento(int32_t idMovimento) {
     TSQLQuery& q = Query();
     q.Close();
     q.SQL().SetText("SELECT * FROM TEstProdutoMovimentoTributos WHERE Empresa = :Empresa AND IdMovimento = :IdMovimento");
-    q.ParamByName("Empresa").SetAsInteger(codigoEmpresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdMovimento").SetAsInteger(idMovimento);
     if (OpenDataSet(q)) {
         LoadFromDataSet(q.DataSet());
@@ -636,7 +630,7 @@ void TTributacaoItem::CarregaPorNota(int32_t idNota, int32_t idSequencia) {
     q.SQL().SetText(
         "SELECT * FROM TEstProdutoMovimentoTributos WHERE Empresa = :Empresa AND IdNota = :IdNota AND "
         "IdSequencia = :IdSequencia");
-    q.ParamByName("Empresa").SetAsInteger(codigoEmpresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdNota").SetAsInteger(idNota);
     q.ParamByName("IdSequencia").SetAsInteger(idSequencia);
     if (OpenDataSet(q)) {

@@ -1,5 +1,6 @@
 #include "domain/orders/UComissionado.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovCrypt.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
@@ -22,7 +23,7 @@ std::string DecifraSenhaComissionado(std::string_view gravada) {
 }
 
 void TComissionado::Initialize() {
-    Empresa = EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1;
+    Empresa = CodigoEmpresaAtual();
     Especialidade = TEspecialidade{};
     Ativo = true;
     BaseComissao = Currency(100);

@@ -1,9 +1,9 @@
 #include "domain/orders/UComissoesDoItem.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/orders/UPedidoIntf.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
@@ -58,7 +58,7 @@ void TComissoesDoItem::Carrega(int32_t identificador) {
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText(
         "SELECT * FROM TVdaProdutoComissionado WHERE Empresa = :Empresa AND Identificador = :Identificador");
-    q->ParamByName("Empresa").SetAsInteger(EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1);
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("Identificador").SetAsInteger(identificador);
     q->Open();
     for (; !q->Eof(); q->Next()) {

@@ -5,13 +5,13 @@
 #include "domain/finance/UContaReceber.h"
 #include "domain/finance/UCreditoPessoa.h"
 #include "domain/masterdata/UCliente.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/orders/UItemPedido.h"
 #include "domain/orders/UPedidoVenda.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovLog.h"
 #include "foundation/DovMath.h"
 #include "foundation/DovQueryBuilder.h"
@@ -23,8 +23,6 @@
 #include <utility>
 
 namespace {
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
 
 constexpr int ModuloEntregaFutura = 29;
 constexpr uint8_t FormaCrediario = 4;
@@ -75,7 +73,7 @@ void RenovaBoletoParcela(int32_t idParcela) {
         return;
     }
     std::unique_ptr<TBoleto> boleto =
-        TBoleto::LocalizaDaParcela(empresaAtual(), parcela->IdParcela, parcela->IdTipoDocumento);
+        TBoleto::LocalizaDaParcela(CodigoEmpresaAtual(), parcela->IdParcela, parcela->IdTipoDocumento);
     if (!boleto || !boletoEmAberto(boleto->Situacao) || centavos(boleto->Valor) == pendente) {
         return;
     }
@@ -308,7 +306,7 @@ void TDevolucaoVenda::ValidaCancelamentoRegistro() {
     const double credito =
         SelectValueParams("SELECT Sum(Valor) AS Valor FROM TRecCreditoMovimento WHERE Empresa = ? AND "
                           "IdRegistro = ? AND Valido = 'S'",
-                          {empresaAtual(), IdRegistro})
+                          {CodigoEmpresaAtual(), IdRegistro})
             .AsDouble();
     if (credito <= 0) {
         return;

@@ -1,24 +1,18 @@
 #include "domain/orders/UEntrega.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
 #include "foundation/DovEmitente.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 
-namespace {
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
-
-}  // namespace
-
 const TRecordSchema<TEnderecoEntrega>& TEnderecoEntrega::SchemaGravacao() {
     using E = TEnderecoEntrega;
     static const TRecordSchema<E> schema{
         "TVdaPedidoEndereco",
-        {ColFn<E>("Empresa", [](E&) { return empresaAtual(); }, uint32_t(Key)),
+        {ColFn<E>("Empresa", [](E&) { return CodigoEmpresaAtual(); }, uint32_t(Key)),
          ColFn<E>("IdPedido", [](E& e) { return e.IdPedido; }, uint32_t(Key)),
          ColFn<E>("Tipo", [](E& e) { return e.Tipo; }),
          ColFn<E>("Endereco", [](E& e) { return e.Endereco; }),
@@ -40,7 +34,7 @@ bool TEnderecoEntrega::Save() {
     bool valido = Validate();
     TQueryBuilder& b = Builder();
     b.Start(qkDelete, "TVdaPedidoEndereco");
-    b.AddWhere("Empresa", empresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdPedido", IdPedido);
     b.Execute();
     DovTableRecord::Write(Builder(), SchemaGravacao(), qkInsert, this);
@@ -52,7 +46,7 @@ void TEnderecoEntrega::Carrega(int32_t idPedido) {
     TSQLQuery& q = Query();
     q.Close();
     q.SQL().SetText("SELECT * FROM TVdaPedidoEndereco WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
-    q.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdPedido").SetAsInteger(idPedido);
     if (!OpenDataSet(q)) {
         const uint8_t tipo = Tipo;

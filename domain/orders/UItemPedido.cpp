@@ -5,6 +5,7 @@
 #include "domain/masterdata/UClasseProduto.h"
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UComposicaoProduto.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
@@ -57,8 +58,6 @@ UItemPedido::TSatelite<T> satelite(std::unique_ptr<U> objeto) {
 
 constexpr std::string_view PrefixoItem = "item_";
 constexpr const char* GeradorMovimento = "TEstProdutoMovimento_Gen";
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
 
 bool parametroLigado(TParametroEnum parametro) { return Parametro(parametro).AsBoolean(); }
 
@@ -130,7 +129,7 @@ const TRecordSchema<TItemPedido>& TItemPedido::Schema() {
     using I = TItemPedido;
     static const TRecordSchema<I> schema{
         "TEstProdutoMovimento",
-        {ColFn<I>("Empresa", [](I&) { return empresaAtual(); }, uint32_t(Key)),
+        {ColFn<I>("Empresa", [](I&) { return CodigoEmpresaAtual(); }, uint32_t(Key)),
          Col("IdMovimento", &I::IdMovimento, Key),
          Col("IdTipoMovimento", &I::IdTipoMovimento, WriteOnly),
          ColFn<I>("Data", [](I& i) { return SysUtils::DateOf(i.Data); },
@@ -847,11 +846,11 @@ bool TItemPedido::Save() {
 void TItemPedido::Exclui() {
     TQueryBuilder& b = Builder();
     b.Start(qkDelete, "TVdaProdutoComissionado");
-    b.AddWhere("Empresa", empresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("Identificador", IdMovimento);
     b.Execute();
     b.Start(qkDelete, "TEstProdutoMovimento");
-    b.AddWhere("Empresa", empresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdMovimento", IdMovimento);
     b.Execute();
     IPedido* pedido = Pedido();
@@ -893,7 +892,7 @@ void TItensPedido::Carrega(int32_t idPedido) {
                      "LEFT JOIN TEstProdutoMovimento o "
                      "ON o.Empresa = m.Empresa AND o.IdMovimento = m.IdMovimentoOrigem "
                      "WHERE m.Empresa = :Empresa AND m.IdPedido = :IdPedido ORDER BY m.IdMovimento");
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdPedido").SetAsInteger(idPedido);
     q->Open();
     if (!q->Eof()) {

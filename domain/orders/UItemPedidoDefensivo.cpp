@@ -1,16 +1,14 @@
 #include "domain/orders/UItemPedidoDefensivo.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/DovStrUtils.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
 
 namespace {
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
 
 // A prescription as its row holds it: the item's movement beside it.
 struct TLinhaDefensivo {
@@ -22,7 +20,7 @@ const TTableSchema& schemaLinha() {
     using L = TLinhaDefensivo;
     static const TRecordSchema<L> schema{
         "TVdaItemPedidoDefensivo",
-        {ColFn<L>("Empresa", [](L&) { return empresaAtual(); }),
+        {ColFn<L>("Empresa", [](L&) { return CodigoEmpresaAtual(); }),
          Col("IdMovimento", &L::IdMovimento),
          ColFn<L>("NReceituario", [](L& l) { return l.Defensivo->NReceituario; }),
          ColFn<L>("CPFRespTec", [](L& l) { return OnlyNumbers(l.Defensivo->CPFRespTec); })},
@@ -67,7 +65,7 @@ void TItemPedidoDefensivos::Carrega(int32_t idMovimento) {
     q->SQL().SetText(
         "SELECT NReceituario, CPFRespTec FROM TVdaItemPedidoDefensivo WHERE Empresa = :Empresa AND "
         "IdMovimento = :IdMovimento");
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdMovimento").SetAsInteger(idMovimento);
     q->Open();
     for (; !q->Eof(); q->Next()) {
@@ -78,7 +76,7 @@ void TItemPedidoDefensivos::Carrega(int32_t idMovimento) {
 void TItemPedidoDefensivos::Grava(int32_t idMovimento) {
     TQueryBuilder construtor;
     construtor.Start(qkDelete, "TVdaItemPedidoDefensivo");
-    construtor.AddWhere("Empresa", empresaAtual());
+    construtor.AddWhere("Empresa", CodigoEmpresaAtual());
     construtor.AddWhere("IdMovimento", idMovimento);
     construtor.Execute();
     for (const auto& item : FItens) {

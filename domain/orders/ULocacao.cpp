@@ -3,6 +3,7 @@
 #include "domain/finance/UCentroCusto.h"
 #include "domain/finance/ULocacaoPrecos.h"
 #include "domain/finance/UVeiculo.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovDatabaseEvents.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
@@ -62,11 +63,9 @@ namespace {
 
 constexpr const char* EventoLocacaoAtualizada = "EVT_LOCACAO_ATUALIZADA";
 
-int empresa() { return UCentroCusto::EmpresaAtualCodigo(); }
-
 template <class T>
 TColumn<T> colEmpresa() {
-    return ColFn<T>("Empresa", [](T&) { return empresa(); }, uint32_t{Key});
+    return ColFn<T>("Empresa", [](T&) { return CodigoEmpresaAtual(); }, uint32_t{Key});
 }
 
 // The item's columns but the vehicle's.
@@ -223,14 +222,14 @@ int TLocacao::Forma() const { return ULocacaoPrecos::DiasDoPeriodo(Periodo()); }
 
 void TLocacao::Load(int id) {
     TActiveRecord::Load(id);
-    LoadByKey({empresa(), id});
+    LoadByKey({CodigoEmpresaAtual(), id});
     ReleaseQuery();
 }
 
 void TLocacao::CarregaDoPedido(int idPedido) {
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText("SELECT * FROM TVdaPedidoLocacao WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
-    q->ParamByName("Empresa").SetAsInteger(empresa());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdPedido").SetAsInteger(idPedido);
     q->Open();
     if (!q->Eof()) {
@@ -256,7 +255,7 @@ TItemLocacao& TLocacao::AdicionaItem(std::unique_ptr<TItemLocacao> item) {
 void TLocacao::CarregaItens() {
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText("SELECT * FROM TLocLocacaoItem WHERE Empresa = :Empresa AND IdLocacao = :IdLocacao");
-    q->ParamByName("Empresa").SetAsInteger(empresa());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdLocacao").SetAsInteger(IdLocacao);
     q->Open();
     for (; !q->Eof(); q->Next()) {
@@ -298,7 +297,7 @@ bool TLocacao::Save() {
         TQueryBuilder& b = Builder();
         b.Start(qkUpdate, "TLocLocacao");
         b.AddField("Situacao", ULocacao::SituacaoCancelada);
-        b.AddWhere("Empresa", empresa());
+        b.AddWhere("Empresa", CodigoEmpresaAtual());
         b.AddWhere("IdLocacao", IdLocacao);
         b.Execute();
         ReleaseQuery();
@@ -310,14 +309,14 @@ bool TLocacao::Save() {
         if (State == rsEditing) {
             TQueryBuilder& b = Builder();
             b.Start(qkDelete, "TLocLocacaoItem");
-            b.AddWhere("Empresa", empresa());
+            b.AddWhere("Empresa", CodigoEmpresaAtual());
             b.AddWhere("IdLocacao", IdLocacao);
             b.Execute();
         }
         LogInfo("Gravando dados da Locação");
         if (State == rsInserting) {
             DovKeys::ComNovaChave([this] {
-                IdLocacao = NextId("TLocLocacao", "IdLocacao", empresa());
+                IdLocacao = NextId("TLocLocacao", "IdLocacao", CodigoEmpresaAtual());
                 DovTableRecord::Write(Builder(), Schema(), qkInsert, this);
             });
         } else {

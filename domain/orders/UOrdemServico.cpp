@@ -2,6 +2,7 @@
 
 #include "domain/finance/UCentroCusto.h"
 #include "domain/masterdata/UCliente.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/orders/UComissionado.h"
 #include "domain/orders/UItemPedido.h"
@@ -75,8 +76,6 @@ namespace {
 using namespace UOrdemServico;
 
 int inteiro(TParametroEnum parametro) { return Parametro(parametro).AsInteger(); }
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
-
 // A date that is not set is stored as no date.
 Variant data(TDateTime valor) { return valor.Value() == 0 ? Variant::Null() : Variant(DateOf(valor)); }
 
@@ -240,7 +239,7 @@ void TOrdemServico::Load(int idPedido) {
     TSQLQuery& q = Query();
     q.Close();
     q.SQL().SetText("SELECT IdOrdem FROM TOrdemServico WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
-    q.ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q.ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q.ParamByName("IdPedido").SetAsInteger(idPedido);
     const int32_t idOrdem = OpenDataSet(q) ? q.FieldByName("IdOrdem").AsInteger() : 0;
     q.Close();

@@ -3,6 +3,7 @@
 #include "domain/finance/UFinanceiro.h"
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UComposicaoProduto.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UFornecedor.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
@@ -148,8 +149,6 @@ void EmUmaUnidade(TSQLConnection* conexao, const std::function<void()>& escreve)
 
 namespace {
 
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
-
 bool parametroLigado(TParametroEnum parametro) { return Parametro(parametro).AsBoolean(); }
 int parametroInteiro(TParametroEnum parametro) { return Parametro(parametro).AsInteger(); }
 
@@ -276,7 +275,7 @@ const TRecordSchema<TPedido>& TPedido::Schema() {
 TPedido::~TPedido() = default;
 
 void TPedido::Initialize() {
-    Empresa = empresaAtual();
+    Empresa = CodigoEmpresaAtual();
     IdPedido = 0;
     Data = Now();
     TipoVenda = tvVenda;
@@ -922,7 +921,7 @@ Currency TPedido::GetValorRegistrado() {
         return Currency(0);
     }
     const Variant soma = SelectValueParams(
-        "SELECT SUM(Valor) FROM TRegRegistroForma WHERE Empresa = ? AND IdRegistro = ?", {empresaAtual(), IdRegistro});
+        "SELECT SUM(Valor) FROM TRegRegistroForma WHERE Empresa = ? AND IdRegistro = ?", {CodigoEmpresaAtual(), IdRegistro});
     return soma.IsNullOrEmpty() ? Currency(0) : Currency(soma.AsDouble());
 }
 

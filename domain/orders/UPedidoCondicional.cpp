@@ -2,10 +2,10 @@
 
 #include "domain/finance/UFinanceiro.h"
 #include "domain/finance/URecebimento.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/orders/UPedidoIntf.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovMessages.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/UParametros.h"
@@ -15,8 +15,6 @@
 #include <cmath>
 
 namespace {
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
 
 // The order's cancellation works the consignment out again through this
 // hook: the order header cannot reach up to the consignments.
@@ -77,7 +75,7 @@ void BaixaCondicional(TPedido& consignacao) {
     consignacao.Itens().Grava();
     IQueryPtr q = NewQuery();
     q->SQL().SetText("UPDATE TEstProdutoMovimento SET Valido = 'N' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdPedido").SetAsInteger(consignacao.IdPedido);
     q->ExecSQL();
 }
@@ -132,6 +130,6 @@ std::unique_ptr<TFinanceiro> TDevolucaoCondicional::CriaFinanceiro() { return TF
 
 bool TDevolucaoCondicional::Save() {
     const bool gravou = TPedido::Save();
-    AtualizaSituacaoCondicional(empresaAtual(), FCondicional->IdPedido);
+    AtualizaSituacaoCondicional(CodigoEmpresaAtual(), FCondicional->IdPedido);
     return gravou;
 }

@@ -1,7 +1,7 @@
 #include "domain/orders/UPedidoCondicionalFaturamento.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "platform/SqlExpr.h"
 
@@ -9,8 +9,6 @@
 #include <cmath>
 
 namespace {
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
 
 }  // namespace
 
@@ -33,7 +31,7 @@ double TItemFaturar::QtdeConsignadaNaOrigem() {
         " AND F.IdTipoMovimento IN (1, 18) AND F.IdMovimento <> :Proprio) AS Faturado "
         "FROM TEstProdutoMovimento O WHERE O.Empresa = :Empresa AND O.IdMovimento = :Origem");
     q->ParamByName("Proprio").SetAsInteger(IdMovimento);
-    q->ParamByName("Empresa").SetAsInteger(empresaAtual());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("Origem").SetAsInteger(IdMovimentoOrigem);
     q->Open();
     if (q->Eof()) {
@@ -61,6 +59,6 @@ void TFaturamentoCondicional::Initialize() {
 
 bool TFaturamentoCondicional::Save() {
     const bool gravou = TPedidoVenda::Save();
-    AtualizaSituacaoCondicional(empresaAtual(), IdPedidoOrigem);
+    AtualizaSituacaoCondicional(CodigoEmpresaAtual(), IdPedidoOrigem);
     return gravou;
 }

@@ -6,6 +6,7 @@
 #include "domain/finance/UTransacaoFinanceira.h"
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UClienteRec.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UModuloSistema.h"
 #include "domain/masterdata/UNaturezaOperacao.h"
 #include "domain/orders/UCondicaoPagto.h"
@@ -22,7 +23,6 @@
 #include "domain/orders/URecebimentoPedido.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovMath.h"
 #include "foundation/DovMessages.h"
 #include "foundation/DovQueryBuilder.h"
@@ -503,7 +503,7 @@ std::unique_ptr<TPedido> TPedidoFactory::CriaPedidoCarregado(int32_t idPedido, u
 std::unique_ptr<TPedido> TPedidoFactory::CarregaPedido(int32_t idPedido) {
     IQueryPtr q = NewQuery();
     q->SQL().SetText("SELECT TipoVenda FROM TVdaPedido WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
-    q->ParamByName("Empresa").SetAsInteger(EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1);
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdPedido").SetAsInteger(idPedido);
     q->Open();
     if (q->Eof()) {

@@ -3,6 +3,7 @@
 #include "domain/finance/URegistradora.h"
 #include "domain/finance/UTransacaoCartao.h"
 #include "domain/finance/UTransacaoPix.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/orders/UPedidoIntf.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovGenerators.h"
@@ -88,7 +89,7 @@ std::string TRecebimentoPedido::GetDocumento() { return SysUtils::Format("%.7d",
 uint8_t TRecebimentoPedido::GetTipoMovimentoCheque() { return 3; }
 
 void TRecebimentoPedido::grava(TLinhaForma& linha) {
-    linha.Empresa = URegistradora::EmpresaAtualCodigo();
+    linha.Empresa = CodigoEmpresaAtual();
     linha.IdPedido = IdPedido;
     WriteCreatingGenerator(Gerador, [&] {
         DovTableRecord::Write(Builder(), SchemaForma(), qkInsert, &linha,
@@ -173,7 +174,7 @@ void TRecebimentoPedido::CarregaFormas(int32_t idPedido) {
     Limpa();
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText("SELECT * FROM TVdaPedidoForma WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
-    q->ParamByName("Empresa").SetAsInteger(URegistradora::EmpresaAtualCodigo());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdPedido").SetAsInteger(idPedido);
     OpenQuery(q);
     for (; !q->Eof(); q->Next()) {
@@ -210,7 +211,7 @@ void TRecebimentoPedido::CarregaFormas(int32_t idPedido) {
 void TRecebimentoPedido::ExcluiFormas() {
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText("DELETE FROM TVdaPedidoForma WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
-    q->ParamByName("Empresa").SetAsInteger(URegistradora::EmpresaAtualCodigo());
+    q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdPedido").SetAsInteger(IdPedido);
     q->ExecSQL();
 }

@@ -1,8 +1,8 @@
 #include "domain/orders/USolicitacaoCompra.h"
 
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
-#include "foundation/DovGlobals.h"
 #include "foundation/DovQueryBuilder.h"
 #include "foundation/UParametros.h"
 #include "platform/DataSet.h"
@@ -10,8 +10,6 @@
 #include "platform/SysUtils.h"
 
 namespace {
-
-int32_t empresaAtual() { return EmpresaAtual != nullptr ? EmpresaAtual->GetCodigo() : 1; }
 
 }  // namespace
 
@@ -31,7 +29,7 @@ std::string StatusSolicitacaoParaTexto(int status) {
 }
 
 void TSolicitacaoCompra::Initialize() {
-    Empresa = empresaAtual();
+    Empresa = CodigoEmpresaAtual();
     Status = "A";
     Quantidade = 1;
 }
@@ -63,7 +61,7 @@ void TSolicitacaoCompra::Load(int idSolicitacao) {
     if (idSolicitacao == 0 || idSolicitacao == IdSolicitacao) {
         return;
     }
-    const int32_t empresa = empresaAtual();
+    const int32_t empresa = CodigoEmpresaAtual();
     IQueryPtr q = NewQuery(Connection());
     q->SQL().SetText("SELECT * FROM TEstSolicitacao WHERE IdSolicitacao = :IdSolicitacao AND Empresa = :Empresa");
     q->ParamByName("IdSolicitacao").SetAsInteger(idSolicitacao);
@@ -158,7 +156,7 @@ void TSolicitacaoCompra::VinculaPedido(int32_t idPedido) {
     b.Start(qkUpdate, "TEstSolicitacao");
     b.AddField("Status", Status);
     b.AddField("IdPedido", IdPedido);
-    b.AddWhere("Empresa", empresaAtual());
+    b.AddWhere("Empresa", CodigoEmpresaAtual());
     b.AddWhere("IdSolicitacao", IdSolicitacao);
     b.AddWhere("IdProduto", IdProduto);
     b.Execute();

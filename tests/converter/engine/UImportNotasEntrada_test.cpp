@@ -65,6 +65,13 @@ SET TERM ; ^
 const char* const kChaveA = "51201211444777000161550010000001011000001010";
 const char* const kChaveB = "51201211444777000161550010000002021000002020";
 
+// An entry's costs apart from its factory cost: its factory cost plus
+// these (exact in binary, so the target's columns hold them as written).
+constexpr double DeltaCustoOrigem = 0.125;
+constexpr double DeltaCustoReposicao = 0.5;
+constexpr double DeltaCustoMedioReposicao = 0.375;
+constexpr double DeltaCustoMedio = 0.25;
+
 // The source's entries: invoice rows (TestNfe) and their products
 // (TEstNfeProd) of company 1.
 void CriaOrigem(const std::string& caminho) {
@@ -145,11 +152,14 @@ void CriaOrigem(const std::string& caminho) {
         q->Params()[1].SetValue(i.nota);
         q->Params()[2].SetValue(i.produto);
         q->Params()[3].SetValue(i.qtde);
-        for (int p = 4; p <= 7; ++p) {
-            q->Params()[p].SetValue(i.custo);
-        }
-        q->Params()[8].SetValue(i.qtde * i.custo);
-        q->Params()[9].SetValue(i.custo);
+        // Each cost column its own value, so that a cost read from the
+        // wrong column shows.
+        q->Params()[4].SetValue(i.custo);                              // CustoFabrica
+        q->Params()[5].SetValue(i.custo + DeltaCustoOrigem);           // CustoOrigem
+        q->Params()[6].SetValue(i.custo + DeltaCustoReposicao);        // CustoReposicao
+        q->Params()[7].SetValue(i.custo + DeltaCustoMedioReposicao);   // CustoMedioReposicao
+        q->Params()[8].SetValue(i.qtde * i.custo);                     // CustoTotal
+        q->Params()[9].SetValue(i.custo + DeltaCustoMedio);            // CustoMedio
         q->Params()[10].SetValue(i.custo * 1.3);
         q->ExecSQL();
     }
@@ -308,18 +318,31 @@ TEST_F(ImportNotasEntradaTest, TheCleanUpEmptiesTheInvoicesAndThePurchaseMovemen
     EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento"), 1);
 }
 
+// The item's movement takes its product's costs as the import sets them:
+// the factory cost from CustoFabrica, both the invoice and the replacement
+// cost from CustoReposicao; the unit value is the factory cost.
 TEST_F(ImportNotasEntradaTest, EveryItemOfAnInvoiceKeepsTheCostsItsProductWasBoughtAt) {
     ASSERT_EQ(Importa({11, 12}).Gravadas, 2);
     struct Caso {
         int produto;
-        double custo;
+        double valor, fabrica, nota, reposicao;
     };
-    for (const Caso& c : {Caso{11, 5}, Caso{12, 7}}) {
+    // Product 11 was bought at 5 (its replacement cost 5.5), 12 at 7 (7.5).
+    for (const Caso& c : {Caso{11, 5, 5, 5.5, 5.5}, Caso{12, 7, 7, 7.5, 7.5}}) {
         SCOPED_TRACE(c.produto);
-        EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdProduto = ? AND Valor = ? AND "
-                           "Fabrica_Atual = ? AND Nota_Atual = ? AND Reposicao_Atual = ?",
-                           {c.produto, c.custo, c.custo, c.custo, c.custo}),
-                  1);
+        struct Coluna {
+            const char* nome;
+            double esperado;
+        };
+        for (const Coluna& col : {Coluna{"Valor", c.valor}, Coluna{"Fabrica_Atual", c.fabrica},
+                                  Coluna{"Nota_Atual", c.nota}, Coluna{"Reposicao_Atual", c.reposicao}}) {
+            SCOPED_TRACE(col.nome);
+            const double lido = SelectValueParams(std::string("SELECT ") + col.nome +
+                                                      " FROM TEstProdutoMovimento WHERE IdProduto = ?",
+                                                  {c.produto})
+                                    .AsDouble();
+            EXPECT_DOUBLE_EQ(lido, col.esperado);
+        }
     }
 }
 

@@ -254,7 +254,13 @@ TEST_F(ItemPedidoTest, TheMaximumDiscountIsTheSmallestThatApplies) {
     EXPECT_EQ(ref.GetValorDescontoMaximo(), C(8.00));
     ref.SetValorDesconto(C(10));
     EXPECT_EQ(ref.ValorDescontoExcedente(), C(2));
-    EXPECT_TRUE(Itens->Recalcula() || true);
+    // Without costs or tax burdens the break-even value is 0, so 89.99 net
+    // is no sale below it; the figures flag the excess discount.
+    EXPECT_FALSE(Itens->Recalcula());
+    EXPECT_TRUE(Itens->PossuiDescontoAcimaDoMaximo);
+    EXPECT_EQ(Itens->TotalQuantidade, C(3));
+    EXPECT_EQ(Itens->QuantidadeItens, 1);
+    Itens->PossuiDescontoAcimaDoMaximo = false;
     Itens->VerificaDescontoMaximo();
     EXPECT_TRUE(Itens->PossuiDescontoAcimaDoMaximo);
     Pedido.Cliente = nullptr;
