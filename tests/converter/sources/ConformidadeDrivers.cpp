@@ -543,9 +543,19 @@ TEST_P(ConformidadeDriver, TheSourceRefusesAWrite) {
             EXPECT_EQ(Arquivos(ambiente.Pasta()), antes);
             continue;
         }
-        EXPECT_THROW(conexao->Execute(kEscrita), ESourceDatabaseError);
+        bool escreveu = false;
+        try {
+            conexao->Execute(kEscrita);
+            escreveu = true;
+        } catch (const ESourceDatabaseError&) {
+        }
+        EXPECT_FALSE(escreveu) << "the write was accepted";
         TMemDataSet dados;
         EXPECT_THROW(conexao->Open(kLeituraDaEscrita, dados), ESourceDatabaseError) << "the write was kept";
+        if (escreveu) {
+            // The source may be a server's database other runs share.
+            conexao->Execute("DROP TABLE VEREDOR_ESCRITA");
+        }
     }
 }
 
