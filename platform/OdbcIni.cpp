@@ -66,6 +66,11 @@ void WriteUserDataSource(std::string_view name, std::string_view driverDescripti
     TConfigMode mode(ODBC_USER_DSN);
     std::string section(name);
     write(kList, section, std::string(driverDescription));
+    // The section is written whole: a key an older one held (a port, a
+    // password) would be read as this one's.
+    if (!SQLWritePrivateProfileString(section.c_str(), nullptr, nullptr, kFile)) {
+        failInstaller("Não foi possível gravar a fonte de dados ODBC \"" + section + "\"");
+    }
     for (const auto& [key, value] : values) write(section, key, value);
 }
 

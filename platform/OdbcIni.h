@@ -22,8 +22,9 @@ namespace OdbcIni {
 
 using TValores = std::vector<std::pair<std::string, std::string>>;
 
-// Creates or overwrites the user data source: every value in its section,
-// and its entry in "ODBC Data Sources" with the driver's description.
+// Creates or overwrites the user data source: its section holds these
+// values and no other (every key an older section held goes), and its entry
+// in "ODBC Data Sources" names the driver's description.
 // Names and values that hold a line break, and names with "[", "]" or "=",
 // are refused with EOdbcIniError before anything is written: they would
 // add sections or keys of their own.

@@ -188,8 +188,18 @@ void Append(const std::string& caminho, std::string_view bytes) {
 }
 
 bool AppendToLog(const std::string& caminho, std::string_view bytes) {
-    const int descritor = ::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // Opened as the other private files are: never through a link (one
+    // planted at the name would have the log written wherever it points),
+    // and only a plain file of this user's is written on. O_NONBLOCK keeps
+    // a pipe planted there from holding the program.
+    const int descritor =
+        ::open(caminho.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (descritor < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(descritor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(descritor);
         return false;
     }
     const bool escrito = escreveTudo(descritor, bytes);

@@ -33,7 +33,9 @@ void Append(const std::string& path, std::string_view bytes);
 
 // Adds the bytes at the end of a log (made readable by its user only when
 // new), writing on after an interrupted write; false when it cannot be
-// opened or written. Logs grow line by line: they are appended to in place.
+// opened or written. Logs grow line by line: they are appended to in place,
+// with the refusals of Replace: a link at the name, a name that is not a
+// plain file and another user's file are not written (false).
 bool AppendToLog(const std::string& path, std::string_view bytes);
 
 // The file's bytes when it is a plain file of this user; false when there

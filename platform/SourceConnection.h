@@ -44,7 +44,11 @@
 //
 // PostgreSQL and MariaDB sources, like Firebird ones, run every statement in
 // a read-only transaction unless WritableTransactions is set: the source of a
-// migration is only read.
+// migration is only read. So do ODBC sources: the connection's access mode
+// is read-only, and a MariaDB/MySQL, PostgreSQL or SQLite server behind the
+// driver makes the session's transactions read-only; a server without
+// read-only transactions (SQL Server, Sybase) has the access mode only,
+// which its driver may take as a hint.
 
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
@@ -85,8 +89,8 @@ struct TSourceSettings {
     // always asked for in UTF-8.
     std::vector<std::pair<std::string, std::string>> Properties;
     bool LoginPrompt = false;  // no dialog ever asks; kept for the drivers' settings
-    // Firebird, PostgreSQL and MariaDB sources run every statement in a
-    // read-only transaction unless this is set, for a driver (or a test's
+    // Firebird, PostgreSQL, MariaDB and ODBC sources run every statement in
+    // a read-only transaction unless this is set, for a driver (or a test's
     // fixture) that writes to its source.
     bool WritableTransactions = false;
 

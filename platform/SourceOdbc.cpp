@@ -490,6 +490,59 @@ bool onlyDataSourceAndLogin(const TPairs& pairs) {
     return true;
 }
 
+// The statement that makes every later transaction of the session
+// read-only, by the name the driver gives its server; empty for a server
+// that has none (SQL Server, Sybase): the access mode is all there is then.
+std::string_view readOnlySession(std::string_view dbms) {
+    struct TServer {
+        std::string_view Name;
+        std::string_view Statement;
+    };
+    static constexpr TServer servers[] = {
+        {"MariaDB", "SET SESSION TRANSACTION READ ONLY"},
+        {"MySQL", "SET SESSION TRANSACTION READ ONLY"},
+        {"PostgreSQL", "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"},
+        {"SQLite", "PRAGMA query_only = 1"},
+    };
+    for (const TServer& server : servers) {
+        if (contains(dbms, server.Name)) return server.Statement;
+    }
+    return {};
+}
+
+std::string dbmsName(SQLHDBC dbc) {
+    SQLWCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, SQLSMALLINT(sizeof name), &length))) return {};
+    std::string text;
+    appendUtf8(text, name, std::min<size_t>(size_t(length) / sizeof(SQLWCHAR), sizeof name / sizeof name[0] - 1));
+    return text;
+}
+
+// The source of a migration is only read: the driver is told so (most
+// drivers take it as a hint only), and the server, where it has read-only
+// transactions, refuses every write of the session.
+void makeReadOnly(SQLHDBC dbc, const std::string& password) {
+    SQLSetConnectAttrW(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_MODE_READ_ONLY)), 0);
+    std::string_view statement = readOnlySession(dbmsName(dbc));
+    if (statement.empty()) return;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    std::string state;
+    long native = 0;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt))) {
+        std::string message = diagnostics(SQL_HANDLE_DBC, dbc, state, &native);
+        SourceBackend::Fail(message, password, SourceBackend::OdbcFailure(state, native));
+    }
+    std::u16string text = toWide(statement);
+    SQLRETURN rc = SQLExecDirectW(stmt, wide(text), SQLINTEGER(text.size()));
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        std::string message = diagnostics(SQL_HANDLE_STMT, stmt, state, &native);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        SourceBackend::Fail(message, password, SourceBackend::OdbcFailure(state, native));
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
 }  // namespace
 
 std::string OdbcConnectionString(const TSourceSettings& settings) {
@@ -593,6 +646,7 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
         SourceBackend::Fail(message, password, SourceBackend::OdbcFailure(state, native));
     }
     owned.Connected = true;
+    if (!settings.WritableTransactions) makeReadOnly(dbc, password);
     return std::make_unique<TOdbcBackend>(std::move(env), std::move(owned), password);
 }
 

@@ -135,6 +135,8 @@ TInterfacePtr<IDatabaseConfig> TDriver::PedeServidor(const std::string& Secao, b
     return Perguntas().PedeServidor(Secao, Odbc);
 }
 
+std::optional<std::string> TDriver::PedeSenha(const std::string& Secao) { return Perguntas().PedeSenha(Secao); }
+
 // ---------------------------------------------------------------------------
 
 TDrivers::~TDrivers() { Limpa(); }

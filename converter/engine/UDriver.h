@@ -154,6 +154,9 @@ public:
     // Asks for a server's connection data remembered under Secao (with
     // Odbc, an ODBC data source); nullptr when the user gave none.
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& Secao, bool Odbc = false);
+    // Asks for the password of the login the settings section Secao names;
+    // nothing when the user gave none.
+    std::optional<std::string> PedeSenha(const std::string& Secao);
 
     // Who answers the driver's questions (set when it is started; the
     // program's default otherwise).

@@ -21,6 +21,12 @@ TInterfacePtr<IDatabaseConfig> TRespostasOrigem::PedeServidor(const std::string&
     return Servidor;
 }
 
+std::optional<std::string> TRespostasOrigem::PedeSenha(const std::string& secao) {
+    ++Perguntas;
+    UltimaSecaoSenha = secao;
+    return Senha;
+}
+
 namespace UPerguntasOrigem {
 
 namespace {
@@ -33,6 +39,7 @@ public:
     std::optional<std::string> PedeArquivo(const TPedidoArquivo&) override { return std::nullopt; }
     std::optional<std::string> PedePasta(const std::string&) override { return std::nullopt; }
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string&, bool) override { return nullptr; }
+    std::optional<std::string> PedeSenha(const std::string&) override { return std::nullopt; }
 };
 
 }  // namespace

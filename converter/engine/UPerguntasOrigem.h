@@ -1,6 +1,6 @@
 #pragma once
-// What a driver asks for while it starts: its source file, its folder or
-// its server's connection data. The driver states the question (a file with
+// What a driver asks for while it starts: its source file, its folder, its
+// server's connection data or the password of a login its settings name. The driver states the question (a file with
 // the dialog's title, filter and start folder; a folder with a title; the
 // settings section of a server), and whoever started it answers: the
 // program's screens with their dialogs, a test or a run without a window
@@ -31,6 +31,9 @@ public:
     // nothing. With odbc the database names an ODBC data source and the
     // server is "------".
     virtual TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) = 0;
+    // The password of the login the settings section names (the rest of
+    // the connection is in the driver's settings), or nothing.
+    virtual std::optional<std::string> PedeSenha(const std::string& secao) = 0;
 };
 
 // Answers given beforehand: the file, the folder and the server settings
@@ -44,10 +47,12 @@ public:
     std::map<std::string, std::string> ArquivoPorTitulo;
     std::optional<std::string> Pasta;
     TInterfacePtr<IDatabaseConfig> Servidor;
+    std::optional<std::string> Senha;
 
     std::optional<std::string> PedeArquivo(const TPedidoArquivo& pedido) override;
     std::optional<std::string> PedePasta(const std::string& titulo) override;
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) override;
+    std::optional<std::string> PedeSenha(const std::string& secao) override;
 
     // The last file question asked (its title, filter and start folder).
     std::optional<TPedidoArquivo> UltimoPedidoArquivo;
@@ -55,6 +60,8 @@ public:
     // it asked for an ODBC data source.
     std::optional<std::string> UltimaSecaoServidor;
     bool UltimaPerguntaOdbc = false;
+    // The settings section of the last password question asked.
+    std::optional<std::string> UltimaSecaoSenha;
     int Perguntas = 0;
 };
 

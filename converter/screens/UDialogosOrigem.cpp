@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QString>
 
 #include <vector>
@@ -41,6 +43,18 @@ TInterfacePtr<IDatabaseConfig> TDialogosOrigem::PedeServidor(const std::string& 
     bool ok = false;
     PedeConexaoServidor(secao, ok, config);
     return ok ? config : nullptr;
+}
+
+std::optional<std::string> TDialogosOrigem::PedeSenha(const std::string& secao) {
+    bool ok = false;
+    QString senha = QInputDialog::getText(nullptr, QStringLiteral("Configuração de Conexão"),
+                                          QStringLiteral("Senha da conexão ") + QString::fromStdString(secao) +
+                                              QStringLiteral(":"),
+                                          QLineEdit::Password, QString(), &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return senha.toStdString();
 }
 
 void TDialogosOrigem::Instala() {

@@ -1,7 +1,8 @@
 #pragma once
 // The dialogs with which the program answers a driver's questions while it
 // starts: the open-file dialog (its title, filter and start folder as the
-// driver asked), the folder browser, and the server-connection dialog.
+// driver asked), the folder browser, the server-connection dialog and a
+// password prompt.
 
 #include "converter/engine/UPerguntasOrigem.h"
 
@@ -16,6 +17,8 @@ public:
     std::optional<std::string> PedePasta(const std::string& titulo) override;
     // PedeConexaoServidor, or PedeConexaoODBC with odbc.
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) override;
+    // A one-field prompt whose text shows as asterisks.
+    std::optional<std::string> PedeSenha(const std::string& secao) override;
 
     // The dialogs of the program, made the default answers of drivers.
     static void Instala();

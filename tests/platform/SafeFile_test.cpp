@@ -142,6 +142,64 @@ TEST(SafeFileTest, AnotherUsersFileIsRefused) {
     EXPECT_EQ(nomes(dir.Path()), std::set<std::string>{"schema.ini"});
 }
 
+// The logs (the program's, the import's, the PIX log) are appended to in
+// place, but only to a plain file of the user's: a link planted at the
+// name, a pipe and another user's file are not written, and what they
+// reach stays as it was.
+TEST(SafeFileTest, ALogIsAppendedOnlyToAPlainFileOfTheUsersOwn) {
+    TestSupport::TempDir dir;
+    std::string outro = dir.File("OUTRO.FDB");
+    grava(outro, "dados de outro programa");
+    struct TCaso {
+        const char* Nome;
+        std::function<void(const std::string&)> Planta;
+        bool Raiz;  // needs root to give the file away
+    };
+    const TCaso casos[] = {
+        {"a link to another file", [&](const std::string& log) { fs::create_symlink(outro, log); }, false},
+        {"a dangling link", [&](const std::string& log) { fs::create_symlink(dir.File("nao-existe.log"), log); },
+         false},
+        {"another user's file",
+         [](const std::string& log) {
+             grava(log, "de outro usuário\n");
+             ASSERT_EQ(::chown(log.c_str(), 65534, 65534), 0);
+         },
+         true},
+    };
+    int n = 0;
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        if (caso.Raiz && ::geteuid() != 0) {
+            continue;  // giving a file to another user needs root
+        }
+        std::string log = dir.File("veredor" + std::to_string(++n) + ".log");
+        caso.Planta(log);
+        struct stat antes {};
+        ASSERT_EQ(::lstat(log.c_str(), &antes), 0);
+        EXPECT_FALSE(SafeFile::AppendToLog(log, "linha\n"));
+        struct stat depois {};
+        ASSERT_EQ(::lstat(log.c_str(), &depois), 0);
+        EXPECT_EQ(depois.st_mode, antes.st_mode);
+        EXPECT_EQ(depois.st_uid, antes.st_uid);
+        EXPECT_EQ(depois.st_size, antes.st_size);
+        EXPECT_EQ(le(outro), "dados de outro programa");
+        EXPECT_FALSE(fs::exists(dir.File("nao-existe.log")));
+    }
+    // A new log is its user's only, whatever the umask lets; an existing one
+    // of the user's grows in place.
+    mode_t mascara = ::umask(0);
+    std::string novo = dir.File("veredor_importacao.log");
+    bool escrito = SafeFile::AppendToLog(novo, "primeira\n");
+    ::umask(mascara);
+    EXPECT_TRUE(escrito);
+    struct stat info {};
+    ASSERT_EQ(::lstat(novo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(SafeFile::AppendToLog(novo, "segunda\n"));
+    EXPECT_EQ(le(novo), "primeira\nsegunda\n");
+}
+
 TEST(SafeFileTest, AFolderIsMadePrivateOrTakenOnlyWhenItIsTheUsersOwn) {
     TestSupport::TempDir dir;
     std::string nova = dir.File("_vorn_vdr");

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -814,10 +815,48 @@ protected:
         s.Database = database;
         s.User = env.at("user");
         s.Password = env.at("password");
+        s.WritableTransactions = true;  // the tests write their own tables through it
         return s;
     }
     static inline TestSupport::TempDir* FDir = nullptr;
 };
+
+// A connection of the kind the drivers open is refused every write, with
+// each server's own read-only transactions (the driver's access mode alone
+// lets the MariaDB and PostgreSQL drivers write); one asked to write is not.
+TEST_F(OdbcSourceTest, ReadOnlyUnlessWritableTransactionsAreAsked) {
+    auto pg = serverEnv("VEREDOR_TEST_PG");
+    auto my = serverEnv("VEREDOR_TEST_MARIADB");
+    struct Case {
+        const char* What;
+        TSourceSettings Settings;
+        const char* Table;
+    };
+    std::vector<Case> cases;
+    TSourceSettings sqlite;
+    sqlite.Protocol = "ado";
+    sqlite.Database = "Driver={SQLite3};Database=" + FDir->File("leitura.sqlite") + ";";
+    sqlite.WritableTransactions = true;
+    cases.push_back({"SQLite", sqlite, "so_leitura_odbc_lite"});
+    if (!pg.empty()) cases.push_back({"PostgreSQL", odbc("veredor_pg", pg), "so_leitura_odbc_pg"});
+    if (!my.empty()) cases.push_back({"MariaDB", odbc("veredor_maria", my), "so_leitura_odbc_my"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string table = c.Table;
+        {
+            TSourceConnection writer(c.Settings);
+            writer.Execute("DROP TABLE IF EXISTS " + table);
+            writer.Execute("CREATE TABLE " + table + " (id integer)");
+            writer.Execute("INSERT INTO " + table + " VALUES (1)");
+        }
+        TSourceConnection reader(readOnly(c.Settings));
+        EXPECT_THROW(reader.Execute("INSERT INTO " + table + " (id) VALUES (?)", {Variant(5)}), ESourceDatabaseError);
+        expectWritesRefused(reader, table);
+        reader.Disconnect();
+        TSourceConnection writer(c.Settings);
+        writer.Execute("DROP TABLE " + table);
+    }
+}
 
 TEST_F(OdbcSourceTest, PostgresDataSourceByNameAndThroughTheBridge) {
     auto pg = serverEnv("VEREDOR_TEST_PG");

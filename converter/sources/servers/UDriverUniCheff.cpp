@@ -34,10 +34,10 @@ TConexaoUniCheff Le(const TIniFile* ini, ISecretStore& store) {
         conexao.Banco = ini->ReadString("UniCheff", "BancoDeDados", conexao.Banco);
         conexao.Usuario = ini->ReadString("UniCheff", "Usuario", conexao.Usuario);
     }
-    if (std::optional<std::string> guardada = store.Lookup("UniCheff")) {
+    if (std::optional<std::string> guardada = store.Lookup(TDriverUniCheff::Secao)) {
         conexao.Senha = *guardada;
-    } else if (ini != nullptr) {
-        conexao.Senha = ini->ReadString("UniCheff", "Senha", conexao.Senha);
+    } else if (ini != nullptr && ini->ValueExists("UniCheff", "Senha")) {
+        conexao.Senha = ini->ReadString("UniCheff", "Senha", "");
     }
     return conexao;
 }
@@ -48,6 +48,7 @@ TConexaoUniCheff Atuais() {
 
 }  // namespace UConexaoUniCheff
 
+const char* const TDriverUniCheff::Secao = "UniCheff";
 const char* const TDriverUniCheff::SQLMarcas = "SELECT ID, Descricao FROM marca_produtos";
 const char* const TDriverUniCheff::SQLGrupos =
     "select distinct p.grupo as id, ifnull(g.descricao, 'GERAL') as descricao from produtos p left join "
@@ -194,8 +195,28 @@ TDriverUniCheff::~TDriverUniCheff() {
 
 void TDriverUniCheff::Inicializar() {
     TConexaoUniCheff conexao = UConexaoUniCheff::Atuais();
+    // Without a server the client would try the local socket: a server
+    // other than the one meant.
+    if (SysUtils::Trim(conexao.Servidor).empty()) {
+        throw EDriverInitializationError(
+            "O servidor do UniCheff não está configurado: informe [UniCheff] Servidor no arquivo ini do Veredor");
+    }
+    if (!conexao.Senha) {
+        conexao.Senha = PedeSenha(Secao);
+        if (!conexao.Senha) {
+            throw EDriverInitializationError("A senha da conexão com o UniCheff não foi informada");
+        }
+        // Kept as the connection dialog keeps the others': an empty one as
+        // none; where no store runs it is asked again next time.
+        ISecretStore& cofre = UserSecretStore();
+        if (conexao.Senha->empty()) {
+            cofre.Remove(Secao);
+        } else {
+            cofre.Store(Secao, "Veredor - senha da conexão UniCheff", *conexao.Senha);
+        }
+    }
     FConexao = ConexaoMySQL(
-        *TDatabaseConfig::Create(conexao.Servidor, conexao.Banco, conexao.Usuario, conexao.Senha));
+        *TDatabaseConfig::Create(conexao.Servidor, conexao.Banco, conexao.Usuario, *conexao.Senha));
     Conexao = FConexao.get();
     static const TImportacao importacoes[] = {
         {TImportMarcas::ClassInfo(), TMarcaProdutoUniCheff::ClassInfo(), SQLMarcas},

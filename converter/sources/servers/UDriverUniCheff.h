@@ -2,7 +2,7 @@
 // The UniCheff restaurant system: brands, product groups (imported both as
 // groups and as sub-groups of the same number), products and clients out
 // of its MySQL database. It shows no connection dialog: it connects with
-// settings of its own.
+// settings of its own, and asks only for a password it does not know.
 
 #include "converter/engine/UClienteVorn.h"
 #include "converter/engine/UDriver.h"
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class ISecretStore;
@@ -22,12 +23,14 @@ class TSourceConnection;
 // The driver's connection settings: Veredor's ini file, section [UniCheff],
 // keys "Servidor" (no default), "BancoDeDados" and "Usuario"; the password
 // is the one the user's secret store keeps under "UniCheff", else the
-// section's "Senha", else the default (empty). Never logged nor shown.
+// section's "Senha" (a file an older setup wrote; read, never written),
+// else the default: none known, so the driver asks for it. Never logged
+// nor shown.
 struct TConexaoUniCheff {
     std::string Servidor;
     std::string Banco = "unicheff";
     std::string Usuario = "root";
-    std::string Senha;
+    std::optional<std::string> Senha;
 };
 
 // The process-wide defaults (a program or a test may change them).
@@ -46,10 +49,16 @@ public:
     TDriverUniCheff();
     ~TDriverUniCheff() override;
 
-    // Makes the connection from the driver's settings, asking nothing (an
-    // unreachable server shows when an import opens its source), and offers
-    // brands, groups, sub-groups, products and clients on it.
+    // Makes the connection from the driver's settings (an unreachable
+    // server shows when an import opens its source), and offers brands,
+    // groups, sub-groups, products and clients on it. A password it does not
+    // know is asked for and kept in the user's secret store, as the
+    // connection dialog keeps the others'. No server set, or no password
+    // given, raises EDriverInitializationError.
     void Inicializar() override;
+
+    // The settings section, and the secret store's key of the password.
+    static const char* const Secao;
 
     static const char* const SQLMarcas;
     static const char* const SQLGrupos;

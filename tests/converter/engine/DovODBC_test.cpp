@@ -59,6 +59,33 @@ TEST_F(DovODBCTest, SqlServerSourceKeepsTheUserButNoPassword) {
     EXPECT_EQ(arquivo().find("segredo-123"), std::string::npos);
 }
 
+// Lotus and Sicnet write their data source over the one an earlier run (or
+// the user) left: none of its old keys survives, as FreeTDS would follow a
+// stale port and a password would stay in the file.
+TEST_F(DovODBCTest, SqlServerSourceWrittenAgainKeepsNoneOfTheOldKeys) {
+    for (const char* nome : {"Lotus VornVdr", "sicnet"}) {
+        SCOPED_TRACE(nome);
+        std::ofstream(FDir.File("odbc.ini"))
+            << "[ODBC Data Sources]\n" << nome << "=SQL Server\n\n[" << nome
+            << "]\nDriver=FreeTDS\nServer=antigo\nPort=1499\nPassword=segredo-velho\nDatabase=velha\n\n"
+               "[Outra]\nDriver=FreeTDS\nPort=2000\n";
+        CriaDSNSQLServer(nome, TDatabaseConfig("srv", "loja", "sa", "segredo-novo"));
+        std::string text = arquivo();
+        size_t inicio = text.find(std::string("[") + nome + "]");
+        ASSERT_NE(inicio, std::string::npos) << text;
+        size_t fim = text.find("\n[", inicio + 1);
+        std::string secao = text.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+        EXPECT_EQ(secao.find("Port"), std::string::npos) << secao;
+        EXPECT_EQ(secao.find("Password"), std::string::npos) << secao;
+        EXPECT_EQ(text.find("segredo"), std::string::npos) << text;
+        EXPECT_EQ(vezes(text, std::string("[") + nome + "]"), 1u) << text;
+        EXPECT_EQ(OdbcIni::ReadUserDataSourceValue(nome, "Server"), "srv");
+        EXPECT_EQ(OdbcIni::ReadUserDataSourceValue(nome, "Database"), "loja");
+        // The other data sources stay as they were.
+        EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("Outra", "Port"), "2000");
+    }
+}
+
 TEST_F(DovODBCTest, FirebirdSourceIsRewrittenOnlyWhenDatabaseOrUserChange) {
     CriaDSNFirebird("VornReport", "/dados/vorn.fdb", "SYSDBA", "segredo", "");
     EXPECT_EQ(OdbcIni::ReadUserDataSourceValue("VornReport", "Dbname"), "/dados/vorn.fdb");

@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +212,22 @@ TEST_F(StartUpTest, EachUnhandledErrorAppendsOneLineToTheLog) {
     std::regex line(R"(linha antiga\n(.*\n)*\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -> primeiro\n\d\d/\d\d/\d{4} \d\d:\d\d:\d\d -> segundo\n)");
     EXPECT_TRUE(std::regex_match(log, line)) << log;
     EXPECT_TRUE(Watcher.Saw("segundo"));
+}
+
+// A link planted at the log's name (towards another program's file) is not
+// followed: the error is still shown, the file it points at stays as it was.
+TEST_F(StartUpTest, TheLogIsNotWrittenThroughALinkPlantedAtItsName) {
+    std::ofstream(Tmp.Dir.File("outro.txt")) << "de outro programa\n";
+    std::filesystem::create_symlink(Tmp.Dir.File("outro.txt"), Tmp.Dir.File("veredor.log"));
+    std::ofstream(Tmp.Dir.File("veredor.ini")) << "[Dados]\n";
+    TMainDM dm(Program(), NoSystemIni());
+    dm.AppException(Exception("erro plantado"));
+    EXPECT_TRUE(Watcher.Saw("erro plantado"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Tmp.Dir.File("veredor.log")));
+    std::ifstream outro(Tmp.Dir.File("outro.txt"));
+    std::stringstream texto;
+    texto << outro.rdbuf();
+    EXPECT_EQ(texto.str(), "de outro programa\n");
 }
 
 // ---------------------------------------------------------------------------

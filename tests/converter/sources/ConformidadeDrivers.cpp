@@ -17,6 +17,8 @@
 #include "foundation/DovQueryBuilder.h"
 #include "platform/DataSet.h"
 #include "platform/SourceConnection.h"
+#include "platform/SourceJet.h"
+#include "platform/SourceText.h"
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/support/StartupServices.h"
@@ -24,6 +26,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -146,6 +149,8 @@ public:
     }
 
     TDriver& Driver() const { return *DriverAtual; }
+    // The folder the source fixture was made in.
+    std::string Pasta() const { return FPasta.Path().string(); }
     // A connection of its own on the target, reading what was committed.
     TSQLConnection& Conexao() { return *FLeitura; }
 
@@ -468,6 +473,88 @@ TEST_P(ConformidadeDriver, ASecondRunOverTheSameSourceWritesNothingAgain) {
             EXPECT_LE(segunda.Resultado.Gravadas, esperada.Gravadas) << denovo.Motivo;
         } else {
             EXPECT_EQ(segunda.Resultado.Gravadas, 0) << Lista(segunda.Resultado.Recusadas);
+        }
+    }
+}
+
+namespace {
+
+// The source's connections: the driver's and those of its imports, each once.
+std::vector<TSourceConnection*> ConexoesDeOrigem(TDriver& driver) {
+    std::vector<TSourceConnection*> conexoes;
+    auto acrescenta = [&](TSourceConnection* conexao) {
+        if (conexao != nullptr && std::find(conexoes.begin(), conexoes.end(), conexao) == conexoes.end()) {
+            conexoes.push_back(conexao);
+        }
+    };
+    acrescenta(driver.Conexao);
+    for (const auto& implementacao : driver.Implementacoes) {
+        acrescenta(implementacao->GetConexao());
+    }
+    return conexoes;
+}
+
+// Files of desktop databases and text exports are read into a private
+// staged copy: a write there never reaches them.
+bool EmCopia(const TSourceConnection& conexao) {
+    return SourceJet::IsJet(conexao.Settings()) || SourceText::FolderOf(conexao.Settings()).has_value();
+}
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> Arquivos(const std::string& pasta) {
+    std::map<std::string, std::string> arquivos;
+    for (const auto& entrada : std::filesystem::recursive_directory_iterator(pasta)) {
+        if (entrada.is_regular_file()) {
+            arquivos[entrada.path().string()] = EngineTest::ReadFile(entrada.path().string());
+        }
+    }
+    return arquivos;
+}
+
+constexpr const char* kEscrita = "CREATE TABLE VEREDOR_ESCRITA (N INTEGER)";
+constexpr const char* kLeituraDaEscrita = "SELECT N FROM VEREDOR_ESCRITA";
+
+}  // namespace
+
+// The source of a migration is only read: a write through any of the
+// driver's connections is refused and leaves nothing behind, unless the
+// driver writes there itself.
+TEST_P(ConformidadeDriver, TheSourceRefusesAWrite) {
+    const TContextoDriver& contexto = *GetParam();
+    TAmbiente ambiente(contexto);
+    std::vector<TSourceConnection*> conexoes = ConexoesDeOrigem(ambiente.Driver());
+    if (conexoes.empty()) {
+        GTEST_SKIP() << "the driver opens no connection to its source";
+    }
+    for (TSourceConnection* conexao : conexoes) {
+        if (TPeculiaridade escreve = contexto.EscreveNaOrigem()) {
+            EXPECT_TRUE(conexao->Settings().WritableTransactions) << escreve.Motivo;
+            EXPECT_NO_THROW(conexao->Execute(kEscrita)) << escreve.Motivo;
+            EXPECT_NO_THROW(conexao->Execute("DROP TABLE VEREDOR_ESCRITA")) << escreve.Motivo;
+            continue;
+        }
+        EXPECT_FALSE(conexao->Settings().WritableTransactions);
+        if (EmCopia(*conexao)) {
+            std::map<std::string, std::string> antes = Arquivos(ambiente.Pasta());
+            try {
+                conexao->Execute(kEscrita);
+            } catch (const ESourceDatabaseError&) {
+            }
+            EXPECT_EQ(Arquivos(ambiente.Pasta()), antes);
+            continue;
+        }
+        bool escreveu = false;
+        try {
+            conexao->Execute(kEscrita);
+            escreveu = true;
+        } catch (const ESourceDatabaseError&) {
+        }
+        EXPECT_FALSE(escreveu) << "the write was accepted";
+        TMemDataSet dados;
+        EXPECT_THROW(conexao->Open(kLeituraDaEscrita, dados), ESourceDatabaseError) << "the write was kept";
+        if (escreveu) {
+            // The source may be a server's database other runs share.
+            conexao->Execute("DROP TABLE VEREDOR_ESCRITA");
         }
     }
 }

@@ -106,6 +106,9 @@ public:
     // Run again without its clean-up, the import fails before its first
     // row: a pre-step cannot replace what the first run's rows refer to.
     virtual TPeculiaridade ReimportacaoFalhaAoIniciar(const std::string& importacao) const { return {}; }
+    // The driver writes to its source (a statement of its own there): its
+    // connection is opened for writing.
+    virtual TPeculiaridade EscreveNaOrigem() const { return {}; }
 };
 
 class ConformidadeDriver : public ::testing::TestWithParam<const TContextoDriver*> {

@@ -146,6 +146,9 @@ public:
                {"2", "MARIA", "MARIA DOS SANTOS", "S", "N", "FINANCEIRO"}}}}},
         };
     }
+    Conformidade::TPeculiaridade EscreveNaOrigem() const override {
+        return {true, "the suppliers' pre-step sets the default city of the source's suppliers"};
+    }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string& importacao) const override {
         if (importacao == "Fornecedores" || importacao == "Histósrico Produtos Fornecedor" ||
             importacao == "Usuarios") {

@@ -5,6 +5,7 @@
 #include "converter/sources/servers/UDriverMegaSystem.h"
 
 #include "foundation/DovDatabaseConfig.h"
+#include "platform/DataSet.h"
 #include "platform/SourceConnection.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/servers/OrigemMariaDB.h"
@@ -129,4 +130,31 @@ TEST(MegaSystem, ARefusedLoginFailsWhenTheImportOpens) {
         EXPECT_EQ(std::string(e.what()).find("senha-errada-mega"), std::string::npos) << e.what();
     }
     DriverAtual->Implementacoes[0]->Fecha();
+}
+
+// The driver's ODBC connection is only read: an UPDATE through it is
+// refused and the server's row stays as it was.
+TEST(MegaSystem, TheSourceConnectionRefusesAnUpdate) {
+    auto servidor = OrigemMariaDB::Servidor();
+    if (!servidor) {
+        GTEST_SKIP() << OrigemMariaDB::MotivoSemServidor;
+    }
+    OrigemMariaDB::CriaOrigem(*servidor, "megasystem_source.sql");
+    TestSupport::TargetDatabase destino(Conformidade::GrupoGeral());
+    TestSupport::StartupServices servicos;
+    TRespostasOrigem respostas;
+    respostas.Servidor = OrigemMariaDB::Configuracao(*servidor);
+    TDrivers drivers;
+    drivers.Registra("Mega System", ClasseDriver<TDriverMegaSystem>());
+    drivers.Ativa(drivers.GetClasse(0), &respostas);
+    ASSERT_NE(DriverAtual->Conexao, nullptr);
+    EXPECT_THROW(DriverAtual->Conexao->Execute("UPDATE produtos_acabados SET PADESCRICAO = 'ALTERADA' WHERE PACODIGO = 2"),
+                 ESourceDatabaseError);
+    TSourceConnection leitura(OrigemMariaDB::Conexao(*servidor));
+    TMemDataSet dados;
+    leitura.Open("SELECT PADESCRICAO FROM produtos_acabados WHERE PACODIGO = 2", dados);
+    ASSERT_EQ(dados.RecordCount(), 1);
+    EXPECT_EQ(dados.Fields(0).AsString(), "Café Pilão 500g");
+    DriverAtual->Conexao->Disconnect();
+    drivers.Limpa();
 }

@@ -1,7 +1,7 @@
 // The UniCheff brands, groups (also as sub-groups of the same number),
 // products and clients migrated from a MariaDB database without a window
 // and without a connection dialog: the driver's own settings name the
-// server. Barcodes are built from the source ids, no opening stock, every
+// server, the secret store keeps the password. Barcodes are built from the source ids, no opening stock, every
 // natural person male and "OUTROS", every address in city 3998. The driver
 // passes the conformance suite on the MariaDB test server.
 #include "converter/sources/servers/UDriverUniCheff.h"
@@ -19,6 +19,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ public:
         OrigemMariaDB::TServidor servidor = *OrigemMariaDB::Servidor();
         OrigemMariaDB::CriaOrigem(servidor, "unicheff_source.sql");
         SetUserSecretStore(&Cofre());
-        ConexaoUniCheffPadrao = {servidor.Endereco(), servidor.Banco, servidor.Usuario, servidor.Senha};
+        Cofre().Senhas["UniCheff"] = servidor.Senha;
+        ConexaoUniCheffPadrao = {servidor.Endereco(), servidor.Banco, servidor.Usuario, std::nullopt};
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         const std::vector<std::vector<std::string>> grupos = {
@@ -87,7 +89,7 @@ public:
         };
     }
     Conformidade::TPeculiaridade NaoPergunta() const override {
-        return {true, "the driver connects with its own settings and shows no dialog"};
+        return {true, "the driver connects with its own settings and the password its secret store keeps"};
     }
     Conformidade::TPeculiaridade PulaLinhasSemRecusar(const std::string& importacao) const override {
         if (importacao == "Produtos") {
@@ -128,9 +130,12 @@ TEST(UniCheff, ConnectionSettings) {
         const char* Guardada;  // nullptr: the store keeps none
         TConexaoUniCheff Esperada;
     } casos[] = {
-        {"defaults", "", nullptr, {"", "unicheff", "root", ""}},
+        // No password known: the driver asks for it.
+        {"defaults", "", nullptr, {"", "unicheff", "root", std::nullopt}},
         {"the section", "[UniCheff]\r\nServidor=10.0.0.9:3307\r\nBancoDeDados=loja\r\nUsuario=caixa\r\nSenha=s1\r\n",
          nullptr, {"10.0.0.9:3307", "loja", "caixa", "s1"}},
+        {"an empty password in the section", "[UniCheff]\r\nServidor=srv\r\nSenha=\r\n", nullptr,
+         {"srv", "unicheff", "root", ""}},
         {"the store's password", "[UniCheff]\r\nServidor=srv\r\nSenha=s1\r\n", "s2", {"srv", "unicheff", "root", "s2"}},
     };
     for (const TCaso& caso : casos) {
@@ -144,6 +149,72 @@ TEST(UniCheff, ConnectionSettings) {
         EXPECT_EQ(lida.Usuario, caso.Esperada.Usuario);
         EXPECT_EQ(lida.Senha, caso.Esperada.Senha);
     }
+}
+
+namespace {
+
+// The driver started with these defaults and answers, over the test's
+// secret store; what the start raised, if anything.
+std::string IniciaUniCheff(const TConexaoUniCheff& padrao, TRespostasOrigem& respostas) {
+    TConexaoUniCheff antes = ConexaoUniCheffPadrao;
+    ConexaoUniCheffPadrao = padrao;
+    SetUserSecretStore(&Cofre());
+    std::string erro;
+    TDrivers drivers;
+    drivers.Registra("UniCheff", ClasseDriver<TDriverUniCheff>());
+    try {
+        drivers.Ativa(drivers.GetClasse(0), &respostas);
+    } catch (const EDriverInitializationError& e) {
+        erro = e.what();
+    }
+    drivers.Limpa();
+    SetUserSecretStore(nullptr);
+    ConexaoUniCheffPadrao = antes;
+    return erro;
+}
+
+}  // namespace
+
+// No server set is an error that names the setting; the local socket is
+// never tried in its place.
+TEST(UniCheff, AnUnsetServerIsAnErrorNamingTheSetting) {
+    TestSupport::TargetDatabase destino(Conformidade::GrupoGeral());
+    TestSupport::StartupServices servicos;
+    for (const char* servidor : {"", "   "}) {
+        SCOPED_TRACE(std::string("\"") + servidor + "\"");
+        TRespostasOrigem respostas;
+        respostas.Senha = "segredo";
+        std::string erro = IniciaUniCheff({servidor, "unicheff", "root", "segredo"}, respostas);
+        EXPECT_NE(erro.find("[UniCheff] Servidor"), std::string::npos) << erro;
+        EXPECT_EQ(respostas.Perguntas, 0);
+    }
+}
+
+// A password the driver does not know is asked for and kept in the secret
+// store under "UniCheff": the next start asks nothing. Given none, the
+// start fails in an orderly way.
+TEST(UniCheff, AnUnknownPasswordIsAskedForAndKeptInTheSecretStore) {
+    TestSupport::TargetDatabase destino(Conformidade::GrupoGeral());
+    TestSupport::StartupServices servicos;
+    const TConexaoUniCheff semSenha{"127.0.0.1:1", "unicheff", "root", std::nullopt};
+    Cofre().Senhas.erase("UniCheff");
+    TRespostasOrigem nenhuma;
+    EXPECT_NE(IniciaUniCheff(semSenha, nenhuma), "");
+    EXPECT_EQ(nenhuma.Perguntas, 1);
+    EXPECT_EQ(Cofre().Senhas.count("UniCheff"), 0u);
+
+    TRespostasOrigem respostas;
+    respostas.Senha = "dada-unicheff";
+    EXPECT_EQ(IniciaUniCheff(semSenha, respostas), "");
+    EXPECT_EQ(respostas.Perguntas, 1);
+    EXPECT_EQ(respostas.UltimaSecaoSenha, std::optional<std::string>("UniCheff"));
+    ASSERT_EQ(Cofre().Senhas.count("UniCheff"), 1u);
+    EXPECT_EQ(Cofre().Senhas["UniCheff"], "dada-unicheff");
+
+    TRespostasOrigem depois;
+    EXPECT_EQ(IniciaUniCheff(semSenha, depois), "");
+    EXPECT_EQ(depois.Perguntas, 0);
+    Cofre().Senhas.erase("UniCheff");
 }
 
 // Nothing is asked and nothing refuses the start: a server that does not
