@@ -1,5 +1,7 @@
 #include "converter/engine/UPerguntasOrigem.h"
 
+#include "converter/engine/UDataModule.h"
+
 std::optional<std::string> TRespostasOrigem::PedeArquivo(const TPedidoArquivo& pedido) {
     ++Perguntas;
     UltimoPedidoArquivo = pedido;
@@ -21,6 +23,8 @@ TInterfacePtr<IDatabaseConfig> TRespostasOrigem::PedeServidor(const std::string&
     return Servidor;
 }
 
+void TRespostasOrigem::Avisa(const std::string& texto) { Avisos.push_back(texto); }
+
 namespace UPerguntasOrigem {
 
 namespace {
@@ -33,6 +37,7 @@ public:
     std::optional<std::string> PedeArquivo(const TPedidoArquivo&) override { return std::nullopt; }
     std::optional<std::string> PedePasta(const std::string&) override { return std::nullopt; }
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string&, bool) override { return nullptr; }
+    void Avisa(const std::string& texto) override { UDataModule::Mostra(texto, UDataModule::MensagemAviso); }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // What a driver asks for while it starts: its source file, its folder or
-// its server's connection data. The driver states the question (a file with
+// its server's connection data; and what it tells the technician of its
+// own accord (a warning). The driver states the question (a file with
 // the dialog's title, filter and start folder; a folder with a title; the
 // settings section of a server), and whoever started it answers: the
 // program's screens with their dialogs, a test or a run without a window
@@ -12,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A source file to open.
 struct TPedidoArquivo {
@@ -31,6 +33,9 @@ public:
     // nothing. With odbc the database names an ODBC data source and the
     // server is "------".
     virtual TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) = 0;
+    // Tells the technician something the driver did or found that needs no
+    // answer (the program's warning message).
+    virtual void Avisa(const std::string& texto) = 0;
 };
 
 // Answers given beforehand: the file, the folder and the server settings
@@ -48,7 +53,11 @@ public:
     std::optional<std::string> PedeArquivo(const TPedidoArquivo& pedido) override;
     std::optional<std::string> PedePasta(const std::string& titulo) override;
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) override;
+    // Noted in Avisos.
+    void Avisa(const std::string& texto) override;
 
+    // The warnings told, in order.
+    std::vector<std::string> Avisos;
     // The last file question asked (its title, filter and start folder).
     std::optional<TPedidoArquivo> UltimoPedidoArquivo;
     // The settings section of the last server question asked, and whether
@@ -60,7 +69,8 @@ public:
 
 namespace UPerguntasOrigem {
 // Who answers when a driver is started without being given anyone: the
-// screens set their dialogs at start-up; until then nothing is answered.
+// screens set their dialogs at start-up; until then nothing is answered
+// and warnings go to the data module's messages.
 IPerguntasOrigem& Padrao();
 // nullptr: back to answering nothing.
 void DefinePadrao(IPerguntasOrigem* perguntas);

@@ -1,5 +1,7 @@
 #include "converter/screens/UDialogosOrigem.h"
 
+#include "converter/engine/UDataModule.h"
+#include "converter/screens/UMensagemVdr.h"
 #include "converter/screens/UTelaCfgConexao.h"
 #include "platform/SysUtils.h"
 
@@ -42,6 +44,8 @@ TInterfacePtr<IDatabaseConfig> TDialogosOrigem::PedeServidor(const std::string& 
     PedeConexaoServidor(secao, ok, config);
     return ok ? config : nullptr;
 }
+
+void TDialogosOrigem::Avisa(const std::string& texto) { ExibeMensagem(texto, UDataModule::MensagemAviso); }
 
 void TDialogosOrigem::Instala() {
     static TDialogosOrigem dialogos;

@@ -1,7 +1,8 @@
 #pragma once
 // The dialogs with which the program answers a driver's questions while it
 // starts: the open-file dialog (its title, filter and start folder as the
-// driver asked), the folder browser, and the server-connection dialog.
+// driver asked), the folder browser, and the server-connection dialog; a
+// driver's warning is the program's warning message.
 
 #include "converter/engine/UPerguntasOrigem.h"
 
@@ -16,6 +17,7 @@ public:
     std::optional<std::string> PedePasta(const std::string& titulo) override;
     // PedeConexaoServidor, or PedeConexaoODBC with odbc.
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) override;
+    void Avisa(const std::string& texto) override;
 
     // The dialogs of the program, made the default answers of drivers.
     static void Instala();
