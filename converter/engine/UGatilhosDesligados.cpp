@@ -67,16 +67,7 @@ std::optional<std::vector<std::string>> leNota(const TSQLConnection& conexao) {
     if (!SafeFile::ReadOwn(ArquivoNota(conexao), bytes)) {
         return std::nullopt;
     }
-    std::vector<std::string> linhas;
-    size_t inicio = 0;
-    while (inicio < bytes.size()) {
-        size_t fim = bytes.find('\n', inicio);
-        if (fim == std::string::npos) {
-            fim = bytes.size();
-        }
-        linhas.push_back(bytes.substr(inicio, fim - inicio));
-        inicio = fim + 1;
-    }
+    std::vector<std::string> linhas = Split(bytes, U'\n');
     if (linhas.empty() || linhas.front() != cabecalhoNota(conexao)) {
         return std::nullopt;
     }
