@@ -30,8 +30,8 @@ namespace UDataModule {
 namespace {
 bool terminacao = false;
 IInterfaceDM* interfaceAtual = nullptr;
+}  // namespace
 
-// The texts of a run without a window.
 void Mostra(const std::string& texto, int tipo) {
     if (interfaceAtual) {
         interfaceAtual->Mensagem(texto, tipo);
@@ -39,7 +39,6 @@ void Mostra(const std::string& texto, int tipo) {
         std::fprintf(stderr, "%s\n", texto.c_str());
     }
 }
-}  // namespace
 
 void DefineInterface(IInterfaceDM* interfaceDM) { interfaceAtual = interfaceDM; }
 IInterfaceDM* Interface() { return interfaceAtual; }

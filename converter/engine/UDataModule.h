@@ -54,6 +54,11 @@ void AcrescentaLinha(const std::string& arquivo, const std::string& texto);
 // Who shows the data module's messages (nullptr: standard error). Not owned.
 void DefineInterface(IInterfaceDM* interfaceDM);
 IInterfaceDM* Interface();
+// The message dialog's kind for a warning.
+inline constexpr int MensagemAviso = 2;
+// Shows the text as a message of that kind (standard error without an
+// interface).
+void Mostra(const std::string& texto, int tipo);
 
 // The program's termination request: set after a failed target connection
 // or path check; the source chooser then closes at once.

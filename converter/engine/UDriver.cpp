@@ -57,6 +57,7 @@ TDriver::~TDriver() {
     // The steps this driver registered must not outlive it.
     ProcedimentosAntes.RemoveDoDriver(this);
     ProcedimentosDepois.RemoveDoDriver(this);
+    ProcedimentosAoEncerrar.RemoveDoDriver(this);
 }
 
 std::string TDriver::ClassName() const { return UDriver::NomeDaClasse(typeid(*this)); }
@@ -119,6 +120,8 @@ void TDriver::AbreBancoOrigem(const std::string& PastaInicial, const std::string
     }
     Arquivo = *escolhido;
 }
+
+void TDriver::Avisa(const std::string& texto) const { Perguntas().Avisa(texto); }
 
 void TDriver::SelecionaPasta(const std::string& Titulo, std::string& Pasta) {
     std::optional<std::string> escolhida = Perguntas().PedePasta(Titulo);

@@ -161,6 +161,8 @@ public:
     // Who answers the driver's questions (set when it is started; the
     // program's default otherwise).
     IPerguntasOrigem& Perguntas() const;
+    // Tells the technician, through whoever answers the questions.
+    void Avisa(const std::string& texto) const;
     void SetPerguntas(IPerguntasOrigem* perguntas) { FPerguntas = perguntas; }
 
 private:

@@ -163,44 +163,58 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
         }
     };
 
-    FRotina.Iniciar();
-    TCursorDeEspera cursor;
-    // Counted from 1 and grown after every row, failed rows included: the
-    // commits follow rows 999, 1999, ...
-    int contador = 1;
+    // What the pre-steps changed in the target is put back however the
+    // import ends; when it ends in a failure, that failure is the one to
+    // report.
     try {
-        DovKeys::TImportacao chaves(FDestino);
-        FDestino.StartTransaction(desc);
-        dataSet.First();
-        while (!dataSet.Eof()) {
-            if (FProgresso && FProgresso->PararSolicitado()) {
-                resultado.Interrompida = true;
-                break;
+        FRotina.Iniciar();
+        TCursorDeEspera cursor;
+        // Counted from 1 and grown after every row, failed rows included: the
+        // commits follow rows 999, 1999, ...
+        int contador = 1;
+        try {
+            DovKeys::TImportacao chaves(FDestino);
+            FDestino.StartTransaction(desc);
+            dataSet.First();
+            while (!dataSet.Eof()) {
+                if (FProgresso && FProgresso->PararSolicitado()) {
+                    resultado.Interrompida = true;
+                    break;
+                }
+                importaLinha(resultado.Processadas + 1);
+                ++resultado.Processadas;
+                dataSet.Next();
+                if (FProgresso) {
+                    FProgresso->LinhaProcessada(resultado.Processadas, resultado.Total);
+                }
+                ++contador;
+                if (contador % LinhasPorBloco == 0) {
+                    FDestino.Commit(desc);
+                    FDestino.StartTransaction(desc);
+                }
             }
-            importaLinha(resultado.Processadas + 1);
-            ++resultado.Processadas;
-            dataSet.Next();
-            if (FProgresso) {
-                FProgresso->LinhaProcessada(resultado.Processadas, resultado.Total);
+            FDestino.Commit(desc);
+        } catch (...) {
+            if (FDestino.Connected() && FDestino.InTransaction()) {
+                try {
+                    FDestino.Rollback(desc);
+                } catch (const std::exception&) {
+                    // The connection may be gone: the failure that brought us
+                    // here is the one to report.
+                }
             }
-            ++contador;
-            if (contador % LinhasPorBloco == 0) {
-                FDestino.Commit(desc);
-                FDestino.StartTransaction(desc);
-            }
+            throw;
         }
-        FDestino.Commit(desc);
+        FRotina.Finalizar();
     } catch (...) {
-        if (FDestino.Connected() && FDestino.InTransaction()) {
-            try {
-                FDestino.Rollback(desc);
-            } catch (const std::exception&) {
-                // The connection may be gone: the failure that brought us
-                // here is the one to report.
-            }
+        try {
+            FRotina.Encerrar();
+        } catch (const std::exception&) {
+            // What could not be put back is the closing steps' to keep for
+            // the next start.
         }
         throw;
     }
-    FRotina.Finalizar();
+    FRotina.Encerrar();
     return resultado;
 }

@@ -3,7 +3,8 @@
 // window: the pre-steps (outside any transaction), one transaction with a
 // commit every 1000 rows, a savepoint around each row (released when the
 // row succeeds, rolled back to when it fails, so a refused row leaves
-// nothing of itself), the final commit, the post-steps.
+// nothing of itself), the final commit, the post-steps, and the closing
+// steps however the import ended.
 //
 // A row's own fault (a business, validation or conversion failure, or a
 // database refusal of that row's values) refuses the row: it is recorded
@@ -59,7 +60,7 @@ protected:
 
 // An import ended by a failure of the whole import, not of its row. The
 // rows committed before it stay; the open block of rows was rolled back;
-// the post-steps did not run.
+// the post-steps did not run, the closing steps did.
 class EImportacaoEncerrada : public Exception {
 public:
     EImportacaoEncerrada(std::string mensagem, int linha, std::exception_ptr causa)
@@ -84,7 +85,8 @@ public:
     // Runs the import over the data set from its first row. Failures
     // outside the rows (a pre-step, a commit, a post-step) pass on, after
     // the open block is rolled back; a failure that ends the import raises
-    // EImportacaoEncerrada.
+    // EImportacaoEncerrada. The closing steps run in either case, and a
+    // failure of theirs passes on only when the import itself succeeded.
     TResultadoImportacao Executa(TMemDataSet& dataSet);
 
 private:

@@ -1,5 +1,6 @@
 #include "converter/engine/ULimpeza.h"
 
+#include "converter/engine/UGatilhosDesligados.h"
 #include "platform/Exception.h"
 #include "platform/SqlExpr.h"
 
@@ -27,13 +28,6 @@ bool ComandoDeGatilho(const std::string& comando, std::string& nome, bool& ativo
     return true;
 }
 
-// The switch takes effect only once committed; an autonomous transaction
-// commits it at once, also inside the caller's open transaction.
-void AlteraGatilho(TSQLConnection& conexao, const std::string& nome, bool ativo) {
-    conexao.ExecuteDirect("EXECUTE BLOCK AS BEGIN IN AUTONOMOUS TRANSACTION DO EXECUTE STATEMENT 'ALTER TRIGGER " +
-                          nome + (ativo ? " ACTIVE" : " INACTIVE") + "'; END");
-}
-
 // Switches the triggers on again. When a switch fails inside the open
 // transaction, it is tried again outside it, so the transaction is rolled
 // back first and its work is lost: the failure's text is answered then
@@ -44,7 +38,7 @@ std::string ReativaGatilhos(TSQLConnection& conexao, std::vector<std::string>& d
         std::string nome = desligados.back();
         desligados.pop_back();
         try {
-            AlteraGatilho(conexao, nome, true);
+            UGatilhosDesligados::Altera(conexao, nome, true);
         } catch (const std::exception& e) {
             // The transaction may be gone with the failure: try outside it.
             if (conexao.InTransaction()) {
@@ -53,7 +47,7 @@ std::string ReativaGatilhos(TSQLConnection& conexao, std::vector<std::string>& d
                     perda = e.what();
                 }
             }
-            AlteraGatilho(conexao, nome, true);
+            UGatilhosDesligados::Altera(conexao, nome, true);
         }
     }
     return perda;
@@ -106,7 +100,7 @@ void Executa(TSQLConnection& conexao, const std::vector<std::string>& comandos) 
             std::string nome;
             bool ativo = false;
             if (ComandoDeGatilho(comando, nome, ativo)) {
-                AlteraGatilho(conexao, nome, ativo);
+                UGatilhosDesligados::Altera(conexao, nome, ativo);
                 auto it = std::find(desligados.begin(), desligados.end(), nome);
                 if (ativo && it != desligados.end()) {
                     desligados.erase(it);

@@ -1,5 +1,7 @@
 #include "converter/engine/UPerguntasOrigem.h"
 
+#include "converter/engine/UDataModule.h"
+
 std::optional<std::string> TRespostasOrigem::PedeArquivo(const TPedidoArquivo& pedido) {
     ++Perguntas;
     UltimoPedidoArquivo = pedido;
@@ -26,6 +28,7 @@ std::optional<std::string> TRespostasOrigem::PedeSenha(const std::string& secao)
     UltimaSecaoSenha = secao;
     return Senha;
 }
+void TRespostasOrigem::Avisa(const std::string& texto) { Avisos.push_back(texto); }
 
 namespace UPerguntasOrigem {
 
@@ -40,6 +43,7 @@ public:
     std::optional<std::string> PedePasta(const std::string&) override { return std::nullopt; }
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string&, bool) override { return nullptr; }
     std::optional<std::string> PedeSenha(const std::string&) override { return std::nullopt; }
+    void Avisa(const std::string& texto) override { UDataModule::Mostra(texto, UDataModule::MensagemAviso); }
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // What a driver asks for while it starts: its source file, its folder, its
-// server's connection data or the password of a login its settings name. The driver states the question (a file with
+// server's connection data or the password of a login its settings name;
+// and what it tells the technician of its own accord (a warning). The
+// driver states the question (a file with
 // the dialog's title, filter and start folder; a folder with a title; the
 // settings section of a server), and whoever started it answers: the
 // program's screens with their dialogs, a test or a run without a window
@@ -12,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A source file to open.
 struct TPedidoArquivo {
@@ -34,6 +37,9 @@ public:
     // The password of the login the settings section names (the rest of
     // the connection is in the driver's settings), or nothing.
     virtual std::optional<std::string> PedeSenha(const std::string& secao) = 0;
+    // Tells the technician something the driver did or found that needs no
+    // answer (the program's warning message).
+    virtual void Avisa(const std::string& texto) = 0;
 };
 
 // Answers given beforehand: the file, the folder and the server settings
@@ -53,7 +59,11 @@ public:
     std::optional<std::string> PedePasta(const std::string& titulo) override;
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) override;
     std::optional<std::string> PedeSenha(const std::string& secao) override;
+    // Noted in Avisos.
+    void Avisa(const std::string& texto) override;
 
+    // The warnings told, in order.
+    std::vector<std::string> Avisos;
     // The last file question asked (its title, filter and start folder).
     std::optional<TPedidoArquivo> UltimoPedidoArquivo;
     // The settings section of the last server question asked, and whether
@@ -67,7 +77,8 @@ public:
 
 namespace UPerguntasOrigem {
 // Who answers when a driver is started without being given anyone: the
-// screens set their dialogs at start-up; until then nothing is answered.
+// screens set their dialogs at start-up; until then nothing is answered
+// and warnings go to the data module's messages.
 IPerguntasOrigem& Padrao();
 // nullptr: back to answering nothing.
 void DefinePadrao(IPerguntasOrigem* perguntas);

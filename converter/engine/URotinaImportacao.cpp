@@ -5,6 +5,7 @@
 
 TProcedimentos ProcedimentosAntes;
 TProcedimentos ProcedimentosDepois;
+TProcedimentos ProcedimentosAoEncerrar;
 
 TRotinaImportacao::TRotinaImportacao(TSourceConnection* conexaoOrigem, TClasseLeitor classeLeitor,
                                      TSQLConnection* conexaoDestino)
@@ -43,6 +44,10 @@ bool TRotinaImportacao::ImportaLinha(TMemDataSet& dataSet) {
 
 void TRotinaImportacao::Finalizar() {
     ProcedimentosDepois.Executa(checkedClass()->Nome, ConexaoOrigem, ConexaoDestino);
+}
+
+void TRotinaImportacao::Encerrar() {
+    ProcedimentosAoEncerrar.Executa(checkedClass()->Nome, ConexaoOrigem, ConexaoDestino);
 }
 
 ERegistroRecusado::ERegistroRecusado(std::string_view prefixo, std::string chave, const std::exception& falha)

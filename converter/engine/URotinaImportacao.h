@@ -1,8 +1,8 @@
 #pragma once
 // Import routines: the base of every routine that turns the rows of one
 // source query into target records, and the registries of the steps that
-// drivers run before the first row and after the final commit of a
-// routine's import.
+// drivers run before the first row, after the final commit of a routine's
+// import, and at its end however it ends.
 //
 // A routine class names itself with ROTINA_IMPORTACAO(Class) at the top of
 // its body; that gives it its class descriptor (name, description, how it
@@ -104,6 +104,9 @@ public:
 
     // Runs the post-steps registered for this routine's class name.
     void Finalizar();
+    // Runs the closing steps registered for this routine's class name: the
+    // import is over, whether it succeeded or failed.
+    void Encerrar();
 
 protected:
     // Inside ImportarRegistro: the current row is passed over without being
@@ -171,24 +174,39 @@ private:
 // behind; steps registered without a driver live for the whole run.
 extern TProcedimentos ProcedimentosAntes;
 extern TProcedimentos ProcedimentosDepois;
+// Steps run once the import is over however it ended (after the post-steps,
+// or after the failure of a pre-step, a row, a commit or a post-step): they
+// put back what the pre-steps changed in the target beyond rows.
+extern TProcedimentos ProcedimentosAoEncerrar;
 
-// Registers a driver's method as a step of the routine class.
+// Registers a driver's method as a step of the routine class in the
+// registry.
 template <class TDriverClass>
-void RegistraProcedimentoAntes(TClasseRotina classeRotina,
-                               void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
-                               TDriverClass* driver) {
-    ProcedimentosAntes.Adiciona(
+void RegistraProcedimento(TProcedimentos& registro, TClasseRotina classeRotina,
+                          void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*), TDriverClass* driver) {
+    registro.Adiciona(
         classeRotina->Nome,
         [driver, passo](TSourceConnection* origem, TSQLConnection* destino) { (driver->*passo)(origem, destino); },
         driver);
 }
 
 template <class TDriverClass>
+void RegistraProcedimentoAntes(TClasseRotina classeRotina,
+                               void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
+                               TDriverClass* driver) {
+    RegistraProcedimento(ProcedimentosAntes, classeRotina, passo, driver);
+}
+
+template <class TDriverClass>
 void RegistraProcedimentoDepois(TClasseRotina classeRotina,
                                 void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
                                 TDriverClass* driver) {
-    ProcedimentosDepois.Adiciona(
-        classeRotina->Nome,
-        [driver, passo](TSourceConnection* origem, TSQLConnection* destino) { (driver->*passo)(origem, destino); },
-        driver);
+    RegistraProcedimento(ProcedimentosDepois, classeRotina, passo, driver);
+}
+
+template <class TDriverClass>
+void RegistraProcedimentoAoEncerrar(TClasseRotina classeRotina,
+                                    void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
+                                    TDriverClass* driver) {
+    RegistraProcedimento(ProcedimentosAoEncerrar, classeRotina, passo, driver);
 }

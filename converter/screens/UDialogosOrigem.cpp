@@ -1,5 +1,7 @@
 #include "converter/screens/UDialogosOrigem.h"
 
+#include "converter/engine/UDataModule.h"
+#include "converter/screens/UMensagemVdr.h"
 #include "converter/screens/UTelaCfgConexao.h"
 #include "platform/SysUtils.h"
 
@@ -56,6 +58,7 @@ std::optional<std::string> TDialogosOrigem::PedeSenha(const std::string& secao) 
     }
     return senha.toStdString();
 }
+void TDialogosOrigem::Avisa(const std::string& texto) { ExibeMensagem(texto, UDataModule::MensagemAviso); }
 
 void TDialogosOrigem::Instala() {
     static TDialogosOrigem dialogos;

@@ -2,7 +2,7 @@
 // The dialogs with which the program answers a driver's questions while it
 // starts: the open-file dialog (its title, filter and start folder as the
 // driver asked), the folder browser, the server-connection dialog and a
-// password prompt.
+// password prompt; a driver's warning is the program's warning message.
 
 #include "converter/engine/UPerguntasOrigem.h"
 
@@ -19,6 +19,7 @@ public:
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string& secao, bool odbc) override;
     // A one-field prompt whose text shows as asterisks.
     std::optional<std::string> PedeSenha(const std::string& secao) override;
+    void Avisa(const std::string& texto) override;
 
     // The dialogs of the program, made the default answers of drivers.
     static void Instala();

@@ -1,5 +1,6 @@
 #include "converter/sources/files/UDriverZazCentauro.h"
 
+#include "converter/engine/UGatilhosDesligados.h"
 #include "converter/engine/UImportClientes.h"
 #include "converter/engine/UImportFornecedores.h"
 #include "converter/engine/UImportNotasEntrada.h"
@@ -23,7 +24,9 @@
 #include "converter/sources/files/UProdutoZazCentauro.h"
 #include "domain/finance/UPeriodoFinanceiro.h"
 #include "domain/finance/URegistradoraAtiva.h"
+#include "foundation/DovConnectionPool.h"
 #include "foundation/DovExceptions.h"
+#include "foundation/DovStrUtils.h"
 #include "foundation/UUsuario.h"
 #include "platform/DateTime.h"
 #include "platform/SourceConnection.h"
@@ -57,12 +60,6 @@ std::string empresa() { return std::to_string(IdEmpresaOrigem); }
 // The opening date of the period opened after the sales orders.
 TDateTime aberturaPeriodo() { return SysUtils::EncodeDate(1985, 8, 22); }
 
-void alteraGatilhos(TSQLConnection& destino, const char* estado) {
-    for (std::string_view gatilho : TDriverZazCentauro::GatilhosEstoque()) {
-        destino.ExecuteDirect("ALTER TRIGGER " + std::string(gatilho) + " " + estado);
-    }
-}
-
 TDriverZazCentauro& zaz(TDriver& driver) { return static_cast<TDriverZazCentauro&>(driver); }
 
 }  // namespace
@@ -84,6 +81,7 @@ const std::vector<std::string_view>& TDriverZazCentauro::GatilhosEstoque() {
 }
 
 void TDriverZazCentauro::Inicializar() {
+    ReligaGatilhosDeixados();
     FConexao = UOrigemFirebird::Abre(*this, Filtro);
     Conexao = FConexao.get();
     static const TImportacao importacoes[] = {
@@ -109,6 +107,7 @@ void TDriverZazCentauro::Inicializar() {
     RegistraProcedimentoAntes(TImportProdutos::ClassInfo(), &TDriverZazCentauro::CopiaGruposZaz, this);
     RegistraProcedimentoAntes(TImportPedidoVenda::ClassInfo(), &TDriverZazCentauro::PreparaPedidosZaz, this);
     RegistraProcedimentoDepois(TImportPedidoVenda::ClassInfo(), &TDriverZazCentauro::FinalizaPedidosZaz, this);
+    RegistraProcedimentoAoEncerrar(TImportPedidoVenda::ClassInfo(), &TDriverZazCentauro::EncerraPedidosZaz, this);
     RegistraProcedimentoAntes(TImportObjetos::ClassInfo(), &TDriverZazCentauro::CopiaMarcasObjetoZaz, this);
     RegistraProcedimentoAntes(TImportObjetos::ClassInfo(), &TDriverZazCentauro::CopiaModelosObjetoZaz, this);
 }
@@ -196,13 +195,16 @@ TRegistradoraAtiva& TDriverZazCentauro::Registradora() {
 }
 
 void TDriverZazCentauro::PreparaPedidosZaz(TSourceConnection*, TSQLConnection* destino) {
+    // A login that may not switch the triggers is told so before the
+    // register or the target changes.
+    UGatilhosDesligados::ConfereDireito(*destino, GatilhosEstoque());
     TRegistradoraAtiva& registradora = Registradora();
     // Starting afresh clears the register too: it is loaded again, so that
     // the new period opened after the orders is the register's.
     const int idRegistradora = registradora.IdRegistradora;
     registradora.Reinicia();
     registradora.Load(idRegistradora);
-    alteraGatilhos(*destino, "INACTIVE");
+    UGatilhosDesligados::Desliga(*destino, GatilhosEstoque());
 }
 
 void TDriverZazCentauro::FinalizaPedidosZaz(TSourceConnection*, TSQLConnection* destino) {
@@ -210,11 +212,34 @@ void TDriverZazCentauro::FinalizaPedidosZaz(TSourceConnection*, TSQLConnection* 
     TPeriodoFinanceiro& periodo = registradora.Periodo();
     periodo.SetIdRegistradora(registradora.IdRegistradora);
     if (!periodo.Abre(UsuarioAtual != nullptr ? UsuarioAtual->IdUsuario : 0, aberturaPeriodo())) {
-        // The triggers go back on before the refusal is reported.
-        alteraGatilhos(*destino, "ACTIVE");
+        // The closing step switches the triggers on again.
         throw DovException("Não foi possível abrir o período financeiro: " + periodo.ErrorList().GetText());
     }
-    alteraGatilhos(*destino, "ACTIVE");
+    UGatilhosDesligados::Religa(*destino);
+}
+
+void TDriverZazCentauro::EncerraPedidosZaz(TSourceConnection*, TSQLConnection* destino) {
+    UGatilhosDesligados::Religa(*destino);
+}
+
+void TDriverZazCentauro::ReligaGatilhosDeixados() {
+    if (CurrentConnection == nullptr || !CurrentConnection->Connected()) {
+        return;
+    }
+    try {
+        std::vector<std::string> religados = UGatilhosDesligados::Religa(*CurrentConnection);
+        if (!religados.empty()) {
+            Avisa("Uma importação de pedidos de venda interrompida deixou desligados gatilhos de estoque do banco "
+                  "de destino. Foram religados: " +
+                  JoinStrings(religados, ", ") + ".");
+        }
+    } catch (const Exception& e) {
+        // The note stays for the next start; the technician must know the
+        // stock bookkeeping is off meanwhile.
+        Avisa("Não foi possível religar os gatilhos de estoque que uma importação de pedidos de venda "
+              "interrompida deixou desligados no banco de destino: " +
+              e.Message());
+    }
 }
 
 void TDriverZazCentauro::CopiaMarcasObjetoZaz(TSourceConnection* origem, TSQLConnection* destino) {

@@ -12,6 +12,12 @@
 // triggers of the target are switched off (the order items' movements then
 // leave the stock bookkeeping alone), and after them a financial period is
 // opened for the register and the triggers are switched on again.
+//
+// Of the five, only those the target has and keeps on are switched off, and
+// they go back on however the import ends; those a killed run left off go
+// back on at the driver's next start, and the technician is told. A login
+// without the right to alter the stock movements' table is told so before
+// anything changes.
 
 #include "converter/engine/UDriver.h"
 
@@ -29,8 +35,9 @@ public:
     TDriverZazCentauro();
     ~TDriverZazCentauro() override;
 
-    // Asks for the database file, opens it as a Firebird source with the
-    // source credentials, offers the ten imports and registers the steps.
+    // Switches on the stock triggers a killed run left off, asks for the
+    // database file, opens it as a Firebird source with the source
+    // credentials, offers the ten imports and registers the steps.
     void Inicializar() override;
 
     // The queries that follow the source company (IdEmpresaOrigem).
@@ -47,11 +54,14 @@ public:
     // Around sales orders.
     void PreparaPedidosZaz(TSourceConnection* origem, TSQLConnection* destino);
     void FinalizaPedidosZaz(TSourceConnection* origem, TSQLConnection* destino);
+    // After sales orders however they ended: what is still off goes back on.
+    void EncerraPedidosZaz(TSourceConnection* origem, TSQLConnection* destino);
     // Before objects.
     void CopiaMarcasObjetoZaz(TSourceConnection* origem, TSQLConnection* destino);
     void CopiaModelosObjetoZaz(TSourceConnection* origem, TSQLConnection* destino);
 
-    // The triggers switched off around the sales orders, in order.
+    // The triggers switched off around the sales orders, in order (those of
+    // them the target has and keeps on).
     static const std::vector<std::string_view>& GatilhosEstoque();
 
     static const char* const Filtro;
@@ -61,6 +71,9 @@ public:
     static const char* const SQLPedidosVenda;
 
 private:
+    // What a killed run left off on the target goes back on, and the
+    // technician is told.
+    void ReligaGatilhosDeixados();
     // The program's active cash register, or the driver's own when the
     // program made none (a run without the data module).
     TRegistradoraAtiva& Registradora();

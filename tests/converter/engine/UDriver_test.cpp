@@ -284,6 +284,7 @@ public:
     void Inicializar() override {
         RegistraProcedimentoAntes(TRotinaA::ClassInfo(), &TDriverPassosFalho::Passo, this);
         RegistraProcedimentoDepois(TRotinaA::ClassInfo(), &TDriverPassosFalho::Passo, this);
+        RegistraProcedimentoAoEncerrar(TRotinaA::ClassInfo(), &TDriverPassosFalho::Passo, this);
         throw Exception("arquivo ruim");
     }
 };
@@ -297,9 +298,11 @@ TEST_F(DriverTest, AFailedDriversStepsGoWithItAndDoNotRunInTheNextDriversImport)
     Drivers().Ativa(Drivers().GetClasse(1));
     EXPECT_TRUE(ProcedimentosAntes.Passos("TRotinaA").empty());
     EXPECT_TRUE(ProcedimentosDepois.Passos("TRotinaA").empty());
+    EXPECT_TRUE(ProcedimentosAoEncerrar.Passos("TRotinaA").empty());
     TestSupport::TargetDatabase target;
     auto rotina = TRotinaA::ClassInfo()->Cria(nullptr, nullptr, &target.Connection());
     rotina->Iniciar();
     rotina->Finalizar();
+    rotina->Encerrar();
     EXPECT_EQ(PassosRodados, 0);
 }

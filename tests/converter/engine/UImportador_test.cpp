@@ -1,7 +1,8 @@
 // The import runner without a window, against a real target: commits every
 // 1000 rows, refused rows that leave nothing and are recorded in one place,
 // the failures that end an import instead of refusing every row after them,
-// stop, key collisions run once more, failures outside the rows.
+// stop, key collisions run once more, failures outside the rows, the
+// closing steps however the import ends.
 #include "converter/engine/UImportador.h"
 
 #include "converter/engine/UDataModule.h"
@@ -48,8 +49,10 @@ struct TControle {
     std::function<bool(int id)> Pula;
     bool FalharAoIniciar = false;
     bool FalharAoFinalizar = false;
+    bool FalharAoEncerrar = false;
     int Iniciadas = 0;
     int Finalizadas = 0;
+    int Encerradas = 0;
     std::map<int, int> Tentativas;
 };
 TControle Controle;
@@ -146,6 +149,14 @@ protected:
                                              }
                                          },
                                          nullptr);
+            ProcedimentosAoEncerrar.Adiciona(TRotinaTeste::ClassInfo()->Nome,
+                                             [](TSourceConnection*, TSQLConnection*) {
+                                                 ++Controle.Encerradas;
+                                                 if (Controle.FalharAoEncerrar) {
+                                                     throw Exception("passo de encerramento falhou");
+                                                 }
+                                             },
+                                             nullptr);
         }
     }
     void TearDown() override { Controle = TControle{}; }
@@ -383,4 +394,52 @@ TEST_F(ImportadorTest, AnEmptyDataSetRunsTheStepsAndNoRow) {
     EXPECT_EQ(resultado.Processadas, 0);
     EXPECT_EQ(Controle.Iniciadas, 1);
     EXPECT_EQ(Controle.Finalizadas, 1);
+}
+
+// The closing steps run once however the import ends; their own failure
+// passes on after a success, while a failed import reports its own.
+TEST_F(ImportadorTest, TheClosingStepsRunOnceHoweverTheImportEnds) {
+    struct Caso {
+        const char* Nome;
+        std::function<void()> Prepara;
+        const char* Falha;  // what the import raises (nullptr: none)
+    };
+    const Caso casos[] = {
+        {"run to its end", [] {}, nullptr},
+        {"rows refused", [] {}, nullptr},
+        {"stopped", [this] { Progresso.PararEm = 3; }, nullptr},
+        {"a pre-step failed", [] { Controle.FalharAoIniciar = true; }, "pré-passo falhou"},
+        {"the import ended at a row",
+         [] {
+             Controle.AntesDaLinha = [](int id, int) {
+                 if (id == 4) {
+                     throw EFalhaBanco("conexão caiu", TDatabaseErrorKind::ConnectionLost);
+                 }
+             };
+         },
+         "Importação encerrada na linha 4 de 10 (conexão perdida): conexão caiu"},
+        {"a post-step failed", [] { Controle.FalharAoFinalizar = true; }, "pós-passo falhou"},
+        {"the closing step failed after a success", [] { Controle.FalharAoEncerrar = true; },
+         "passo de encerramento falhou"},
+        {"the closing step failed after a failure",
+         [] {
+             Controle.FalharAoEncerrar = true;
+             Controle.FalharAoFinalizar = true;
+         },
+         "pós-passo falhou"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        Prepare(10, std::string(caso.Nome) == "rows refused" ? std::vector<int>{2, 5} : std::vector<int>{});
+        caso.Prepara();
+        std::string falha;
+        try {
+            Run();
+        } catch (const std::exception& e) {
+            falha = e.what();
+        }
+        EXPECT_EQ(falha, caso.Falha ? caso.Falha : "");
+        EXPECT_EQ(Controle.Encerradas, 1);
+        EXPECT_FALSE(Destino->InTransaction());
+    }
 }

@@ -10,6 +10,7 @@
 // the fixture's rows give.
 #include "converter/sources/files/UDriverZazCentauro.h"
 
+#include "converter/engine/UGatilhosDesligados.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/sources/files/UComissionadosZazCentauro.h"
@@ -18,6 +19,7 @@
 #include "converter/sources/files/UItensZazCentauro.h"
 #include "converter/sources/files/UOrdemServicoZazCentauro.h"
 #include "converter/sources/files/UProdutoZazCentauro.h"
+#include "foundation/DovExceptions.h"
 #include "foundation/UUsuario.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
@@ -26,11 +28,13 @@
 #include "platform/SysUtils.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
+#include "tests/support/FirebirdServer.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -333,6 +337,13 @@ namespace {
 class DriverZazCentauroTest : public OrigemFirebirdTeste::TTesteDriver<TDriverZazCentauro> {
 protected:
     DriverZazCentauroTest() : TTesteDriver("ZazCentauro (1.4.550)", &CriaOrigem, SementeZaz(), "ZAZ.zaz") {}
+    ~DriverZazCentauroTest() override { RemoveNota(Destino.Connection()); }
+
+    // A note a failed test left would switch triggers of another run.
+    static void RemoveNota(const TSQLConnection& conexao) {
+        std::error_code ignorado;
+        std::filesystem::remove(UGatilhosDesligados::ArquivoNota(conexao), ignorado);
+    }
 
     TDriverZazCentauro& Zaz() { return static_cast<TDriverZazCentauro&>(*DriverAtual); }
     // The first cell of a query of the source file.
@@ -347,6 +358,18 @@ protected:
         }
         return lista;
     }
+    // The target's own triggers with their state, as ",NAME:0,NAME:1,"
+    // (1: inactive).
+    static std::string Catalogo(TSQLConnection& conexao) {
+        std::string lista = ",";
+        for (const auto& linha : OrigemFirebirdTeste::Linhas(
+                 conexao, "SELECT TRIM(RDB$TRIGGER_NAME) || ':' || COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM "
+                          "RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$TRIGGER_NAME")) {
+            lista += linha.front() + ",";
+        }
+        return lista;
+    }
+    std::string Catalogo() { return Catalogo(*Leitura); }
 };
 
 }  // namespace
@@ -358,30 +381,67 @@ TEST_F(DriverZazCentauroTest, AsksForTheZazFileAndTakesMostQueriesWhenAnImportIs
     EXPECT_EQ(Respostas.UltimoPedidoArquivo->Filtro, "Zaz Firebird database|*.zaz");
     EXPECT_EQ(Respostas.UltimoPedidoArquivo->PastaInicial, "C:\\Vorn\\Dados");
     EXPECT_EQ(DriverAtual->GetNome(), "ZazCentauro");
+    // The queries as the system's documentation gives them; those that follow
+    // the source company with its number at 1. Only the purchase invoices and
+    // the sales orders are fixed.
     struct Caso {
         const char* Nome;
-        const char* SQLFixa;  // nullptr: given by the driver when opened
+        bool Fixa;
+        const char* SQL;
     };
     const Caso casos[] = {
-        {"Fornecedores", TDriverZazCentauro::SQLFornecedores},
-        {"Produtos", nullptr},
-        {"Notas Entrada", TDriverZazCentauro::SQLNotasEntrada},
-        {"Clientes", nullptr},
-        {"Contas a Receber", nullptr},
-        {"Contas a Pagar", nullptr},
-        {"Comissionado", nullptr},
-        {"Objeto OS", TDriverZazCentauro::SQLObjetos},
-        {"Ordem de Serviço", nullptr},
-        {"Pedido de Venda", TDriverZazCentauro::SQLPedidosVenda},
+        {"Fornecedores", true, "SELECT * FROM TPagFornecedor"},
+        {"Produtos", false,
+         "SELECT p1.*, p1.*, p2.Grupo, p2.SubGrupo, p2.UltEntradaQtde, p2.UltEntradaData, p2.CustoReposicao, "
+         "p2.PrSugerido, p2.EstDisponivel FROM TEstProdutoGeral p1 LEFT JOIN TEstProduto p2 ON p2.Produto = "
+         "p1.Codigo AND p2.Empresa = 1 Where p2.Ativo = 'S' ORDER BY p1.Codigo "},
+        {"Notas Entrada", true,
+         "SELECT p1.* FROM TEstProdutoGeral p1 LEFT JOIN TEstProduto p2 ON p2.Produto = p1.Codigo AND p2.Empresa = 1 "
+         "Where p2.Ativo = 'S' ORDER BY p1.Codigo "},
+        // No blank between the company and ORDER.
+        {"Clientes", false,
+         "SELECT c1.* FROM TRecClienteGeral c1 JOIN TRecCliente c2 ON c2.Codigo = c1.Codigo AND c2.Empresa = "
+         "1ORDER BY c1.Codigo "},
+        {"Contas a Receber", false,
+         "SELECT Dct.Empresa, Dct.Tipo, Dct.Cliente, Dct.Documento, Dct.DocumentoOrigem, Dct.Observacao, Dct.Emissao, "
+         "Dct.Valor, Dct.QtdParcela, Dct.Origem, Par.Portador, Par.Vencimento, Par.UltimoRecebimento, "
+         "Par.IdRenegociacao, Par.DataBaixa, Par.Valor ValorParcela, Par.ValorPendente, Par.Valor - Par.ValorPendente "
+         "AS ValorBaixado, Par.JurosAcumulado, Par.Data_Programada FROM TRecDocumento Dct JOIN TRecParcela Par ON "
+         "Par.Empresa = Dct.Empresa AND Par.Cliente = Dct.Cliente AND Par.Tipo = Dct.Tipo AND Par.Documento = "
+         "Dct.Documento WHERE Par.ValorPendente>0 AND ((par.idrenegociacao=0) OR (par.idrenegociacao is NULL)) AND "
+         "Par.Empresa=1 ORDER BY Dct.Empresa, Dct.Cliente, Dct.Tipo, Dct.Documento, Par.Parcela "},
+        {"Contas a Pagar", false,
+         "SELECT DISTINCT d.Empresa, d.Fornecedor, d.Tipo, d.Documento, d.Emissao, d.Valor, d.QtdParcela, "
+         "d.Complemento, d.Origem, d.Usuario, f.Nome, f.Fantasia FROM TPagParcela p INNER JOIN TPagDocumento d ON "
+         "d.Empresa=p.Empresa AND d.Fornecedor=p.Fornecedor AND d.Tipo=p.Tipo AND d.Documento=p.Documento INNER JOIN "
+         "TPagFornecedor f ON f.codigo=d.Fornecedor WHERE p.ValorPendente > 0 AND p.Empresa = 1 ORDER BY Empresa, "
+         "Fornecedor, Tipo, Documento "},
+        {"Comissionado", false, "SELECT * FROM TVenVendedor WHERE Empresa=1"},
+        {"Objeto OS", true, "SELECT * FROM TORDOBJETO"},
+        {"Ordem de Serviço", false,
+         "SELECT Ped.EMPRESA ,Ped.CODIGO ,Ped.CONSUMIDOR ,Ped.CLIENTE ,Ped.CLIENTENOME ,Ped.DATA ,Ped.HORA "
+         ",Ped.DATAEFE ,Ped.HORAEFE ,Ped.TIPOOPERACAO ,Ped.VENDEDOR ,Ped.VALORBRUTO ,Ped.PERCDESC ,Ped.VALORDESCONTO "
+         ",Ped.VALORLIQUIDO ,Ped.ENTRADA ,Ped.STATUS ,Ped.USUARIO ,Ped.IDORDEMSERVICO ,Ped.TIPOVENDA ,Ped.OBSERVACAO "
+         ",Ped.IDTROCAOLEO ,Ped.TIPOPEDIDO ,Ped.IDPRISMA ,Ped.IDOBJETO ,Ped.DescricaoObjeto || ' - PLACA: ' || "
+         "obj.Vei_Placa AS DescricaoObjeto ,Ped.KM ,Ped.STATUSORDEMSERVICO ,Ped.MECANICO ,Ped.ORDEMPEDIDO "
+         ",Ped.DATASAIDA ,Ped.AJUSTECOMISSAO ,Ped.DATAFECHAMENTO ,Ped.HORAFECHAMENTO ,Ped.IDSITUACAO ,Ped.DEFEITO "
+         ",Obs.observacao_os FROM tvenpedido Ped LEFT JOIN TVenObservacaoPedido Obs ON Ped.Codigo = Obs.Pedido LEFT "
+         "JOIN TORDOBJETO obj ON obj.Codigo = ped.IdObjeto WHERE TipoOperacao = 27 AND ped.Empresa=1 "},
+        {"Pedido de Venda", true,
+         "SELECT Ped.EMPRESA ,Ped.CODIGO ,Ped.CONSUMIDOR ,Ped.CLIENTE ,Ped.CLIENTENOME ,Ped.DATA ,Ped.HORA "
+         ",Ped.DATAEFE ,Ped.HORAEFE ,Ped.TIPOOPERACAO ,Ped.VENDEDOR ,Ped.VALORBRUTO ,Ped.PERCDESC ,Ped.VALORDESCONTO "
+         ",Ped.VALORLIQUIDO ,Ped.STATUS ,Ped.USUARIO ,Ped.OBSERVACAO FROM TVENPEDIDO Ped WHERE Ped.TipoOperacao in "
+         "(1, 2, 30) AND Ped.Cliente <> '88888' AND Ped.Cliente <> '99999' AND Ped.DataEFE IS NOT NULL AND "
+         "ped.Empresa = 1 ORDER BY PED.CODIGO ASC"},
     };
+    IdEmpresaOrigem = 1;
     ASSERT_EQ(DriverAtual->Implementacoes.size(), std::size(casos));
     for (size_t i = 0; i < std::size(casos); ++i) {
         const TImplementacao& implementacao = *DriverAtual->Implementacoes[i];
+        SCOPED_TRACE(casos[i].Nome);
         EXPECT_EQ(implementacao.Nome, casos[i].Nome);
-        EXPECT_EQ(bool(implementacao.FuncaoSQL), casos[i].SQLFixa == nullptr) << casos[i].Nome;
-        if (casos[i].SQLFixa != nullptr) {
-            EXPECT_EQ(implementacao.SQL, casos[i].SQLFixa);
-        }
+        ASSERT_EQ(!implementacao.FuncaoSQL, casos[i].Fixa);
+        EXPECT_EQ(casos[i].Fixa ? implementacao.SQL : implementacao.FuncaoSQL(), casos[i].SQL);
     }
 }
 
@@ -502,6 +562,138 @@ TEST_F(DriverZazCentauroTest, TheStockTriggersAreOffDuringTheSalesOrdersAndAPeri
     EXPECT_EQ(Alvo("SELECT COUNT(*) || ':' || MIN(IdRegistradora) || ':' || CAST(MIN(AberturaData) AS VARCHAR(10)) "
                    "FROM TRegPeriodo"),
               "1:1:1985-08-22");
+}
+
+// Of the five stock triggers, those the target has and keeps on are
+// switched off for the sales orders, and the target's triggers are as they
+// were however the import ends: run to its end, with a refused row, with
+// its last commit refused, on a target that keeps one of them off, on a
+// target that lacks one of them.
+TEST_F(DriverZazCentauroTest, TheTargetsTriggersAreAsTheyWereHoweverTheSalesOrdersEnd) {
+    struct Caso {
+        const char* Nome;
+        std::vector<std::string> Prepara;  // on the target, before
+        const char* InativosDurante;       // the five's state right after the pre-step
+        bool Falha;                        // the import ends in an exception
+        int Recusadas = -1;                // the orders refused (-1: any)
+    };
+    // In this order: the orders are written once, so the commit is refused
+    // while none is in the target yet.
+    const Caso casos[] = {
+        // The database refuses to commit a transaction that wrote an order.
+        {"the last commit refused",
+         {"CREATE EXCEPTION E_PEDIDO_RECUSADO 'pedido recusado'",
+          "CREATE TRIGGER TVDAPEDIDO_MARCA FOR TVdaPedido AFTER INSERT AS DECLARE x INTEGER; BEGIN "
+          "x = RDB$SET_CONTEXT('USER_TRANSACTION', 'PEDIDO', '1'); END",
+          "CREATE TRIGGER RECUSA_COMMIT ACTIVE ON TRANSACTION COMMIT AS BEGIN IF (RDB$GET_CONTEXT("
+          "'USER_TRANSACTION', 'PEDIDO') = '1') THEN EXCEPTION E_PEDIDO_RECUSADO; END"},
+         nullptr, true},
+        {"an order refused",
+         {"DROP TRIGGER RECUSA_COMMIT", "DROP TRIGGER TVDAPEDIDO_MARCA",
+          // The first order of the transaction only.
+          "CREATE TRIGGER TVDAPEDIDO_RECUSA FOR TVdaPedido BEFORE INSERT AS DECLARE x INTEGER; BEGIN IF ("
+          "RDB$GET_CONTEXT('USER_TRANSACTION', 'RECUSADO') IS NULL) THEN BEGIN x = RDB$SET_CONTEXT("
+          "'USER_TRANSACTION', 'RECUSADO', '1'); EXCEPTION E_PEDIDO_RECUSADO; END END"},
+         nullptr, false, 1},
+        {"run to its end", {"DROP TRIGGER TVDAPEDIDO_RECUSA"}, nullptr, false},
+        {"one of the five kept off", {"ALTER TRIGGER TESTPRODUTOMOVIMENTO_ALL_BE INACTIVE"}, nullptr, false},
+        {"one of the five missing",
+         {"ALTER TRIGGER TESTPRODUTOMOVIMENTO_ALL_BE ACTIVE", "DROP TRIGGER TESTPRODUTOMOVIMENTO_ALL_AF_01"},
+         ",TESTPRODUTOMOVIMENTO_ALL_AF,TESTPRODUTOMOVIMENTO_ALL_AF_02,TESTPRODUTOMOVIMENTO_ALL_BE,"
+         "TESTPRODUTOMOVIMENTO_DEL_BE,",
+         false},
+    };
+    Inicia();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        for (const std::string& comando : caso.Prepara) {
+            Destino.Connection().ExecuteDirect(comando);
+        }
+        const std::string antes = Catalogo();
+        if (caso.InativosDurante != nullptr) {
+            Zaz().PreparaPedidosZaz(DriverAtual->Conexao, &Destino.Connection());
+            EXPECT_EQ(GatilhosInativos(), caso.InativosDurante);
+            Zaz().EncerraPedidosZaz(DriverAtual->Conexao, &Destino.Connection());
+            EXPECT_EQ(Catalogo(), antes);
+        }
+        if (caso.Falha) {
+            EXPECT_ANY_THROW(Executa("Pedido de Venda"));
+        } else {
+            TResultadoImportacao resultado = Executa("Pedido de Venda");
+            if (caso.Recusadas >= 0) {
+                EXPECT_EQ(int(resultado.Recusadas.size()), caso.Recusadas);
+            }
+        }
+        EXPECT_EQ(Catalogo(), antes);
+    }
+}
+
+// A run killed between the sales orders' pre- and post-step leaves the
+// triggers off; the driver's next start switches them on again and says so.
+TEST_F(DriverZazCentauroTest, TheNextStartSwitchesOnWhatAKilledRunLeftOff) {
+    Inicia();
+    const std::string antes = Catalogo();
+    Zaz().PreparaPedidosZaz(DriverAtual->Conexao, &Destino.Connection());
+    ASSERT_NE(Catalogo(), antes);
+    // The process dies: no post-step, no closing step, its connection gone.
+    Fecha();
+    Registro.Limpa();
+    Destino.Connection().Close();
+    Destino.Connection().Open();
+    Respostas.Avisos.clear();
+
+    Inicia();
+    EXPECT_EQ(Catalogo(), antes);
+    ASSERT_EQ(Respostas.Avisos.size(), 1u);
+    EXPECT_NE(Respostas.Avisos[0].find("TESTPRODUTOMOVIMENTO_ALL_AF_02"), std::string::npos) << Respostas.Avisos[0];
+    // Nothing is left to say at the start after.
+    Inicia();
+    EXPECT_EQ(Respostas.Avisos.size(), 1u);
+}
+
+// On a server whose login may only read and write rows, the sales orders'
+// pre-step names the right it lacks before anything changes, rather than
+// failing on the first trigger in the server's words; with the right given,
+// the triggers are switched off and on again.
+TEST_F(DriverZazCentauroTest, AServerLoginThatMayNotAlterTheStockTableIsToldBeforeAnythingChanges) {
+    const TestSupport::FirebirdServer servidor = TestSupport::FirebirdServer::FromEnvironment();
+    if (!servidor.Available()) {
+        GTEST_SKIP() << servidor.Missing << " is not set: no Firebird server to test on";
+    }
+    struct Caso {
+        const char* Nome;
+        std::string Direitos;  // given to the login beside those on the rows
+        bool Pode;
+    };
+    const Caso casos[] = {
+        {"rows only", "", false},
+        {"ALTER ANY TABLE given", "GRANT ALTER ANY TABLE TO " + servidor.User, true},
+    };
+    Inicia();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        TestSupport::ServerTargetDatabase alvo(servidor, caso.Direitos);
+        std::unique_ptr<TSQLConnection> conexao = alvo.OpenConnection();
+        const std::string antes = Catalogo(*conexao);
+        if (caso.Pode) {
+            Zaz().PreparaPedidosZaz(DriverAtual->Conexao, conexao.get());
+            EXPECT_NE(Catalogo(*conexao), antes);
+            Zaz().EncerraPedidosZaz(DriverAtual->Conexao, conexao.get());
+        } else {
+            try {
+                Zaz().PreparaPedidosZaz(DriverAtual->Conexao, conexao.get());
+                ADD_FAILURE() << "the pre-step ran";
+            } catch (const DovException& e) {
+                const std::string texto = e.what();
+                for (const char* parte : {"não tem o direito de alterar a tabela TESTPRODUTOMOVIMENTO",
+                                          "ALTER ANY TABLE", "Nada foi alterado"}) {
+                    EXPECT_NE(texto.find(parte), std::string::npos) << texto;
+                }
+            }
+        }
+        EXPECT_EQ(Catalogo(*conexao), antes);
+        RemoveNota(*conexao);
+    }
 }
 
 // The brands of objects are written over, the models copied anew: an
