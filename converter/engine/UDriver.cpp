@@ -57,6 +57,7 @@ TDriver::~TDriver() {
     // The steps this driver registered must not outlive it.
     ProcedimentosAntes.RemoveDoDriver(this);
     ProcedimentosDepois.RemoveDoDriver(this);
+    ProcedimentosInterrupcao.RemoveDoDriver(this);
 }
 
 std::string TDriver::ClassName() const { return UDriver::NomeDaClasse(typeid(*this)); }

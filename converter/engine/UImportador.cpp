@@ -163,7 +163,14 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
         }
     };
 
-    FRotina.Iniciar();
+    // From here on an import that fails ends without its post-steps: what
+    // its pre-steps changed in the target is put back.
+    try {
+        FRotina.Iniciar();
+    } catch (...) {
+        FRotina.Interromper();
+        throw;
+    }
     TCursorDeEspera cursor;
     // Counted from 1 and grown after every row, failed rows included: the
     // commits follow rows 999, 1999, ...
@@ -199,6 +206,7 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
                 // here is the one to report.
             }
         }
+        FRotina.Interromper();
         throw;
     }
     FRotina.Finalizar();

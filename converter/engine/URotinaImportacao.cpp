@@ -1,10 +1,12 @@
 #include "converter/engine/URotinaImportacao.h"
 
 #include "converter/engine/ULimpeza.h"
+#include "foundation/DovLog.h"
 #include "foundation/DovQueryBuilder.h"
 
 TProcedimentos ProcedimentosAntes;
 TProcedimentos ProcedimentosDepois;
+TProcedimentos ProcedimentosInterrupcao;
 
 TRotinaImportacao::TRotinaImportacao(TSourceConnection* conexaoOrigem, TClasseLeitor classeLeitor,
                                      TSQLConnection* conexaoDestino)
@@ -43,6 +45,23 @@ bool TRotinaImportacao::ImportaLinha(TMemDataSet& dataSet) {
 
 void TRotinaImportacao::Finalizar() {
     ProcedimentosDepois.Executa(checkedClass()->Nome, ConexaoOrigem, ConexaoDestino);
+}
+
+void TRotinaImportacao::Interromper() {
+    std::vector<TProcedimentos::TProcedimento> passos;
+    try {
+        passos = ProcedimentosInterrupcao.Passos(checkedClass()->Nome);
+    } catch (const std::exception&) {
+        // A routine without its own class ran no pre-step either.
+        return;
+    }
+    for (const TProcedimentos::TProcedimento& passo : passos) {
+        try {
+            passo.Passo(ConexaoOrigem, ConexaoDestino);
+        } catch (const std::exception& e) {
+            LogInfo(std::string(ClassName()) + ": o destino não pôde ser reposto ao fim da importação: " + e.what());
+        }
+    }
 }
 
 ERegistroRecusado::ERegistroRecusado(std::string_view prefixo, std::string chave, const std::exception& falha)

@@ -2,7 +2,8 @@
 // Import routines: the base of every routine that turns the rows of one
 // source query into target records, and the registries of the steps that
 // drivers run before the first row and after the final commit of a
-// routine's import.
+// routine's import, and of those that put the target back when an import
+// ends without its post-steps.
 //
 // A routine class names itself with ROTINA_IMPORTACAO(Class) at the top of
 // its body; that gives it its class descriptor (name, description, how it
@@ -104,6 +105,12 @@ public:
 
     // Runs the post-steps registered for this routine's class name.
     void Finalizar();
+    // The import ended without its post-steps (a pre-step or the rows
+    // failed): runs the steps registered to put the target back, each one
+    // whatever the others do. Their failures are logged, never raised: the
+    // failure that ended the import is the one to report, and what they
+    // could not put back the driver's next start does.
+    void Interromper();
 
 protected:
     // Inside ImportarRegistro: the current row is passed over without being
@@ -171,6 +178,8 @@ private:
 // behind; steps registered without a driver live for the whole run.
 extern TProcedimentos ProcedimentosAntes;
 extern TProcedimentos ProcedimentosDepois;
+// Steps run when an import ends without its post-steps.
+extern TProcedimentos ProcedimentosInterrupcao;
 
 // Registers a driver's method as a step of the routine class.
 template <class TDriverClass>
@@ -188,6 +197,16 @@ void RegistraProcedimentoDepois(TClasseRotina classeRotina,
                                 void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
                                 TDriverClass* driver) {
     ProcedimentosDepois.Adiciona(
+        classeRotina->Nome,
+        [driver, passo](TSourceConnection* origem, TSQLConnection* destino) { (driver->*passo)(origem, destino); },
+        driver);
+}
+
+template <class TDriverClass>
+void RegistraProcedimentoInterrupcao(TClasseRotina classeRotina,
+                                     void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
+                                     TDriverClass* driver) {
+    ProcedimentosInterrupcao.Adiciona(
         classeRotina->Nome,
         [driver, passo](TSourceConnection* origem, TSQLConnection* destino) { (driver->*passo)(origem, destino); },
         driver);

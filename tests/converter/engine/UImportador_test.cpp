@@ -50,6 +50,7 @@ struct TControle {
     bool FalharAoFinalizar = false;
     int Iniciadas = 0;
     int Finalizadas = 0;
+    int Interrompidas = 0;
     std::map<int, int> Tentativas;
 };
 TControle Controle;
@@ -146,6 +147,13 @@ protected:
                                              }
                                          },
                                          nullptr);
+            ProcedimentosInterrupcao.Adiciona(TRotinaTeste::ClassInfo()->Nome,
+                                              [](TSourceConnection*, TSQLConnection*) {
+                                                  ++Controle.Interrompidas;
+                                                  // Its own failure never hides the one that ended the import.
+                                                  throw Exception("reposição falhou");
+                                              },
+                                              nullptr);
         }
     }
     void TearDown() override { Controle = TControle{}; }
@@ -383,4 +391,44 @@ TEST_F(ImportadorTest, AnEmptyDataSetRunsTheStepsAndNoRow) {
     EXPECT_EQ(resultado.Processadas, 0);
     EXPECT_EQ(Controle.Iniciadas, 1);
     EXPECT_EQ(Controle.Finalizadas, 1);
+}
+
+TEST_F(ImportadorTest, AnImportThatEndsWithoutItsPostStepsRunsTheStepsThatPutTheTargetBack) {
+    struct Caso {
+        const char* Nome;
+        bool FalhaAoIniciar;
+        int LinhaQuePerdeATransacao;  // 0: none
+        bool FalhaAoFinalizar;
+        int PararEm;
+        bool Lanca;
+        int Interrompidas;
+    };
+    const Caso casos[] = {
+        {"a pre-step fails", true, 0, false, 0, true, 1},
+        {"the rows end the import", false, 5, false, 0, true, 1},
+        {"the post-step fails", false, 0, true, 0, true, 0},
+        {"the import ends well", false, 0, false, 0, false, 0},
+        {"the user stops it", false, 0, false, 4, false, 0},
+    };
+    for (const Caso& caso : casos) {
+        Prepare(10);
+        Controle.FalharAoIniciar = caso.FalhaAoIniciar;
+        Controle.FalharAoFinalizar = caso.FalhaAoFinalizar;
+        Progresso.PararEm = caso.PararEm;
+        Controle.AntesDaLinha = [&](int id, int) {
+            if (id == caso.LinhaQuePerdeATransacao) {
+                Destino->Rollback();
+                throw Exception("transação perdida");
+            }
+        };
+        bool lancou = false;
+        try {
+            Run();
+        } catch (const std::exception& e) {
+            lancou = true;
+            EXPECT_STRNE(e.what(), "reposição falhou") << caso.Nome;
+        }
+        EXPECT_EQ(lancou, caso.Lanca) << caso.Nome;
+        EXPECT_EQ(Controle.Interrompidas, caso.Interrompidas) << caso.Nome;
+    }
 }
