@@ -181,33 +181,34 @@ extern TProcedimentos ProcedimentosDepois;
 // Steps run when an import ends without its post-steps.
 extern TProcedimentos ProcedimentosInterrupcao;
 
-// Registers a driver's method as a step of the routine class.
+// Registers a driver's method as a step of the routine class, in one of
+// the three lists.
+template <class TDriverClass>
+void RegistraProcedimento(TProcedimentos& lista, TClasseRotina classeRotina,
+                          void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*), TDriverClass* driver) {
+    lista.Adiciona(
+        classeRotina->Nome,
+        [driver, passo](TSourceConnection* origem, TSQLConnection* destino) { (driver->*passo)(origem, destino); },
+        driver);
+}
+
 template <class TDriverClass>
 void RegistraProcedimentoAntes(TClasseRotina classeRotina,
                                void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
                                TDriverClass* driver) {
-    ProcedimentosAntes.Adiciona(
-        classeRotina->Nome,
-        [driver, passo](TSourceConnection* origem, TSQLConnection* destino) { (driver->*passo)(origem, destino); },
-        driver);
+    RegistraProcedimento(ProcedimentosAntes, classeRotina, passo, driver);
 }
 
 template <class TDriverClass>
 void RegistraProcedimentoDepois(TClasseRotina classeRotina,
                                 void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
                                 TDriverClass* driver) {
-    ProcedimentosDepois.Adiciona(
-        classeRotina->Nome,
-        [driver, passo](TSourceConnection* origem, TSQLConnection* destino) { (driver->*passo)(origem, destino); },
-        driver);
+    RegistraProcedimento(ProcedimentosDepois, classeRotina, passo, driver);
 }
 
 template <class TDriverClass>
 void RegistraProcedimentoInterrupcao(TClasseRotina classeRotina,
                                      void (TDriverClass::*passo)(TSourceConnection*, TSQLConnection*),
                                      TDriverClass* driver) {
-    ProcedimentosInterrupcao.Adiciona(
-        classeRotina->Nome,
-        [driver, passo](TSourceConnection* origem, TSQLConnection* destino) { (driver->*passo)(origem, destino); },
-        driver);
+    RegistraProcedimento(ProcedimentosInterrupcao, classeRotina, passo, driver);
 }
