@@ -1,7 +1,10 @@
 #include "converter/engine/URotinaImportacao.h"
 
 #include "converter/engine/ULimpeza.h"
+#include "foundation/DovLog.h"
 #include "foundation/DovQueryBuilder.h"
+
+#include <exception>
 
 TProcedimentos ProcedimentosAntes;
 TProcedimentos ProcedimentosDepois;
@@ -47,7 +50,24 @@ void TRotinaImportacao::Finalizar() {
 }
 
 void TRotinaImportacao::Encerrar() {
-    ProcedimentosAoEncerrar.Executa(checkedClass()->Nome, ConexaoOrigem, ConexaoDestino);
+    // Each closing step puts back a change of its own: one that fails does
+    // not keep the others from putting theirs back. The first failure is the
+    // one passed on; the others are logged.
+    std::exception_ptr primeira;
+    for (const TProcedimentos::TProcedimento& passo : ProcedimentosAoEncerrar.Passos(checkedClass()->Nome)) {
+        try {
+            passo.Passo(ConexaoOrigem, ConexaoDestino);
+        } catch (const std::exception& e) {
+            if (primeira) {
+                LogInfo(std::string(ClassName()) + ": o destino não pôde ser reposto ao fim da importação: " + e.what());
+            } else {
+                primeira = std::current_exception();
+            }
+        }
+    }
+    if (primeira) {
+        std::rethrow_exception(primeira);
+    }
 }
 
 ERegistroRecusado::ERegistroRecusado(std::string_view prefixo, std::string chave, const std::exception& falha)

@@ -1,5 +1,6 @@
 #include "converter/sources/files/UDriverVorn.h"
 
+#include "converter/engine/UChavesSuspensas.h"
 #include "converter/engine/UDatabase.h"
 #include "converter/engine/UImportClientes.h"
 #include "converter/engine/UImportFornecedores.h"
@@ -16,6 +17,7 @@
 #include "domain/masterdata/UCidade.h"
 #include "domain/masterdata/UCobrancaCliente.h"
 #include "domain/masterdata/UContribuinte.h"
+#include "domain/masterdata/UEmpresaAtual.h"
 #include "domain/masterdata/UEndereco.h"
 #include "domain/masterdata/UPessoa.h"
 #include "foundation/DovConnectionPool.h"
@@ -67,6 +69,17 @@ namespace {
 
 constexpr const char* kColunaClienteAntigo = "IdClienteAntigo";
 
+// The owner of the keys this driver suspends, in the target's record.
+constexpr const char* kDono = "VORN";
+// The keys dropped before the receivables, in order (then the acquirers',
+// held only during that step, then the clients' debts' primary key), and
+// those dropped before the users.
+constexpr const char* kChavesReceber[] = {"TRECDOCUMENTO_FK2", "TRECPARCELA_IDCLIENTE_FK", "TRECDEBITOCLIENTE_PK1"};
+constexpr const char* kChaveAdquirente = "ADQUIRENTE_IDCLIENTE_FK";
+constexpr const char* kChaveDebitoCliente = "TRECDEBITOCLIENTE_PK";
+constexpr const char* kChavesUsuario[] = {"TGERACESSO_FK1", "TGERAUTONOMIAS_FK1", "TPAGFORNECEDOR_FK03",
+                                          "TESTPRODUTO_PK12"};
+
 // The lookup tables copied before each import, in order.
 constexpr std::string_view kTabelasProdutos[] = {
     "TEstMarca",       "TEstClasse",       "TEstGrupo",         "TEstCarga",      "TEstSubGrupo",
@@ -98,51 +111,6 @@ bool temColuna(TSQLConnection& conexao, std::string_view tabela, std::string_vie
     q.ParamByName("Coluna").SetAsString(SysUtils::UpperCase(coluna));
     q.Open();
     return !q.IsEmpty();
-}
-
-std::vector<std::string> colunasDoIndice(TSQLConnection& conexao, const std::string& indice) {
-    TSQLQuery q(&conexao);
-    q.SQL().SetText(
-        "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = :Indice ORDER BY "
-        "RDB$FIELD_POSITION");
-    q.ParamByName("Indice").SetAsString(indice);
-    q.Open();
-    std::vector<std::string> colunas;
-    for (q.DataSet().First(); !q.DataSet().Eof(); q.DataSet().Next()) {
-        colunas.push_back(q.DataSet().Fields(0).AsString());
-    }
-    return colunas;
-}
-
-// The primary or foreign key of that name as the target's catalog holds
-// it; none when there is no such constraint.
-std::optional<TConstraint> leConstraint(TSQLConnection& conexao, std::string_view nome) {
-    TSQLQuery q(&conexao);
-    q.SQL().SetText(
-        "SELECT TRIM(rc.RDB$CONSTRAINT_TYPE), TRIM(rc.RDB$RELATION_NAME), TRIM(rc.RDB$INDEX_NAME), "
-        "TRIM(ref.RDB$UPDATE_RULE), TRIM(ref.RDB$DELETE_RULE), TRIM(uq.RDB$RELATION_NAME), TRIM(uq.RDB$INDEX_NAME) "
-        "FROM RDB$RELATION_CONSTRAINTS rc "
-        "LEFT JOIN RDB$REF_CONSTRAINTS ref ON ref.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
-        "LEFT JOIN RDB$RELATION_CONSTRAINTS uq ON uq.RDB$CONSTRAINT_NAME = ref.RDB$CONST_NAME_UQ "
-        "WHERE rc.RDB$CONSTRAINT_NAME = :Nome AND rc.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY')");
-    q.ParamByName("Nome").SetAsString(SysUtils::UpperCase(nome));
-    q.Open();
-    if (q.IsEmpty()) {
-        return std::nullopt;
-    }
-    TMemDataSet& ds = q.DataSet();
-    const std::string tipo = ds.Fields(0).AsString();
-    const std::string tabela = ds.Fields(1).AsString();
-    std::vector<std::string> colunas = colunasDoIndice(conexao, ds.Fields(2).AsString());
-    if (tipo == "PRIMARY KEY") {
-        return PrimaryKeyConstraint(SysUtils::UpperCase(nome), tabela, std::move(colunas));
-    }
-    const uint8_t naAtualizacao = ds.Fields(3).AsString() == "CASCADE" ? 2 : 0;
-    const uint8_t naExclusao = ds.Fields(4).AsString() == "CASCADE" ? 1 : 0;
-    const std::string referida = ds.Fields(5).AsString();
-    std::vector<std::string> colunasReferidas = colunasDoIndice(conexao, ds.Fields(6).AsString());
-    return ForeignKeyConstraint(SysUtils::UpperCase(nome), tabela, std::move(colunas), referida,
-                                std::move(colunasReferidas), naExclusao, naAtualizacao);
 }
 
 // A name of the source's catalog as a quoted identifier.
@@ -230,7 +198,25 @@ void TDriverVorn::Inicializar() {
     RegistraProcedimentoAntes(TImportUsuarios::ClassInfo(), &TDriverVorn::PreparaUsuarios, this);
     RegistraProcedimentoDepois(TImportReceber::ClassInfo(), &TDriverVorn::CorrigeClientesReceber, this);
     RegistraProcedimentoDepois(TImportUsuarios::ClassInfo(), &TDriverVorn::RecriaChavesUsuario, this);
+    // However the import ends its keys come back: after the post-step this
+    // finds nothing left suspended, after a failure it makes them again.
+    RegistraProcedimentoAoEncerrar(TImportReceber::ClassInfo(), &TDriverVorn::CorrigeClientesReceber, this);
+    RegistraProcedimentoAoEncerrar(TImportUsuarios::ClassInfo(), &TDriverVorn::RecriaChavesUsuario, this);
     AdicionaColunaClienteAntigo();
+    RecriaChavesDeixadas();
+}
+
+void TDriverVorn::RecriaChavesDeixadas() {
+    TSQLConnection& destino = *FConexaoDestino;
+    // The users' rights of a run that died are cleared of users the target
+    // did not get, as its post-step would have done; a key that still
+    // cannot be made is logged and tried again at the next start.
+    try {
+        RecriaChavesUsuario(nullptr, &destino);
+    } catch (const EDatabaseError& e) {
+        LogInfo(std::string("Chaves de usuários não recriadas: ") + e.what());
+    }
+    UChavesSuspensas::RecriaDoDono(destino, kDono);
 }
 
 void TDriverVorn::Finalizar() {
@@ -268,68 +254,46 @@ void TDriverVorn::PreparaPagar(TSourceConnection* conexaoOrigem, TSQLConnection*
     copia(kTabelasPagar, *conexaoOrigem, *conexaoDestino);
 }
 
-std::optional<TConstraint> TDriverVorn::suspende(TSQLConnection& destino, const char* nome) {
-    std::optional<TConstraint> constraint = leConstraint(destino, nome);
-    if (constraint) {
-        TryDropConstraint(*constraint, &destino);
-    }
-    return constraint;
-}
-
-void TDriverVorn::recria(TSQLConnection& destino, std::optional<TConstraint>& constraint) {
-    if (!constraint) {
-        return;
-    }
-    // A constraint that is there (recreated by an earlier run) stays.
-    if (!leConstraint(destino, constraint->Name)) {
-        AddConstraint(*constraint, &destino);
-    }
-    constraint.reset();
-}
-
 void TDriverVorn::PreparaReceber(TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino) {
     TSQLConnection& destino = *conexaoDestino;
     copia(kTabelasReceberAntes, *conexaoOrigem, destino);
-    // A step that ran before without its end keeps what it read then.
-    auto guarda = [&](std::optional<TConstraint>& guardada, const char* nome) {
-        std::optional<TConstraint> lida = suspende(destino, nome);
-        if (lida) {
-            guardada = std::move(lida);
+    for (const char* chave : kChavesReceber) {
+        UChavesSuspensas::Suspende(destino, kDono, chave);
+    }
+    UChavesSuspensas::Suspende(destino, kDono, kChaveAdquirente);
+    UChavesSuspensas::Suspende(destino, kDono, kChaveDebitoCliente);
+    // The acquirers' key is held only while they are copied: it is back
+    // however the copies end.
+    try {
+        copiaAdquirentes(*conexaoOrigem, destino);
+        copia(kTabelasReceber, *conexaoOrigem, destino);
+    } catch (...) {
+        try {
+            UChavesSuspensas::Recria(destino, kChaveAdquirente);
+        } catch (const std::exception&) {
+            // The failure of the copies is the one to report; the key stays
+            // recorded and the next start makes it again.
         }
-    };
-    guarda(FRecDocumentoFK2, "TRECDOCUMENTO_FK2");
-    guarda(FRecParcelaClienteFK, "TRECPARCELA_IDCLIENTE_FK");
-    guarda(FRecDebitoClienteFK, "TRECDEBITOCLIENTE_PK1");
-    std::optional<TConstraint> adquirente = suspende(destino, "ADQUIRENTE_IDCLIENTE_FK");
-    guarda(FRecDebitoClientePK, "TRECDEBITOCLIENTE_PK");
-    copiaAdquirentes(*conexaoOrigem, destino);
-    copia(kTabelasReceber, *conexaoOrigem, destino);
-    recria(destino, adquirente);
+        throw;
+    }
+    UChavesSuspensas::Recria(destino, kChaveAdquirente);
 }
 
 void TDriverVorn::CorrigeClientesReceber(TSourceConnection*, TSQLConnection* conexaoDestino) {
     TSQLConnection& destino = *conexaoDestino;
     LogInfo("Recriando chave estrangeira da tabela TRecDocumento, aguarde...");
-    recria(destino, FRecDocumentoFK2);
+    UChavesSuspensas::Recria(destino, "TRECDOCUMENTO_FK2");
     LogInfo("Recriando chave estrangeira da tabela TRecParcela, aguarde...");
-    recria(destino, FRecParcelaClienteFK);
+    UChavesSuspensas::Recria(destino, "TRECPARCELA_IDCLIENTE_FK");
     LogInfo("Recriando chave estrangeira da tabela TRecDebitoCliente, aguarde...");
-    recria(destino, FRecDebitoClienteFK);
-    recria(destino, FRecDebitoClientePK);
+    UChavesSuspensas::Recria(destino, "TRECDEBITOCLIENTE_PK1");
+    UChavesSuspensas::Recria(destino, kChaveDebitoCliente);
 }
 
 void TDriverVorn::SuspendeChavesUsuario(TSQLConnection* conexaoDestino) {
-    TSQLConnection& destino = *conexaoDestino;
-    auto guarda = [&](std::optional<TConstraint>& guardada, const char* nome) {
-        std::optional<TConstraint> lida = suspende(destino, nome);
-        if (lida) {
-            guardada = std::move(lida);
-        }
-    };
-    guarda(FAcessoFK, "TGERACESSO_FK1");
-    guarda(FAutonomiasFK, "TGERAUTONOMIAS_FK1");
-    guarda(FFornecedorUsuarioFK, "TPAGFORNECEDOR_FK03");
-    guarda(FProdutoFornecedorFK, "TESTPRODUTO_PK12");
+    for (const char* chave : kChavesUsuario) {
+        UChavesSuspensas::Suspende(*conexaoDestino, kDono, chave);
+    }
 }
 
 void TDriverVorn::PreparaUsuarios(TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino) {
@@ -341,19 +305,18 @@ void TDriverVorn::RecriaChavesUsuario(TSourceConnection*, TSQLConnection* conexa
     TSQLConnection& destino = *conexaoDestino;
     // The rights copied before the users of a user whose row was refused
     // name no user: they go, or their key could not be made again.
-    if (FAcessoFK) {
+    if (UChavesSuspensas::Suspensa(destino, "TGERACESSO_FK1")) {
         destino.ExecuteDirect(
             "DELETE FROM TGerAcesso a WHERE NOT EXISTS (SELECT 1 FROM TGerUsuario u WHERE u.IdUsuario = a.IdUsuario)");
     }
-    if (FAutonomiasFK) {
+    if (UChavesSuspensas::Suspensa(destino, "TGERAUTONOMIAS_FK1")) {
         destino.ExecuteDirect(
             "DELETE FROM TGerAutonomias a WHERE NOT EXISTS (SELECT 1 FROM TGerUsuario u WHERE u.IdUsuario = "
             "a.IdUsuario)");
     }
-    recria(destino, FAcessoFK);
-    recria(destino, FAutonomiasFK);
-    recria(destino, FFornecedorUsuarioFK);
-    recria(destino, FProdutoFornecedorFK);
+    for (const char* chave : kChavesUsuario) {
+        UChavesSuspensas::Recria(destino, chave);
+    }
 }
 
 // --- suppliers ------------------------------------------------------------------
@@ -702,6 +665,11 @@ std::optional<int32_t> IdClienteNovo(int32_t idClienteAntigo, TSQLConnection& co
 
 namespace {
 
+// A receivable or payable of any company of the source lands under the
+// company the run imports into (the one every other import writes to); its
+// instalments are read from the source under the document's own company.
+int32_t empresaDoDocumento() { return CodigoEmpresaAtual(); }
+
 // The unit's one source query for the documents' instalments, made on
 // first use.
 TMemDataSet& queryOrigem() {
@@ -727,6 +695,7 @@ void TContaReceberVorn::LoadFromDataSet(TMemDataSet& ds) {
     IdCliente = novo.value_or(FIdClienteOrigem);
     const int32_t empresaOrigem = Empresa;
     const int32_t documentoOrigem = IdDocumento;
+    Empresa = empresaDoDocumento();
     // A new document of the target, whatever a document under the source's
     // number holds there.
     IdDocumento = 0;
@@ -739,6 +708,7 @@ void TContaReceberVorn::LoadFromDataSet(TMemDataSet& ds) {
         parcela->IdParcela = 0;
         parcela->IdRegistro = 0;
         parcela->IdDocumento = 0;
+        parcela->Empresa = Empresa;
         parcela->IdCliente = IdCliente;
         parcela->Cliente.clear();
         GetParcelas().Adiciona(parcela);
@@ -771,6 +741,7 @@ void TContaPagar::LoadFromDataSet(TMemDataSet& ds) {
         parcela->LoadFromDataSet(parcelas);
         AdicionaParcela(std::move(parcela));
     }
+    Empresa = empresaDoDocumento();
 }
 
 bool TContaPagar::Save() {

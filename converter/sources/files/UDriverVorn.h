@@ -3,7 +3,9 @@
 // Vorn ERP moves into a fresh target by reading the old Firebird file.
 // Source and target share one schema, so besides its readers the driver
 // copies whole lookup tables before some imports, suspends and recreates
-// named constraints of the target around the receivables and users, and
+// named constraints of the target around the receivables and users (kept
+// in a record of the target while they are away: an import that fails
+// gets them back at its end, one that died at the driver's next start), and
 // keeps each client's old number in an auxiliary column of the target's
 // person table (added at its start, dropped when the program closes), by
 // which the receivables find their clients.
@@ -20,7 +22,6 @@
 #include "converter/engine/UContaReceberVorn.h"
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UFornecedorVorn.h"
-#include "foundation/DovFirebird.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,8 +39,9 @@ public:
     ~TDriverVorn() override;
 
     // Asks for the ".vorn" file, opens it writable without its triggers,
-    // offers the seven imports, registers the steps and adds the auxiliary
-    // column to the target (a target that has it already is fine).
+    // offers the seven imports, registers the steps, adds the auxiliary
+    // column to the target (a target that has it already is fine) and makes
+    // again the keys a run that died left dropped.
     void Inicializar() override;
     // Drops the auxiliary column.
     void Finalizar() override;
@@ -51,10 +53,12 @@ public:
     void PreparaPagar(TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino);
     // The document kinds and origins copied; the receivable constraints
     // dropped; the acquirers, brands and accounts copied, each acquirer
-    // pointed at the new number of its client.
+    // pointed at the new number of its client, with the acquirers' key
+    // dropped around the copies and back however they end.
     void PreparaReceber(TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino);
     void PreparaUsuarios(TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino);
-    // The receivable constraints recreated.
+    // The receivable constraints recreated (also when the import ends
+    // without its post-step).
     void CorrigeClientesReceber(TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino);
     void RecriaChavesUsuario(TSourceConnection* conexaoOrigem, TSQLConnection* conexaoDestino);
 
@@ -78,22 +82,12 @@ public:
     static constexpr int32_t IdCidadePadrao = 3998;
 
 private:
-    // The definition of the named constraint as the target holds it, read
-    // before it is dropped (none when the target has no such constraint).
-    std::optional<TConstraint> suspende(TSQLConnection& destino, const char* nome);
-    void recria(TSQLConnection& destino, std::optional<TConstraint>& constraint);
+    // The keys a run that died between its steps left dropped, made again
+    // (the users' rights cleared first, as after the users).
+    void RecriaChavesDeixadas();
 
     std::unique_ptr<TSourceConnection> FConexaoOrigem;
     TSQLConnection* FConexaoDestino = nullptr;  // the data module's, not owned
-    // The constraints dropped, until they are recreated.
-    std::optional<TConstraint> FRecDocumentoFK2;
-    std::optional<TConstraint> FRecParcelaClienteFK;
-    std::optional<TConstraint> FRecDebitoClienteFK;
-    std::optional<TConstraint> FRecDebitoClientePK;
-    std::optional<TConstraint> FAcessoFK;
-    std::optional<TConstraint> FAutonomiasFK;
-    std::optional<TConstraint> FFornecedorUsuarioFK;
-    std::optional<TConstraint> FProdutoFornecedorFK;
 };
 
 // The supplier reader: a row of TPagFornecedor with its city's IBGE code.

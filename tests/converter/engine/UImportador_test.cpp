@@ -443,3 +443,25 @@ TEST_F(ImportadorTest, TheClosingStepsRunOnceHoweverTheImportEnds) {
         EXPECT_FALSE(Destino->InTransaction());
     }
 }
+
+// Each closing step puts back a change of its own: one that fails does not
+// keep the next from running, and the first failure is the one reported.
+TEST_F(ImportadorTest, AClosingStepThatFailsDoesNotKeepTheNextFromRunning) {
+    Prepare(3);
+    static int dono;
+    int seguintes = 0;
+    ProcedimentosAoEncerrar.Adiciona(
+        TRotinaTeste::ClassInfo()->Nome, [&seguintes](TSourceConnection*, TSQLConnection*) { ++seguintes; }, &dono);
+    Controle.FalharAoEncerrar = true;
+    std::string falha;
+    try {
+        Run();
+    } catch (const std::exception& e) {
+        falha = e.what();
+    }
+    ProcedimentosAoEncerrar.RemoveDoDriver(&dono);
+    EXPECT_EQ(falha, "passo de encerramento falhou");
+    EXPECT_EQ(Controle.Encerradas, 1);
+    EXPECT_EQ(seguintes, 1);
+    EXPECT_EQ(Rows("DESTINO"), 3);
+}

@@ -22,6 +22,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,6 +249,65 @@ inline void Executa(const std::string& caminho, std::initializer_list<const char
 }
 
 using EngineTest::Linhas;
+
+// A database's own catalogue, one line per object, as the system tables
+// hold it: every primary, foreign and unique key ("KEY name|kind|table|
+// columns|referenced table|its columns|update rule|delete rule"), column
+// ("COLUMN table.column|type|not null"), trigger ("TRIGGER name|table|type|
+// inactive") and index ("INDEX name|table|columns|unique|inactive|
+// descending"). Two catalogues are equal when a change was put back.
+inline std::set<std::string> Catalogo(TSQLConnection& conexao) {
+    auto colunas = [&](const std::string& indice) {
+        std::string lista;
+        for (const auto& linha : Linhas(conexao, "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS WHERE "
+                                                 "RDB$INDEX_NAME = '" + indice + "' ORDER BY RDB$FIELD_POSITION")) {
+            lista += (lista.empty() ? "" : ",") + linha.front();
+        }
+        return lista;
+    };
+    std::set<std::string> catalogo;
+    for (const auto& l : Linhas(conexao,
+                                "SELECT TRIM(rc.RDB$CONSTRAINT_NAME), TRIM(rc.RDB$CONSTRAINT_TYPE), "
+                                "TRIM(rc.RDB$RELATION_NAME), TRIM(rc.RDB$INDEX_NAME), COALESCE(TRIM(uq.RDB$RELATION_NAME), "
+                                "''), COALESCE(TRIM(uq.RDB$INDEX_NAME), ''), COALESCE(TRIM(ref.RDB$UPDATE_RULE), ''), "
+                                "COALESCE(TRIM(ref.RDB$DELETE_RULE), '') FROM RDB$RELATION_CONSTRAINTS rc "
+                                "LEFT JOIN RDB$REF_CONSTRAINTS ref ON ref.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
+                                "LEFT JOIN RDB$RELATION_CONSTRAINTS uq ON uq.RDB$CONSTRAINT_NAME = ref.RDB$CONST_NAME_UQ "
+                                "WHERE rc.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY', 'UNIQUE')")) {
+        catalogo.insert("KEY " + l[0] + "|" + l[1] + "|" + l[2] + "|" + colunas(l[3]) + "|" + l[4] + "|" +
+                        (l[5].empty() ? "" : colunas(l[5])) + "|" + l[6] + "|" + l[7]);
+    }
+    for (const auto& l : Linhas(conexao,
+                                "SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
+                                "COALESCE(rf.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON "
+                                "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = "
+                                "rf.RDB$RELATION_NAME WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0")) {
+        catalogo.insert("COLUMN " + l[0] + "." + l[1] + "|" + l[2] + "|" + l[3]);
+    }
+    for (const auto& l : Linhas(conexao,
+                                "SELECT TRIM(RDB$TRIGGER_NAME), COALESCE(TRIM(RDB$RELATION_NAME), ''), RDB$TRIGGER_TYPE, "
+                                "COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")) {
+        catalogo.insert("TRIGGER " + l[0] + "|" + l[1] + "|" + l[2] + "|" + l[3]);
+    }
+    for (const auto& l : Linhas(conexao,
+                                "SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME), COALESCE(RDB$UNIQUE_FLAG, 0), "
+                                "COALESCE(RDB$INDEX_INACTIVE, 0), COALESCE(RDB$INDEX_TYPE, 0) FROM RDB$INDICES WHERE "
+                                "COALESCE(RDB$SYSTEM_FLAG, 0) = 0")) {
+        catalogo.insert("INDEX " + l[0] + "|" + l[1] + "|" + colunas(l[0]) + "|" + l[2] + "|" + l[3] + "|" + l[4]);
+    }
+    return catalogo;
+}
+
+// The lines of a catalogue the other lacks.
+inline std::set<std::string> SoEm(const std::set<std::string>& um, const std::set<std::string>& outro) {
+    std::set<std::string> so;
+    for (const std::string& linha : um) {
+        if (!outro.count(linha)) {
+            so.insert(linha);
+        }
+    }
+    return so;
+}
 
 // The first cell of the query on a database file.
 inline std::string Valor(const std::string& caminho, const std::string& sql) {

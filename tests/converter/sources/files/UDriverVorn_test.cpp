@@ -8,6 +8,7 @@
 #include "converter/sources/files/UDriverVorn.h"
 
 #include "converter/engine/UParametrosVdr.h"
+#include "converter/engine/URotinaImportacao.h"
 #include "tests/converter/sources/ConformidadeDrivers.h"
 #include "tests/converter/sources/files/OrigemFirebirdTeste.h"
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,7 +217,8 @@ std::map<std::string, std::vector<std::vector<std::string>>> Tabelas(const std::
 
 class DriverVorn : public OrigemFirebirdTeste::TTesteDriver<TDriverVorn> {
 protected:
-    DriverVorn() : TTesteDriver("Vorn", &CriaOrigem, Semente(), "LOJA.vorn") {}
+    explicit DriverVorn(std::string semente = Semente())
+        : TTesteDriver("Vorn", &CriaOrigem, std::move(semente), "LOJA.vorn") {}
 
     static constexpr const char* kImportacoes[] = {
         "Fornecedores",   "Produtos",      "Histósrico Produtos Fornecedor", "Clientes",
@@ -336,4 +339,212 @@ TEST_F(DriverVorn, RightsOfAUserTheTargetDidNotGetGoBeforeTheirKeyIsMadeAgain) {
                    "ORDER BY IdUsuario)"),
               "1,2");
     EXPECT_FALSE(RegraDeExclusao("TGERACESSO_FK1").empty());
+}
+
+namespace {
+
+// A named key of the target as the ERP defines it, and when the driver
+// holds it dropped: from the start of its import to its end, or only
+// inside the receivables' pre-step.
+struct TChaveDoERP {
+    const char* Nome;
+    const char* Tabela;
+    const char* Colunas;
+    const char* Referida;  // "" for the primary key
+    const char* ColunasReferidas;
+    bool NaAtualizacaoEmCascata;
+    bool SoNoPasso;
+};
+
+const TChaveDoERP kChavesDoERP[] = {
+    {"TRECDOCUMENTO_FK2", "TRECDOCUMENTO", "IDCLIENTE", "TGERPESSOA", "IDPESSOA", false, false},
+    {"TRECPARCELA_IDCLIENTE_FK", "TRECPARCELA", "IDCLIENTE", "TGERPESSOA", "IDPESSOA", false, false},
+    {"TRECDEBITOCLIENTE_PK1", "TRECDEBITOCLIENTE", "IDCLIENTE", "TGERPESSOA", "IDPESSOA", false, false},
+    {"TRECDEBITOCLIENTE_PK", "TRECDEBITOCLIENTE", "EMPRESA,IDCLIENTE,ANO,MES", "", "", false, false},
+    {"ADQUIRENTE_IDCLIENTE_FK", "TFINADQUIRENTE", "IDADQUIRENTE", "TGERPESSOA", "IDPESSOA", true, true},
+    {"TGERACESSO_FK1", "TGERACESSO", "IDUSUARIO", "TGERUSUARIO", "IDUSUARIO", false, false},
+    {"TGERAUTONOMIAS_FK1", "TGERAUTONOMIAS", "IDUSUARIO", "TGERUSUARIO", "IDUSUARIO", false, false},
+    {"TPAGFORNECEDOR_FK03", "TPAGFORNECEDOR", "IDUSUARIO", "TGERUSUARIO", "IDUSUARIO", false, false},
+    {"TESTPRODUTO_PK12", "TESTPRODUTO", "IDFORNECEDOR", "TPAGFORNECEDOR", "IDFORNECEDOR", false, false},
+};
+
+// The key's line in the catalogue: every foreign key cascades on delete,
+// one without an update clause restricts.
+std::string LinhaDaChave(const TChaveDoERP& c) {
+    const bool estrangeira = *c.Referida != 0;
+    return std::string("KEY ") + c.Nome + "|" + (estrangeira ? "FOREIGN KEY" : "PRIMARY KEY") + "|" + c.Tabela + "|" +
+           c.Colunas + "|" + c.Referida + "|" + c.ColunasReferidas + "|" +
+           (estrangeira ? (c.NaAtualizacaoEmCascata ? "CASCADE" : "RESTRICT") : "") + "|" +
+           (estrangeira ? "CASCADE" : "");
+}
+
+std::string ComVirgulas(std::string colunas) {
+    for (size_t i = colunas.find(','); i != std::string::npos; i = colunas.find(',', i + 2)) {
+        colunas.replace(i, 1, ", ");
+    }
+    return colunas;
+}
+
+// A target holding every key as the ERP defines it: the schema fixture's
+// four that differ are made again, the clients' debts get their period.
+std::string SementeComAsChavesDoERP() {
+    std::string semente = Conformidade::CidadesPadrao() + Conformidade::GrupoGeral("VORN") +
+                          "ALTER TABLE TFinAdquirente DROP CONSTRAINT ADQUIRENTE_IDCLIENTE_FK;\n"
+                          "ALTER TABLE TGerAcesso DROP CONSTRAINT TGERACESSO_FK1;\n"
+                          "ALTER TABLE TGerAutonomias DROP CONSTRAINT TGERAUTONOMIAS_FK1;\n"
+                          "ALTER TABLE TRecDebitoCliente DROP CONSTRAINT TRECDEBITOCLIENTE_PK;\n"
+                          "ALTER TABLE TRecDebitoCliente DROP IdCliente;\n"
+                          "ALTER TABLE TRecDebitoCliente ADD IdCliente INTEGER NOT NULL;\n"
+                          "ALTER TABLE TRecDebitoCliente ADD Ano INTEGER NOT NULL;\n"
+                          "ALTER TABLE TRecDebitoCliente ADD Mes INTEGER NOT NULL;\n";
+    for (const TChaveDoERP& c : kChavesDoERP) {
+        const bool estrangeira = *c.Referida != 0;
+        semente += std::string("ALTER TABLE ") + c.Tabela + " ADD CONSTRAINT " + c.Nome +
+                   (estrangeira ? " FOREIGN KEY (" : " PRIMARY KEY (") + ComVirgulas(c.Colunas) + ")";
+        if (estrangeira) {
+            semente += std::string(" REFERENCES ") + c.Referida + " (" + c.ColunasReferidas + ")" +
+                       (c.NaAtualizacaoEmCascata ? " ON UPDATE CASCADE" : "") + " ON DELETE CASCADE";
+        }
+        semente += ";\n";
+    }
+    return semente;
+}
+
+class DriverVornSobreOERP : public DriverVorn {
+protected:
+    DriverVornSobreOERP() : DriverVorn(SementeComAsChavesDoERP()) {}
+
+    std::set<std::string> Catalogo() { return OrigemFirebirdTeste::Catalogo(*Leitura); }
+    // The target's catalogue is the one given: the lines each lacks.
+    void ConfereCatalogo(const std::set<std::string>& esperado, const char* quando) {
+        const std::set<std::string> agora = Catalogo();
+        EXPECT_EQ(OrigemFirebirdTeste::SoEm(agora, esperado), std::set<std::string>{}) << quando;
+        EXPECT_EQ(OrigemFirebirdTeste::SoEm(esperado, agora), std::set<std::string>{}) << quando;
+    }
+    // The keys' lines of a catalogue.
+    static std::set<std::string> Chaves(const std::set<std::string>& catalogo) {
+        std::set<std::string> chaves;
+        for (const std::string& linha : catalogo) {
+            if (linha.rfind("KEY ", 0) == 0) {
+                chaves.insert(linha);
+            }
+        }
+        return chaves;
+    }
+    // Runs the import's pre-steps as the import does, and no further.
+    void ComecaImportacao(const std::string& nome) {
+        TImplementacao& implementacao = Implementacao(nome);
+        implementacao.Abre();
+        Rotinas.push_back(implementacao.ClasseRotina->Cria(implementacao.GetConexao(), implementacao.ClasseLeitor,
+                                                           &Destino.Connection()));
+        Rotinas.back()->Iniciar();
+    }
+    // The program killed: neither rows nor post-steps ran, and what the
+    // driver held in memory is gone with it.
+    void MataOPrograma() {
+        Rotinas.clear();
+        Fecha();
+        Registro.Limpa();
+    }
+
+    std::vector<std::unique_ptr<TRotinaImportacao>> Rotinas;
+};
+
+}  // namespace
+
+TEST_F(DriverVornSobreOERP, KilledBetweenItsStepsTheNextStartPutsTheTargetsCatalogueBack) {
+    const std::set<std::string> antes = Catalogo();
+    for (const TChaveDoERP& chave : kChavesDoERP) {
+        ASSERT_EQ(antes.count(LinhaDaChave(chave)), 1u) << LinhaDaChave(chave);
+    }
+    Inicia();
+    // Started, the target has the clients' old numbers' column and
+    // nothing else changed.
+    const std::set<std::string> iniciado = Catalogo();
+    EXPECT_EQ(OrigemFirebirdTeste::SoEm(iniciado, antes), std::set<std::string>{"COLUMN TGERPESSOA.IDCLIENTEANTIGO|8|0"});
+    EXPECT_TRUE(OrigemFirebirdTeste::SoEm(antes, iniciado).empty());
+
+    // During the receivables and the users: their keys are away, the
+    // acquirers' is back already, no other key moved.
+    ComecaImportacao("Contas a Receber");
+    ComecaImportacao("Usuarios");
+    std::set<std::string> semAsChaves = Chaves(iniciado);
+    for (const TChaveDoERP& chave : kChavesDoERP) {
+        if (!chave.SoNoPasso) {
+            semAsChaves.erase(LinhaDaChave(chave));
+        }
+    }
+    EXPECT_EQ(Chaves(Catalogo()), semAsChaves);
+
+    MataOPrograma();
+    Inicia();
+    ConfereCatalogo(iniciado, "started again");
+
+    // Run to their ends, the imports leave it so too; closing the program
+    // leaves it as it was before the driver.
+    for (const char* nome : {"Usuarios", "Fornecedores", "Clientes", "Contas a Receber"}) {
+        Importa(nome);
+    }
+    ConfereCatalogo(iniciado, "after the imports");
+    DriverAtual->Finalizar();
+    ConfereCatalogo(antes, "closed");
+}
+
+TEST_F(DriverVornSobreOERP, AReceivablesPreStepThatFailsAfterItsDropsPutsEveryKeyBack) {
+    // The source's accounts have a column the target's lack: their copy,
+    // the pre-step's last, fails.
+    NovaOrigem("LOJA2.vorn", {"ALTER TABLE TCtaConta ADD SoNaOrigem INTEGER"});
+    Inicia();
+    const std::set<std::string> iniciado = Catalogo();
+    Importa("Fornecedores");
+    Importa("Clientes");
+    EXPECT_ANY_THROW(Importa("Contas a Receber"));
+    ConfereCatalogo(iniciado, "after the failed import");
+}
+
+TEST_F(DriverVorn, ReceivablesAndPayablesOfASecondSourceCompanyLandUnderTheTargetsCompany) {
+    NovaOrigem("LOJA2.vorn",
+               {"INSERT INTO TRecDocumento (Empresa, IdDocumento, IdTipo, IdCliente, Emissao, Valor, Documento, "
+                "Origem, QtdeParcela) VALUES (2, 1, 1, 7, '2026-01-14 00:00:00', 70, 'NF 200', 'VDA', 1)",
+                "INSERT INTO TRecParcela (Empresa, IdParcela, IdDocumento, IdTipoDocumento, IdCliente, Parcela, "
+                "Vencimento, Valor, ValorBaixado, ValorOriginal, Valido, IdPortador) VALUES (2, 11, 1, 1, 7, 1, "
+                "'2026-02-14', 70, 0, 70, 'S', 1)",
+                "INSERT INTO TPagDocumento (Empresa, IdDocumento, IdFornecedor, IdTipo, IdTipoDespesa, Documento, "
+                "Origem, Emissao, Valor, QtdeParcela, Usuario) VALUES (2, 1, 10, 1, 1, 'DUP 600', 'PAG', "
+                "'2026-03-03', 30, 1, 'MARIA')",
+                "INSERT INTO TPagParcela (Empresa, IdParcela, IdDocumento, Parcela, Vencimento, Valor, ValorBaixado, "
+                "ValorPendente) VALUES (2, 1, 1, 1, '2026-04-03', 30, 0, 30)"});
+    Inicia();
+    for (const char* nome : {"Fornecedores", "Clientes", "Contas a Receber", "Contas a Pagar"}) {
+        Importa(nome);
+    }
+    struct TCaso {
+        const char* Documentos;
+        const char* Parcelas;
+        std::vector<std::vector<std::string>> Linhas;
+    };
+    // The target's one company is 1; each document with its own instalments.
+    const TCaso casos[] = {
+        {"TRecDocumento",
+         "TRecParcela",
+         {{"1", "NF 100", "1", "0.0000"},
+          {"1", "NF 100", "1", "100.0050"},
+          {"1", "NF 100", "1", "60.0050"},
+          {"1", "NF 101", "1", "250.5050"},
+          {"1", "NF 200", "1", "70.0000"}}},
+        {"TPagDocumento",
+         "TPagParcela",
+         {{"1", "DUP 500", "1", "0.0000"}, {"1", "DUP 500", "1", "250.0050"}, {"1", "DUP 600", "1", "30.0000"}}},
+    };
+    for (const TCaso& caso : casos) {
+        EXPECT_EQ(OrigemFirebirdTeste::Linhas(
+                      *Leitura, std::string("SELECT D.Empresa, D.Documento, P.Empresa, CAST(P.ValorPendente AS "
+                                            "VARCHAR(30)) FROM ") +
+                                    caso.Documentos + " D JOIN " + caso.Parcelas +
+                                    " P ON P.IdDocumento = D.IdDocumento AND P.Empresa = D.Empresa ORDER BY 2, 4"),
+                  caso.Linhas)
+            << caso.Documentos;
+        EXPECT_EQ(Alvo(std::string("SELECT COUNT(*) FROM ") + caso.Parcelas + " WHERE Empresa <> 1"), "0")
+            << caso.Parcelas;
+    }
 }
