@@ -84,7 +84,7 @@ public:
         return static_cast<T*>(GetItem(index));
     }
     // OnRemove (that item), then frees it.
-    virtual void Delete(int index);
+    void Delete(int index);
     int IndexOf(const TActiveRecord* item) const;
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }

@@ -289,8 +289,9 @@ public:
     int Add(std::unique_ptr<TActiveRecord> item) override;
     // Renumbers and notifies: OnItemRemovido, then OnAlterado.
     int Remove(TActiveRecord* item) override;
-    // As Remove of the item at index.
-    void Delete(int index) override;
+    // As Remove of the item at index (the list's own Delete would take the
+    // item out without renumbering or notifying).
+    void Delete(int index);
     // Inside a bracket: cleared, then a copy of every item of the other
     // collection.
     void Assign(const TActiveCollection* source) override;

@@ -103,6 +103,16 @@ protected:
         faturamento->Save();
         return faturamento;
     }
+    // A sale of client 5 that invoices a loaded copy of the consignment.
+    std::unique_ptr<TPedidoVenda> VendaQueFatura(TCondicional& condicional) {
+        auto carregada = TCondicional::Create();
+        carregada->Load(condicional.IdPedido);
+        auto venda = TPedidoVenda::Create();
+        venda->SetIdNatureza(20);
+        venda->SetIdCliente(5);
+        venda->SetCondicionalFaturado(std::move(carregada));
+        return venda;
+    }
     TSaldos Estoque(int32_t idMovimento) {
         return {Valor("SELECT EstDisponivel FROM TEstProdutoMovimento WHERE Empresa = 1 AND IdMovimento = ?",
                       {idMovimento})
@@ -242,12 +252,7 @@ TEST_F(PedidoCondicionalTest, AnInvoicingTakesTheConsignedStockFirst) {
 // and its movement rows no longer valid; nothing is left to work out.
 TEST_F(PedidoCondicionalTest, ASaleThatInvoicesAConsignmentSettlesIt) {
     auto condicional = Consignacao();
-    auto carregada = TCondicional::Create();
-    carregada->Load(condicional->IdPedido);
-    auto venda = TPedidoVenda::Create();
-    venda->SetIdNatureza(20);
-    venda->SetIdCliente(5);
-    venda->SetCondicionalFaturado(std::move(carregada));
+    auto venda = VendaQueFatura(*condicional);
     venda->Save();
     EXPECT_EQ(Status(condicional->IdPedido), spBaixada);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE Empresa = 1 AND IdPedido = ? AND Valido = 'S'",
@@ -266,12 +271,7 @@ TEST_F(PedidoCondicionalTest, ASaleThatFailsToSaveLeavesTheConsignmentOpen) {
     auto condicional = Consignacao();
     Executa("CREATE EXCEPTION E_RECUSA 'recusado'");
     Executa("CREATE TRIGGER TVDAPEDIDO_RECUSA FOR TVdaPedido BEFORE INSERT AS BEGIN EXCEPTION E_RECUSA; END");
-    auto carregada = TCondicional::Create();
-    carregada->Load(condicional->IdPedido);
-    auto venda = TPedidoVenda::Create();
-    venda->SetIdNatureza(20);
-    venda->SetIdCliente(5);
-    venda->SetCondicionalFaturado(std::move(carregada));
+    auto venda = VendaQueFatura(*condicional);
     for (bool doChamador : {false, true}) {
         SCOPED_TRACE(doChamador ? "in the caller's transaction" : "alone");
         if (doChamador) {

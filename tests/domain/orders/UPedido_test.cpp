@@ -618,13 +618,13 @@ TEST_F(PedidoOperacoesTest, EveryWayOfRemovingAnItemTellsTheOrdersUserOnce) {
     Adiciona(1, 40);
     std::vector<std::pair<int, double>> removidos;
     Pedido->OnItemRemovido = [&](TPedido& pedido, int indice) { removidos.emplace_back(indice, pedido.TotalBruto); };
-    TActiveCollection& lista = Pedido->Itens();
+    TItensPedido& lista = Pedido->Itens();
 
     Pedido->RemoveItem(segundo);
     EXPECT_EQ(removidos, (std::vector<std::pair<int, double>>{{1, 80}}));
     lista.Delete(2);
     EXPECT_EQ(removidos.back(), std::make_pair(2, 40.0));
-    lista.Remove(&primeiro);
+    static_cast<TActiveCollection&>(lista).Remove(&primeiro);
     EXPECT_EQ(removidos.back(), std::make_pair(0, 30.0));
     EXPECT_EQ(removidos.size(), 3u);
     EXPECT_EQ(Pedido->Itens().GetItem(0)->Numero, 1);
