@@ -128,6 +128,23 @@ void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
     }
 }
 
+bool TImportNotasEntrada::ContinuaDocumento(TMemDataSet& dataSet) {
+    if (!FNota) {
+        return false;
+    }
+    try {
+        std::unique_ptr<TProdutoVorn> produto =
+            TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);
+        produto->CarregaOrigem(dataSet);
+        TMemDataSet* entrada = ultimaEntrada(produto->IdProduto);
+        return entrada != nullptr && entrada->FieldByName("ChaveNfe").AsString() == FNota->ChaveAcesso;
+    } catch (const std::exception&) {
+        // A row that cannot be read adds to no invoice: its own import
+        // refuses it.
+        return false;
+    }
+}
+
 bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     LogInfo("Carregando nota do banco Zaz...");
     TMemDataSet* entrada = ultimaEntrada(produto.IdProduto);

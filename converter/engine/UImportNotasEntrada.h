@@ -36,6 +36,9 @@ public:
     // The items, the purchase movements and the invoices.
     std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
+    // The row's product last entered through the invoice in memory (the one
+    // the last product was written to).
+    bool ContinuaDocumento(TMemDataSet& dataSet) override;
     // The last purchase of the product into its target invoice; false when
     // the source has none.
     bool ImportaNota(UProdutoVorn::TProduto& produto);

@@ -170,8 +170,10 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
         FRotina.Iniciar();
         TCursorDeEspera cursor;
         // Counted from 1 and grown after every row, failed rows included: the
-        // commits follow rows 999, 1999, ...
+        // commits are due after rows 999, 1999, ..., each made once the next
+        // row no longer adds to the document the row before it was in.
         int contador = 1;
+        bool commitDevido = false;
         try {
             DovKeys::TImportacao chaves(FDestino);
             FDestino.StartTransaction(desc);
@@ -189,8 +191,12 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
                 }
                 ++contador;
                 if (contador % LinhasPorBloco == 0) {
+                    commitDevido = true;
+                }
+                if (commitDevido && (dataSet.Eof() || !FRotina.ContinuaDocumento(dataSet))) {
                     FDestino.Commit(desc);
                     FDestino.StartTransaction(desc);
+                    commitDevido = false;
                 }
             }
             FDestino.Commit(desc);

@@ -1,7 +1,9 @@
 #pragma once
 // Runs one import routine over the rows of a data set, with or without a
 // window: the pre-steps (outside any transaction), one transaction with a
-// commit every 1000 rows, a savepoint around each row (released when the
+// commit every 1000 rows (put off while the next row adds to the document,
+// an invoice or an order, that the last row was in, so that a kill never
+// leaves part of one), a savepoint around each row (released when the
 // row succeeds, rolled back to when it fails, so a refused row leaves
 // nothing of itself), the final commit, the post-steps, and the closing
 // steps however the import ended.
@@ -75,7 +77,8 @@ public:
     // nullptr (nothing watches and nobody stops it).
     TImportador(TRotinaImportacao& rotina, TSQLConnection& destino, IProgressoImportacao* progresso = nullptr);
 
-    // Rows per transaction: a commit follows rows 999, 1999, ...
+    // Rows per transaction: a commit follows rows 999, 1999, ..., or the
+    // last row of the document such a row is in.
     static constexpr int LinhasPorBloco = 1000;
 
     // Where refused rows are appended ("" writes none): the import log

@@ -45,6 +45,11 @@ bool TRotinaImportacao::ImportaLinha(TMemDataSet& dataSet) {
     return !FPulado;
 }
 
+bool TRotinaImportacao::ContinuaDocumento(TMemDataSet& dataSet) {
+    (void)dataSet;
+    return false;
+}
+
 void TRotinaImportacao::Finalizar() {
     ProcedimentosDepois.Executa(checkedClass()->Nome, ConexaoOrigem, ConexaoDestino);
 }

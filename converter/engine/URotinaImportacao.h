@@ -99,6 +99,12 @@ public:
     // ImportarRegistro on the current row, as the import runs it: true when
     // the routine wrote the row, false when it passed the row over.
     bool ImportaLinha(TMemDataSet& dataSet);
+    // Whether the data set's current row, not imported yet, adds to the
+    // document (an invoice, an order) that the rows before it were
+    // building: a commit due after a row waits while the next row does, so
+    // that no commit parts a document. False here, where each row is a
+    // document of its own.
+    virtual bool ContinuaDocumento(TMemDataSet& dataSet);
     // The routine's description, called on the class.
     static std::string Descricao() { return "Módulo Sem Nome"; }
 

@@ -201,7 +201,10 @@ void TCondicaoPagto::AssignNewKey() { IdCondicao = NextId("TVdaCondicao", "IdCon
 bool TCondicaoPagto::Save() {
     if (State == rsDeleting) {
         excluiParcelas();
-        return inherited::Save();
+        const bool excluiu = inherited::Save();
+        // The loaded copies learn of the deletion as they learn of a save.
+        publicaAtualizacao();
+        return excluiu;
     }
     // A new id is the highest plus one: taken meanwhile by another writer,
     // it is drawn once more.
@@ -210,10 +213,14 @@ bool TCondicaoPagto::Save() {
         State = rsEditing;
     }
     gravaParcelas();
+    publicaAtualizacao();
+    return valido;
+}
+
+void TCondicaoPagto::publicaAtualizacao() {
     auto evento = std::make_unique<TCondicaoPagtoAtualizada>();
     evento->Condicao = this;
     EventBus().Publish(std::move(evento));
-    return valido;
 }
 
 void TCondicaoPagto::excluiParcelas() {

@@ -96,7 +96,8 @@ public:
     // New terms take the highest id plus one. The row, then its rules
     // (rewritten whole; listed offsets are checked after they are written:
     // ECondicaoPagtoInvalida), then TCondicaoPagtoAtualizada. Deleting
-    // removes the rules first.
+    // removes the rules first, then the row, then publishes
+    // TCondicaoPagtoAtualizada too (the copies take the deleting state).
     bool Save() override;
     void AssignTo(TActiveRecord& dest) const override;
 
@@ -109,6 +110,7 @@ protected:
 private:
     void gravaParcelas();
     void excluiParcelas();
+    void publicaAtualizacao();
 };
 
 // Published after terms are saved; Condicao is the saved object (not owned).

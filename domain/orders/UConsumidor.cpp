@@ -3,7 +3,9 @@
 #include "domain/masterdata/UCidade.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
+#include "foundation/DovGenerators.h"
 #include "foundation/DovGlobals.h"
+#include "foundation/DovQueryBuilder.h"
 #include "foundation/UParametros.h"
 #include "platform/DataSet.h"
 #include "platform/SqlExpr.h"
@@ -12,6 +14,8 @@
 #include <cctype>
 
 namespace {
+
+constexpr const char* GeradorConsumidores = "TVDACONSUMIDOR_GEN";
 
 // The ASCII letters and digits of a document as typed.
 std::string letrasEDigitos(std::string_view texto) {
@@ -84,14 +88,35 @@ void TConsumidor::Load(int id) {
     State = rsInserting;
 }
 
-void TConsumidor::AssignNewKey() { IdConsumidor = GenIdAutoCreate("TVDACONSUMIDOR_GEN"); }
+void TConsumidor::AdicionaCampos(TQueryBuilder& builder) {
+    inherited::AdicionaCampos(builder);
+    if (State == rsInserting) {
+        builder.AddGeneratedKey("IdConsumidor", GeradorConsumidores);
+    }
+}
 
 bool TConsumidor::Save() {
     if (EhAnonimo()) {
         return Validate();
     }
-    State = IdConsumidor != 0 ? rsEditing : rsInserting;
-    bool valido = inherited::Save();
+    if (IdConsumidor != 0) {
+        State = rsEditing;
+        const bool valido = inherited::Save();
+        State = rsEditing;
+        return valido;
+    }
+    // A new consumer draws its id inside its own INSERT, in one step with
+    // the row; a target without the generator gets it made and the INSERT
+    // runs again, so the first id is 1 as a second drawing would give.
+    State = rsInserting;
+    bool valido = false;
+    try {
+        WriteCreatingGenerator(GeradorConsumidores, [&] { valido = inherited::Save(); });
+    } catch (...) {
+        IdConsumidor = 0;
+        throw;
+    }
+    IdConsumidor = int32_t(Builder().GetReturningInteger());
     State = rsEditing;
     return valido;
 }

@@ -38,8 +38,11 @@ public:
     // ERecordNotFound "Consumidor %d não encontrado !!!".
     void Load(int id) override;
     // Nothing for the anonymous consumer; else an UPDATE of its row, or an
-    // INSERT under the next value of "TVDACONSUMIDOR_GEN".
+    // INSERT under the next value of "TVDACONSUMIDOR_GEN" (made when the
+    // target lacks it).
     bool Save() override;
+    // A new consumer's row draws its id from the generator.
+    void AdicionaCampos(TQueryBuilder& builder) override;
     void AssignTo(TActiveRecord& dest) const override;
     bool EhAnonimo() const { return Nome == "CONSUMIDOR" && CnpjCpf.empty(); }
 
@@ -68,7 +71,5 @@ public:
     int32_t GetIdCliente() override { return 0; }
 
 private:
-    void AssignNewKey() override;
-
     std::unique_ptr<TEndereco> FEndereco;
 };

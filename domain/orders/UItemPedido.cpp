@@ -991,11 +991,19 @@ void TItensPedido::renumera() {
 
 int TItensPedido::Remove(TActiveRecord* item) {
     const int indice = TActiveCollection::Remove(item);
+    if (indice < 0) {
+        return indice;
+    }
     renumera();
     Recalcula();
+    if (!Atualizando && OnItemRemovido) {
+        OnItemRemovido(indice);
+    }
     NotificaAlteracao();
     return indice;
 }
+
+void TItensPedido::Delete(int index) { Remove(GetItem(index)); }
 
 void TItensPedido::Assign(const TActiveCollection* source) {
     const auto* outro = dynamic_cast<const TItensPedido*>(source);

@@ -261,6 +261,9 @@ public:
     bool Atualizando = false;
     std::function<void(TItemPedido&)> OnItemAdicionado;
     std::function<void(TItensPedido&)> OnAlterado;
+    // Called once with the former index of each item taken out of the list
+    // one by one (Remove, Delete), outside a bracket.
+    std::function<void(int index)> OnItemRemovido;
     TPrecosDiferenciados* PrecosDiferenciados = nullptr;  // the client's price list last applied (not owned)
     Currency TotalQuantidade;
     int QuantidadeItens = 0;
@@ -284,8 +287,11 @@ public:
     // list, numbered, totalled.
     int Adiciona(std::unique_ptr<TItemPedido> item);
     int Add(std::unique_ptr<TActiveRecord> item) override;
-    // Renumbers and notifies.
+    // Renumbers and notifies: OnItemRemovido, then OnAlterado.
     int Remove(TActiveRecord* item) override;
+    // As Remove of the item at index (the list's own Delete would take the
+    // item out without renumbering or notifying).
+    void Delete(int index);
     // Inside a bracket: cleared, then a copy of every item of the other
     // collection.
     void Assign(const TActiveCollection* source) override;

@@ -97,6 +97,13 @@ void TOrdemServico::Initialize() {
     // An item merged into a line the order already has reaches the order
     // through the listeners, not through the list's own notification.
     ItemAdicionadoListeners.push_back([this](TItemPedido& item) { ItemAlterado(item); });
+    // A removal reaches the order's user straight away: the save that
+    // follows it works the totals out.
+    Itens().OnItemRemovido = [this](int indice) {
+        if (OnItemRemovido) {
+            OnItemRemovido(*this, indice);
+        }
+    };
 }
 
 void TOrdemServico::AssignTo(TActiveRecord& dest) const {
@@ -402,11 +409,7 @@ void TOrdemServico::ItemAlterado(TItemPedido& item) {
 
 void TOrdemServico::RemoveItem(TItemPedido& item) {
     item.Exclui();
-    const int indice = Itens().IndexOf(&item);
     TPedidoVenda::RemoveItem(item);
-    if (OnItemRemovido) {
-        OnItemRemovido(*this, indice);
-    }
     Save();
 }
 

@@ -299,6 +299,7 @@ void TPedido::Initialize() {
     FItens = proprio(TItensPedido::Create(this));
     FItens->OnAlterado = [this](TItensPedido&) { ItensAlterados(); };
     FItens->OnItemAdicionado = [this](TItemPedido& item) { ItemAlterado(item); };
+    FItens->OnItemRemovido = [this](int index) { ItemRemovido(index); };
     FNaturezaOperacao = proprio(TNaturezaOperacao::Create());
     FCondicaoPagto = proprio(TCondicaoPagto::Create());
     FCliente = proprio(TCliente::Create());

@@ -73,7 +73,8 @@ void BaixaCondicional(TPedido& consignacao) {
     consignacao.Status = spBaixada;
     consignacao.GravaCabecalho();
     consignacao.Itens().Grava();
-    IQueryPtr q = NewQuery();
+    // On the consignment's own connection, with its header and items.
+    IQueryPtr q = NewQuery(consignacao.Connection());
     q->SQL().SetText("UPDATE TEstProdutoMovimento SET Valido = 'N' WHERE Empresa = :Empresa AND IdPedido = :IdPedido");
     q->ParamByName("Empresa").SetAsInteger(CodigoEmpresaAtual());
     q->ParamByName("IdPedido").SetAsInteger(consignacao.IdPedido);

@@ -91,10 +91,24 @@ void TPedidoVenda::AssignTo(TActiveRecord& dest) const {
 }
 
 bool TPedidoVenda::Save() {
-    if (FCondicionalFaturado) {
-        BaixaCondicional(*FCondicionalFaturado);
+    if (!FCondicionalFaturado) {
+        return TPedido::Save();
     }
-    return TPedido::Save();
+    // The consignment is settled inside the sale's own unit: a sale that
+    // fails to save leaves the consignment open, in the target and here.
+    TPedido& consignacao = *FCondicionalFaturado;
+    const uint8_t statusAnterior = consignacao.Status;
+    bool gravou = false;
+    try {
+        UPedido::EmUmaUnidade(Connection(), [&] {
+            BaixaCondicional(consignacao);
+            gravou = TPedido::Save();
+        });
+    } catch (...) {
+        consignacao.Status = statusAnterior;
+        throw;
+    }
+    return gravou;
 }
 
 void TPedidoVenda::LoadFromDataSet(TMemDataSet& dataSet) {

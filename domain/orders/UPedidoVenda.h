@@ -46,7 +46,9 @@ public:
     TPedido* GetCondicionalFaturado() const { return FCondicionalFaturado.get(); }
 
     void AssignTo(TActiveRecord& dest) const override;
-    // The consignment being invoiced settled, then the order's save.
+    // The consignment being invoiced settled, then the order's save, as one
+    // unit: a failure leaves the consignment as it was (its status in
+    // memory too).
     bool Save() override;
     void LoadFromDataSet(TMemDataSet& dataSet) override;
     // Warnings through Mensagem: instalments that do not add up to the

@@ -438,3 +438,43 @@ TEST_F(ImportNotasEntradaTest, EachRunReadsTheSourcesEntriesAfresh) {
     EXPECT_EQ(importa(20).Gravadas, 1);
     EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota WHERE Nota = 808"), 1);
 }
+
+// The next product continues the invoice in memory when its own latest
+// purchase came through that invoice; anything else (no invoice written
+// yet, another invoice, no purchase) starts afresh, and the runner may
+// commit before it.
+TEST_F(ImportNotasEntradaTest, TheNextProductContinuesTheInvoiceTheLastOneWasWrittenTo) {
+    auto rotina = TImportNotasEntrada::ClassInfo()->Cria(Origem.get(), TProdutoDaNota::ClassInfo(), &Db.Connection());
+    auto linha = [](int produto) {
+        auto ds = std::make_unique<TMemDataSet>();
+        std::vector<TFieldDef> defs(1);
+        defs[0].Name = "ID";
+        defs[0].DataType = TFieldType::ftInteger;
+        ds->SetFieldDefs(defs);
+        ds->AppendRow({Variant(produto)});
+        ds->Open();
+        ds->First();
+        return ds;
+    };
+    struct Caso {
+        int Gravado;  // the product written before (0: none)
+        int Proximo;
+        bool Continua;
+    } casos[] = {
+        {0, 12, false},  {11, 12, true},  {11, 14, false}, {11, 20, false},
+        {11, 15, false}, {14, 21, true},  {14, 13, true},  {14, 11, false},
+    };
+    Db.Connection().StartTransaction();
+    int gravado = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.Gravado) + " -> " + std::to_string(caso.Proximo));
+        if (caso.Gravado != gravado) {
+            auto gravada = linha(caso.Gravado);
+            ASSERT_TRUE(rotina->ImportaLinha(*gravada));
+            gravado = caso.Gravado;
+        }
+        auto proxima = linha(caso.Proximo);
+        EXPECT_EQ(rotina->ContinuaDocumento(*proxima), caso.Continua);
+    }
+    Db.Connection().Rollback();
+}

@@ -47,6 +47,9 @@ struct TControle {
     std::function<int(int id, int tentativa)> Chave;
     // Whether the routine passes the row over, writing nothing.
     std::function<bool(int id)> Pula;
+    // The document a row belongs to (0: one of its own).
+    std::function<int(int id)> Documento;
+    int UltimaLinha = 0;
     bool FalharAoIniciar = false;
     bool FalharAoFinalizar = false;
     bool FalharAoEncerrar = false;
@@ -73,6 +76,7 @@ public:
     }
     void ImportarRegistro(TMemDataSet& DataSet) override {
         int id = DataSet.FieldByName("ID").AsInteger();
+        Controle.UltimaLinha = id;
         int tentativa = ++Controle.Tentativas[id];
         if (Controle.AntesDaLinha) {
             Controle.AntesDaLinha(id, tentativa);
@@ -95,6 +99,13 @@ public:
         } catch (const std::exception& e) {
             RecusaRegistro("Teste: ", std::to_string(id), e);
         }
+    }
+    bool ContinuaDocumento(TMemDataSet& DataSet) override {
+        if (!Controle.Documento) {
+            return false;
+        }
+        const int documento = Controle.Documento(DataSet.FieldByName("ID").AsInteger());
+        return documento != 0 && documento == Controle.Documento(Controle.UltimaLinha);
     }
 };
 
@@ -206,6 +217,42 @@ TEST_F(ImportadorTest, ImportsEveryRowCommittingAfterRows999And1999AndTheLast) {
     EXPECT_EQ(Progresso.Lidas, 2500);  // the stop request is read once per row
     EXPECT_EQ(WaitCursorDepth(), 0);
     EXPECT_FALSE(Destino->InTransaction());
+}
+
+// A commit due after row 999 or 1999 that falls inside a document (rows
+// Primeira..Ultima) waits for the document's last row; the rows committed
+// are seen from a second connection before each row.
+TEST_F(ImportadorTest, ACommitDueInsideADocumentWaitsForItsLastRow) {
+    struct Caso {
+        int Primeira, Ultima, Linhas;
+        std::vector<int> Commits;  // the rows committed, as each commit is first seen
+    } casos[] = {
+        {995, 1003, 1010, {1003}},  // row 999 inside
+        {999, 1001, 1010, {1001}},  // row 999 opens it
+        {990, 999, 1010, {999}},    // row 999 closes it
+        {1000, 1005, 1010, {999}},  // row 1000 opens the next one
+        {1990, 2100, 2100, {999}},  // row 1999 inside one that runs to the end
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.Primeira) + ".." + std::to_string(caso.Ultima));
+        Prepare(caso.Linhas);
+        Controle.Documento = [&caso](int id) { return id >= caso.Primeira && id <= caso.Ultima ? 7 : 0; };
+        std::vector<int> vistos;
+        Controle.AntesDaLinha = [&](int id, int) {
+            if ((id < 985 || id > 1015) && id < 1985) {
+                return;
+            }
+            const int gravadas = Rows("DESTINO");
+            if (gravadas > 0 && (vistos.empty() || vistos.back() != gravadas)) {
+                vistos.push_back(gravadas);
+            }
+        };
+        TResultadoImportacao resultado = Run();
+        EXPECT_EQ(vistos, caso.Commits);
+        EXPECT_EQ(resultado.Gravadas, caso.Linhas);
+        EXPECT_EQ(Rows("DESTINO"), caso.Linhas);
+        EXPECT_FALSE(Destino->InTransaction());
+    }
 }
 
 TEST_F(ImportadorTest, RowsPassedOverAreCountedApartFromWrittenAndRefusedOnes) {

@@ -211,3 +211,26 @@ TEST_F(CondicaoPagtoTest, DeletingRemovesTheRulesFirst) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TVdaCondicao").AsInteger(), 0);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TVdaCondicaoParcela").AsInteger(), 0);
 }
+
+// A deletion reaches every loaded copy of the same terms as a save does:
+// they take its deleting state; copies of other terms are left alone.
+TEST_F(CondicaoPagtoTest, EveryLoadedCopyLearnsOfADeletion) {
+    auto c = Nova(tcParcelado, 2);
+    c->Parcelas = {Regra(1, 30, 50), Regra(2, 60, 50)};
+    c->Save();
+    auto copia = TCondicaoPagto::Create();
+    copia->Load(c->IdCondicao);
+    auto alheia = Nova(tcMensal, 2);
+    alheia->Save();
+    auto copiaAlheia = TCondicaoPagto::Create();
+    copiaAlheia->Load(alheia->IdCondicao);
+    const auto estadoAlheio = copiaAlheia->State;
+    ASSERT_NE(copia->State, rsDeleting);
+
+    c->State = rsDeleting;
+    c->Save();
+    EXPECT_EQ(copia->State, rsDeleting);
+    EXPECT_EQ(copiaAlheia->State, estadoAlheio);
+    EXPECT_EQ(copiaAlheia->Descricao, "30/60");
+    EXPECT_EQ(copiaAlheia->QtdeParcela, 2);
+}

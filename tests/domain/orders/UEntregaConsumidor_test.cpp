@@ -122,3 +122,23 @@ TEST_F(EntregaConsumidorTest, APersonWithoutAConsumerRowIsReadAsANewConsumer) {
         EXPECT_STREQ(e.what(), "Consumidor 56 não encontrado !!!");
     }
 }
+
+// A target without the consumers' generator gets it made at the first new
+// consumer, which takes id 1; the next one takes 2, and saving the first
+// again writes no second row.
+TEST_F(EntregaConsumidorTest, ATargetWithoutTheGeneratorNumbersItsConsumersFromOne) {
+    DropGenerator("TVDACONSUMIDOR_GEN");
+    auto primeiro = TConsumidor::Create();
+    primeiro->CnpjCpf = "12345678909";
+    primeiro->Save();
+    EXPECT_EQ(primeiro->IdConsumidor, 1);
+    auto segundo = TConsumidor::Create();
+    segundo->CnpjCpf = "98765432100";
+    segundo->Save();
+    EXPECT_EQ(segundo->IdConsumidor, 2);
+    primeiro->Nome = "ANA";
+    primeiro->Save();
+    EXPECT_EQ(primeiro->IdConsumidor, 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TVdaConsumidor").AsInteger(), 2);
+    EXPECT_EQ(Valor("SELECT Nome FROM TVdaConsumidor WHERE IdConsumidor = 1").AsString(), "ANA");
+}

@@ -103,6 +103,16 @@ protected:
         faturamento->Save();
         return faturamento;
     }
+    // A sale of client 5 that invoices a loaded copy of the consignment.
+    std::unique_ptr<TPedidoVenda> VendaQueFatura(TCondicional& condicional) {
+        auto carregada = TCondicional::Create();
+        carregada->Load(condicional.IdPedido);
+        auto venda = TPedidoVenda::Create();
+        venda->SetIdNatureza(20);
+        venda->SetIdCliente(5);
+        venda->SetCondicionalFaturado(std::move(carregada));
+        return venda;
+    }
     TSaldos Estoque(int32_t idMovimento) {
         return {Valor("SELECT EstDisponivel FROM TEstProdutoMovimento WHERE Empresa = 1 AND IdMovimento = ?",
                       {idMovimento})
@@ -242,12 +252,7 @@ TEST_F(PedidoCondicionalTest, AnInvoicingTakesTheConsignedStockFirst) {
 // and its movement rows no longer valid; nothing is left to work out.
 TEST_F(PedidoCondicionalTest, ASaleThatInvoicesAConsignmentSettlesIt) {
     auto condicional = Consignacao();
-    auto carregada = TCondicional::Create();
-    carregada->Load(condicional->IdPedido);
-    auto venda = TPedidoVenda::Create();
-    venda->SetIdNatureza(20);
-    venda->SetIdCliente(5);
-    venda->SetCondicionalFaturado(std::move(carregada));
+    auto venda = VendaQueFatura(*condicional);
     venda->Save();
     EXPECT_EQ(Status(condicional->IdPedido), spBaixada);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE Empresa = 1 AND IdPedido = ? AND Valido = 'S'",
@@ -256,4 +261,34 @@ TEST_F(PedidoCondicionalTest, ASaleThatInvoicesAConsignmentSettlesIt) {
               0);
     AtualizaSituacaoCondicional(1, 0);
     AtualizaSituacaoCondicional(1, -3);
+}
+
+// The settling of the consignment is part of the sale's save: when the
+// sale's header is refused, alone or in the caller's transaction, the
+// consignment stays pending with its movement rows valid, and no sale row
+// is left.
+TEST_F(PedidoCondicionalTest, ASaleThatFailsToSaveLeavesTheConsignmentOpen) {
+    auto condicional = Consignacao();
+    Executa("CREATE EXCEPTION E_RECUSA 'recusado'");
+    Executa("CREATE TRIGGER TVDAPEDIDO_RECUSA FOR TVdaPedido BEFORE INSERT AS BEGIN EXCEPTION E_RECUSA; END");
+    auto venda = VendaQueFatura(*condicional);
+    for (bool doChamador : {false, true}) {
+        SCOPED_TRACE(doChamador ? "in the caller's transaction" : "alone");
+        if (doChamador) {
+            Db.Connection().StartTransaction();
+        }
+        EXPECT_THROW(venda->Save(), EDatabaseError);
+        EXPECT_EQ(Db.Connection().InTransaction(), doChamador);
+        if (doChamador) {
+            Db.Connection().Commit();
+        }
+        EXPECT_EQ(venda->IdPedido, 0);
+        EXPECT_EQ(venda->GetCondicionalFaturado()->Status, spPendente);
+        EXPECT_EQ(Status(condicional->IdPedido), spPendente);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE Empresa = 1 AND IdPedido = ? AND Valido = 'S'",
+                        {condicional->IdPedido})
+                      .AsInteger(),
+                  1);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM TVdaPedido").AsInteger(), 1);
+    }
 }

@@ -609,6 +609,31 @@ TEST_F(PedidoOperacoesTest, TheSameProductAtTheSamePriceMergesIntoOneLine) {
     EXPECT_EQ(Pedido->Itens().Count(), 5);
 }
 
+// Each way an item leaves the order tells the order's user once, with the
+// item's former index, after the totals left it out.
+TEST_F(PedidoOperacoesTest, EveryWayOfRemovingAnItemTellsTheOrdersUserOnce) {
+    TItemPedido& primeiro = Adiciona(1, 10);
+    TItemPedido& segundo = Adiciona(1, 20);
+    Adiciona(1, 30);
+    Adiciona(1, 40);
+    std::vector<std::pair<int, double>> removidos;
+    Pedido->OnItemRemovido = [&](TPedido& pedido, int indice) { removidos.emplace_back(indice, pedido.TotalBruto); };
+    TItensPedido& lista = Pedido->Itens();
+
+    Pedido->RemoveItem(segundo);
+    EXPECT_EQ(removidos, (std::vector<std::pair<int, double>>{{1, 80}}));
+    lista.Delete(2);
+    EXPECT_EQ(removidos.back(), std::make_pair(2, 40.0));
+    static_cast<TActiveCollection&>(lista).Remove(&primeiro);
+    EXPECT_EQ(removidos.back(), std::make_pair(0, 30.0));
+    EXPECT_EQ(removidos.size(), 3u);
+    EXPECT_EQ(Pedido->Itens().GetItem(0)->Numero, 1);
+
+    auto avulso = Item(1, 5);
+    EXPECT_EQ(lista.Remove(avulso.get()), -1);
+    EXPECT_EQ(removidos.size(), 3u) << "an item of no list leaves none";
+}
+
 TEST_F(PedidoOperacoesTest, AnItemWithSerialNumbersBecomesOneLinePerNumber) {
     auto item = Item(3, 10, 10, 700);
     item->Produto().ControlaNumSerie = true;
