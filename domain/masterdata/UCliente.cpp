@@ -1,5 +1,6 @@
 #include "domain/masterdata/UCliente.h"
 
+#include "foundation/DovColumnFit.h"
 #include "foundation/DovDataSetCopy.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
@@ -533,6 +534,10 @@ bool TCliente::Save() {
     // The validation runs once, before anything is written (a second run
     // after the write would only repeat the document look-up).
     bool escreve = State == rsInserting || State == rsEditing;
+    if (escreve && Connection() != nullptr) {
+        // A document cut to the column would be another person's.
+        CheckFitsColumn(*Connection(), "TGerPessoa", "CPFCNPJ", OnlyNumbers(CPFCNPJ));
+    }
     inherited::Save();
     if (escreve) {
         gravaClienteEmpresa();
