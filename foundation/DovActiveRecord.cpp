@@ -9,6 +9,7 @@
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
+#include <limits>
 #include <optional>
 
 const char* const RecordStateCaptions[4] = {"Incluindo", "Editando", "Consultando", "Excluindo"};
@@ -156,6 +157,20 @@ TPrimaryKey TActiveRecord::GetPrimaryKey() const {
     throw Exception("Method " + ClassName() + "::GetPrimaryKey not implemented!");
 }
 
+namespace {
+
+// The key after the highest, as the records keep it (32 bits): past the
+// largest one it would wrap to a negative key, so the save stops instead.
+int keyAfter(int64_t highest, std::string_view table, std::string_view column) {
+    if (highest >= std::numeric_limits<int32_t>::max()) {
+        throw DovException("Não há chave livre em " + std::string(table) + "." + std::string(column) +
+                           ": a próxima passaria de " + std::to_string(std::numeric_limits<int32_t>::max()));
+    }
+    return int(highest + 1);
+}
+
+}  // namespace
+
 int TActiveRecord::NewId() {
     std::string text = GetQueryProximoId();
     TSQLQuery& q = Query();
@@ -164,7 +179,7 @@ int TActiveRecord::NewId() {
     if (!OpenDataSet(q)) {
         return 0;
     }
-    return q.FieldByName("ID").AsInteger() + 1;
+    return keyAfter(q.FieldByName("ID").AsLargeInt(), TableName(), "ID");
 }
 
 std::string TActiveRecord::MaxIdQuery(const std::string& table, const std::string& idColumn, int company) {
@@ -211,7 +226,7 @@ int TActiveRecord::NextId(const std::string& table, const std::string& idColumn,
         FConnection != nullptr ? integerColumn(*FConnection, table, idColumn, definition) : nullptr;
     int64_t key = 0;
     if (column != nullptr && DovKeys::TakeNext(definition, column->Name, company, FConnection, key)) {
-        return int(key);
+        return keyAfter(key - 1, table, idColumn);
     }
     TSQLQuery& q = Query();
     std::optional<int64_t> highest;
@@ -239,7 +254,7 @@ int TActiveRecord::NextId(const std::string& table, const std::string& idColumn,
     if (column != nullptr) {
         DovKeys::Read(definition, column->Name, company, FConnection, *highest);
     }
-    return int(*highest + 1);
+    return keyAfter(*highest, table, idColumn);
 }
 
 std::string TActiveRecord::GetQueryProximoId() {

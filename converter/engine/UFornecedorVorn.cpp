@@ -2,6 +2,7 @@
 
 #include "converter/engine/ULimpeza.h"
 #include "domain/masterdata/UCidade.h"
+#include "foundation/DovColumnFit.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovQueryBuilder.h"
@@ -77,6 +78,10 @@ bool TFornecedorBase::Save() {
     }
     if (State != rsInserting && State != rsEditing) {
         return true;
+    }
+    // A document cut to the column would be another supplier's.
+    if (Connection() != nullptr) {
+        CheckFitsColumn(*Connection(), "TPAGFORNECEDOR", "CPFCNPJ", CPFCNPJ);
     }
     // Only a key drawn here is drawn again on a collision: a key the row
     // came with is its own.
@@ -170,6 +175,11 @@ bool TFornecedorBase::CarregaPorCPFCNPJ(const std::string& documento) {
         return false;
     }
     Limpa();
+    // A document longer than the column is no stored supplier's (and bound
+    // to the column's parameter the server would refuse it).
+    if (Connection() != nullptr && !FitsColumn(*Connection(), "TPAGFORNECEDOR", "CPFCNPJ", documento)) {
+        return false;
+    }
     abreConsulta("F.CPFCNPJ = :Valor", documento);
     if (Query().IsEmpty()) {
         return false;

@@ -1,6 +1,7 @@
 #include "converter/engine/UImportCheque.h"
 
 #include "converter/engine/UChequeVorn.h"
+#include "converter/engine/URecusaLinha.h"
 
 #include <memory>
 
@@ -9,7 +10,7 @@ std::vector<std::string> TImportCheque::ComandosLimpeza() const { return UCheque
 void TImportCheque::ImportarRegistro(TMemDataSet& dataSet) {
     auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);
     std::unique_ptr<UChequeVorn::TCheque> cheque = UChequeVorn::TCheque::Cria(classe, ConexaoOrigem);
-    cheque->LoadFromDataSet(dataSet);
+    LeRegistro("Cheque: ", [&] { return cheque->TitularCheque.Titular; }, [&] { cheque->LoadFromDataSet(dataSet); });
     try {
         cheque->Save();
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "converter/engine/UFornecedorVorn.h"
 #include "converter/engine/ULeitorImportacao.h"
+#include "converter/engine/URecusaLinha.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ void TImportFornecedores::ImportarRegistro(TMemDataSet& dataSet) {
     auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);
     std::unique_ptr<UFornecedorVorn::TFornecedor> fornecedor =
         UFornecedorVorn::TFornecedor::CreateOrigem(classe, ConexaoOrigem);
-    fornecedor->CarregaOrigem(dataSet);
+    LeRegistro("Fornecedor: ", [&] { return std::to_string(fornecedor->IdFornecedor); }, [&] { fornecedor->CarregaOrigem(dataSet); });
     try {
         fornecedor->Save();
     } catch (const std::exception& e) {
@@ -25,7 +26,7 @@ std::vector<std::string> TImportProdutoFornecedor::ComandosLimpeza() const { ret
 
 void TImportProdutoFornecedor::ImportarRegistro(TMemDataSet& dataSet) {
     auto vinculo = ULeitorImportacao::Cria<UFornecedorVorn::TProdutoFornecedor>(ClasseLeitor, "produtos do fornecedor");
-    vinculo->LoadFromDataSet(dataSet);
+    LeRegistro("Produto: ", [&] { return std::to_string(vinculo->IdProduto); }, [&] { vinculo->LoadFromDataSet(dataSet); });
     try {
         vinculo->Save();
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "converter/engine/UGrupoProdutoVorn.h"
 #include "converter/engine/ULeitorImportacao.h"
 #include "converter/engine/UMarcaVorn.h"
+#include "converter/engine/URecusaLinha.h"
 
 #include <memory>
 
@@ -16,7 +17,7 @@ std::vector<std::string> TImportGrupos::ComandosLimpeza() const { return UGrupoP
 
 void TImportGrupos::ImportarRegistro(TMemDataSet& dataSet) {
     auto grupo = ULeitorImportacao::Cria<TGrupo>(ClasseLeitor, "grupos");
-    grupo->CarregaOrigem(dataSet);
+    LeRegistro("Grupo: ", [&] { return std::to_string(grupo->IdGrupo); }, [&] { grupo->CarregaOrigem(dataSet); });
     try {
         grupo->Save();
     } catch (const std::exception& e) {
@@ -28,7 +29,7 @@ std::vector<std::string> TImportSubGrupos::ComandosLimpeza() const { return UGru
 
 void TImportSubGrupos::ImportarRegistro(TMemDataSet& dataSet) {
     auto subGrupo = ULeitorImportacao::Cria<TSubGrupo>(ClasseLeitor, "sub-grupos");
-    subGrupo->CarregaOrigem(dataSet);
+    LeRegistro("Sub-Grupo: ", [&] { return std::to_string(subGrupo->IdSubGrupo); }, [&] { subGrupo->CarregaOrigem(dataSet); });
     try {
         subGrupo->Save();
     } catch (const std::exception& e) {
@@ -40,7 +41,7 @@ std::vector<std::string> TImportMarcas::ComandosLimpeza() const { return UMarcaV
 
 void TImportMarcas::ImportarRegistro(TMemDataSet& dataSet) {
     auto marca = ULeitorImportacao::Cria<TMarca>(ClasseLeitor, "marcas");
-    marca->CarregaOrigem(dataSet);
+    LeRegistro("Marca: ", [&] { return std::to_string(marca->IdMarca); }, [&] { marca->CarregaOrigem(dataSet); });
     try {
         marca->Save();
     } catch (const std::exception& e) {
@@ -52,7 +53,7 @@ std::vector<std::string> TImportClasses::ComandosLimpeza() const { return {"DELE
 
 void TImportClasses::ImportarRegistro(TMemDataSet& dataSet) {
     auto classe = ULeitorImportacao::Cria<TClasseProduto>(ClasseLeitor, "classes");
-    classe->LoadFromDataSet(dataSet);
+    LeRegistro("Classe: ", [&] { return std::to_string(classe->IdClasse); }, [&] { classe->LoadFromDataSet(dataSet); });
     try {
         classe->Save();
     } catch (const std::exception& e) {

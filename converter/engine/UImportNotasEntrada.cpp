@@ -4,25 +4,26 @@
 #include "converter/engine/UNotaFiscalEntradaVorn.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/UProdutoVorn.h"
+#include "converter/engine/URecusaLinha.h"
 #include "domain/masterdata/UCEST.h"
+#include "domain/masterdata/UCFOP.h"
 #include "domain/masterdata/UCliente.h"
 #include "domain/masterdata/UContribuinte.h"
 #include "domain/masterdata/UEmpresaAtual.h"
-#include "domain/masterdata/UEstoque.h"
-#include "domain/masterdata/UPISCOFINS.h"
-#include "domain/purchasing/UFreteNota.h"
-#include "domain/purchasing/UNotaAquisicaoServico.h"
-#include "domain/purchasing/UOperacaoNotaEntrada.h"
-#include "domain/masterdata/UCFOP.h"
 #include "domain/masterdata/UCustos.h"
+#include "domain/masterdata/UEstoque.h"
 #include "domain/masterdata/UFornecedor.h"
 #include "domain/masterdata/UICMS.h"
 #include "domain/masterdata/ULoteProduto.h"
 #include "domain/masterdata/UNCM.h"
+#include "domain/masterdata/UPISCOFINS.h"
 #include "domain/masterdata/UProduto.h"
 #include "domain/masterdata/UTributacao.h"
 #include "domain/masterdata/UTributacaoItem.h"
+#include "domain/purchasing/UFreteNota.h"
 #include "domain/purchasing/UMedicamento.h"
+#include "domain/purchasing/UNotaAquisicaoServico.h"
+#include "domain/purchasing/UOperacaoNotaEntrada.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
@@ -95,7 +96,7 @@ void TImportNotasEntrada::Iniciar() {
 void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
     std::unique_ptr<TProdutoVorn> produto =
         TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);
-    produto->CarregaOrigem(dataSet);
+    LeRegistro("Produto: ", [&] { return std::to_string(produto->IdProduto); }, [&] { produto->CarregaOrigem(dataSet); });
     const bool protegido = ConexaoDestino != nullptr && ConexaoDestino->InTransaction();
     try {
         bool importada = false;

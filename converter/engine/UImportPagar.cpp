@@ -2,6 +2,7 @@
 
 #include "converter/engine/UContaPagarVorn.h"
 #include "converter/engine/ULimpeza.h"
+#include "converter/engine/URecusaLinha.h"
 
 #include <memory>
 
@@ -27,7 +28,7 @@ std::vector<std::string> TImportPagar::ComandosLimpeza() const { return Comandos
 void TImportPagar::ImportarRegistro(TMemDataSet& dataSet) {
     auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);
     std::unique_ptr<TContaPagarVorn> conta = TContaPagarVorn::CreateOrigem(classe, ConexaoOrigem);
-    conta->LoadFromDataSet(dataSet);
+    LeRegistro("Lancamento: ", [&] { return std::to_string(conta->IdDocumento); }, [&] { conta->LoadFromDataSet(dataSet); });
     try {
         conta->Save();
     } catch (const std::exception& e) {

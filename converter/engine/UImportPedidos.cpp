@@ -4,19 +4,21 @@
 #include "converter/engine/UOrdemServicoTiposVorn.h"
 #include "converter/engine/UOrdemServicoVorn.h"
 #include "converter/engine/UPedidoVorn.h"
+#include "converter/engine/URecusaLinha.h"
 
 #include <memory>
 
 namespace {
 
-// The standard row: the reader made and filled (its failures pass
+// The standard row: the reader made and filled (a value it cannot read
+// refuses the row with the prefix and the key, its other failures pass
 // unchanged), then saved (its failures refuse the row with the prefix and
 // the key).
 template <class TRegistro, class TCarrega, class TChave>
 void importa(TRotinaImportacao& rotina, TMemDataSet& dataSet, std::string_view prefixo, TCarrega carrega,
              TChave chave) {
     std::unique_ptr<TRegistro> registro = TRegistro::Cria(rotina.ClasseLeitor, rotina.ConexaoOrigem);
-    carrega(*registro, dataSet);
+    LeRegistro(prefixo, [&] { return std::to_string(chave(*registro)); }, [&] { carrega(*registro, dataSet); });
     try {
         registro->Save();
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "converter/engine/UMovimentoProdutoVorn.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/UProdutoVorn.h"
+#include "converter/engine/URecusaLinha.h"
 #include "domain/masterdata/UComposicaoProduto.h"
 #include "domain/masterdata/UProduto.h"
 #include "foundation/DovFirebird.h"
@@ -40,7 +41,7 @@ void TImportProdutos::gravaProduto(TProdutoVorn& produto, TMemDataSet& dataSet) 
 void TImportProdutos::ImportarRegistro(TMemDataSet& dataSet) {
     std::unique_ptr<TProdutoVorn> produto =
         TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);
-    produto->CarregaOrigem(dataSet);
+    LeRegistro("Produto: ", [&] { return std::to_string(produto->IdProduto); }, [&] { produto->CarregaOrigem(dataSet); });
     if (produto->Existe(produto->CodBarras)) {
         PulaRegistro();
         return;

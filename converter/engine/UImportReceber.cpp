@@ -1,6 +1,7 @@
 #include "converter/engine/UImportReceber.h"
 
 #include "converter/engine/UContaReceberVorn.h"
+#include "converter/engine/URecusaLinha.h"
 
 #include <memory>
 
@@ -12,7 +13,7 @@ void TImportReceber::ImportarRegistro(TMemDataSet& dataSet) {
     auto* classe = dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor);
     std::unique_ptr<UContaReceberVorn::TContaReceber> conta =
         UContaReceberVorn::TContaReceber::Cria(classe, ConexaoOrigem);
-    conta->LoadFromDataSet(dataSet);
+    LeRegistro("Cliente: ", [&] { return std::to_string(conta->IdCliente); }, [&] { conta->LoadFromDataSet(dataSet); });
     try {
         conta->Save();
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "converter/engine/UImportUsuarios.h"
 
 #include "converter/engine/ULeitorImportacao.h"
+#include "converter/engine/URecusaLinha.h"
 #include "foundation/UUsuario.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ std::vector<std::string> TImportUsuarios::ComandosLimpeza() const {
 
 void TImportUsuarios::ImportarRegistro(TMemDataSet& dataSet) {
     auto usuario = ULeitorImportacao::Cria<TUsuario>(ClasseLeitor, "usuários");
-    usuario->LoadFromDataSet(dataSet);
+    LeRegistro("Usuário: ", [&] { return std::to_string(usuario->IdUsuario); }, [&] { usuario->LoadFromDataSet(dataSet); });
     try {
         usuario->Save();
     } catch (const std::exception& e) {

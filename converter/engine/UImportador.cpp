@@ -2,6 +2,7 @@
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/engine/URecusaLinha.h"
 #include "converter/engine/URotinaImportacao.h"
 #include "foundation/DovConnectionPool.h"
 #include "foundation/DovFirebird.h"
@@ -153,7 +154,7 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
                 continue;
             }
             if (!ArquivoLog.empty()) {
-                UDataModule::AcrescentaLinha(ArquivoLog, rotina + ": " + recusada.Mensagem);
+                UDataModule::AcrescentaLinha(ArquivoLog, rotina + ": " + TextoRecusa(recusada));
             }
             resultado.Recusadas.push_back(recusada);
             if (FProgresso) {

@@ -2,6 +2,7 @@
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UFuncoesSQL.h"
+#include "foundation/DovColumnFit.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
 #include "foundation/DovTableDefinitions.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <set>
 
 TMapeamento::TMapeamento(std::string_view tabelaOrigem, std::string_view tabelaDestino)
     : TabelaOrigem(tabelaOrigem), TabelaDestino(tabelaDestino) {}
@@ -91,14 +91,22 @@ std::map<std::string, TFaixaInteira> faixasInteiras(TSQLConnection& conexao, con
     return faixas;
 }
 
-// The text columns (and text blobs) of the table that hold Windows-1252:
-// a source text bound to one must first lose the characters that code page
-// lacks, or the database refuses the row, and the copy with it.
-std::set<std::string> colunasWin1252(TSQLConnection& conexao, const std::string& tabela) {
-    std::set<std::string> colunas;
+// What the copy checks of a text column (or text blob) of the table.
+struct TColunaTexto {
+    // Holds Windows-1252: a source text bound to it must first lose the
+    // characters that code page lacks, or the database refuses the row, and
+    // the copy with it.
+    bool Win1252 = false;
+    size_t Comprimento = 0;  // the characters a CHAR or VARCHAR holds; 0 for a blob
+};
+
+std::map<std::string, TColunaTexto> colunasTexto(TSQLConnection& conexao, const std::string& tabela) {
+    std::map<std::string, TColunaTexto> colunas;
     IQueryPtr query = NewQuery(&conexao);
     query->SQL().SetText(
-        "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, COALESCE(F.RDB$CHARACTER_SET_ID, 0) AS CONJUNTO "
+        "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, COALESCE(F.RDB$CHARACTER_SET_ID, 0) AS CONJUNTO, "
+        "CASE WHEN F.RDB$FIELD_TYPE IN (14, 37) THEN COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
+        "ELSE 0 END AS TAMANHO "
         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "WHERE RF.RDB$RELATION_NAME = :TABELA AND (F.RDB$FIELD_TYPE IN (14, 37) OR "
         "(F.RDB$FIELD_TYPE = 261 AND F.RDB$FIELD_SUB_TYPE = 1))");
@@ -106,9 +114,8 @@ std::set<std::string> colunasWin1252(TSQLConnection& conexao, const std::string&
     query->Open();
     for (; !query->Eof(); query->Next()) {
         int conjunto = query->FieldByName("CONJUNTO").AsInteger();
-        if (conjunto == CharsetIdWin1252 || conjunto == CharsetIdNone) {
-            colunas.insert(query->FieldByName("NOME").AsString());
-        }
+        colunas[query->FieldByName("NOME").AsString()] = {conjunto == CharsetIdWin1252 || conjunto == CharsetIdNone,
+                                                          size_t(query->FieldByName("TAMANHO").AsInteger())};
     }
     return colunas;
 }
@@ -164,10 +171,17 @@ std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConne
         }
     }
 
-    const std::set<std::string> win1252 = colunasWin1252(conexaoDestino, destino.Tabela());
+    // By field: whether its texts are fitted to Windows-1252, and the text
+    // columns with the characters each holds.
+    const std::map<std::string, TColunaTexto> colunas = colunasTexto(conexaoDestino, destino.Tabela());
     std::vector<bool> ajusta;
+    std::vector<std::pair<int, size_t>> textos;
     for (int i = 0; i < origem.FieldCount(); ++i) {
-        ajusta.push_back(win1252.count(destino.Coluna(origem.FieldDefs()[size_t(i)].Name)) > 0);
+        auto coluna = colunas.find(destino.Coluna(origem.FieldDefs()[size_t(i)].Name));
+        ajusta.push_back(coluna != colunas.end() && coluna->second.Win1252);
+        if (coluna != colunas.end() && coluna->second.Comprimento > 0) {
+            textos.emplace_back(i, coluna->second.Comprimento);
+        }
     }
 
     IQueryPtr query = NewQuery(&conexaoDestino);
@@ -175,27 +189,45 @@ std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConne
     query->SQL().SetText(comando);
     for (int i = 0; i < origem.FieldCount(); ++i) query->Params().CreateParam();
     std::vector<std::string> recusadas;
+    std::vector<Variant> valores(size_t(origem.FieldCount()));
     int linha = 0;
     for (origem.First(); !origem.Eof(); origem.Next()) {
         ++linha;
-        const auto recusa = std::find_if(inteiras.begin(), inteiras.end(), [&](const auto& inteira) {
-            return !cabeNaFaixa(origem.Fields(inteira.first).Value(), inteira.second);
-        });
-        if (recusa != inteiras.end()) {
-            TField& campo = origem.Fields(recusa->first);
-            std::string texto = destino.Tabela() + ": linha " + std::to_string(linha) + " recusada: coluna " +
-                                campo.FieldName() + ", valor \"" + campo.AsString() + "\" não é um número inteiro";
-            LogInfo(texto);
-            UDataModule::AcrescentaLinha(UDataModule::ArquivoLogImportacao, texto);
-            recusadas.push_back(std::move(texto));
-            continue;
-        }
         for (int i = 0; i < origem.FieldCount(); ++i) {
             Variant valor = origem.Fields(i).Value();
             if (ajusta[size_t(i)] && valor.IsText()) {
                 valor = Variant(Win1252::Fit(valor.AsString()));
             }
-            query->Params()[i].SetValue(valor);
+            valores[size_t(i)] = std::move(valor);
+        }
+        // Why the row's values cannot go in, or nothing.
+        std::string motivo;
+        const auto inteira = std::find_if(inteiras.begin(), inteiras.end(), [&](const auto& coluna) {
+            return !cabeNaFaixa(valores[size_t(coluna.first)], coluna.second);
+        });
+        const auto texto = std::find_if(textos.begin(), textos.end(), [&](const auto& coluna) {
+            const Variant& valor = valores[size_t(coluna.first)];
+            return valor.IsText() && StoredLength(valor.AsString()) > coluna.second;
+        });
+        if (inteira != inteiras.end()) {
+            TField& campo = origem.Fields(inteira->first);
+            motivo = "coluna " + campo.FieldName() + ", valor \"" + campo.AsString() + "\" não é um número inteiro";
+        } else if (texto != textos.end()) {
+            // A text its column cannot hold would stop the whole copy with
+            // the database's truncation error; cutting it would change a
+            // name in silence.
+            motivo = TooLongForColumn(origem.Fields(texto->first).FieldName(),
+                                      StoredLength(valores[size_t(texto->first)].AsString()), texto->second);
+        }
+        if (!motivo.empty()) {
+            std::string recusa = destino.Tabela() + ": linha " + std::to_string(linha) + " recusada: " + motivo;
+            LogInfo(recusa);
+            UDataModule::AcrescentaLinha(UDataModule::ArquivoLogImportacao, recusa);
+            recusadas.push_back(std::move(recusa));
+            continue;
+        }
+        for (int i = 0; i < origem.FieldCount(); ++i) {
+            query->Params()[i].SetValue(valores[size_t(i)]);
         }
         query->ExecSQL();
     }

@@ -51,7 +51,10 @@ namespace UMapeamento {
 // that is no whole number, or one beyond the column's range) is refused
 // alone: it is not written, its text names the table, the row, the column
 // and the value ("TEstGrupo: linha 2 recusada: coluna IDGRUPO, valor
-// "A1" não é um número inteiro"), goes to the import log
+// "A1" não é um número inteiro"), and so is a row holding a text longer
+// than its text column ("TEstGrupo: linha 3 recusada: coluna DESCRICAO
+// com 75 caracteres, mais que os 60 que ela guarda"; blanks at the end do
+// not count). The text goes to the import log
 // (UDataModule::ArquivoLogImportacao) and to LogInfo, and the copy goes
 // on; the texts are answered in row order. Any other failure of a row
 // stops the copy with the database's error, the rows before it stay

@@ -107,7 +107,9 @@ void TPedido::GravaRegistro() {
     b.Start(qkUpdate, "TVdaPedido");
     b.AddWhere("Empresa", Empresa);
     b.AddWhere("IdPedido", IdPedido);
-    b.AddField("Status", 3);
+    // The order keeps the status its reader gave it (an open service order
+    // stays open); a new order is registered, status 3.
+    b.AddField("Status", Status);
     b.AddField("IdRegistro", idRegistro);
     b.AddField("Data", SysUtils::DateOf(Data));
     b.AddField("RegistroData", SysUtils::DateOf(Data));

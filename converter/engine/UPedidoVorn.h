@@ -66,8 +66,9 @@ public:
 
     // Always inserts (importing the same order twice fails on its key):
     // the header, every item with its commissions, the financial record of
-    // the net total with its one form, then the header marked registered
-    // (Status 3) with the record's id and the registration's date and time.
+    // the net total with its one form, then the header with its Status (3,
+    // registered, unless the reader set another) with the record's id and
+    // the registration's date and time.
     bool Save() override;
     TPrimaryKey GetPrimaryKey() const override;
     static std::string GetTableName() { return "TVdaPedido"; }

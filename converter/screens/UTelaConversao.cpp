@@ -4,6 +4,7 @@
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/ULimpeza.h"
+#include "converter/engine/URecusaLinha.h"
 #include "converter/screens/UMensagemVdr.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "foundation/DovLog.h"
@@ -360,7 +361,7 @@ void TFTelaConversao::LinhaProcessada(int Processadas, int) {
 
 void TFTelaConversao::LinhaRecusada(const TLinhaRecusada& Linha) {
     ++FErros;
-    AdicionaErro(Linha.Mensagem);
+    AdicionaErro(TextoRecusa(Linha));
 }
 
 void TFTelaConversao::BTImportarClick() {

@@ -1,6 +1,7 @@
 #include "domain/masterdata/UCliente.h"
 
 #include "domain/masterdata/UEmpresaAtual.h"
+#include "foundation/DovColumnFit.h"
 #include "foundation/DovDataSetCopy.h"
 #include "foundation/DovEmitente.h"
 #include "foundation/DovFirebird.h"
@@ -527,6 +528,10 @@ bool TCliente::Save() {
     // The validation runs once, before anything is written (a second run
     // after the write would only repeat the document look-up).
     bool escreve = State == rsInserting || State == rsEditing;
+    if (escreve && Connection() != nullptr) {
+        // A document cut to the column would be another person's.
+        CheckFitsColumn(*Connection(), "TGerPessoa", "CPFCNPJ", OnlyNumbers(CPFCNPJ));
+    }
     inherited::Save();
     if (escreve) {
         gravaClienteEmpresa();

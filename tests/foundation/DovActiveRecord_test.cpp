@@ -296,6 +296,46 @@ TEST_F(ActiveRecordTest, NextIdPerCompanyAndAfterDeletes) {
     EXPECT_EQ(r->NextId("TstGrupoEmp", "IdGrupo", 3), 1);
 }
 
+// The key after the highest 32-bit one does not exist: drawing it stops with
+// a message rather than wrapping to a negative key, asked of the table or
+// counted inside an import.
+TEST_F(ActiveRecordTest, NoKeyIsDrawnPastTheLargestInteger) {
+    struct TCaso {
+        const char* Maior;
+        int Proxima;  // 0: no key
+    };
+    const TCaso casos[] = {
+        {"2147483645", 2147483646},
+        {"2147483646", 2147483647},
+        {"2147483647", 0},
+    };
+    for (const TCaso& caso : casos) {
+        ExecSQL("DELETE FROM TstGrupoEmp");
+        DovKeys::ForgetAll();
+        ExecSQL(std::string("INSERT INTO TstGrupoEmp (Empresa, IdGrupo) VALUES (3, ") + caso.Maior + ")");
+        auto r = TMarcaTeste::Create();
+        for (bool importando : {false, true}) {
+            Db.Connection().StartTransaction();
+            {
+                std::unique_ptr<DovKeys::TImportacao> importacao;
+                if (importando) {
+                    importacao = std::make_unique<DovKeys::TImportacao>(Db.Connection());
+                }
+                // Inside an import the first drawing reads the highest and
+                // the second counts from that reading.
+                for (int vez = 1; vez <= 2; ++vez) {
+                    if (caso.Proxima != 0) {
+                        EXPECT_EQ(r->NextId("TstGrupoEmp", "IdGrupo", 3), caso.Proxima) << caso.Maior << " " << vez;
+                    } else {
+                        EXPECT_THROW(r->NextId("TstGrupoEmp", "IdGrupo", 3), DovException) << caso.Maior << " " << vez;
+                    }
+                }
+            }
+            Db.Connection().Commit();
+        }
+    }
+}
+
 // Saves a new brand; with an id, that key is written as it is.
 int saveMarca(const char* name, int id = 0) {
     auto marca = TMarcaTeste::Create();

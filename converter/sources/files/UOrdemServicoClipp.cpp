@@ -44,7 +44,7 @@ void situacao(TOrdemServicoClipp& o, int idStatus) {
     // The method of the reader's class hides the field of the same name.
     std::string& texto = o.UOrdemServicoVorn::TOrdemServico::Situacao;
     texto = TOrdemServicoClipp::Situacao(idStatus);
-    o.Status = texto == "ABERTA" ? kStatusAberta : kStatusFechada;
+    o.Status = TOrdemServicoClipp::StatusPedido(idStatus);
 }
 void fechamento(TOrdemServicoClipp& o, std::optional<TDateTime> data) {
     if (data) {
@@ -177,4 +177,8 @@ std::string TOrdemServicoClipp::Situacao(int idStatus) {
         return "ABERTA";
     }
     return idStatus == kStatusCancelada ? "CANCELADA" : "REGISTRADA";
+}
+
+int32_t TOrdemServicoClipp::StatusPedido(int idStatus) {
+    return Situacao(idStatus) == "ABERTA" ? kStatusAberta : kStatusFechada;
 }

@@ -48,6 +48,9 @@ public:
     void AdicionaItens(const TItensOrdemClipp& itens);
     // The state text of a Clipp status code.
     static std::string Situacao(int idStatus);
+    // The order's status of a Clipp status code: 1 (pending) while the
+    // order is open, else 3.
+    static int32_t StatusPedido(int idStatus);
 
     // The items' query.
     static const char* const SQLItens;

@@ -14,9 +14,9 @@
 class TMemDataSet;
 
 // A money text the parser cannot read; the row that holds it is refused.
-class EValorNumericoInvalidoBC : public Exception {
+class EValorNumericoInvalidoBC : public EConvertError {
 public:
-    using Exception::Exception;
+    using EConvertError::EConvertError;
 };
 
 // "R$ 1.234,56", "1,234.56", "12,5" and "12.5" alike: "R$" (any case) and

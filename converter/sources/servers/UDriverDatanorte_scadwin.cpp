@@ -292,7 +292,10 @@ void TProdutoDataNorteScadwin::CarregaOrigem(TMemDataSet& ds) {
     IdMarca = IdMarcaPorDescricao(linha.Marca);
     IdSubGrupo = UGrupoProdutoVorn::IdSubGrupoPorDescricao(linha.Grupo);
     IdFornecedor = UFornecedorVorn::IdFornecedorPorNome(linha.Fornecedor);
-    SetUnidade(MontaUndMedida(linha.Unidade, 1));
+    // The source keeps one unit per product: it is the unit of measure as
+    // well as the packaging's, each with factor 1.
+    UnidadeMedida = MontaUndMedida(linha.Unidade, 1);
+    SetUnidade(UnidadeMedida);
     Aplicacao().Clear();
     if (!linha.Aplicacao.empty()) {
         Aplicacao().Add(linha.Aplicacao);

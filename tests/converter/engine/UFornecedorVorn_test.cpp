@@ -55,6 +55,42 @@ TEST_F(FornecedorVornTest, KindStatusAndTheNextFreeIdAreWrittenAsTheTableKeepsTh
     }
 }
 
+// A document longer than its column (20 characters) is not cut to another
+// supplier's: the save refuses it naming the column, and a look-up by it
+// finds nothing instead of failing.
+TEST_F(FornecedorVornTest, ADocumentLongerThanItsColumnIsRefusedNamingTheColumn) {
+    struct TCaso {
+        const char* Documento;
+        const char* Recusa;  // nullptr: saved
+    };
+    const TCaso casos[] = {
+        {"11222333000181", nullptr},
+        {"12345678901234567890", nullptr},
+        {"1234567890123456789012", "coluna CPFCNPJ com 22 caracteres, mais que os 20 que ela guarda"},
+        {"123456789012345678901234567890123456789012345678901234567890",
+         "coluna CPFCNPJ com 60 caracteres, mais que os 20 que ela guarda"},
+    };
+    for (const TCaso& caso : casos) {
+        const int antes = Conta("TPagFornecedor");
+        auto f = TFornecedorBase::Create();
+        f->Nome = "FORNECEDOR";
+        f->CPFCNPJ = caso.Documento;
+        if (caso.Recusa == nullptr) {
+            EXPECT_NO_THROW(f->Save()) << caso.Documento;
+            EXPECT_TRUE(TFornecedorBase::Create()->CarregaPorCPFCNPJ(caso.Documento)) << caso.Documento;
+            continue;
+        }
+        try {
+            f->Save();
+            ADD_FAILURE() << caso.Documento << " was saved";
+        } catch (const DovException& e) {
+            EXPECT_EQ(std::string(e.what()), caso.Recusa);
+        }
+        EXPECT_EQ(Conta("TPagFornecedor"), antes) << caso.Documento;
+        EXPECT_FALSE(TFornecedorBase::Create()->CarregaPorCPFCNPJ(caso.Documento)) << caso.Documento;
+    }
+}
+
 TEST_F(FornecedorVornTest, ASecondRowWithTheSameIdOverwritesTheFirstAndLoadReadsItBack) {
     for (const char* nome : {"PRIMEIRO", "SEGUNDO"}) {
         auto f = TFornecedorBase::Create();

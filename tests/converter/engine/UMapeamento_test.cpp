@@ -210,6 +210,53 @@ TEST_F(CopiaTest, ARowWhoseCodeIsNoWholeNumberIsRefusedAloneAndLogged) {
     }
 }
 
+// A text longer than its column refuses its own row, named with the column
+// and the length, instead of stopping the copy with the database's
+// truncation error; characters are counted, not bytes, and blanks at the
+// end do not count.
+TEST_F(CopiaTest, ARowWhoseTextIsLongerThanItsColumnIsRefusedAloneAndLogged) {
+    EngineTest::InTempDir pasta;
+    struct TCaso {
+        int Id;
+        std::string Descricao;
+        const char* Recusa;  // nullptr: copied
+    };
+    const TCaso casos[] = {
+        {1, std::string(60, 'A'), nullptr},
+        {2, std::string(61, 'B'), "TCOPIAMARCA: linha 2 recusada: coluna DESCRICAO com 61 caracteres, mais que os 60 que ela guarda"},
+        {3, std::string(60, 'C') + "     ", nullptr},
+        {4, std::string(59, 'D') + "É", nullptr},
+        {5, std::string(150, 'E'), "TCOPIAMARCA: linha 5 recusada: coluna DESCRICAO com 150 caracteres, mais que os 60 que ela guarda"},
+        {6, "Frios", nullptr},
+    };
+    std::string sql;
+    for (const TCaso& caso : casos) {
+        sql += std::string(sql.empty() ? "" : " UNION ALL ") + "SELECT " + std::to_string(caso.Id) +
+               " AS IDMARCA, CAST('" + caso.Descricao + "' AS VARCHAR(200)) AS DESCRICAO FROM RDB$DATABASE";
+    }
+    std::vector<std::string> recusadas;
+    ASSERT_NO_THROW(recusadas = CopiaPorSQL(*FOrigem, FDestino.Connection(), sql + " ORDER BY 1", "TCopiaMarca"));
+    std::vector<std::string> esperadas;
+    std::vector<std::string> copiadas;
+    for (const TCaso& caso : casos) {
+        if (caso.Recusa) {
+            esperadas.push_back(caso.Recusa);
+        } else {
+            copiadas.push_back(std::to_string(caso.Id) + "|");
+        }
+    }
+    EXPECT_EQ(recusadas, esperadas);
+    auto rows = linhasDestino();
+    ASSERT_EQ(rows.size(), copiadas.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].substr(0, copiadas[i].size()), copiadas[i]) << rows[i];
+    }
+    std::string log = EngineTest::ReadFile(pasta.Dir.File(UDataModule::ArquivoLogImportacao));
+    for (const std::string& texto : esperadas) {
+        EXPECT_NE(log.find(" -> " + texto), std::string::npos) << log;
+    }
+}
+
 TEST(TMapeamentoTest, MapsInOrderReplacesAndRemoves) {
     TMapeamento m("A", "B");
     m.Mapeia("CODIGO", "IdMarca");

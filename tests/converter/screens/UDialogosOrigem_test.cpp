@@ -152,7 +152,8 @@ TEST(DialogosOrigem, ASolutionDatabaseMigratedThroughTheWindows) {
     EXPECT_NE(erros.find("Cliente: 7 Mensagem: Cliente já cadastrado !!!"), std::string::npos) << erros;
     EXPECT_NE(erros.find("Cliente: 24 Mensagem: Cliente já cadastrado !!!"), std::string::npos) << erros;
     EXPECT_NE(mensagens.find("Houve erro na importação"), std::string::npos) << mensagens;
-    EXPECT_EQ(Count(*OpenConnection(destino), "SELECT COUNT(*) FROM TGerPessoa"), 28);
+    EXPECT_NE(erros.find("Cliente: 20 Mensagem: coluna CPFCNPJ com 30 caracteres"), std::string::npos) << erros;
+    EXPECT_EQ(Count(*OpenConnection(destino), "SELECT COUNT(*) FROM TGerPessoa"), 27);
     std::string log = ReadFile(tmp.Dir.File(UDataModule::ArquivoLogImportacao));
     EXPECT_NE(log.find(" -> Clientes: Cliente: 7 Mensagem: "), std::string::npos) << log;
 }

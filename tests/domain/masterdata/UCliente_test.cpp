@@ -103,6 +103,42 @@ TEST_F(ClienteTest, DuplicateDocumentsAreRefusedWhileTheParameterIsOn) {
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TGerPessoa WHERE CPFCNPJ = '52998224725'"), 2);
 }
 
+// A document longer than its column (20 characters) is not cut to another
+// person's: the save refuses it naming the column, and writes nothing.
+TEST_F(ClienteTest, ADocumentLongerThanItsColumnIsRefusedNamingTheColumn) {
+    struct TCaso {
+        const char* Documento;
+        const char* Recusa;  // nullptr: saved as its digits
+    };
+    const TCaso casos[] = {
+        {"529.982.247-25", nullptr},
+        {"11.222.333/0001-81", nullptr},
+        {"12345678901234567890", nullptr},
+        {"123456789012345678901", "coluna CPFCNPJ com 21 caracteres, mais que os 20 que ela guarda"},
+        {"1234567890123456789012", "coluna CPFCNPJ com 22 caracteres, mais que os 20 que ela guarda"},
+        {"123456789012345678901234567890123456789012345678901234567890",
+         "coluna CPFCNPJ com 60 caracteres, mais que os 20 que ela guarda"},
+    };
+    GravaParametro(TParametroEnum::CliImpedeCpfCnpjDuplicado, false);
+    for (const TCaso& caso : casos) {
+        const int antes = Conta("SELECT COUNT(*) FROM TGerPessoa");
+        auto cliente = TCliente::CreateComDocumento("CLIENTE", caso.Documento);
+        if (caso.Recusa == nullptr) {
+            EXPECT_NO_THROW(cliente->Save()) << caso.Documento;
+            EXPECT_EQ(Conta("SELECT COUNT(*) FROM TGerPessoa WHERE CPFCNPJ = ?", {OnlyNumbers(caso.Documento)}), 1)
+                << caso.Documento;
+            continue;
+        }
+        try {
+            cliente->Save();
+            ADD_FAILURE() << caso.Documento << " was saved";
+        } catch (const DovException& e) {
+            EXPECT_EQ(std::string(e.what()), caso.Recusa);
+        }
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TGerPessoa"), antes) << caso.Documento;
+    }
+}
+
 TEST_F(ClienteTest, SavedClientRowsColumnByColumn) {
     auto cliente = TCliente::Create();
     cliente->IdCliente = 50;

@@ -111,11 +111,11 @@ public:
             {"Marcas", 3, 3, {}, {{"TESTMARCA", 3}},
              {{"SELECT IdMarca, Descricao, Usuario FROM TEstMarca ORDER BY IdMarca",
                {{"1", "Genérica", "IMPLANTACAO"}, {"3", "Bosch", "IMPLANTACAO"}, {"8", "Café € Peças", "IMPLANTACAO"}}}}},
-            {"Grupos", 4, 3, {"Não foi possível converter"}, {{"TESTGRUPO", 3}},
+            {"Grupos", 4, 3, {"Grupo: 0 Mensagem: Não foi possível converter"}, {{"TESTGRUPO", 3}},
              {{"SELECT IdGrupo, Descricao, IdTipo, Tipo FROM TEstGrupo ORDER BY IdGrupo",
                {{"1", "Geral", "1", "REV"}, {"7", "Peças de Motor", "1", "REV"}, {"12", "Acessórios", "1", "REV"}}}}},
             // Each group is also a sub-group of itself.
-            {"Sub-Grupos", 4, 3, {"Não foi possível converter"}, {{"TESTSUBGRUPO", 3}},
+            {"Sub-Grupos", 4, 3, {"Sub-Grupo: 0 Mensagem: Não foi possível converter"}, {{"TESTSUBGRUPO", 3}},
              {{"SELECT IdSubGrupo, IdGrupo, Descricao FROM TEstSubGrupo ORDER BY IdSubGrupo",
                {{"1", "1", "Geral"}, {"7", "7", "Peças de Motor"}, {"12", "12", "Acessórios"}}}}},
             {"Produtos", 5, 3, {"Produto: 4 Mensagem: Violação da Chave Estrangeira TESTPRODUTO_FK_SUBGRUPO"},

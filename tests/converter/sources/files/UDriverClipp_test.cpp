@@ -109,20 +109,21 @@ public:
                "CAST(O.AberturaData AS VARCHAR(24)), COALESCE(CAST(O.PrevisaoData AS VARCHAR(24)), ''), "
                "COALESCE(CAST(O.Fechamento AS VARCHAR(24)), ''), O.Situacao, O.Defeito, O.Pertences, "
                "P.TipoVenda, P.IdNatureza, P.IdCliente, P.ClienteNome, CAST(P.TotalLiquido AS VARCHAR(30)), "
-               "REPLACE(P.Inf_Adicionais, ASCII_CHAR(13), '|'), CAST(P.Data AS VARCHAR(24)) "
+               "REPLACE(P.Inf_Adicionais, ASCII_CHAR(13), '|'), CAST(P.Data AS VARCHAR(24)), P.Status "
                "FROM TOrdemServico O JOIN TVdaPedido P ON P.Empresa = O.Empresa AND P.IdPedido = O.IdPedido "
                "ORDER BY O.IdOrdem",
-               {// Client, seller and technician one above the source's.
+               {// Client, seller and technician one above the source's; the
+                // open order pending, the others status 3.
                 {"100", "100", "1", "GOL 1.0 ABC1D23", "2", "3", "2019-03-14 10:30:00.0000",
                  "2019-03-16 00:00:00.0000", "2019-03-16 00:00:00.0000", "ABERTA", "NÃO LIGA", "ESTEPE", "5", "5",
                  "2", " José da Silva ", "191.8001", "Cliente aguarda|PLACA ABC1D23|KM 120000||CHAVE",
-                 "2019-03-14 00:00:00.0000"},
+                 "2019-03-14 00:00:00.0000", "1"},
                 // No object; the typed name stands for the client's.
                 {"101", "101", "", "", "2", "2", "2019-04-01 08:05:00.0000", "", "", "CANCELADA", "", "", "5", "5",
-                 "3", "Balcão", "25.0001", "||||", "2019-04-01 00:00:00.0000"},
+                 "3", "Balcão", "25.0001", "||||", "2019-04-01 00:00:00.0000", "3"},
                 {"102", "102", "2", "BETONEIRA 400L", "3", "3", "2019-04-02 16:45:10.0000",
                  "2019-04-03 00:00:00.0000", "2019-04-03 00:00:00.0000", "REGISTRADA", "BARULHO", "", "5", "5", "4",
-                 "Maria Sem Documento", "34.6913", "Garantia||||", "2019-04-02 00:00:00.0000"}}},
+                 "Maria Sem Documento", "34.6913", "Garantia||||", "2019-04-02 00:00:00.0000", "3"}}},
               {"SELECT M.IdPedido, M.IdProduto, M.Descricao, CAST(M.Qtde AS VARCHAR(30)), "
                "CAST(M.PrVenda AS VARCHAR(30)), CAST(M.TotalLiquido AS VARCHAR(30)), M.Complemento, "
                "COALESCE((SELECT LIST(C.IdComissionado) FROM TVdaProdutoComissionado C WHERE C.Empresa = M.Empresa "
@@ -254,18 +255,23 @@ TEST_F(DriverClipp, WithoutTheTechniciansSpecialityEverySellerIsRefused) {
     EXPECT_EQ(recusadas.front().Mensagem, "Especialidade não encontrada !!!");
 }
 
+// An open order is pending (status 1); a cancelled or registered one has
+// status 3.
 TEST(OrdemServicoClipp, TheStatusCodeGivesTheOrdersState) {
     struct TCaso {
         int IdStatus;
         const char* Situacao;
+        int32_t Status;
     };
     const TCaso casos[] = {
-        {3, "ABERTA"},  {4, "ABERTA"},     {6, "ABERTA"},      {7, "ABERTA"},      {10, "ABERTA"},
-        {11, "ABERTA"}, {14, "ABERTA"},    {15, "ABERTA"},     {18, "ABERTA"},     {16, "CANCELADA"},
-        {0, "REGISTRADA"}, {5, "REGISTRADA"}, {17, "REGISTRADA"}, {19, "REGISTRADA"}, {-1, "REGISTRADA"},
+        {3, "ABERTA", 1},      {4, "ABERTA", 1},      {6, "ABERTA", 1},      {7, "ABERTA", 1},
+        {10, "ABERTA", 1},     {11, "ABERTA", 1},     {14, "ABERTA", 1},     {15, "ABERTA", 1},
+        {18, "ABERTA", 1},     {16, "CANCELADA", 3},  {0, "REGISTRADA", 3},  {5, "REGISTRADA", 3},
+        {17, "REGISTRADA", 3}, {19, "REGISTRADA", 3}, {-1, "REGISTRADA", 3},
     };
     for (const TCaso& caso : casos) {
         EXPECT_EQ(TOrdemServicoClipp::Situacao(caso.IdStatus), caso.Situacao) << caso.IdStatus;
+        EXPECT_EQ(TOrdemServicoClipp::StatusPedido(caso.IdStatus), caso.Status) << caso.IdStatus;
     }
 }
 

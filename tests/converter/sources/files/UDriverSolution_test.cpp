@@ -46,9 +46,13 @@ public:
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
-            {"Clientes", 30, 28,
-             {"Cliente: 7 Mensagem: Cliente já cadastrado !!!", "Cliente: 24 Mensagem: Cliente já cadastrado !!!"},
-             {{"TGERPESSOA", 28}, {"TRECCLIENTEEMPRESA", 28}, {"TRECCLIENTEENDERECO", 28}}},
+            // Two repeated documents and one of 30 digits, more than its
+            // column holds.
+            {"Clientes", 30, 27,
+             {"Cliente: 7 Mensagem: Cliente já cadastrado !!!",
+              "Cliente: 20 Mensagem: coluna CPFCNPJ com 30 caracteres, mais que os 20 que ela guarda",
+              "Cliente: 24 Mensagem: Cliente já cadastrado !!!"},
+             {{"TGERPESSOA", 27}, {"TRECCLIENTEEMPRESA", 27}, {"TRECCLIENTEENDERECO", 27}}},
         };
     }
     Conformidade::TPeculiaridade ReimportacaoGravaDeNovo(const std::string&) const override {
@@ -136,15 +140,17 @@ TEST_F(DriverSolutionTest, ImportsTheSampleClients) {
     EXPECT_EQ(gravados + int(recusados.size()), 30);
 
     // The repeated documents are refused, each once, with the routine's
-    // prefix and the source key.
-    ASSERT_EQ(recusados.size(), 2u);
+    // prefix and the source key; so is the document longer than its column.
+    ASSERT_EQ(recusados.size(), 3u);
     EXPECT_EQ(recusados[0].Mensagem.rfind("Cliente: 7 Mensagem: Cliente já cadastrado !!!", 0), 0u)
         << recusados[0].Mensagem;
     EXPECT_EQ(recusados[0].Chave, "7");
     EXPECT_EQ(recusados[0].Linha, 7);
-    EXPECT_EQ(recusados[1].Mensagem.rfind("Cliente: 24 Mensagem: Cliente já cadastrado !!!", 0), 0u)
-        << recusados[1].Mensagem;
-    EXPECT_EQ(recusados[1].Chave, "24");
+    EXPECT_EQ(recusados[1].Mensagem, "Cliente: 20 Mensagem: coluna CPFCNPJ com 30 caracteres, mais que os 20 que ela guarda");
+    EXPECT_EQ(recusados[1].Chave, "20");
+    EXPECT_EQ(recusados[2].Mensagem.rfind("Cliente: 24 Mensagem: Cliente já cadastrado !!!", 0), 0u)
+        << recusados[2].Mensagem;
+    EXPECT_EQ(recusados[2].Chave, "24");
     std::string log = ReadFile(Dir.File("veredor_importacao.log"));
     EXPECT_NE(log.find(" -> Clientes: Cliente: 24 Mensagem: Cliente já cadastrado !!!"), std::string::npos) << log;
     EXPECT_EQ(Coluna("Nome", 7), "<nenhuma linha>");
@@ -213,9 +219,10 @@ TEST_F(DriverSolutionTest, ImportsTheSampleClients) {
         {15, "IdCidade", ""},
         {16, "IdCidade", ""},
         {17, "IdCidade", ""},
-        // Documents: digits only, cut to the column.
+        // Documents: digits only; one longer than its column is not cut
+        // to another person's, its client is refused.
         {19, "CPFCNPJ", ""},
-        {20, "CPFCNPJ", "12345678901234567890"},
+        {20, "CPFCNPJ", "<nenhuma linha>"},
         // Control characters: tabs become blanks, line breaks stay.
         {21, "Nome", "ANA LUCIA"},
         {23, "Fone", "6533210000"},

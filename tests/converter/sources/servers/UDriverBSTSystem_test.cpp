@@ -234,7 +234,7 @@ public:
                {{"7", "Av. B", "S/N", "Bela Vista", "4077", "78.320-000", "", ""},
                 {"42", "Rua A", "12", "Centro", "4001", "78.550-000", "6635310001", "ze@exemplo.com"}}}}},
             {"Contas a Receber", 5, 3,
-             {"Format \"yyyy/mm/dd\" is different from input Date \"2024/5/1\"",
+             {"Cliente: 0 Mensagem: Format \"yyyy/mm/dd\" is different from input Date \"2024/5/1\"",
               "Cliente: 99 Mensagem: Cliente 99 não encontrado!"},
              {{"TRECDOCUMENTO", 3}, {"TRECPARCELA", 3}},
              {{"SELECT D.IdCliente, D.Documento, COALESCE(D.Complemento, ''), CAST(D.Emissao AS DATE), "

@@ -202,7 +202,7 @@ public:
                  "Rod. BR-163, km 5", "S/N", "", "78890000", "", "4003", "", "", "vendas@omega.com.br", ""}}}}},
             // The repeated barcode is passed over, the
             // unreadable purchase price refused.
-            {"Produtos", 5, 3, {"\"R$ 1,00\" não é um número válido"},
+            {"Produtos", 5, 3, {"Produto: 0 Mensagem: \"R$ 1,00\" não é um número válido"},
              {{"TESTPRODUTO", 3}, {"TESTPRODUTOEMPRESA", 3}, {"TESTPRODUTOMOVIMENTO", 1}, {"TESTPRODUTOESTOQUE", 1}},
              {{"SELECT Descricao, DescComum, Matricula, CodReferencia, "
                "CASE WHEN CodBarras STARTING WITH '11001' THEN 'INTERNO' ELSE CodBarras END, CAST(VarejoPreco * 100 AS INTEGER), "

@@ -26,8 +26,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <filesystem>
@@ -133,7 +135,8 @@ public:
             // refused; the line cut short is a product without price or
             // stock.
             {"Produtos", 35, 33,
-             {"Valor numerico invalido no arquivo do Bom Controle: \"abc\"", "Produto: 14 Mensagem: "},
+             {"Produto: 33 Mensagem: Valor numerico invalido no arquivo do Bom Controle: \"abc\"",
+              "Produto: 14 Mensagem: "},
              {{"TESTPRODUTO", 33}, {"TESTPRODUTOEMPRESA", 33}, {"TESTPRODUTOESTOQUE", 29}, {"TESTPRODUTOMOVIMENTO", 29}},
              {{"SELECT IdProduto, IdProdutoPrincipal, Matricula, CodReferencia, DescComum, CodNCM, CodCEST, "
                "CAST(Fabrica_Atual * 100 AS INTEGER), CAST(Nota_Atual * 100 AS INTEGER), "
@@ -593,4 +596,47 @@ TEST_F(DriverBomControleTest, AnUnreadableStockRefusesItsProductUnderTheProducts
     GravarEstoque = false;
     Importa("Produtos");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TEstProduto WHERE IdProduto = 35"), "1");
+}
+
+// A money text that cannot be read refuses its row while the row is read,
+// as a failed save does: under the product's prefix and id, with the source
+// row's number in the import log; the import goes on.
+TEST_F(DriverBomControleTest, AnUnreadableValueRefusesItsRowNamingTheRowAndTheProduct) {
+    struct TCaso {
+        const char* Linha;
+        const char* Chave;
+        const char* Mensagem;
+    };
+    const TCaso casos[] = {
+        {"36,ILG-036,Custo Ilegivel,UN,dezoito,1.00,Mercearia,,Não,Sim,0,1006.30.21,,0 - Nacional,,1.000,2.00,30,,,"
+         "Não,1",
+         "36", "Produto: 36 Mensagem: Valor numerico invalido no arquivo do Bom Controle: \"dezoito\""},
+        {"37,ILG-037,Peso Ilegivel,UN,1.00,1.00,Mercearia,,Não,Sim,0,1006.30.21,,0 - Nacional,,um quilo,2.00,30,,,"
+         "Não,1",
+         "37", "Produto: 37 Mensagem: Valor numerico invalido no arquivo do Bom Controle: \"um quilo\""},
+        {"38,ILG-038,Preco Ilegivel,UN,1.00,1.00,Mercearia,,Não,Sim,0,1006.30.21,,0 - Nacional,,1.000,R$ dois,30,,,"
+         "Não,1",
+         "38", "Produto: 38 Mensagem: Valor numerico invalido no arquivo do Bom Controle: \"R$ dois\""},
+    };
+    for (const TCaso& caso : casos) {
+        Acrescenta(Pasta + "/produtos.csv", std::string("\r\n") + caso.Linha);
+    }
+    Inicia();
+    // The rows added are the last ones of the source, in their order.
+    const int total = Implementacao("Produtos").Abre().RecordCount();
+    const std::vector<TLinhaRecusada> recusadas = Importa("Produtos");
+    const std::string log = EngineTest::ReadFile(Dir.File("importacao.log"));
+    int linha = total - int(std::size(casos)) + 1;
+    for (const TCaso& caso : casos) {
+        auto recusada = std::find_if(recusadas.begin(), recusadas.end(),
+                                     [&](const TLinhaRecusada& r) { return r.Chave == caso.Chave; });
+        ASSERT_NE(recusada, recusadas.end()) << caso.Chave;
+        EXPECT_EQ(recusada->Mensagem, caso.Mensagem);
+        EXPECT_EQ(recusada->Linha, linha);
+        EXPECT_NE(log.find(std::string(" -> Produtos: ") + caso.Mensagem + " (linha " + std::to_string(linha) + ")"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(Valor(std::string("SELECT COUNT(*) FROM TEstProduto WHERE IdProduto = ") + caso.Chave), "0");
+        ++linha;
+    }
 }

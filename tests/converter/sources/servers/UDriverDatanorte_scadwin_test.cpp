@@ -70,24 +70,26 @@ public:
             {"Produtos", 3, 3, {},
              {{"TESTPRODUTO", 3}, {"TESTPRODUTOEMPRESA", 3}, {"TESTPRODUTOMOVIMENTO", 1}, {"TESTPRODUTOESTOQUE", 1}},
              {{"SELECT P.IdProduto, CASE WHEN P.CodBarras = '110010' || LPAD(P.IdProduto, 6, '0') || "
-               "RIGHT(P.CodBarras, 1) THEN 'INTERNO' ELSE P.CodBarras END, P.Descricao, P.Embalagem, COALESCE(P.CodReferencia, ''), "
+               "RIGHT(P.CodBarras, 1) THEN 'INTERNO' ELSE P.CodBarras END, P.Descricao, P.Embalagem, P.QtdeEmbalagem, "
+               "COALESCE(P.UnidadeMedida, ''), COALESCE(P.UnidadeMedidaQtde, -1), COALESCE(P.CodReferencia, ''), "
                "COALESCE(CAST(P.Aplicacao AS VARCHAR(200)), ''), COALESCE(M.Descricao, '-'), "
                "COALESCE(S.Descricao, '-'), P.IdFornecedor, COALESCE(P.CodNCM, ''), COALESCE(P.CodCEST, ''), "
                "CAST(P.Reposicao_Atual * 10000 AS BIGINT), CAST(P.Reposicao_MedioAtual * 10000 AS BIGINT), "
                "CAST(P.PrecoVenda * 10000 AS BIGINT), COALESCE(CAST(P.DataCadastro AS VARCHAR(30)), ''), P.Usuario "
                "FROM TEstProduto P LEFT JOIN TEstMarca M ON M.IdMarca = P.IdMarca LEFT JOIN TEstSubGrupo S ON "
                "S.IdSubGrupo = P.IdSubGrupo ORDER BY P.IdProduto",
-               {// The brand found whatever its case; the sub-group named as
-                // the product's group; the supplier by its name; the cost
-                // rounded once from its fifth decimal.
-                {"10", "7891234567895", "CAFE TORRADO 500G", "UN", "REF1", "Uso doméstico\r\nMoer antes\r\n",
+               {// The one unit is the packaging's and the unit of measure,
+                // both of factor 1; the brand found whatever its case; the
+                // sub-group named as the product's group; the supplier by
+                // its name; the cost rounded once from its fifth decimal.
+                {"10", "7891234567895", "CAFE TORRADO 500G", "UN", "1", "UN", "1", "REF1", "Uso doméstico\r\nMoer antes\r\n",
                  "MELITTA", "BEBIDAS", "3", "09012100", "1709600", "123457", "123457", "199000", "2023-01-10",
                  "IMPORTACAO"},
                 // A blank brand and an unknown supplier give none; the group
                 // text with its blanks finds the sub-group made of it.
-                {"11", "7896543210987", "DETERGENTE", "CX", "", "", "-", " LIMPEZA ", "", "", "", "15000", "15000",
+                {"11", "7896543210987", "DETERGENTE", "CX", "1", "CX", "1", "", "", "-", " LIMPEZA ", "", "", "", "15000", "15000",
                  "24900", "", "IMPORTACAO"},
-                {"12", "INTERNO", "REFRIGERANTE", "UN", "R3", "", "MELITTA", "BEBIDAS", "", "22021000", "", "30000",
+                {"12", "INTERNO", "REFRIGERANTE", "UN", "1", "UN", "1", "R3", "", "MELITTA", "BEBIDAS", "", "22021000", "", "30000",
                  "30000", "55000", "2024-02-01", "IMPORTACAO"}}},
               {"SELECT IdProduto, CAST(Qtde * 10000 AS BIGINT) FROM TEstProdutoMovimento ORDER BY IdProduto",
                // No stock and a negative stock write no movement.

@@ -99,7 +99,7 @@ public:
         return {
             // The repeated barcode is passed over (counted as done), the
             // unreadable price refused. No stock movement at all.
-            {"Produtos", 6, 4, {"\"R$ 2,00\" não é um número válido"},
+            {"Produtos", 6, 4, {"Produto: 14 Mensagem: \"R$ 2,00\" não é um número válido"},
              {{"TESTPRODUTO", 4}, {"TESTPRODUTOEMPRESA", 4}},
              {{"SELECT IdProduto, IdProdutoPrincipal, Descricao, CodReferencia, "
                "CASE WHEN CodBarras = '110010' || LPAD(IdProduto, 6, '0') || RIGHT(CodBarras, 1) THEN 'INTERNO' "

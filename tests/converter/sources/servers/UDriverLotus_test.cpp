@@ -471,7 +471,7 @@ public:
                 // No kind: a natural person; an unknown city: none.
                 {"4", "F", "Maria Fornecedora", "", "111.444.777-35", "", "", "", "", "Travessa Sem Número", "S/N",
                  "", "-1", ""}}}}},
-            {"Contas a Receber", 4, 2, {"Parcela \"001/ab\"", "Cliente: 77 Mensagem: Cliente 77 não encontrado!"}, {{"TRECDOCUMENTO", 2}, {"TRECPARCELA", 4}},
+            {"Contas a Receber", 4, 2, {"Cliente: 1 Mensagem: Parcela \"001/ab\"", "Cliente: 77 Mensagem: Cliente 77 não encontrado!"}, {{"TRECDOCUMENTO", 2}, {"TRECPARCELA", 4}},
              {{"SELECT D.IdCliente, D.Documento, D.Complemento, CAST(D.Emissao AS VARCHAR(30)), "
                "CAST(D.Valor * 10000 AS BIGINT), D.Origem, D.QtdeParcela, P.Parcela, P.IdTipoDocumento, "
                "P.IdPortador, CAST(P.Vencimento AS VARCHAR(10)), CAST(P.Valor * 10000 AS BIGINT), "

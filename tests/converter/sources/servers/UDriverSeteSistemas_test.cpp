@@ -235,7 +235,7 @@ public:
               {"SELECT IdProduto, IdAlmox, CAST(Qtde * 10000 AS BIGINT) FROM TEstProdutoMovimento "
                "ORDER BY IdProduto, IdAlmox",
                {{"100", "1", "50000"}, {"100", "99", "70000"}}}}},
-            {"Contas a Receber", 4, 2, {"'2026-01-31' não é uma data", "Cliente: 77"}, {{"TRECDOCUMENTO", 2}, {"TRECPARCELA", 2}},
+            {"Contas a Receber", 4, 2, {"Cliente: 3 Mensagem: '2026-01-31' não é uma data", "Cliente: 77"}, {{"TRECDOCUMENTO", 2}, {"TRECPARCELA", 2}},
              {{"SELECT D.IdCliente, D.Documento, D.Complemento, CAST(D.Emissao AS DATE), "
                "CAST(D.Valor * 10000 AS BIGINT), D.Origem, D.QtdeParcela, P.Parcela, "
                "P.IdTipoDocumento, CAST(P.Vencimento AS DATE), CAST(P.Valor * 10000 AS BIGINT), "

@@ -284,7 +284,10 @@ public:
                {{"P001", "1", "255", "PRATELEIRA"}, {"P003", "1", "0", "A-1"}}}}},
             // Issued a month before due (the last of February for the 31st of
             // March); the unreadable date and amount are refused.
-            {"Contas a Pagar", 4, 2, {"\"31/13/2024\" não é uma data válida", "\"dez reais\" não é um valor válido"}, {{"TPAGDOCUMENTO", 2}, {"TPAGPARCELA", 2}},
+            {"Contas a Pagar", 4, 2,
+             {"Lancamento: 0 Mensagem: \"31/13/2024\" não é uma data válida",
+              "Lancamento: 0 Mensagem: \"dez reais\" não é um valor válido"},
+             {{"TPAGDOCUMENTO", 2}, {"TPAGPARCELA", 2}},
              {{"SELECT D.IdFornecedor, D.Documento, D.Complemento, CAST(D.Emissao AS DATE), "
                "CAST(D.Valor AS VARCHAR(30)), D.Origem, D.IdTipo, P.Parcela, CAST(P.Vencimento AS DATE), "
                "CAST(P.Valor AS VARCHAR(30)), CAST(P.ValorPendente AS VARCHAR(30)) FROM TPagDocumento D "
@@ -296,7 +299,7 @@ public:
             // A client the target lacks (999) and the unreadable date are
             // refused.
             {"Contas a Receber", 4, 2,
-             {"Cliente: 999 Mensagem: Cliente 999 não encontrado!", "\"sem data\" não é uma data válida"},
+             {"Cliente: 999 Mensagem: Cliente 999 não encontrado!", "Cliente: 0 Mensagem: \"sem data\" não é uma data válida"},
              {{"TRECDOCUMENTO", 2}, {"TRECPARCELA", 2}},
              {{"SELECT D.IdCliente, D.Documento, CAST(D.Emissao AS DATE), CAST(D.Valor AS VARCHAR(30)), D.Origem, "
                "P.Parcela, CAST(P.Vencimento AS DATE), CAST(P.Valor AS VARCHAR(30)), "

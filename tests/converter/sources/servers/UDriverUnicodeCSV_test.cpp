@@ -143,15 +143,16 @@ public:
     }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
-            // The price that is no number refuses its row; the stock groups
+            // The price that is no number refuses its row under the product's
+            // prefix (its id is drawn when it is saved); the stock groups
             // 1, 2 and 3 are groups and sub-groups before the first product.
             // The group code that is no number is refused by the group
             // copies (logged with its column and value) and by its product's
             // row; the import goes on.
             {"Produtos", 9, 7,
-             {"Não foi possível converter variante do tipo (String) para o tipo (Double)",
-              "Não foi possível converter variante do tipo (String) para o tipo (Int64) (coluna Código Grupo "
-              "Estoque, valor \"A1\")"},
+             {"Produto: 0 Mensagem: Não foi possível converter variante do tipo (String) para o tipo (Double)",
+              "Produto: 0 Mensagem: Não foi possível converter variante do tipo (String) para o tipo (Int64) (coluna "
+              "Código Grupo Estoque, valor \"A1\")"},
              {{"TESTPRODUTO", 7}, {"TESTPRODUTOEMPRESA", 7}, {"TESTGRUPO", 3}, {"TESTSUBGRUPO", 3}},
              {{"SELECT CodReferencia, DescComum, IdSubGrupo, CAST(VarejoPreco * 100 AS INTEGER), Ativo, "
                "CAST(PesoLiquido * 1000 AS INTEGER), CAST(PesoBruto * 1000 AS INTEGER), UnidadeMedida, CodNCM, "

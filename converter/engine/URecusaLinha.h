@@ -1,0 +1,34 @@
+#pragma once
+// How a row's refusal is made while the row is read, and how a refused row
+// is shown: the routines read and save a row under one prefix and key, so
+// that the error list and the import log name the row alike whether it
+// failed while read or while saved.
+
+#include "converter/engine/URotinaImportacao.h"
+#include "platform/Exception.h"
+
+#include <string>
+#include <string_view>
+
+struct TLinhaRecusada;
+
+// Reads the row into the routine's record (le). A value of the row that
+// cannot be read (a conversion's EConvertError or EMathError) refuses the
+// row as a failed save does (RecusaRegistro), with the prefix and the
+// record's key as far as it was read (chave); any other failure of the
+// reading passes unchanged.
+template <class FChave, class FLe>
+void LeRegistro(std::string_view prefixo, FChave chave, FLe le) {
+    try {
+        le();
+    } catch (const EConvertError& e) {
+        RecusaRegistro(prefixo, chave(), e);
+    } catch (const EMathError& e) {
+        RecusaRegistro(prefixo, chave(), e);
+    }
+}
+
+// A refused row as the error list and the import log show it: the
+// routine's text and the source row's number ("Produto: 7 Mensagem: ...
+// (linha 12)").
+std::string TextoRecusa(const TLinhaRecusada& recusada);
