@@ -166,6 +166,7 @@ void TMainDM::DataModuleDestroy() {
 void TMainDM::ConectaBancos() {
     ConectaDestino();
     VerificaTabelasDestino();
+    VerificaEscritaDestino();
     VerificaBancoDestino();
 }
 
@@ -193,6 +194,20 @@ void TMainDM::ConectaDestino() {
     CurrentConnection = &conexao;
 }
 
+namespace {
+
+// The target opened but cannot be imported into: disconnected, the run ends
+// as for a failed connection, with why and the ini file that names it.
+[[noreturn]] void recusaDestino(TSQLConnection& conexao, const std::string& motivo) {
+    conexao.Close();
+    CurrentConnection = nullptr;
+    UDataModule::SolicitaTerminacao();
+    throw Exception(
+        SysUtils::Format("Erro ao conectar no banco de dados destino (%s): %s", {Configuracao->Database, motivo}));
+}
+
+}  // namespace
+
 void TMainDM::VerificaTabelasDestino() {
     TSQLConnection& conexao = *F->DstConnection;
     if (!conexao.Connected()) {
@@ -216,14 +231,28 @@ void TMainDM::VerificaTabelasDestino() {
     if (faltam.empty()) {
         return;
     }
-    conexao.Close();
-    CurrentConnection = nullptr;
-    UDataModule::SolicitaTerminacao();
-    throw Exception(SysUtils::Format(
-        "Erro ao conectar no banco de dados destino (%s): %s",
-        {Configuracao->Database, "não é um banco de dados do Vorn (faltam as tabelas " + faltam +
-                                     "); indique o banco do Vorn em Database, na seção [Dados] do arquivo " +
-                                     Configuracao->Arquivo}));
+    recusaDestino(conexao, "não é um banco de dados do Vorn (faltam as tabelas " + faltam +
+                               "); indique o banco do Vorn em Database, na seção [Dados] do arquivo " +
+                               Configuracao->Arquivo);
+}
+
+void TMainDM::VerificaEscritaDestino() {
+    TSQLConnection& conexao = *F->DstConnection;
+    if (!conexao.Connected()) {
+        return;
+    }
+    // A database set read-only opens and answers every read, and then
+    // refuses every row the imports write, one by one: refused here once.
+    TSQLQuery consulta(&conexao);
+    consulta.SQL().SetText("SELECT MON$READ_ONLY FROM MON$DATABASE");
+    consulta.Open();
+    if (consulta.Fields(0).AsInteger() == 0) {
+        return;
+    }
+    consulta.Close();
+    recusaDestino(conexao, "o banco de dados está em modo somente leitura; retire esse modo do banco ou indique "
+                           "outro em Database, na seção [Dados] do arquivo " +
+                               Configuracao->Arquivo);
 }
 
 void TMainDM::VerificaBancoDestino() {

@@ -90,6 +90,8 @@ public:
     // A target that opened but lacks the tables the start reads is no Vorn
     // database: disconnected, the run ends as for a failed connection.
     void VerificaTabelasDestino();
+    // A target whose database is set read-only: refused the same way.
+    void VerificaEscritaDestino();
     void VerificaBancoDestino();
 
     // The target connection, owned for the whole run.

@@ -18,6 +18,7 @@
 #include "platform/SqlExpr.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 #include "tests/support/FirebirdServer.h"
+#include "tests/support/ReadOnlyDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,27 @@ TEST_F(StartUpTest, ADatabaseWithoutTheTablesTheStartReadsEndsTheRunAsAFailedCon
                                 "): não é um banco de dados do Vorn (faltam as tabelas TGERPARAMETROS, "
                                 "TGEREMPRESA, TGERUSUARIO, TREGREGISTRADORA); indique o banco do Vorn em "
                                 "Database, na seção [Dados] do arquivo " +
+                                Tmp.Dir.File("veredor.ini");
+    EXPECT_EQ(Watcher.Texts, std::vector<std::string>{message});
+    EXPECT_NE(Log().find(" -> " + message), std::string::npos) << Log();
+}
+
+TEST_F(StartUpTest, ATargetSetReadOnlyEndsTheRunAsAFailedConnection) {
+    std::string target = Tmp.Dir.File("vorn.fdb");
+    CreateTarget(target, "");
+    TestSupport::SetDatabaseReadOnly(target);
+    WriteIni(Tmp.Dir.File("veredor.ini"), target);
+    {
+        TMainDM dm(Program(), NoSystemIni());
+        EXPECT_FALSE(dm.DstConnection()->Connected());
+        EXPECT_TRUE(UDataModule::TerminacaoSolicitada());  // the chooser closes at once
+        EXPECT_EQ(EmpresaAtual, nullptr);
+        EXPECT_EQ(UsuarioAtual, nullptr);
+        EXPECT_EQ(CurrentConnection, nullptr);
+    }
+    const std::string message = "Erro ao conectar no banco de dados destino (" + target +
+                                "): o banco de dados está em modo somente leitura; retire esse modo do banco ou "
+                                "indique outro em Database, na seção [Dados] do arquivo " +
                                 Tmp.Dir.File("veredor.ini");
     EXPECT_EQ(Watcher.Texts, std::vector<std::string>{message});
     EXPECT_NE(Log().find(" -> " + message), std::string::npos) << Log();
