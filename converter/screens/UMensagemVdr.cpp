@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -47,6 +50,75 @@ QPixmap BlockedClientPicture() {
     painter.drawEllipse(QRectF(31.5, 31, 5, 5));
     return picture;
 }
+
+// The dialog is never wider than this share of the screen's free area.
+constexpr int ScreenShareNumerator = 4;
+constexpr int ScreenShareDenominator = 5;
+
+// The text's lines laid out in width: broken at blanks, and inside a word
+// (a long path) only where the word alone is wider than the line. Answers
+// the height the lines take.
+int LayOutLines(QTextLayout& layout, qreal width) {
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
+
+// A plain-text label that wraps as LayOutLines does; QLabel's own word
+// wrap lets a word longer than the line run past the label's edge.
+class TRotuloQuebrado : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // The text's own lines: some texts end theirs in CR LF.
+    QStringList Lines() const {
+        QString lines = text();
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return lines.split(QLatin1Char('\n'));
+    }
+    // The text laid out in width, its own lines kept.
+    QTextLayout* NewLayout() const { return new QTextLayout(Lines().join(QChar::LineSeparator), font()); }
+    // The widths here are the font metrics' whole pixels, rounded to the
+    // nearest; the lines' own advance may be up to half a pixel more.
+    int HeightFor(int width) const {
+        std::unique_ptr<QTextLayout> layout(NewLayout());
+        return LayOutLines(*layout, width + 0.5);
+    }
+    // The widest line of the text unwrapped.
+    int NaturalWidth() const {
+        int widest = 0;
+        for (const QString& line : Lines()) {
+            widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+        }
+        return widest;
+    }
+
+    // Kept clear right of the lines, as the dialog leaves it.
+    static constexpr int RightMargin = 10;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return HeightFor(width - RightMargin); }
+    QSize sizeHint() const override { return {NaturalWidth() + RightMargin, HeightFor(NaturalWidth())}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        std::unique_ptr<QTextLayout> layout(NewLayout());
+        const int height = LayOutLines(*layout, width() - RightMargin + 0.5);
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        layout->draw(&painter, QPointF(0, std::max(0, (this->height() - height) / 2)));
+    }
+};
 
 QLabel* NewPicture(QWidget* parent, const char* name, const QPixmap& pixmap) {
     QLabel* picture = new QLabel(parent);
@@ -93,7 +165,7 @@ TFrmMensagem::TFrmMensagem(QWidget* parent) : QDialog(parent) {
     BitMapCancel = NewPicture(this, "BitMapCancel", StandardPicture(QStyle::SP_DialogCancelButton));
     BitMapBloqueioCliente = NewPicture(this, "BitMapBloqueioCliente", BlockedClientPicture());
 
-    cxLabel1 = new QLabel(this);
+    cxLabel1 = new TRotuloQuebrado(this);
     cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
     cxLabel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     cxLabel1->setTextFormat(Qt::PlainText);
@@ -112,12 +184,16 @@ TFrmMensagem::TFrmMensagem(QWidget* parent) : QDialog(parent) {
 
 void TFrmMensagem::FormShow() {
     // 1. The text decides the size: the height grows by the text's, the
-    // width takes the text and the picture column when that is wider.
+    // width takes the text and the picture column when that is wider, up to
+    // a share of the screen; a longer line (an ini file's path) wraps.
     cxLabel1->setText(QString::fromUtf8(FTexto.data(), qsizetype(FTexto.size())));
-    cxLabel1->adjustSize();
-    const int textWidth = cxLabel1->width();
-    const int textHeight = cxLabel1->height();
-    const int width = std::max(DesignWidth, textWidth + PictureWidth) + 10;
+    auto* rotulo = static_cast<TRotuloQuebrado*>(cxLabel1);
+    QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int available = where ? where->availableGeometry().width() : DesignWidth + 10;
+    const int widest = std::max(DesignWidth + 10, available * ScreenShareNumerator / ScreenShareDenominator);
+    const int textWidth = std::min(rotulo->NaturalWidth(), widest - 10 - PictureWidth);
+    const int textHeight = rotulo->HeightFor(textWidth);
+    const int width = std::min(std::max(DesignWidth, textWidth + PictureWidth) + 10, std::max(available, 1));
     const int height = DesignHeight + textHeight;
     setFixedSize(width, height);
     cxLabel1->setGeometry(PictureWidth, 0, width - PictureWidth, height - BarHeight);

@@ -2,13 +2,17 @@
 
 #include "tests/support/QtTestSupport.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,7 +133,11 @@ TEST_F(ExibeMensagemTest, PressioneEscHasNoActionOfItsOwn) {
 
 TEST_F(ExibeMensagemTest, TextDecidesTheSize) {
     const std::string shortText = "Ok";
-    const std::string longText(300, 'W');
+    // A line longer than the design, yet inside two thirds of the screen.
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const int letter = QFontMetrics(QApplication::font()).horizontalAdvance(QLatin1Char('W'));
+    const std::string longText(size_t(std::max(1, (screenWidth * 2 / 3 - TFrmMensagem::PictureWidth - 10) / letter)), 'W');
+    ASSERT_GT(longText.size() * size_t(letter), size_t(TFrmMensagem::DesignWidth));
     for (const std::string& text : {shortText, longText}) {
         WhenShown([&](TFrmMensagem& dialog) {
             const int textWidth = dialog.cxLabel1->fontMetrics().horizontalAdvance(QString::fromStdString(text));
@@ -146,6 +154,35 @@ TEST_F(ExibeMensagemTest, TextDecidesTheSize) {
     // The long text made the dialog wider than its design.
     WhenShown([&](TFrmMensagem& dialog) { EXPECT_GT(dialog.width(), TFrmMensagem::DesignWidth + 10); });
     ExibeMensagem(longText, 2);
+}
+
+TEST_F(ExibeMensagemTest, ALongPathWrapsInsideTheScreen) {
+    const std::string folder = "/home/loja/" + std::string(389, 'p');  // 400 characters, no blank
+    ASSERT_EQ(folder.size(), 400u);
+    const std::string texts[] = {
+        folder,
+        "Erro ao conectar no banco de dados destino: verifique o arquivo " + folder + "/veredor.ini",
+        "Arquivo:\n" + folder + "\nVerifique o caminho.",
+    };
+    for (const std::string& text : texts) {
+        WhenShown([&](TFrmMensagem& dialog) {
+            const QRect area = dialog.screen()->availableGeometry();
+            EXPECT_LE(dialog.frameGeometry().width(), area.width()) << text;
+            EXPECT_LE(dialog.width(), area.width()) << text;
+            EXPECT_EQ(dialog.cxLabel1->text().toStdString(), text);
+            // The text stays inside the dialog, its lines one under another.
+            EXPECT_LE(dialog.cxLabel1->geometry().right(), dialog.rect().right()) << text;
+            const QFontMetrics metrics(dialog.cxLabel1->font());
+            EXPECT_GE(dialog.cxLabel1->height(), 2 * metrics.height()) << text;
+            EXPECT_GE(dialog.cxLabel1->height(), dialog.cxLabel1->heightForWidth(dialog.cxLabel1->width())) << text;
+            // Every character of the path is laid on some line: the lines
+            // together are as wide as the unwrapped path.
+            const int pathWidth = metrics.horizontalAdvance(QString::fromStdString(folder));
+            const int lines = dialog.cxLabel1->heightForWidth(dialog.cxLabel1->width()) / metrics.height();
+            EXPECT_GE(lines * dialog.cxLabel1->width(), pathWidth) << text;
+        });
+        ExibeMensagem(text, 3);
+    }
 }
 
 TEST_F(ExibeMensagemTest, LinesOfTheTextAddToTheHeight) {
