@@ -1,6 +1,7 @@
 #include "converter/engine/UImportNotasEntrada.h"
 
 #include "converter/engine/UItemNFEntradaVorn.h"
+#include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UNotaFiscalEntradaVorn.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/UProdutoVorn.h"
@@ -51,6 +52,15 @@ bool gravadaComoEsta(TNotaFiscalEntradaVorn& nota) {
                           .AsInteger();
     return itens == nota.Itens().Count();
 }
+
+// The inbound operation every new invoice is made with.
+constexpr int32_t kOperacaoEntrada = 1;
+
+// An amount of the row, rounded once to four decimals as every import
+// writes its amounts.
+double valor(TMemDataSet& e, const char* campo) {
+    return double(UMapaLeitura::Decimal(e.FieldByName(campo).Value()));
+}
 }  // namespace
 
 TImportNotasEntrada::TImportNotasEntrada(TSourceConnection* conexaoOrigem, TClasseLeitor classeLeitor,
@@ -87,6 +97,13 @@ std::vector<std::string> TImportNotasEntrada::ComandosLimpeza() const {
 
 void TImportNotasEntrada::Iniciar() {
     TRotinaImportacao::Iniciar();
+    // Without it every invoice would fail at its items one by one, each
+    // with a message that hides why.
+    if (SelectValueParams("SELECT COUNT(*) FROM TNFNOperacao WHERE IdOperacao = ?", {Variant(kOperacaoEntrada)})
+            .AsInteger() == 0) {
+        throw DovException("A operação de entrada " + std::to_string(kOperacaoEntrada) +
+                           ", com que as notas de entrada são criadas, não existe no destino (TNFNOperacao)");
+    }
     FEntradas.Close();
     FLinhaDoProduto.clear();
     FEntradasLidas = false;
@@ -170,10 +187,10 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
         nota->DataChegada = emissao;
         nota->ChaveAcesso = e.FieldByName("ChaveNfe").AsString();
         nota->SetModelo(e.FieldByName("ModeloDocumento").AsString());
-        nota->Descontos = e.FieldByName("Desconto").AsFloat();
-        nota->Quantidade = e.FieldByName("QtdeItems").AsFloat();
-        nota->TotalProdutos = e.FieldByName("TotalProdutos").AsFloat();
-        nota->TotalNota = e.FieldByName("TotalNota").AsFloat();
+        nota->Descontos = valor(e, "Desconto");
+        nota->Quantidade = valor(e, "QtdeItems");
+        nota->TotalProdutos = valor(e, "TotalProdutos");
+        nota->TotalNota = valor(e, "TotalNota");
         nota->CFOP = e.FieldByName("CFOP").AsString();
         nota->IdAlmoxarifado = 1;
         nota->EntradaSaida = esnEntrada;
@@ -181,27 +198,29 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     }
     nota->DataConclusao = emissao;
 
-    const double custoFabrica = e.FieldByName("CustoFabrica").AsFloat();
-    const double custoReposicao = e.FieldByName("CustoReposicao").AsFloat();
-    auto item = TItemNFEntrada::CreateComDescricao(produto.Descricao, e.FieldByName("Qtde").AsFloat());
+    const double custoFabrica = valor(e, "CustoFabrica");
+    const double custoReposicao = valor(e, "CustoReposicao");
+    auto item = TItemNFEntrada::CreateComDescricao(produto.Descricao, valor(e, "Qtde"));
     item->SetIdProduto(produto.IdProduto);
     item->IdProdutoPrincipal = produto.IdProduto;
     item->Descricao = produto.Descricao;
     item->ProdutoIdentificado = true;
     item->AtualizaCusto = true;
-    item->CFOPRegistro().Codigo = e.FieldByName("CFOP").AsString();
+    // The item's own, not the header's (the first product's).
+    item->CFOP = e.FieldByName("CFOP").AsString();
+    item->CFOPRegistro().Codigo = item->CFOP;
     item->PIS().CST = e.FieldByName("vendacsf1").AsString();
     item->COFINS().CST = e.FieldByName("vendacsf1").AsString();
     item->Valor = custoFabrica;
-    item->TotalBruto = e.FieldByName("CustoTotal").AsFloat();
-    item->PrecoPraticado = e.FieldByName("PrPraticado").AsFloat();
-    item->SetMargem(e.FieldByName("MargemLucro").AsFloat());
+    item->TotalBruto = valor(e, "CustoTotal");
+    item->PrecoPraticado = valor(e, "PrPraticado");
+    item->SetMargem(valor(e, "MargemLucro"));
     TCustos& custos = item->GetCustos();
     custos.IdProduto = produto.IdProduto;
     custos.Fator = produto.Unidade.Fator;
     custos.Fabrica.Atual = custoFabrica;
     custos.Reposicao.Atual = custoReposicao;
-    custos.Nota.Atual = e.FieldByName("CustoMedio").AsFloat();
+    custos.Nota.Atual = valor(e, "CustoMedio");
 
     TProduto& erp = item->Produto();
     erp.Load(produto.IdProduto);

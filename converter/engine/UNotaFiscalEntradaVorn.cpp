@@ -478,8 +478,10 @@ void TNotaFiscalEntradaVorn::AdicionaItem(std::unique_ptr<TItemNFEntrada> item) 
     if (item->GetQuantidade() == 0) {
         return;
     }
+    // An item given only its CFOP record keeps that record's code: the
+    // header's CFOP is the first item's, no other item's.
     if (item->CFOP.empty()) {
-        item->CFOP = CFOP;
+        item->CFOP = item->CFOPRegistro().Codigo.empty() ? CFOP : item->CFOPRegistro().Codigo;
     }
     TItemNFEntrada& adicionado = *item;
     FItens->Adiciona(std::move(item));

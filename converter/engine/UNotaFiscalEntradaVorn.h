@@ -169,6 +169,8 @@ public:
     void Limpa();
     void CarregaPorSQL(int idNota, const std::string& sql, const std::vector<Variant>& valores);
     void CarregaPorConsulta(const std::string& sql, const std::vector<Variant>& valores);
+    // Adds an item of some quantity; one without a CFOP takes its CFOP
+    // record's code, or the header's when that record has none.
     void AdicionaItem(std::unique_ptr<TItemNFEntrada> item);
     void ValidaConclusao();
     void ValidaCFOPItens();

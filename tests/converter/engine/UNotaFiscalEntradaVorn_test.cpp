@@ -662,3 +662,27 @@ TEST_F(NotaEntradaTest, AnItemOfABatchProductNeedsBatchesCoveringItsQuantity) {
         EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), c.recusa ? 0 : 1);
     }
 }
+
+TEST_F(NotaEntradaTest, AnAddedItemKeepsItsOwnCfopAndOneWithoutAnyTakesTheHeaders) {
+    struct Caso {
+        const char* cfop;      // the item's CFOP
+        const char* registro;  // the code of its CFOP record
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"1403", "", "1403"},
+        {"", "2102", "2102"},
+        {"", "", "1102"},  // the header's
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.cfop) + "/" + c.registro);
+        auto nota = Nota();
+        nota->CFOP = "1102";
+        auto item = Item(10, 1, 5);
+        item->CFOP = c.cfop;
+        item->CFOPRegistro().Codigo = c.registro;
+        nota->AdicionaItem(std::move(item));
+        ASSERT_EQ(nota->Itens().Count(), 1);
+        EXPECT_EQ(nota->Itens().GetItem(0).CFOP, c.esperado);
+    }
+}
