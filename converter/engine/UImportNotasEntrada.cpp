@@ -155,7 +155,7 @@ bool TImportNotasEntrada::ContinuaDocumento(TMemDataSet& dataSet) {
             TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);
         produto->CarregaOrigem(dataSet);
         TMemDataSet* entrada = ultimaEntrada(produto->IdProduto);
-        return entrada != nullptr && entrada->FieldByName("ChaveNfe").AsString() == FNota->ChaveAcesso;
+        return entrada != nullptr && ehNota(*FNota, *entrada);
     } catch (const std::exception&) {
         // A row that cannot be read adds to no invoice: its own import
         // refuses it.
@@ -173,7 +173,7 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     LogInfo("Carrega nota Vorn...");
     // Taken out of memory while the product is added: a failure leaves none
     // there, and the next product reads its invoice from the target.
-    std::unique_ptr<TNotaFiscalEntradaVorn> nota = notaDaChave(e.FieldByName("ChaveNfe").AsString());
+    std::unique_ptr<TNotaFiscalEntradaVorn> nota = notaDaEntrada(e);
     if (!nota) {
         nota = TNotaFiscalEntradaVorn::Create(mne55);
     }
@@ -282,10 +282,25 @@ TMemDataSet* TImportNotasEntrada::ultimaEntrada(int32_t idProduto) {
     return &FEntradas;
 }
 
-std::unique_ptr<TNotaFiscalEntradaVorn> TImportNotasEntrada::notaDaChave(const std::string& chave) {
+bool TImportNotasEntrada::ehPapel(TMemDataSet& entrada) {
+    // Without an access key the source's query gives the number in its
+    // place.
+    return entrada.FieldByName("ChaveNfe").AsString() == entrada.FieldByName("Numeronfe").AsString();
+}
+
+bool TImportNotasEntrada::ehNota(const TNotaFiscalEntradaVorn& nota, TMemDataSet& entrada) {
+    return nota.ChaveAcesso == entrada.FieldByName("ChaveNfe").AsString() &&
+           (!ehPapel(entrada) || nota.IdFornecedor == entrada.FieldByName("Fornecedor").AsInteger());
+}
+
+std::unique_ptr<TNotaFiscalEntradaVorn> TImportNotasEntrada::notaDaEntrada(TMemDataSet& entrada) {
     std::unique_ptr<TNotaFiscalEntradaVorn> nota = std::move(FNota);
-    if (nota && nota->ChaveAcesso == chave && gravadaComoEsta(*nota)) {
+    if (nota && ehNota(*nota, entrada) && gravadaComoEsta(*nota)) {
         return nota;
+    }
+    const std::string chave = entrada.FieldByName("ChaveNfe").AsString();
+    if (ehPapel(entrada)) {
+        return TNotaFiscalEntradaVorn::LocalizaPorNumeroDoFornecedor(chave, entrada.FieldByName("Fornecedor").AsInteger());
     }
     return TNotaFiscalEntradaVorn::LocalizaPorChave(chave);
 }

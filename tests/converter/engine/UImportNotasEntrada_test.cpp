@@ -559,3 +559,35 @@ TEST_F(ImportNotasEntradaTest, InvoiceAmountsAreRoundedOnceToFourDecimals) {
         EXPECT_DOUBLE_EQ(SelectValueParams(c.consulta, {}).AsDouble(), c.esperado);
     }
 }
+
+TEST_F(ImportNotasEntradaTest, TwoPaperInvoicesOfOneNumberFromTwoSuppliersStayApart) {
+    Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CPFCNPJ, IdCidade) "
+            "VALUES (4, 'ATACADO', '11222333000181', 3998)");
+    Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, Ativo) "
+            "VALUES (23, 23, 'PRODUTO 23', 'UN', 1, 'S')");
+    // Supplier 4's invoice 303, without a key as supplier 3's.
+    AlteraOrigem("INSERT INTO TestNfe (Empresa, CodigoId, DataEntrada, DataEmissao, DataChegada, NumeroNfe, ChaveNfe, "
+                 "QtdeItems, TotalNota, TotalProdutos, Desconto, IdModeloDocumento, Fornecedor, EstTransito, Natureza) "
+                 "VALUES (1, 304, '2024-05-21 08:00:00', '2024-05-21 08:00:00', '2024-05-21 08:00:00', '303', NULL, "
+                 "1, 4, 4, 0, 1, 4, 'N', 11)");
+    AlteraOrigem("INSERT INTO TEstNfeProd (Empresa, CodigoId, Produto, Identificador, CsosnRevenda, VendaCsf1, CFOP, "
+                 "Almox, Qtde, ValorDesconto, CustoFabrica, CustoOrigem, CustoReposicao, CustoMedioReposicao, "
+                 "CustoTotal, CustoMedio, MargemLucro, CustoMeiaNota, PrSugerido, PrPraticado, UtilizarCusto) "
+                 "VALUES (1, 304, 23, 1, '102', '50', '1102', 1, 1, 0, 4, 4, 4, 4, 4, 4, 30, 0, 0, 5, 'S')");
+    const TResultadoImportacao r = Importa({15, 23, 16});
+    EXPECT_EQ(r.Gravadas, 3);
+    EXPECT_TRUE(r.Recusadas.empty());
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota WHERE Nota = 303"), 2);
+    struct Caso {
+        int produto, fornecedor;
+    };
+    const Caso casos[] = {{15, 3}, {16, 3}, {23, 4}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.produto);
+        EXPECT_EQ(Contagem("SELECT N.IdFornecedor FROM TNFNProduto P JOIN TNFNNota N ON N.Empresa = P.Empresa AND "
+                           "N.IdNota = P.IdNota JOIN TEstProdutoMovimento M ON M.IdMovimento = P.IdMovimento "
+                           "WHERE M.IdProduto = ?",
+                           {c.produto}),
+                  c.fornecedor);
+    }
+}
