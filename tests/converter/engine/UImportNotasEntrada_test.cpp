@@ -182,9 +182,7 @@ protected:
         Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CPFCNPJ, IdCidade) "
                 "VALUES (3, 'DISTRIBUIDORA', '11444777000161', 3998)");
         for (int id = 11; id <= 22; ++id) {
-            Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, "
-                    "Ativo) VALUES (?, ?, ?, 'UN', 1, 'S')",
-                    {id, id, "PRODUTO " + std::to_string(id)});
+            InsereProduto(id);
         }
         CriaOrigem(Dir.File("origem.fdb"));
         TSourceSettings s;
@@ -203,6 +201,11 @@ protected:
             q->Params()[int(i)].SetValue(valores[i]);
         }
         q->ExecSQL();
+    }
+    static void InsereProduto(int id) {
+        Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, Ativo) "
+                "VALUES (?, ?, ?, 'UN', 1, 'S')",
+                {id, id, "PRODUTO " + std::to_string(id)});
     }
     static int Contagem(const std::string& sql, const std::vector<Variant>& valores = {}) {
         return SelectValueParams(sql, valores).AsInteger();
@@ -529,8 +532,7 @@ TEST_F(ImportNotasEntradaTest, WithoutTheInboundOperationTheImportStopsBeforeThe
 }
 
 TEST_F(ImportNotasEntradaTest, InvoiceAmountsAreRoundedOnceToFourDecimals) {
-    Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, Ativo) "
-            "VALUES (23, 23, 'PRODUTO 23', 'UN', 1, 'S')");
+    InsereProduto(23);
     AlteraOrigem("INSERT INTO TestNfe (Empresa, CodigoId, DataEntrada, DataEmissao, DataChegada, NumeroNfe, ChaveNfe, "
                  "QtdeItems, TotalNota, TotalProdutos, Desconto, IdModeloDocumento, Fornecedor, EstTransito, Natureza) "
                  "VALUES (1, 808, '2024-07-01 08:00:00', '2024-07-01 08:00:00', '2024-07-01 08:00:00', '808', "
@@ -563,8 +565,7 @@ TEST_F(ImportNotasEntradaTest, InvoiceAmountsAreRoundedOnceToFourDecimals) {
 TEST_F(ImportNotasEntradaTest, TwoPaperInvoicesOfOneNumberFromTwoSuppliersStayApart) {
     Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CPFCNPJ, IdCidade) "
             "VALUES (4, 'ATACADO', '11222333000181', 3998)");
-    Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, Ativo) "
-            "VALUES (23, 23, 'PRODUTO 23', 'UN', 1, 'S')");
+    InsereProduto(23);
     // Supplier 4's invoice 303, without a key as supplier 3's.
     AlteraOrigem("INSERT INTO TestNfe (Empresa, CodigoId, DataEntrada, DataEmissao, DataChegada, NumeroNfe, ChaveNfe, "
                  "QtdeItems, TotalNota, TotalProdutos, Desconto, IdModeloDocumento, Fornecedor, EstTransito, Natureza) "
