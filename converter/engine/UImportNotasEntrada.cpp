@@ -1,6 +1,7 @@
 #include "converter/engine/UImportNotasEntrada.h"
 
 #include "converter/engine/UItemNFEntradaVorn.h"
+#include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UNotaFiscalEntradaVorn.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/UProdutoVorn.h"
@@ -51,6 +52,15 @@ bool gravadaComoEsta(TNotaFiscalEntradaVorn& nota) {
                           .AsInteger();
     return itens == nota.Itens().Count();
 }
+
+// The inbound operation every new invoice is made with.
+constexpr int32_t kOperacaoEntrada = 1;
+
+// An amount of the row, rounded once to four decimals as every import
+// writes its amounts.
+double valor(TMemDataSet& e, const char* campo) {
+    return double(UMapaLeitura::Decimal(e.FieldByName(campo).Value()));
+}
 }  // namespace
 
 TImportNotasEntrada::TImportNotasEntrada(TSourceConnection* conexaoOrigem, TClasseLeitor classeLeitor,
@@ -87,6 +97,13 @@ std::vector<std::string> TImportNotasEntrada::ComandosLimpeza() const {
 
 void TImportNotasEntrada::Iniciar() {
     TRotinaImportacao::Iniciar();
+    // Without it every invoice would fail at its items one by one, each
+    // with a message that hides why.
+    if (SelectValueParams("SELECT COUNT(*) FROM TNFNOperacao WHERE IdOperacao = ?", {Variant(kOperacaoEntrada)})
+            .AsInteger() == 0) {
+        throw DovException("A operação de entrada " + std::to_string(kOperacaoEntrada) +
+                           ", com que as notas de entrada são criadas, não existe no destino (TNFNOperacao)");
+    }
     FEntradas.Close();
     FLinhaDoProduto.clear();
     FEntradasLidas = false;
@@ -138,7 +155,7 @@ bool TImportNotasEntrada::ContinuaDocumento(TMemDataSet& dataSet) {
             TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);
         produto->CarregaOrigem(dataSet);
         TMemDataSet* entrada = ultimaEntrada(produto->IdProduto);
-        return entrada != nullptr && entrada->FieldByName("ChaveNfe").AsString() == FNota->ChaveAcesso;
+        return entrada != nullptr && ehNota(*FNota, *entrada);
     } catch (const std::exception&) {
         // A row that cannot be read adds to no invoice: its own import
         // refuses it.
@@ -156,7 +173,7 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     LogInfo("Carrega nota Vorn...");
     // Taken out of memory while the product is added: a failure leaves none
     // there, and the next product reads its invoice from the target.
-    std::unique_ptr<TNotaFiscalEntradaVorn> nota = notaDaChave(e.FieldByName("ChaveNfe").AsString());
+    std::unique_ptr<TNotaFiscalEntradaVorn> nota = notaDaEntrada(e);
     if (!nota) {
         nota = TNotaFiscalEntradaVorn::Create(mne55);
     }
@@ -170,10 +187,10 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
         nota->DataChegada = emissao;
         nota->ChaveAcesso = e.FieldByName("ChaveNfe").AsString();
         nota->SetModelo(e.FieldByName("ModeloDocumento").AsString());
-        nota->Descontos = e.FieldByName("Desconto").AsFloat();
-        nota->Quantidade = e.FieldByName("QtdeItems").AsFloat();
-        nota->TotalProdutos = e.FieldByName("TotalProdutos").AsFloat();
-        nota->TotalNota = e.FieldByName("TotalNota").AsFloat();
+        nota->Descontos = valor(e, "Desconto");
+        nota->Quantidade = valor(e, "QtdeItems");
+        nota->TotalProdutos = valor(e, "TotalProdutos");
+        nota->TotalNota = valor(e, "TotalNota");
         nota->CFOP = e.FieldByName("CFOP").AsString();
         nota->IdAlmoxarifado = 1;
         nota->EntradaSaida = esnEntrada;
@@ -181,27 +198,29 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     }
     nota->DataConclusao = emissao;
 
-    const double custoFabrica = e.FieldByName("CustoFabrica").AsFloat();
-    const double custoReposicao = e.FieldByName("CustoReposicao").AsFloat();
-    auto item = TItemNFEntrada::CreateComDescricao(produto.Descricao, e.FieldByName("Qtde").AsFloat());
+    const double custoFabrica = valor(e, "CustoFabrica");
+    const double custoReposicao = valor(e, "CustoReposicao");
+    auto item = TItemNFEntrada::CreateComDescricao(produto.Descricao, valor(e, "Qtde"));
     item->SetIdProduto(produto.IdProduto);
     item->IdProdutoPrincipal = produto.IdProduto;
     item->Descricao = produto.Descricao;
     item->ProdutoIdentificado = true;
     item->AtualizaCusto = true;
-    item->CFOPRegistro().Codigo = e.FieldByName("CFOP").AsString();
+    // The item's own, not the header's (the first product's).
+    item->CFOP = e.FieldByName("CFOP").AsString();
+    item->CFOPRegistro().Codigo = item->CFOP;
     item->PIS().CST = e.FieldByName("vendacsf1").AsString();
     item->COFINS().CST = e.FieldByName("vendacsf1").AsString();
     item->Valor = custoFabrica;
-    item->TotalBruto = e.FieldByName("CustoTotal").AsFloat();
-    item->PrecoPraticado = e.FieldByName("PrPraticado").AsFloat();
-    item->SetMargem(e.FieldByName("MargemLucro").AsFloat());
+    item->TotalBruto = valor(e, "CustoTotal");
+    item->PrecoPraticado = valor(e, "PrPraticado");
+    item->SetMargem(valor(e, "MargemLucro"));
     TCustos& custos = item->GetCustos();
     custos.IdProduto = produto.IdProduto;
     custos.Fator = produto.Unidade.Fator;
     custos.Fabrica.Atual = custoFabrica;
     custos.Reposicao.Atual = custoReposicao;
-    custos.Nota.Atual = e.FieldByName("CustoMedio").AsFloat();
+    custos.Nota.Atual = valor(e, "CustoMedio");
 
     TProduto& erp = item->Produto();
     erp.Load(produto.IdProduto);
@@ -263,10 +282,25 @@ TMemDataSet* TImportNotasEntrada::ultimaEntrada(int32_t idProduto) {
     return &FEntradas;
 }
 
-std::unique_ptr<TNotaFiscalEntradaVorn> TImportNotasEntrada::notaDaChave(const std::string& chave) {
+bool TImportNotasEntrada::ehPapel(TMemDataSet& entrada) {
+    // Without an access key the source's query gives the number in its
+    // place.
+    return entrada.FieldByName("ChaveNfe").AsString() == entrada.FieldByName("Numeronfe").AsString();
+}
+
+bool TImportNotasEntrada::ehNota(const TNotaFiscalEntradaVorn& nota, TMemDataSet& entrada) {
+    return nota.ChaveAcesso == entrada.FieldByName("ChaveNfe").AsString() &&
+           (!ehPapel(entrada) || nota.IdFornecedor == entrada.FieldByName("Fornecedor").AsInteger());
+}
+
+std::unique_ptr<TNotaFiscalEntradaVorn> TImportNotasEntrada::notaDaEntrada(TMemDataSet& entrada) {
     std::unique_ptr<TNotaFiscalEntradaVorn> nota = std::move(FNota);
-    if (nota && nota->ChaveAcesso == chave && gravadaComoEsta(*nota)) {
+    if (nota && ehNota(*nota, entrada) && gravadaComoEsta(*nota)) {
         return nota;
+    }
+    const std::string chave = entrada.FieldByName("ChaveNfe").AsString();
+    if (ehPapel(entrada)) {
+        return TNotaFiscalEntradaVorn::LocalizaPorNumeroDoFornecedor(chave, entrada.FieldByName("Fornecedor").AsInteger());
     }
     return TNotaFiscalEntradaVorn::LocalizaPorChave(chave);
 }

@@ -3,7 +3,7 @@
 // the invoice through which it last entered the shop is rebuilt as a target
 // purchase invoice with one item for the product. Products of one source
 // invoice meet the same target invoice through its access key (or, without
-// one, its number): the first creates it, the next ones add their items,
+// one, its number and supplier): the first creates it, the next ones add their items,
 // each writing its own item and movement and the header's totals. The
 // invoice last written stays in memory for the next product of the same
 // invoice; any other one is read again from the target. A product whose
@@ -67,7 +67,12 @@ private:
     // The invoice the last product was written to, as written.
     std::unique_ptr<TNotaFiscalEntradaVorn> FNota;
 
-    // The invoice of the access key: the one in memory while the target
-    // still holds it as written, else the stored one, else none.
-    std::unique_ptr<TNotaFiscalEntradaVorn> notaDaChave(const std::string& chave);
+    // The entry's invoice: the one in memory while the target still holds
+    // it as written, else the stored one, else none. An electronic invoice
+    // is met by its access key, a paper one by its number and supplier.
+    std::unique_ptr<TNotaFiscalEntradaVorn> notaDaEntrada(TMemDataSet& entrada);
+    // The entry has no access key (a paper invoice).
+    static bool ehPapel(TMemDataSet& entrada);
+    // The invoice is the entry's.
+    static bool ehNota(const TNotaFiscalEntradaVorn& nota, TMemDataSet& entrada);
 };

@@ -118,6 +118,23 @@ std::unique_ptr<TNotaFiscalEntradaVorn> TNotaFiscalEntradaVorn::LocalizaPorChave
     return nota;
 }
 
+std::unique_ptr<TNotaFiscalEntradaVorn> TNotaFiscalEntradaVorn::LocalizaPorNumeroDoFornecedor(std::string_view numero,
+                                                                                             int32_t idFornecedor) {
+    auto nota = Create(mne55);
+    try {
+        nota->CarregaPorConsulta("SELECT * FROM TNFNNota WHERE Empresa = :Empresa AND ChaveAcesso = :ChaveAcesso "
+                                 "AND IdFornecedor = :IdFornecedor",
+                                 {Variant(CodigoEmpresaAtual()), Variant(std::string(numero)), Variant(idFornecedor)});
+    } catch (const ERecordNotFound&) {
+        return nullptr;
+    }
+    return nota;
+}
+
+bool TNotaFiscalEntradaVorn::EhChaveEletronica(std::string_view chave) {
+    return chave.size() == 44 && std::all_of(chave.begin(), chave.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 TPrimaryKey TNotaFiscalEntradaVorn::GetPrimaryKey() const {
     return MakePrimaryKey({"Empresa", CodigoEmpresaAtual(), "IdNota", IdNota});
 }
@@ -478,8 +495,10 @@ void TNotaFiscalEntradaVorn::AdicionaItem(std::unique_ptr<TItemNFEntrada> item) 
     if (item->GetQuantidade() == 0) {
         return;
     }
+    // An item given only its CFOP record keeps that record's code: the
+    // header's CFOP is the first item's, no other item's.
     if (item->CFOP.empty()) {
-        item->CFOP = CFOP;
+        item->CFOP = item->CFOPRegistro().Codigo.empty() ? CFOP : item->CFOPRegistro().Codigo;
     }
     TItemNFEntrada& adicionado = *item;
     FItens->Adiciona(std::move(item));
@@ -561,11 +580,14 @@ bool TNotaFiscalEntradaVorn::grava(bool soItensNovos) {
     // and nothing wrote another invoice in between, and its stored
     // situation is the one that save left.
     const bool escritaPorEsta = soItensNovos && FCabecalhoEscrito;
-    // Every company's invoices count: an access key names one document.
+    // Every company's invoices count: an access key names one document. A
+    // paper invoice's number stands for a key only among its supplier's.
     if (!(escritaPorEsta && ChaveAcesso == FChaveEscrita && IdNota == FIdNotaEscrita)) {
+        const bool doFornecedor = !ChaveAcesso.empty() && !EhChaveEletronica(ChaveAcesso);
         if (SelectValueParams("SELECT FIRST 1 1 FROM TNFNNota WHERE ChaveAcesso = ? AND IdNota <> ? "
-                              "AND Situacao IN ('CONCLUIDA', 'ABERTA')",
-                              {Variant(ChaveAcesso), Variant(IdNota)})
+                              "AND Situacao IN ('CONCLUIDA', 'ABERTA') AND (? = 0 OR IdFornecedor = ?)",
+                              {Variant(ChaveAcesso), Variant(IdNota), Variant(doFornecedor ? 1 : 0),
+                               Variant(IdFornecedor)})
                 .AsInteger() == 1) {
             throw DovException("Já existe uma nota com a chave " + ChaveAcesso);
         }

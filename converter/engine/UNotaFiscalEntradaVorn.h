@@ -80,6 +80,14 @@ public:
     // The invoice of the current company with that access key (bound), or
     // none.
     static std::unique_ptr<TNotaFiscalEntradaVorn> LocalizaPorChave(std::string_view chaveAcesso);
+    // A paper invoice (its number standing for the access key it lacks) of
+    // the current company and that supplier, or none: two suppliers' paper
+    // invoices may share a number.
+    static std::unique_ptr<TNotaFiscalEntradaVorn> LocalizaPorNumeroDoFornecedor(std::string_view numero,
+                                                                                  int32_t idFornecedor);
+    // Whether the key is an electronic invoice's access key (44 digits),
+    // which names one document whoever issued it.
+    static bool EhChaveEletronica(std::string_view chave);
 
     // --- fields ---
     int32_t IdNota = 0;
@@ -169,6 +177,8 @@ public:
     void Limpa();
     void CarregaPorSQL(int idNota, const std::string& sql, const std::vector<Variant>& valores);
     void CarregaPorConsulta(const std::string& sql, const std::vector<Variant>& valores);
+    // Adds an item of some quantity; one without a CFOP takes its CFOP
+    // record's code, or the header's when that record has none.
     void AdicionaItem(std::unique_ptr<TItemNFEntrada> item);
     void ValidaConclusao();
     void ValidaCFOPItens();

@@ -40,6 +40,11 @@ public:
     using TRotinaImportacao::TRotinaImportacao;
     TRotinaImportacao* Interna = nullptr;
     std::set<int> Recusados;
+    // The routine's own start, as the runner would call it.
+    void Iniciar() override {
+        TRotinaImportacao::Iniciar();
+        Interna->Iniciar();
+    }
     void ImportarRegistro(TMemDataSet& dataSet) override {
         if (!Interna->ImportaLinha(dataSet)) {
             PulaRegistro();
@@ -85,13 +90,13 @@ void CriaOrigem(const std::string& caminho) {
     c.ExecuteDirect(
         "CREATE TABLE TestNfe (Empresa INTEGER, CodigoId INTEGER, DataEntrada TIMESTAMP, DataEmissao TIMESTAMP, "
         "DataChegada TIMESTAMP, NumeroNfe VARCHAR(20), ChaveNfe VARCHAR(44), QtdeItems NUMERIC(15,4), "
-        "TotalNota NUMERIC(15,2), TotalProdutos NUMERIC(15,2), Desconto NUMERIC(15,2), IdModeloDocumento INTEGER, "
+        "TotalNota NUMERIC(18,5), TotalProdutos NUMERIC(18,5), Desconto NUMERIC(18,5), IdModeloDocumento INTEGER, "
         "Fornecedor INTEGER, EstTransito CHAR(1), Natureza INTEGER)");
     c.ExecuteDirect(
         "CREATE TABLE TEstNfeProd (Empresa INTEGER, CodigoId INTEGER, Produto INTEGER, Identificador INTEGER, "
         "CsosnRevenda VARCHAR(3), VendaCsf1 VARCHAR(2), CFOP VARCHAR(4), Almox INTEGER, Qtde NUMERIC(15,4), "
-        "ValorDesconto NUMERIC(15,2), CustoFabrica NUMERIC(15,4), CustoOrigem NUMERIC(15,4), "
-        "CustoReposicao NUMERIC(15,4), CustoMedioReposicao NUMERIC(15,4), CustoTotal NUMERIC(15,4), "
+        "ValorDesconto NUMERIC(15,2), CustoFabrica NUMERIC(18,5), CustoOrigem NUMERIC(15,4), "
+        "CustoReposicao NUMERIC(18,5), CustoMedioReposicao NUMERIC(15,4), CustoTotal NUMERIC(18,5), "
         "CustoMedio NUMERIC(15,4), MargemLucro NUMERIC(15,4), CustoMeiaNota NUMERIC(15,4), "
         "PrSugerido NUMERIC(15,4), PrPraticado NUMERIC(15,4), UtilizarCusto CHAR(1))");
     c.ExecuteDirect("INSERT INTO TestModeloDocumento VALUES (1, '55')");
@@ -177,9 +182,7 @@ protected:
         Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CPFCNPJ, IdCidade) "
                 "VALUES (3, 'DISTRIBUIDORA', '11444777000161', 3998)");
         for (int id = 11; id <= 22; ++id) {
-            Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, "
-                    "Ativo) VALUES (?, ?, ?, 'UN', 1, 'S')",
-                    {id, id, "PRODUTO " + std::to_string(id)});
+            InsereProduto(id);
         }
         CriaOrigem(Dir.File("origem.fdb"));
         TSourceSettings s;
@@ -199,8 +202,23 @@ protected:
         }
         q->ExecSQL();
     }
+    static void InsereProduto(int id) {
+        Executa("INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, Embalagem, QtdeEmbalagem, Ativo) "
+                "VALUES (?, ?, ?, 'UN', 1, 'S')",
+                {id, id, "PRODUTO " + std::to_string(id)});
+    }
     static int Contagem(const std::string& sql, const std::vector<Variant>& valores = {}) {
         return SelectValueParams(sql, valores).AsInteger();
+    }
+    // A statement run on the source before the import reads it.
+    void AlteraOrigem(const std::string& sql) {
+        TSQLConnection c;
+        c.Params().SetValue("DataBase", Dir.File("origem.fdb"));
+        c.Params().SetValue("User_Name", "SYSDBA");
+        c.Params().SetValue("Password", "masterkey");
+        c.Open();
+        c.ExecuteDirect(sql);
+        c.Close();
     }
     // The products through the headless runner; those of recusados are
     // refused after they were written.
@@ -477,4 +495,100 @@ TEST_F(ImportNotasEntradaTest, TheNextProductContinuesTheInvoiceTheLastOneWasWri
         EXPECT_EQ(rotina->ContinuaDocumento(*proxima), caso.Continua);
     }
     Db.Connection().Rollback();
+}
+
+TEST_F(ImportNotasEntradaTest, EachItemOfARebuiltInvoiceKeepsItsOwnCfop) {
+    // Invoice 101 (products 11, 12) and 303 (15, 16), whose first product
+    // has none.
+    AlteraOrigem("UPDATE TEstNfeProd SET CFOP = CASE Produto WHEN 12 THEN '2102' WHEN 15 THEN NULL "
+                 "WHEN 16 THEN '1403' ELSE CFOP END");
+    const TResultadoImportacao r = Importa({11, 12, 15, 16});
+    EXPECT_EQ(r.Gravadas, 4);
+    struct Caso {
+        int produto;
+        const char* cfop;
+    };
+    const Caso casos[] = {{11, "1102"}, {12, "2102"}, {15, ""}, {16, "1403"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.produto);
+        EXPECT_EQ(VarToStr(SelectValueParams("SELECT COALESCE(P.CFOP, '') FROM TNFNProduto P JOIN TEstProdutoMovimento M "
+                                             "ON M.IdMovimento = P.IdMovimento WHERE M.IdProduto = ?",
+                                             {c.produto})),
+                  c.cfop);
+    }
+}
+
+TEST_F(ImportNotasEntradaTest, WithoutTheInboundOperationTheImportStopsBeforeTheFirstRowNamingIt) {
+    Executa("DELETE FROM TNFNOperacao WHERE IdOperacao = 1");
+    try {
+        Importa({11, 12});
+        FAIL() << "imported without the operation";
+    } catch (const std::exception& e) {
+        const std::string mensagem = e.what();
+        EXPECT_NE(mensagem.find("operação de entrada 1"), std::string::npos) << mensagem;
+    }
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), 0);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TEstProdutoMovimento"), 0);
+}
+
+TEST_F(ImportNotasEntradaTest, InvoiceAmountsAreRoundedOnceToFourDecimals) {
+    InsereProduto(23);
+    AlteraOrigem("INSERT INTO TestNfe (Empresa, CodigoId, DataEntrada, DataEmissao, DataChegada, NumeroNfe, ChaveNfe, "
+                 "QtdeItems, TotalNota, TotalProdutos, Desconto, IdModeloDocumento, Fornecedor, EstTransito, Natureza) "
+                 "VALUES (1, 808, '2024-07-01 08:00:00', '2024-07-01 08:00:00', '2024-07-01 08:00:00', '808', "
+                 "'K808', 2, 12.34567, 11.11114, 0.00006, 1, 3, 'N', 11)");
+    AlteraOrigem("INSERT INTO TEstNfeProd (Empresa, CodigoId, Produto, Identificador, CsosnRevenda, VendaCsf1, CFOP, "
+                 "Almox, Qtde, ValorDesconto, CustoFabrica, CustoOrigem, CustoReposicao, CustoMedioReposicao, "
+                 "CustoTotal, CustoMedio, MargemLucro, CustoMeiaNota, PrSugerido, PrPraticado, UtilizarCusto) "
+                 "VALUES (1, 808, 23, 1, '102', '50', '1102', 1, 2, 0, 5.55557, 5, 6.66663, 6, 11.11114, 5, 30, 0, "
+                 "0, 8, 'S')");
+    const TResultadoImportacao r = Importa({23});
+    ASSERT_EQ(r.Gravadas, 1);
+    // Worked by hand: each to its fourth decimal.
+    struct Caso {
+        const char* consulta;
+        double esperado;
+    };
+    const Caso casos[] = {
+        {"SELECT TotalNota FROM TNFNNota WHERE Nota = 808", 12.3457},
+        {"SELECT TotalProdutos FROM TNFNNota WHERE Nota = 808", 11.1111},
+        {"SELECT Descontos FROM TNFNNota WHERE Nota = 808", 0.0001},
+        {"SELECT Valor FROM TEstProdutoMovimento WHERE IdProduto = 23", 5.5556},
+        {"SELECT TotalBruto FROM TEstProdutoMovimento WHERE IdProduto = 23", 11.1111},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.consulta);
+        EXPECT_DOUBLE_EQ(SelectValueParams(c.consulta, {}).AsDouble(), c.esperado);
+    }
+}
+
+TEST_F(ImportNotasEntradaTest, TwoPaperInvoicesOfOneNumberFromTwoSuppliersStayApart) {
+    Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CPFCNPJ, IdCidade) "
+            "VALUES (4, 'ATACADO', '11222333000181', 3998)");
+    InsereProduto(23);
+    // Supplier 4's invoice 303, without a key as supplier 3's.
+    AlteraOrigem("INSERT INTO TestNfe (Empresa, CodigoId, DataEntrada, DataEmissao, DataChegada, NumeroNfe, ChaveNfe, "
+                 "QtdeItems, TotalNota, TotalProdutos, Desconto, IdModeloDocumento, Fornecedor, EstTransito, Natureza) "
+                 "VALUES (1, 304, '2024-05-21 08:00:00', '2024-05-21 08:00:00', '2024-05-21 08:00:00', '303', NULL, "
+                 "1, 4, 4, 0, 1, 4, 'N', 11)");
+    AlteraOrigem("INSERT INTO TEstNfeProd (Empresa, CodigoId, Produto, Identificador, CsosnRevenda, VendaCsf1, CFOP, "
+                 "Almox, Qtde, ValorDesconto, CustoFabrica, CustoOrigem, CustoReposicao, CustoMedioReposicao, "
+                 "CustoTotal, CustoMedio, MargemLucro, CustoMeiaNota, PrSugerido, PrPraticado, UtilizarCusto) "
+                 "VALUES (1, 304, 23, 1, '102', '50', '1102', 1, 1, 0, 4, 4, 4, 4, 4, 4, 30, 0, 0, 5, 'S')");
+    const TResultadoImportacao r = Importa({15, 23, 16});
+    EXPECT_EQ(r.Gravadas, 3);
+    EXPECT_TRUE(r.Recusadas.empty());
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota WHERE Nota = 303"), 2);
+    struct Caso {
+        int produto, fornecedor;
+    };
+    const Caso casos[] = {{15, 3}, {16, 3}, {23, 4}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.produto);
+        EXPECT_EQ(Contagem("SELECT N.IdFornecedor FROM TNFNProduto P JOIN TNFNNota N ON N.Empresa = P.Empresa AND "
+                           "N.IdNota = P.IdNota JOIN TEstProdutoMovimento M ON M.IdMovimento = P.IdMovimento "
+                           "WHERE M.IdProduto = ?",
+                           {c.produto}),
+                  c.fornecedor);
+    }
 }

@@ -662,3 +662,71 @@ TEST_F(NotaEntradaTest, AnItemOfABatchProductNeedsBatchesCoveringItsQuantity) {
         EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), c.recusa ? 0 : 1);
     }
 }
+
+TEST_F(NotaEntradaTest, AnAddedItemKeepsItsOwnCfopAndOneWithoutAnyTakesTheHeaders) {
+    struct Caso {
+        const char* cfop;      // the item's CFOP
+        const char* registro;  // the code of its CFOP record
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"1403", "", "1403"},
+        {"", "2102", "2102"},
+        {"", "", "1102"},  // the header's
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.cfop) + "/" + c.registro);
+        auto nota = Nota();
+        nota->CFOP = "1102";
+        auto item = Item(10, 1, 5);
+        item->CFOP = c.cfop;
+        item->CFOPRegistro().Codigo = c.registro;
+        nota->AdicionaItem(std::move(item));
+        ASSERT_EQ(nota->Itens().Count(), 1);
+        EXPECT_EQ(nota->Itens().GetItem(0).CFOP, c.esperado);
+    }
+}
+
+TEST_F(NotaEntradaTest, APaperInvoicesNumberIsTheSuppliersOwnWhereAnAccessKeyIsEveryones) {
+    Executa("INSERT INTO TPagFornecedor (IdFornecedor, Nome, CPFCNPJ, IdCidade) "
+            "VALUES (4, 'ATACADO', '11222333000181', 3998)");
+    struct Caso {
+        const char* chave;
+        int fornecedorGravado;
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {"303", 4, false},  // another supplier's paper invoice of the same number
+        {"303", 3, true},
+        {kChave, 4, true},  // an access key names one document whoever issued it
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.chave) + " " + std::to_string(c.fornecedorGravado));
+        Executa("DELETE FROM TNFNNota");
+        Executa("INSERT INTO TNFNNota (Empresa, IdNota, Situacao, ChaveAcesso, Nota, IdFornecedor) "
+                "VALUES (1, 50, 'CONCLUIDA', ?, 303, ?)",
+                {std::string(c.chave), c.fornecedorGravado});
+        auto nota = Nota(c.chave);
+        nota->Modelo = "01";
+        if (c.recusa) {
+            EXPECT_THROW(nota->Save(), DovException);
+            EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), 1);
+        } else {
+            EXPECT_NO_THROW(nota->Save());
+            EXPECT_EQ(Contagem("SELECT COUNT(*) FROM TNFNNota"), 2);
+        }
+    }
+    // Each supplier's is found by its number.
+    Executa("DELETE FROM TNFNNota");
+    for (int fornecedor : {3, 4}) {
+        Executa("INSERT INTO TNFNNota (Empresa, IdNota, Situacao, ChaveAcesso, Nota, IdFornecedor) "
+                "VALUES (1, ?, 'CONCLUIDA', '303', 303, ?)",
+                {50 + fornecedor, fornecedor});
+    }
+    for (int fornecedor : {3, 4}) {
+        auto achada = TNotaFiscalEntradaVorn::LocalizaPorNumeroDoFornecedor("303", fornecedor);
+        ASSERT_NE(achada, nullptr);
+        EXPECT_EQ(achada->IdFornecedor, fornecedor);
+    }
+    EXPECT_EQ(TNotaFiscalEntradaVorn::LocalizaPorNumeroDoFornecedor("303", 5), nullptr);
+}
