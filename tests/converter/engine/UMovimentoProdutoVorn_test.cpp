@@ -22,6 +22,10 @@ protected:
         return SelectValueParams("SELECT " + expr + " FROM TEstProdutoMovimento WHERE IdMovimento = ?", {id})
             .AsString();
     }
+    // A stock column in hundredths, "-" when the row leaves it out.
+    std::string Centesimos(const char* coluna, int id) {
+        return Coluna(std::string("COALESCE(CAST(CAST(") + coluna + " * 100 AS INTEGER) AS VARCHAR(20)), '-')", id);
+    }
     int Conta(const std::string& tabela) { return SelectValueParams("SELECT COUNT(*) FROM " + tabela, {}).AsInteger(); }
 
     TestSupport::TargetDatabase Db;
@@ -55,10 +59,7 @@ TEST_F(MovimentoProdutoVornTest, EachKindWritesOnlyItsOwnStockColumns) {
         m->Qtde = caso.Qtde;
         m->Grava();
         ASSERT_GT(m->IdMovimento, 0);
-        auto coluna = [&](const char* nome) {
-            return Coluna(std::string("COALESCE(CAST(CAST(") + nome + " * 100 AS INTEGER) AS VARCHAR(20)), '-')",
-                          m->IdMovimento);
-        };
+        auto coluna = [&](const char* nome) { return Centesimos(nome, m->IdMovimento); };
         EXPECT_EQ(coluna("EstDisponivel"), caso.Disponivel);
         EXPECT_EQ(coluna("EstReservado"), caso.Reservado);
         EXPECT_EQ(coluna("EstCondicional"), caso.Condicional);
@@ -93,10 +94,7 @@ TEST_F(MovimentoProdutoVornTest, AReservingKindReservesOnlyWhatIsNotDeliveredYet
         m->Qtde = caso.Qtde;
         m->QtdeEntregue = caso.Entregue;
         m->Grava();
-        auto coluna = [&](const char* nome) {
-            return Coluna(std::string("COALESCE(CAST(CAST(") + nome + " * 100 AS INTEGER) AS VARCHAR(20)), '-')",
-                          m->IdMovimento);
-        };
+        auto coluna = [&](const char* nome) { return Centesimos(nome, m->IdMovimento); };
         EXPECT_EQ(coluna("EstDisponivel"), caso.Disponivel);
         EXPECT_EQ(coluna("EstReservado"), caso.Reservado);
     }
