@@ -228,6 +228,10 @@ std::vector<std::string> Religa(TSQLConnection& conexao) {
     return religados;
 }
 
+std::vector<std::string> Anotados(const TSQLConnection& conexao) {
+    return leNota(conexao).value_or(std::vector<std::string>{});
+}
+
 std::string ArquivoNota(const TSQLConnection& conexao) {
     // FNV-1a: a short, stable name for the database's own note.
     uint64_t hash = 14695981039346656037ull;

@@ -44,6 +44,11 @@ std::vector<std::string> Desliga(TSQLConnection& conexao, std::span<const std::s
 // no note). A failure keeps in the note what is still off and passes on.
 std::vector<std::string> Religa(TSQLConnection& conexao);
 
+// The names the target's note holds (none when there is no note), read
+// from the note alone: what a failed Religa left off, even when the
+// database no longer answers.
+std::vector<std::string> Anotados(const TSQLConnection& conexao);
+
 // The note of the connection's database: a file in the current folder,
 // beside the logs, named after the database.
 std::string ArquivoNota(const TSQLConnection& conexao);

@@ -17,6 +17,14 @@ int IndiceTipoGrupo(std::string_view tipo) {
     return -1;
 }
 
+int TipoProdutoDoTipo(int idTipo) {
+    constexpr int servico = 1;
+    constexpr int produto = 0;
+    const std::string_view tipo =
+        idTipo >= 0 && size_t(idTipo) < TiposGrupo.size() ? TiposGrupo[size_t(idTipo)] : std::string_view();
+    return tipo == "SER" || tipo == "STC" ? servico : produto;
+}
+
 void TGrupo::Initialize() {
     Usuario = "IMPLANTACAO";
     IdTipo = 1;
@@ -35,6 +43,7 @@ bool TGrupo::Save() {
         b.AddField("IdGrupo", IdGrupo);
         b.AddField("IdTipo", IdTipo);
         b.AddField("Tipo", Tipo);
+        b.AddField("tipo_produto", TipoProdutoDoTipo(IdTipo));
         b.AddField("Descricao", Descricao);
         b.AddField("Usuario", Usuario);
         b.Execute();

@@ -22,6 +22,10 @@ inline constexpr std::array<std::string_view, 11> TiposGrupo{"???", "REV", "CON"
                                                              "COM", "LOC", "PRO", "TER", "STC"};
 // The index of the code, regardless of case; -1 when it is none.
 int IndiceTipoGrupo(std::string_view tipo);
+// The product type (tipo_produto) the group of a kind gives its products:
+// service (1) for the service kinds SER and STC, else the ordinary product
+// (0). Commissions and the sellers' service rates follow it.
+int TipoProdutoDoTipo(int idTipo);
 
 class TGrupo : public TActiveRecord {
     DOV_ACTIVE_RECORD(TGrupo, TActiveRecord)
@@ -33,7 +37,8 @@ public:
     std::string Usuario = "IMPLANTACAO";
 
     void Initialize() override;
-    // Inserts the group (the next free id when it has none).
+    // Inserts the group (the next free id when it has none), with the
+    // product type of its kind.
     bool Save() override;
     // The readers' hook; nothing here.
     virtual void CarregaOrigem(TMemDataSet& dataSet) {}

@@ -43,6 +43,7 @@ TMovimentoProduto::~TMovimentoProduto() = default;
 
 void TMovimentoProduto::Initialize() {
     Data = SysUtils::Now();
+    FCriado = Data;
     Empresa = 1;
     IdAlmox = 1;
     IdTipoMovimento = tmVenda;
@@ -94,7 +95,7 @@ void TMovimentoProduto::Grava() {
         b.AddField("EstDisponivel", deltas.Disponivel * Qtde);
     }
     if (deltas.Reservado != 0) {
-        b.AddField("EstReservado", deltas.Reservado * Qtde);
+        b.AddField("EstReservado", deltas.Reservado * (Qtde - QtdeEntregue));
     }
     if (deltas.Condicional != 0) {
         b.AddField("EstCondicional", deltas.Condicional * Qtde);

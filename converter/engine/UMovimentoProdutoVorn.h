@@ -39,6 +39,8 @@ public:
     std::string Descricao;
     TTipoMovimentoProduto IdTipoMovimento = tmVenda;
     double Qtde = 0;
+    // What of the quantity left the shop: a reserving kind reserves only
+    // the rest.
     double QtdeEntregue = 0;
     int32_t QtdeEmbalagem = 0;
     double PrVenda = 0;  // unit sale price
@@ -53,6 +55,9 @@ public:
 
     void Initialize() override;
     TProduto* Produto() const { return FProduto.get(); }
+    // Whether Data was given after the movement was made (else it is the
+    // moment of its making).
+    bool Datado() const { return Data.Value() != FCriado.Value(); }
 
     // The row, then the commissions. Always an INSERT: a second write of
     // the same object fails on the key.
@@ -78,12 +83,14 @@ public:
     Currency GetValorAcrescimo() override { return Currency(0); }
 
 private:
+    TDateTime FCriado;
     std::unique_ptr<TProduto> FProduto;
     std::vector<std::unique_ptr<TComissoesDoItem>> FComissoes;
 };
 
 // The stock columns a movement kind writes, with the sign of the quantity
-// in each (0: the column is left out of the row).
+// in each (0: the column is left out of the row). The reserved column
+// takes the part not yet delivered.
 struct TDeltasEstoque {
     int Disponivel = 0;
     int Reservado = 0;

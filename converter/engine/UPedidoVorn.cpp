@@ -69,9 +69,16 @@ bool TPedido::Save() {
     b.Execute();
     // The items are the order's: a reader that appended them before the
     // order had its id (a service order takes it on saving) need not know.
+    // An order of the past moved its stock back then: an item the reader
+    // did not date is of the order's day, and its goods left the shop, so
+    // none stays reserved for good.
     for (const auto& item : Itens) {
         item->Empresa = Empresa;
         item->IdPedido = IdPedido;
+        if (!item->Datado()) {
+            item->Data = Data;
+        }
+        item->QtdeEntregue = item->Qtde;
         item->Grava();
     }
     GravaRegistro();
@@ -91,6 +98,11 @@ void TPedido::GravaRegistro() {
     b.AddField("Descricao", kDescricaoRegistro);
     b.AddField("IdPedido", IdPedido);
     b.AddField("Identificador", IdPedido);
+    // The record is of the order's day, not of the import's.
+    if (Data.Value() != 0) {
+        b.AddField("Data", SysUtils::DateOf(Data));
+        b.AddField("Hora", SysUtils::TimeOf(Data));
+    }
     b.Execute();
 
     b.Start(qkInsert, "TRegRegistroForma");

@@ -65,10 +65,13 @@ public:
     virtual void CarregaOrigem(TMemDataSet& dataSet) {}
 
     // Always inserts (importing the same order twice fails on its key):
-    // the header, every item with its commissions, the financial record of
-    // the net total with its one form, then the header with its Status (3,
-    // registered, unless the reader set another) with the record's id and
-    // the registration's date and time.
+    // the header, every item with its commissions (of the order's date
+    // unless its reader dated it, and delivered whole: it reserves
+    // nothing), the financial record of the net total with its one form,
+    // in the active register's period and of the order's date and time,
+    // then the header with its Status (3, registered, unless the reader
+    // set another) with the record's id and the registration's date and
+    // time.
     bool Save() override;
     TPrimaryKey GetPrimaryKey() const override;
     static std::string GetTableName() { return "TVdaPedido"; }

@@ -110,6 +110,27 @@ bool TPeriodoFinanceiro::LocalizaDoDia(int idRegistradora) {
     return true;
 }
 
+bool TPeriodoFinanceiro::LocalizaAberto(int idRegistradora, TDateTime data) {
+    // Read here rather than through Load: a period its opening user no
+    // longer names (the built-in administrator has no row) is still the
+    // register's.
+    TSQLQuery& query = Query();
+    query.SQL().SetText(
+        "SELECT p.*, u.nome AS AberturaNomeUsuario FROM TRegPeriodo p LEFT JOIN TGerUsuario u ON "
+        "u.IdUsuario=p.AberturaIdUsuario WHERE p.Empresa = :Empresa AND p.IdRegistradora = :IdRegistradora "
+        "AND p.AberturaData = :Data AND p.Status = 1 ORDER BY p.IdPeriodo ROWS 1");
+    query.ParamByName("Empresa").SetAsInteger(Empresa);
+    query.ParamByName("IdRegistradora").SetAsInteger(idRegistradora);
+    query.ParamByName("Data").SetAsDate(SysUtils::DateOf(data));
+    if (!OpenDataSet(query)) {
+        ReleaseQuery();
+        return false;
+    }
+    LoadFromDataSet(query.DataSet());
+    ReleaseQuery();
+    return true;
+}
+
 bool TPeriodoFinanceiro::ValidaAbertura() {
     ErrorList().Clear();
     if (IdRegistradora == 0) {

@@ -83,6 +83,10 @@ public:
     // Loads the register's period opened today (any status); false when
     // there is none, the fields then kept.
     bool LocalizaDoDia(int idRegistradora);
+    // Loads the register's period opened on the day of data that is still
+    // open (the lowest id when there are several); false when there is
+    // none, the fields then kept.
+    bool LocalizaAberto(int idRegistradora, TDateTime data);
     // Opens the period (idUsuario 0: the acting user; data 0: now) and
     // writes its row; false with the reasons in ErrorList when refused.
     bool Abre(int idUsuario, TDateTime data);

@@ -1,6 +1,7 @@
 #include "converter/sources/files/UDriverZazCentauro.h"
 
 #include "converter/engine/UGatilhosDesligados.h"
+#include "converter/engine/UGrupoProdutoVorn.h"
 #include "converter/engine/UImportClientes.h"
 #include "converter/engine/UImportFornecedores.h"
 #include "converter/engine/UImportNotasEntrada.h"
@@ -62,6 +63,10 @@ TDateTime aberturaPeriodo() { return SysUtils::EncodeDate(1985, 8, 22); }
 
 TDriverZazCentauro& zaz(TDriver& driver) { return static_cast<TDriverZazCentauro&>(driver); }
 
+// The target's group kinds of the source's 'S' and of its resale groups.
+constexpr int kTipoServico = 3;
+constexpr int kTipoRevenda = 1;
+
 }  // namespace
 
 TDriverZazCentauro::TDriverZazCentauro() = default;
@@ -70,6 +75,9 @@ TDriverZazCentauro::~TDriverZazCentauro() {
     // The implementations point at the connection: they go first.
     Implementacoes.clear();
     Conexao = nullptr;
+    if (FRegistradora && RegistradoraAtiva == FRegistradora.get()) {
+        RegistradoraAtiva = nullptr;
+    }
 }
 
 const std::vector<std::string_view>& TDriverZazCentauro::GatilhosEstoque() {
@@ -105,6 +113,9 @@ void TDriverZazCentauro::Inicializar() {
     AdicionaImportacoes(importacoes);
     RegistraProcedimentoAntes(TImportProdutos::ClassInfo(), &TDriverZazCentauro::CopiaMarcasZaz, this);
     RegistraProcedimentoAntes(TImportProdutos::ClassInfo(), &TDriverZazCentauro::CopiaGruposZaz, this);
+    RegistraProcedimentoAntes(TImportOrdemServico::ClassInfo(), &TDriverZazCentauro::PreparaOrdensServicoZaz, this);
+    RegistraProcedimentoDepois(TImportOrdemServico::ClassInfo(), &TDriverZazCentauro::FinalizaPedidosZaz, this);
+    RegistraProcedimentoAoEncerrar(TImportOrdemServico::ClassInfo(), &TDriverZazCentauro::EncerraPedidosZaz, this);
     RegistraProcedimentoAntes(TImportPedidoVenda::ClassInfo(), &TDriverZazCentauro::PreparaPedidosZaz, this);
     RegistraProcedimentoDepois(TImportPedidoVenda::ClassInfo(), &TDriverZazCentauro::FinalizaPedidosZaz, this);
     RegistraProcedimentoAoEncerrar(TImportPedidoVenda::ClassInfo(), &TDriverZazCentauro::EncerraPedidosZaz, this);
@@ -169,11 +180,16 @@ void TDriverZazCentauro::CopiaMarcasZaz(TSourceConnection* origem, TSQLConnectio
 }
 
 void TDriverZazCentauro::CopiaGruposZaz(TSourceConnection* origem, TSQLConnection* destino) {
+    // A service group ('S') makes its products services, as the groups
+    // import makes a group of the service kind: their items then earn the
+    // sellers' service rates.
+    const std::string tipoProduto = "DECODE(g.Tipo, 'S', " +
+                                    std::to_string(UGrupoProdutoVorn::TipoProdutoDoTipo(kTipoServico)) + ", " +
+                                    std::to_string(UGrupoProdutoVorn::TipoProdutoDoTipo(kTipoRevenda)) + ")";
     CopiaPorSQL(*origem, *destino,
                 "SELECT g.Codigo AS IdGrupo, g.Descricao, 'IMPORTACAO' AS Usuario, DECODE(g.Tipo, 'R', 1, 'C', 2, "
-                "'S', 3, 1) AS IdTipo, DECODE(g.Tipo, 'R', 'REV', 'C', 'CON', 'S', 'SER', 'REV') AS Tipo FROM "
-                "TEstGrupo g WHERE g.Empresa=" +
-                    empresa() + " ",
+                "'S', 3, 1) AS IdTipo, DECODE(g.Tipo, 'R', 'REV', 'C', 'CON', 'S', 'SER', 'REV') AS Tipo, " +
+                    tipoProduto + " AS Tipo_Produto FROM TEstGrupo g WHERE g.Empresa=" + empresa() + " ",
                 "TEstGrupo");
     CopiaPorSQL(*origem, *destino,
                 "SELECT CAST(sg.Grupo AS INTEGER) || CAST(sg.SubGrupo AS INTEGER) AS IdSubGrupo, sg.Grupo AS IdGrupo, "
@@ -191,35 +207,69 @@ TRegistradoraAtiva& TDriverZazCentauro::Registradora() {
         // The register the program's start loads.
         FRegistradora->Load(1);
     }
+    // The orders' financial records take their period from the active
+    // register: the driver's own is it while the driver lives.
+    RegistradoraAtiva = FRegistradora.get();
     return *FRegistradora;
 }
 
 void TDriverZazCentauro::PreparaPedidosZaz(TSourceConnection*, TSQLConnection* destino) {
+    PreparaOrdens(*destino, true);
+}
+
+void TDriverZazCentauro::PreparaOrdensServicoZaz(TSourceConnection*, TSQLConnection* destino) {
+    PreparaOrdens(*destino, false);
+}
+
+void TDriverZazCentauro::PreparaOrdens(TSQLConnection& destino, bool reiniciaRegistradora) {
     // A login that may not switch the triggers is told so before the
     // register or the target changes.
-    UGatilhosDesligados::ConfereDireito(*destino, GatilhosEstoque());
+    UGatilhosDesligados::ConfereDireito(destino, GatilhosEstoque());
+    if (reiniciaRegistradora) {
+        // Starting afresh clears the register too: it is loaded again, so
+        // that the orders' period is the register's.
+        TRegistradoraAtiva& registradora = Registradora();
+        const int idRegistradora = registradora.IdRegistradora;
+        registradora.Reinicia();
+        registradora.Load(idRegistradora);
+    }
+    PeriodoDasOrdens();
+    UGatilhosDesligados::Desliga(destino, GatilhosEstoque());
+}
+
+void TDriverZazCentauro::PeriodoDasOrdens() {
     TRegistradoraAtiva& registradora = Registradora();
-    // Starting afresh clears the register too: it is loaded again, so that
-    // the new period opened after the orders is the register's.
-    const int idRegistradora = registradora.IdRegistradora;
-    registradora.Reinicia();
-    registradora.Load(idRegistradora);
-    UGatilhosDesligados::Desliga(*destino, GatilhosEstoque());
+    TPeriodoFinanceiro& periodo = registradora.Periodo();
+    // The period an earlier run opened is the orders' again: runs do not
+    // pile up open periods on the register.
+    if (periodo.LocalizaAberto(registradora.IdRegistradora, aberturaPeriodo())) {
+        return;
+    }
+    periodo.SetIdRegistradora(registradora.IdRegistradora);
+    if (!periodo.Abre(UsuarioAtual != nullptr ? UsuarioAtual->IdUsuario : 0, aberturaPeriodo())) {
+        throw DovException("Não foi possível abrir o período financeiro: " + periodo.ErrorList().GetText());
+    }
 }
 
 void TDriverZazCentauro::FinalizaPedidosZaz(TSourceConnection*, TSQLConnection* destino) {
-    TRegistradoraAtiva& registradora = Registradora();
-    TPeriodoFinanceiro& periodo = registradora.Periodo();
-    periodo.SetIdRegistradora(registradora.IdRegistradora);
-    if (!periodo.Abre(UsuarioAtual != nullptr ? UsuarioAtual->IdUsuario : 0, aberturaPeriodo())) {
-        // The closing step switches the triggers on again.
-        throw DovException("Não foi possível abrir o período financeiro: " + periodo.ErrorList().GetText());
-    }
     UGatilhosDesligados::Religa(*destino);
 }
 
 void TDriverZazCentauro::EncerraPedidosZaz(TSourceConnection*, TSQLConnection* destino) {
-    UGatilhosDesligados::Religa(*destino);
+    try {
+        UGatilhosDesligados::Religa(*destino);
+    } catch (const std::exception& e) {
+        // The stock bookkeeping of the target stays off until they are on
+        // again: the technician must know now, not at the next start.
+        const std::vector<std::string> desligados = UGatilhosDesligados::Anotados(*destino);
+        Avisa("Não foi possível religar ao final da importação os gatilhos de estoque " +
+              JoinStrings(desligados, ", ") +
+              " da tabela TESTPRODUTOMOVIMENTO do banco de destino, que continuam desligados: o estoque não "
+              "acompanha as movimentações enquanto isso. Inicie de novo o driver a partir desta mesma pasta, que "
+              "os religa, ou execute no banco de destino ALTER TRIGGER <nome> ACTIVE para cada um. Erro: " +
+              e.what());
+        throw;
+    }
 }
 
 void TDriverZazCentauro::ReligaGatilhosDeixados() {
@@ -229,15 +279,15 @@ void TDriverZazCentauro::ReligaGatilhosDeixados() {
     try {
         std::vector<std::string> religados = UGatilhosDesligados::Religa(*CurrentConnection);
         if (!religados.empty()) {
-            Avisa("Uma importação de pedidos de venda interrompida deixou desligados gatilhos de estoque do banco "
-                  "de destino. Foram religados: " +
+            Avisa("Uma importação de ordens de serviço ou pedidos de venda interrompida deixou desligados gatilhos "
+                  "de estoque do banco de destino. Foram religados: " +
                   JoinStrings(religados, ", ") + ".");
         }
     } catch (const Exception& e) {
         // The note stays for the next start; the technician must know the
         // stock bookkeeping is off meanwhile.
-        Avisa("Não foi possível religar os gatilhos de estoque que uma importação de pedidos de venda "
-              "interrompida deixou desligados no banco de destino: " +
+        Avisa("Não foi possível religar os gatilhos de estoque que uma importação de ordens de serviço ou pedidos "
+              "de venda interrompida deixou desligados no banco de destino: " +
               e.Message());
     }
 }

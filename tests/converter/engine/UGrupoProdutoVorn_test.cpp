@@ -1,5 +1,6 @@
 #include "converter/engine/UGrupoProdutoVorn.h"
 
+#include "domain/masterdata/UGrupoProduto.h"
 #include "foundation/DovFirebird.h"
 #include "platform/SqlExpr.h"
 #include "tests/support/StartupServices.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace UGrupoProdutoVorn;
@@ -59,6 +61,29 @@ TEST_F(GrupoProdutoVornTest, AGroupReadWithoutKindIsAResaleGroupAndSubGroupsFoll
     auto orfao = TSubGrupo::Create();
     orfao->IdGrupo = 9;
     EXPECT_THROW(orfao->Save(), EDatabaseError);
+}
+
+// A group of a service kind is a service group to the ERP (its product
+// type "Serviço"), so its products' items earn the sellers' service rates;
+// any other kind gives ordinary products.
+TEST_F(GrupoProdutoVornTest, AGroupOfAServiceKindIsAServiceGroup) {
+    struct TCaso {
+        const char* Tipo;
+        int IdTipo;
+        int TipoProduto;  // NomesTipoProduto: 0 "Produto Genérico", 1 "Serviço"
+    };
+    const TCaso casos[] = {{"REV", 1, 0}, {"CON", 2, 0}, {"SER", 3, 1}, {"STC", 10, 1}, {"???", 0, 0}};
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Tipo);
+        auto grupo = TGrupo::Create();
+        grupo->Descricao = std::string("GRUPO ") + caso.Tipo;
+        grupo->IdTipo = caso.IdTipo;
+        grupo->Tipo = caso.Tipo;
+        grupo->Save();
+        std::unique_ptr<TGrupoProduto> lido = TGrupoProduto::Localiza(grupo->IdGrupo);
+        ASSERT_NE(lido, nullptr);
+        EXPECT_EQ(int(lido->TipoProduto), caso.TipoProduto);
+    }
 }
 
 TEST_F(GrupoProdutoVornTest, TheCleanUpsTakeTheProductsFirst) {

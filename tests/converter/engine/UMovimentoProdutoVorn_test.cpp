@@ -22,6 +22,10 @@ protected:
         return SelectValueParams("SELECT " + expr + " FROM TEstProdutoMovimento WHERE IdMovimento = ?", {id})
             .AsString();
     }
+    // A stock column in hundredths, "-" when the row leaves it out.
+    std::string Centesimos(const char* coluna, int id) {
+        return Coluna(std::string("COALESCE(CAST(CAST(") + coluna + " * 100 AS INTEGER) AS VARCHAR(20)), '-')", id);
+    }
     int Conta(const std::string& tabela) { return SelectValueParams("SELECT COUNT(*) FROM " + tabela, {}).AsInteger(); }
 
     TestSupport::TargetDatabase Db;
@@ -55,15 +59,44 @@ TEST_F(MovimentoProdutoVornTest, EachKindWritesOnlyItsOwnStockColumns) {
         m->Qtde = caso.Qtde;
         m->Grava();
         ASSERT_GT(m->IdMovimento, 0);
-        auto coluna = [&](const char* nome) {
-            return Coluna(std::string("COALESCE(CAST(CAST(") + nome + " * 100 AS INTEGER) AS VARCHAR(20)), '-')",
-                          m->IdMovimento);
-        };
+        auto coluna = [&](const char* nome) { return Centesimos(nome, m->IdMovimento); };
         EXPECT_EQ(coluna("EstDisponivel"), caso.Disponivel);
         EXPECT_EQ(coluna("EstReservado"), caso.Reservado);
         EXPECT_EQ(coluna("EstCondicional"), caso.Condicional);
         EXPECT_EQ(Coluna("MovimentaEstoque", m->IdMovimento), "1");
         EXPECT_EQ(Coluna("IdTipoMovimento", m->IdMovimento), std::to_string(int(caso.Tipo)));
+    }
+}
+
+// What left the shop is no longer reserved: a reserving kind reserves the
+// part not yet delivered, and a movement delivered whole reserves nothing.
+TEST_F(MovimentoProdutoVornTest, AReservingKindReservesOnlyWhatIsNotDeliveredYet) {
+    struct TCaso {
+        TTipoMovimentoProduto Tipo;
+        double Qtde;
+        double Entregue;
+        const char* Disponivel;
+        const char* Reservado;
+    };
+    const TCaso casos[] = {
+        {tmVenda, 3, 0, "-300", "300"},
+        {tmVenda, 3, 1, "-300", "200"},
+        {tmVenda, 3, 3, "-300", "0"},
+        {tmOrdemServico, 2.5, 2.5, "-250", "0"},
+        // A kind that reserves nothing is left as it was.
+        {tmOrcamento, 2, 2, "-200", "-"},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(std::to_string(int(caso.Tipo)) + " " + std::to_string(caso.Entregue));
+        auto m = TMovimentoProduto::Create(nullptr);
+        m->IdProduto = 7;
+        m->IdTipoMovimento = caso.Tipo;
+        m->Qtde = caso.Qtde;
+        m->QtdeEntregue = caso.Entregue;
+        m->Grava();
+        auto coluna = [&](const char* nome) { return Centesimos(nome, m->IdMovimento); };
+        EXPECT_EQ(coluna("EstDisponivel"), caso.Disponivel);
+        EXPECT_EQ(coluna("EstReservado"), caso.Reservado);
     }
 }
 

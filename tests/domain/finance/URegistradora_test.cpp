@@ -223,6 +223,33 @@ TEST_F(CashRegisterTest, TodaysPeriodIsFoundWhateverItsStatus) {
     EXPECT_EQ(periodo->Status, 2);
 }
 
+// The open period of a register opened on a given day: a closed one, one of
+// another register or of another day is none; of two, the first; one whose
+// opening user has no row (the built-in administrator, 0) is found too.
+TEST_F(CashRegisterTest, TheOpenPeriodOfADayIsFoundWhoeverOpenedIt) {
+    auto guarda = [&](int id, int reg, const char* data, int status, int usuario) {
+        Exec("INSERT INTO TRegPeriodo (Empresa, IdPeriodo, IdRegistradora, Status, AberturaData, AberturaHora, "
+             "AberturaIdUsuario) VALUES (1, " +
+             std::to_string(id) + ", " + std::to_string(reg) + ", " + std::to_string(status) + ", '" + data +
+             "', '08:00:00', " + std::to_string(usuario) + ")");
+    };
+    const TDateTime dia = SysUtils::EncodeDate(1985, 8, 22);
+    guarda(1, 1, "1985-08-22", 2, Usuario->IdUsuario);
+    guarda(2, 2, "1985-08-22", 1, Usuario->IdUsuario);
+    guarda(3, 1, "1985-08-23", 1, Usuario->IdUsuario);
+    auto periodo = TPeriodoFinanceiro::Create();
+    EXPECT_FALSE(periodo->LocalizaAberto(1, dia));
+    EXPECT_EQ(periodo->IdPeriodo, 0);
+    guarda(5, 1, "1985-08-22", 1, Usuario->IdUsuario);
+    guarda(4, 1, "1985-08-22", 1, 0);
+    ASSERT_TRUE(periodo->LocalizaAberto(1, SysUtils::EncodeDateTime(1985, 8, 22, 17, 30, 0, 0)));
+    EXPECT_EQ(periodo->IdPeriodo, 4);
+    EXPECT_EQ(periodo->IdRegistradora, 1);
+    EXPECT_EQ(periodo->Status, 1);
+    EXPECT_EQ(periodo->Abertura.IdUsuario, 0);
+    EXPECT_EQ(periodo->Abertura.NomeUsuario, "");
+}
+
 TEST_F(CashRegisterTest, LoadOfZeroOnlyClears) {
     auto periodo = TPeriodoFinanceiro::Create();
     periodo->IdPeriodo = 9;

@@ -217,7 +217,8 @@ public:
               {"TVDAPRODUTOCOMISSIONADO", 1},
               {"TREGREGISTRO", 2},
               {"TREGREGISTROFORMA", 2},
-              {"TESTPRODUTOESTOQUE", 2}},
+              {"TESTPRODUTOESTOQUE", 2},
+              {"TREGPERIODO", 1}},
              {{"SELECT O.IdObjeto, O.IdResponsavel, O.IdMecanico, O.Situacao, O.Defeito, "
                "O.DescricaoObjeto, CAST(O.AberturaData AS VARCHAR(24)), CAST(O.PrevisaoData AS VARCHAR(24)), "
                "P.IdCliente, P.ClienteNome, CAST(P.TotalBruto AS VARCHAR(30)), CAST(P.Desconto AS VARCHAR(30)), "
@@ -240,13 +241,13 @@ public:
                 {"1", "3", "Óleo de motor 1L", "1.0000", "80.1235", "0.0000", "6"},
                 {"2", "", "MAO DE OBRA", "1.0000", "45.0000", "5.0000", ""}}}}},
             // Sales 101 and 102 of company 1; 102 has no items: one empty
-            // movement.
+            // movement. Their records go into the period the service orders
+            // opened.
             {"Pedido de Venda", 2, 2, {},
              {{"TVDAPEDIDO", 2},
               {"TESTPRODUTOMOVIMENTO", 3},
               {"TREGREGISTRO", 2},
-              {"TREGREGISTROFORMA", 2},
-              {"TREGPERIODO", 1}},
+              {"TREGREGISTROFORMA", 2}},
              {{"SELECT IdPedido, IdCliente, ClienteNome, CAST(Data AS VARCHAR(24)), CAST(TotalBruto AS VARCHAR(30)), "
                "CAST(Desconto AS VARCHAR(30)), CAST(TotalLiquido AS VARCHAR(30)), Observacao FROM TVdaPedido WHERE "
                "TipoVenda = 1 ORDER BY IdPedido",
@@ -276,8 +277,8 @@ public:
             return {tabela == "TORDEMMARCA" || tabela == "TORDEMMODELO",
                     "the objects' brands and models are copied before the objects' transaction"};
         }
-        if (importacao == "Pedido de Venda") {
-            return {tabela == "TREGPERIODO", "the period is opened after the sales orders, whatever their rows did"};
+        if (importacao == "Ordem de Serviço" || importacao == "Pedido de Venda") {
+            return {tabela == "TREGPERIODO", "the orders' period is opened before their rows, whatever the rows do"};
         }
         return {};
     }
@@ -547,7 +548,7 @@ TEST_F(DriverZazCentauroTest, TheOrdersNetValuesAndTheOpenAmountsAreWhatTheFixtu
     EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(ValorPendente) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TPagParcela"), pagar);
 }
 
-TEST_F(DriverZazCentauroTest, TheStockTriggersAreOffDuringTheSalesOrdersAndAPeriodIsOpenedAfterThem) {
+TEST_F(DriverZazCentauroTest, TheStockTriggersAreOffDuringTheSalesOrdersAndTheirPeriodIsOpen) {
     Inicia();
     const std::string todos = ",TESTPRODUTOMOVIMENTO_ALL_AF,TESTPRODUTOMOVIMENTO_ALL_AF_01,"
                               "TESTPRODUTOMOVIMENTO_ALL_AF_02,TESTPRODUTOMOVIMENTO_ALL_BE,"
@@ -712,6 +713,90 @@ TEST_F(DriverZazCentauroTest, ObjectsImportedTwiceLeaveExactlyTheSourcesModels) 
                   std::to_string(UsuarioAtual->IdUsuario));
     EXPECT_EQ(Alvo("SELECT LIST(IdMarca || ':' || Descricao) FROM (SELECT * FROM TOrdemMarca ORDER BY IdMarca)"),
               "1:VOLKSWAGEN,2:MENEGOTTI,9:OUTRA");
+}
+
+// Service orders are of the past as sales orders are: their movements are
+// of their order's day, reserve nothing and are written with the stock
+// triggers off; the oil of the workshop's service group earns the seller's
+// service commission (kind 2).
+TEST_F(DriverZazCentauroTest, TheServiceOrdersMovementsAreWrittenAsTheSalesOrdersAre) {
+    // How many of the five are off while each order is written.
+    Destino.Connection().ExecuteDirect("CREATE TABLE GATILHOS_VISTOS (IdPedido INTEGER, Inativos INTEGER)");
+    Destino.Connection().ExecuteDirect(
+        "CREATE TRIGGER TVDAPEDIDO_VE FOR TVdaPedido AFTER INSERT AS BEGIN INSERT INTO GATILHOS_VISTOS SELECT "
+        "NEW.IdPedido, COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_INACTIVE = 1 AND RDB$TRIGGER_NAME STARTING WITH "
+        "'TESTPRODUTOMOVIMENTO_'; END");
+    Inicia();
+    ASSERT_TRUE(Importa("Produtos").empty());
+    ASSERT_TRUE(Importa("Comissionado").empty());
+    IniciarIdOS = 700;
+    TResultadoImportacao resultado = Executa("Ordem de Serviço");
+    EXPECT_EQ(resultado.Gravadas, 2);
+    EXPECT_EQ(Alvo("SELECT LIST(IdPedido || ':' || Inativos) FROM (SELECT * FROM GATILHOS_VISTOS ORDER BY IdPedido)"),
+              "700:5,701:5");
+    EXPECT_EQ(GatilhosInativos(), ",");
+    EXPECT_EQ(Alvo("SELECT LIST(O.IdObjeto || ' ' || COALESCE(M.IdProduto, 0) || ' ' || CAST(M.Data AS VARCHAR(24)) || ' ' || "
+                   "COALESCE(CAST(M.EstReservado AS INTEGER), -1), ',') FROM (SELECT * FROM TEstProdutoMovimento "
+                   "ORDER BY IdPedido, IdProduto) M JOIN TOrdemServico O ON O.Empresa = M.Empresa AND O.IdPedido = "
+                   "M.IdPedido"),
+              "1 1 2024-06-01 08:00:00.0000 0,1 3 2024-06-01 08:00:00.0000 0,2 0 2024-06-02 09:00:00.0000 0");
+    EXPECT_EQ(Alvo("SELECT CAST(SUM(EstReservado) AS INTEGER) FROM TEstProdutoEstoque"), "0");
+    EXPECT_EQ(Alvo("SELECT LIST(C.IdComissionado || ':' || C.Tipo || ':' || M.IdProduto) FROM TVdaProdutoComissionado C "
+                   "JOIN TEstProdutoMovimento M ON M.Empresa = C.Empresa AND M.IdMovimento = C.Identificador"),
+              "6:2:3");
+}
+
+// The orders' financial records are of the one period the orders keep on
+// the register, however many runs there are, and of their orders' days.
+TEST_F(DriverZazCentauroTest, EveryRunOfTheOrdersTakesTheOnePeriodAndEachRecordIsOfItsOrdersDay) {
+    Inicia();
+    IniciarIdOS = 700;
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        EXPECT_EQ(Executa("Ordem de Serviço").Gravadas, 2);
+        Executa("Pedido de Venda");
+    }
+    EXPECT_EQ(Alvo("SELECT COUNT(*) || ':' || MIN(IdRegistradora) || ':' || CAST(MIN(AberturaData) AS VARCHAR(10)) || "
+                   "':' || MIN(Status) FROM TRegPeriodo"),
+              "1:1:1985-08-22:1");
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TRegRegistro"), "6");
+    EXPECT_EQ(Alvo("SELECT LIST(DISTINCT IdPeriodo) FROM TRegRegistro"), Alvo("SELECT IdPeriodo FROM TRegPeriodo"));
+    EXPECT_EQ(Alvo("SELECT LIST(IdPedido || ' ' || CAST(Data AS VARCHAR(10)) || ' ' || CAST(Hora AS VARCHAR(13)), "
+                   "',') FROM (SELECT * FROM TRegRegistro ORDER BY IdPedido)"),
+              "101 2024-05-02 10:30:00.0000,102 2024-05-03 08:05:00.0000,700 2024-06-01 08:00:00.0000,"
+              "701 2024-06-02 09:00:00.0000,702 2024-06-01 08:00:00.0000,703 2024-06-02 09:00:00.0000");
+}
+
+// When the end of the import cannot switch the triggers on again, it says
+// on screen which are off, on which table, and what to do; the next start
+// switches them on once the target lets it.
+TEST_F(DriverZazCentauroTest, TriggersTheEndOfTheImportCannotSwitchOnAreSaidOnScreen) {
+    Inicia();
+    Respostas.Avisos.clear();
+    // The target refuses to switch a trigger on (switching off still goes).
+    Destino.Connection().ExecuteDirect("CREATE EXCEPTION E_RELIGAR_RECUSADO 'religar recusado'");
+    Destino.Connection().ExecuteDirect(
+        "CREATE TRIGGER RECUSA_RELIGAR BEFORE ALTER TRIGGER AS BEGIN IF (RDB$GET_CONTEXT('DDL_TRIGGER', "
+        "'SQL_TEXT') CONTAINING ' ACTIVE') THEN EXCEPTION E_RELIGAR_RECUSADO; END");
+    try {
+        Executa("Pedido de Venda");
+    } catch (const std::exception&) {
+        // The post-step's failure ends the import; the screen is the point.
+    }
+    ASSERT_EQ(Respostas.Avisos.size(), 1u);
+    const std::string& aviso = Respostas.Avisos[0];
+    for (const char* parte : {"TESTPRODUTOMOVIMENTO_ALL_AF, TESTPRODUTOMOVIMENTO_ALL_AF_01, "
+                              "TESTPRODUTOMOVIMENTO_ALL_AF_02, TESTPRODUTOMOVIMENTO_ALL_BE, "
+                              "TESTPRODUTOMOVIMENTO_DEL_BE",
+                              "da tabela TESTPRODUTOMOVIMENTO", "continuam desligados", "mesma pasta",
+                              "ALTER TRIGGER <nome> ACTIVE", "religar recusado"}) {
+        EXPECT_NE(aviso.find(parte), std::string::npos) << parte << " in " << aviso;
+    }
+    EXPECT_NE(GatilhosInativos(), ",");
+
+    Destino.Connection().ExecuteDirect("DROP TRIGGER RECUSA_RELIGAR");
+    Inicia();
+    EXPECT_EQ(GatilhosInativos(), ",");
 }
 
 // Service orders take consecutive numbers from the option, a failing one
