@@ -13,6 +13,7 @@
 #include "converter/engine/UGatilhosDesligados.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
+#include "converter/engine/UProdutoVorn.h"
 #include "converter/sources/files/UComissionadosZazCentauro.h"
 #include "converter/sources/files/UContaPagarZazCentauro.h"
 #include "converter/sources/files/UContaReceberZazCentauro.h"
@@ -787,6 +788,47 @@ TEST_F(DriverZazCentauroTest, OrdersAndPurchasesFindTheirProductsByTheSourceCode
                    "M.IdProduto FROM TEstProdutoMovimento M JOIN TVdaPedido P ON P.Empresa = M.Empresa AND "
                    "P.IdPedido = M.IdPedido WHERE P.TipoVenda = 1 ORDER BY M.IdPedido, M.IdProduto)"),
               "101:101,101:102,102:0");
+}
+
+// A source whose product codes are texts: product 3 is "A3". The code is
+// read as a number only where it becomes the id: with new ids the product
+// and its stock are written, keeping the code; with the ids kept it is
+// refused naming the code, and so is its stock.
+TEST_F(DriverZazCentauroTest, ATextCodeIsRefusedOnlyWhereItWouldBeTheProductsId) {
+    NovaOrigem("TEXTO.zaz", {"ALTER TABLE TEstProdutoGeral DROP CONSTRAINT TESTPRODUTOGERAL_PK",
+                             "ALTER TABLE TEstProduto DROP CONSTRAINT TESTPRODUTO_PK",
+                             "ALTER TABLE TEstProdutoGeral ALTER COLUMN Codigo TYPE VARCHAR(11)",
+                             "ALTER TABLE TEstProduto ALTER COLUMN Produto TYPE VARCHAR(11)",
+                             "UPDATE TEstProdutoGeral SET Codigo = 'A3' WHERE Codigo = '3'",
+                             "UPDATE TEstProduto SET Produto = 'A3', EstDisponivel = 7 WHERE Produto = '3'"});
+    struct Caso {
+        bool NovoId;
+        const char* Produtos;  // id:code:description, by id
+        const char* Refusal;   // "": none
+        const char* Estoques;  // the opening stocks, by product
+    };
+    const Caso casos[] = {
+        {true, "1:1:Caneta Azul,2:2:Caderno 96 folhas,3:A3:Óleo de motor 1L", "", "10,3,7"},
+        {false, "1:1:Caneta Azul,2:2:Caderno 96 folhas",
+         "Produto: A3 Mensagem: O código do produto \"A3\" não é um número inteiro", "10,3"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.NovoId);
+        UProdutoVorn::LimpaProdutos(Destino.Connection());
+        Inicia();
+        GerarNovoIdProduto = caso.NovoId;
+        std::vector<TLinhaRecusada> recusadas = Importa("Produtos");
+        ASSERT_EQ(recusadas.size(), std::string(caso.Refusal).empty() ? 0u : 1u);
+        if (!recusadas.empty()) {
+            EXPECT_EQ(recusadas[0].Mensagem.rfind(caso.Refusal, 0), 0u) << recusadas[0].Mensagem;
+        }
+        EXPECT_EQ(Alvo("SELECT LIST(IdProduto || ':' || Matricula || ':' || DescComum, ',') FROM (SELECT * FROM "
+                       "TEstProduto ORDER BY IdProduto)"),
+                  caso.Produtos);
+        EXPECT_EQ(Alvo("SELECT LIST(CAST(Qtde AS INTEGER), ',') FROM (SELECT * FROM TEstProdutoMovimento ORDER BY "
+                       "IdProduto)"),
+                  caso.Estoques);
+    }
 }
 
 // A receivable of a sale carries the text of the sale's items of the
