@@ -8,7 +8,6 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 namespace UCodigoOrigem {
