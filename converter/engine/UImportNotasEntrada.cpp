@@ -1,5 +1,6 @@
 #include "converter/engine/UImportNotasEntrada.h"
 
+#include "converter/engine/UCodigoOrigem.h"
 #include "converter/engine/UItemNFEntradaVorn.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UNotaFiscalEntradaVorn.h"
@@ -113,7 +114,19 @@ void TImportNotasEntrada::Iniciar() {
 void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
     std::unique_ptr<TProdutoVorn> produto =
         TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);
-    LeRegistro("Produto: ", [&] { return std::to_string(produto->IdProduto); }, [&] { produto->CarregaOrigem(dataSet); });
+    const auto chave = [&] { return UCodigoOrigem::ChaveProduto(*produto); };
+    LeRegistro("Produto: ", chave, [&] { produto->CarregaOrigem(dataSet); });
+    // The reader's id is the source's number, by which the entries are
+    // read. A reader that keeps the source code finds the target's product
+    // by it: the product may have taken another id there.
+    const int32_t idOrigem = produto->IdProduto;
+    if (!produto->CodigoOrigem.empty()) {
+        LeRegistro("Produto: ", chave, [&] {
+            const int32_t id = UCodigoOrigem::IdProdutoReferido(*produto->Connection(), produto->CodigoOrigem);
+            produto->SetIdProduto(id);
+            produto->IdProdutoPrincipal = id;
+        });
+    }
     const bool protegido = ConexaoDestino != nullptr && ConexaoDestino->InTransaction();
     try {
         bool importada = false;
@@ -124,7 +137,7 @@ void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
             // Kept on success: the next product's savepoint of the same
             // name releases it (so does the commit), one statement less a
             // product.
-            importada = ImportaNota(*produto);
+            importada = ImportaNota(*produto, idOrigem);
         } catch (const std::exception& e) {
             if (protegido) {
                 ConexaoDestino->RollbackToSavepoint(kSavepointNota);
@@ -136,13 +149,13 @@ void TImportNotasEntrada::ImportarRegistro(TMemDataSet& dataSet) {
                 throw;
             }
             produto->IdFornecedor = 0;
-            importada = ImportaNota(*produto);
+            importada = ImportaNota(*produto, idOrigem);
         }
         if (!importada) {
             PulaRegistro();
         }
     } catch (const std::exception& e) {
-        RecusaRegistro("Produto: ", std::to_string(produto->IdProduto), e);
+        RecusaRegistro("Produto: ", chave(), e);
     }
 }
 
@@ -163,9 +176,9 @@ bool TImportNotasEntrada::ContinuaDocumento(TMemDataSet& dataSet) {
     }
 }
 
-bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
+bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto, int32_t idOrigem) {
     LogInfo("Carregando nota do banco Zaz...");
-    TMemDataSet* entrada = ultimaEntrada(produto.IdProduto);
+    TMemDataSet* entrada = ultimaEntrada(idOrigem);
     if (entrada == nullptr) {
         return false;
     }

@@ -8,7 +8,9 @@
 // invoice last written stays in memory for the next product of the same
 // invoice; any other one is read again from the target. A product whose
 // last entry is still in transit, or of a nature that is no purchase, has
-// none and is passed over.
+// none and is passed over. A reader that keeps the product's source code
+// (UCodigoOrigem) has its item written for the target's product of that
+// code, whatever id it took; a code no product holds refuses the row.
 
 #include "converter/engine/URotinaImportacao.h"
 #include "platform/DataSet.h"
@@ -39,9 +41,10 @@ public:
     // The row's product last entered through the invoice in memory (the one
     // the last product was written to).
     bool ContinuaDocumento(TMemDataSet& dataSet) override;
-    // The last purchase of the product into its target invoice; false when
-    // the source has none.
-    bool ImportaNota(UProdutoVorn::TProduto& produto);
+    // The last purchase of the product (the source's number idOrigem) into
+    // its target invoice, as an item of the target's product (the
+    // product's IdProduto); false when the source has none.
+    bool ImportaNota(UProdutoVorn::TProduto& produto, int32_t idOrigem);
 
     // The source's last qualifying entry of a product: the company and the
     // product are its two parameters.

@@ -1,5 +1,6 @@
 #include "converter/engine/UImportProdutos.h"
 
+#include "converter/engine/UCodigoOrigem.h"
 #include "converter/engine/ULeitorImportacao.h"
 #include "converter/engine/UMovimentoProdutoVorn.h"
 #include "converter/engine/UParametrosVdr.h"
@@ -27,6 +28,7 @@ void TImportProdutos::Iniciar() {
     TRotinaImportacao::Iniciar();
     IdInventario = 0;
     IdInventarioFiscal = 0;
+    FCodigosLidos.clear();
 }
 
 std::vector<std::string> TImportProdutos::ComandosLimpeza() const { return UProdutoVorn::ComandosLimpaProdutos(); }
@@ -41,13 +43,19 @@ void TImportProdutos::gravaProduto(TProdutoVorn& produto, TMemDataSet& dataSet) 
 void TImportProdutos::ImportarRegistro(TMemDataSet& dataSet) {
     std::unique_ptr<TProdutoVorn> produto =
         TProdutoVorn::CreateOrigem(dynamic_cast<const TActiveRecordClassInfo*>(ClasseLeitor), ConexaoOrigem);
-    LeRegistro("Produto: ", [&] { return std::to_string(produto->IdProduto); }, [&] { produto->CarregaOrigem(dataSet); });
+    LeRegistro("Produto: ", [&] { return UCodigoOrigem::ChaveProduto(*produto); },
+               [&] { produto->CarregaOrigem(dataSet); });
     if (produto->Existe(produto->CodBarras)) {
         PulaRegistro();
         return;
     }
     try {
         try {
+            if (!produto->CodigoOrigem.empty()) {
+                const auto lido = FCodigosLidos.find(produto->Matricula);
+                UCodigoOrigem::ConfereCodigoLivre(*produto->Connection(), produto->CodigoOrigem,
+                                                  lido == FCodigosLidos.end() ? std::string_view() : lido->second);
+            }
             gravaProduto(*produto, dataSet);
         } catch (const std::exception& e) {
             // The supplier the product names is not in the target (the
@@ -60,7 +68,10 @@ void TImportProdutos::ImportarRegistro(TMemDataSet& dataSet) {
             gravaProduto(*produto, dataSet);
         }
     } catch (const std::exception& e) {
-        RecusaRegistro("Produto: ", std::to_string(produto->IdProduto), e);
+        RecusaRegistro("Produto: ", UCodigoOrigem::ChaveProduto(*produto), e);
+    }
+    if (!produto->CodigoOrigem.empty()) {
+        FCodigosLidos.insert_or_assign(produto->Matricula, produto->CodigoOrigem);
     }
 }
 

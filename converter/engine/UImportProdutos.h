@@ -6,12 +6,16 @@
 // descendant of UProdutoVorn::TProduto); a product whose barcode the target
 // already holds is passed over without a trace (counted as passed over, not
 // as written); a failure is reported as
-// "Produto: <id> Mensagem: ...". A product naming a supplier the target
-// lacks is written once more without the supplier.
+// "Produto: <id> Mensagem: ..." (the source's code in place of the id
+// when the reader keeps it). A product naming a supplier the target
+// lacks is written once more without the supplier. A product whose
+// source code (UCodigoOrigem) the target holds already is refused naming
+// both products.
 
 #include "converter/engine/URotinaImportacao.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace UProdutoVorn {
@@ -45,6 +49,9 @@ protected:
     int IdInventarioFiscal = 0;
 
 private:
+    // The code as read of each kept code written in this import, so that a
+    // refused repetition names the row the code was first read from.
+    std::unordered_map<std::string, std::string> FCodigosLidos;
     void gravaProduto(UProdutoVorn::TProduto& produto, TMemDataSet& dataSet);
     void gravaEstoqueInicial(UProdutoVorn::TProduto& produto, double quantidade, int idInventario, int idAlmox);
 };

@@ -86,6 +86,10 @@ public:
     std::string CodFabricante;
     std::string CodReferencia = "0";
     std::string Matricula;
+    // The source's code as read, when the reader keeps it
+    // (UCodigoOrigem::DefineCodigoProduto): the routines then refuse a
+    // second product of the code and find the target's product by it.
+    std::string CodigoOrigem;  // not written: Matricula keeps it
     TUndMedidaRec UnidadeMedida;
     std::string UnidadeTributada;
     double UndTributadaQtde = 0;

@@ -12,10 +12,20 @@
 
 struct TLinhaRecusada;
 
+// A row that points at a record the target does not hold (an order's item
+// at a product never imported): the row is refused as one holding a value
+// that cannot be read is, and the message names what it points at. Never
+// written pointing at nothing, nor at whatever record holds that number.
+class EReferenciaAusente : public EConvertError {
+public:
+    using EConvertError::EConvertError;
+};
+
 // Reads the row into the routine's record (le). A value of the row that
 // cannot be read (a conversion's EConvertError or EMathError) refuses the
 // row as a failed save does (RecusaRegistro), with the prefix and the
-// record's key as far as it was read (chave); any other failure of the
+// record's key as far as it was read (chave); so does a row pointing at a
+// record the target lacks (EReferenciaAusente). Any other failure of the
 // reading passes unchanged.
 template <class FChave, class FLe>
 void LeRegistro(std::string_view prefixo, FChave chave, FLe le) {

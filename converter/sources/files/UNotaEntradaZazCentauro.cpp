@@ -35,8 +35,11 @@ void TNotaEntradaZazCentauro::CarregaOrigem(TMemDataSet& ds) {
     UProdutoVorn::TProduto::CarregaOrigem(ds);
     TLinhaNota linha;
     mapa().Aplica(linha, ds);
+    // The source's number, by which its entries are read; the import finds
+    // the target's product by the code.
     SetIdProduto(linha.Codigo);
     IdProdutoPrincipal = linha.Codigo;
+    CodigoOrigem = std::to_string(linha.Codigo);
     SetDescricao(linha.Descricao);
     SetUnidade(TProdutoZazCentauro::UnidadeDe(linha.Embalagem, linha.Fator));
 }

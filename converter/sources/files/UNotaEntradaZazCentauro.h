@@ -1,8 +1,9 @@
 #pragma once
 // The purchase-invoice reader of the ZazCentauro system: the product of a
 // row of TEstProdutoGeral whose last purchase the purchase-invoice import
-// rebuilds. The source code is always the product's id (the target holds
-// the product under it), whatever the option for new ids says.
+// rebuilds. The product's id is the source code, by which the source's
+// entries are read; its source code, by which the import finds the
+// target's product (the id it took there), is the same.
 
 #include "converter/engine/UProdutoVorn.h"
 

@@ -1,5 +1,6 @@
 #include "converter/sources/files/UOrdemServicoClipp.h"
 
+#include "converter/engine/UCodigoOrigem.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UMovimentoProdutoVorn.h"
 #include "domain/masterdata/UProduto.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 using namespace UMapaLeitura;
 
@@ -143,7 +145,10 @@ TItensOrdemClipp TOrdemServicoClipp::CarregaItens(int32_t idOrdem) {
 void TOrdemServicoClipp::AdicionaItens(const TItensOrdemClipp& itens) {
     TotalLiquido = Currency(0);
     for (const TItemOrdemClipp& item : itens) {
-        std::unique_ptr<::TProduto> produto = ::TProduto::Localiza(item.IdProduto);
+        // The product that keeps the item's source number, whatever id it
+        // took.
+        const std::optional<int32_t> id = UCodigoOrigem::IdProduto(*Connection(), std::to_string(item.IdProduto));
+        std::unique_ptr<::TProduto> produto = id ? ::TProduto::Localiza(*id) : nullptr;
         // A movement of no product would write stock of a product 0.
         if (!produto) {
             throw ERecordNotFound("Produto " + std::to_string(item.IdProduto) + " do item " +

@@ -3,7 +3,10 @@
 // object it served (TB_OS_OBJETO_OS), the name typed on it (TB_OS_NOME)
 // and its items (TB_OS_ITEM), each with the seller of its employee. The
 // client, seller and technician numbers are the source's plus one, as the
-// Clipp client and seller readers number them.
+// Clipp client and seller readers number them; an item's product is the
+// target's product that keeps the item's source number (UCodigoOrigem),
+// whatever id it took, and an item of a product the target lacks refuses
+// the order.
 
 #include "converter/engine/UOrdemServicoVorn.h"
 

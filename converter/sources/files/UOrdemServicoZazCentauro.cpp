@@ -1,5 +1,6 @@
 #include "converter/sources/files/UOrdemServicoZazCentauro.h"
 
+#include "converter/engine/UCodigoOrigem.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UMovimentoProdutoVorn.h"
 #include "converter/engine/UParametrosVdr.h"
@@ -67,7 +68,7 @@ void descricaoEditada(TItemOrdemZaz& item, std::string_view editada) {
 const TMapaLeitura<TItemOrdemZaz>& mapaItem() {
     using I = TItemOrdemZaz;
     static const TMapaLeitura<I> m{
-        Campo("PRODUTO", &I::Produto, InteiroOuZero),
+        Campo("PRODUTO", &I::Produto, Aparado),
         Campo("DESCRICAO", &I::Descricao),
         Campo("DESCRICAOEDITADA", &descricaoEditada, Texto),
         Campo("QTDE", &I::Qtde, UItensZazCentauro::Dinheiro),
@@ -109,7 +110,11 @@ void TOrdemServicoZazCentauro::CarregaOrigem(TMemDataSet& ds) {
     mapaLinha().Aplica(linha, ds);
     // The items of the order's own company in the source.
     for (const TItemOrdemZaz& item : LeItens(linha.Empresa, linha.Codigo)) {
-        auto movimento = UMovimentoProdutoVorn::TMovimentoProduto::Create(TProduto::Localiza(item.Produto));
+        std::unique_ptr<TProduto> produto;
+        if (!item.Produto.empty()) {
+            produto = TProduto::Localiza(UCodigoOrigem::IdProdutoReferido(*Connection(), item.Produto));
+        }
+        auto movimento = UMovimentoProdutoVorn::TMovimentoProduto::Create(std::move(produto));
         UItensZazCentauro::Preenche(*movimento, IdOrdem, item.Descricao, item.Qtde, item.PrVendido, item.VlrDesc);
         std::unique_ptr<TComissoesDoItem> comissoes = TComissoesDoItem::Create(movimento.get());
         if (std::unique_ptr<TComissionado> vendedor = TComissionado::Localiza(item.IdVendedor)) {

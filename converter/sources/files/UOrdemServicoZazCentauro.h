@@ -3,8 +3,10 @@
 // operation 27 of TVENPEDIDO, renumbered from the option IniciarIdOS (each
 // row takes the option's number and raises it by one, a row that fails
 // too), with its items: a stock movement each, over the target's product
-// of the item's number (none when the target lacks it), carrying the
-// commission of the item's seller when the target holds that seller.
+// that keeps the item's product code (UCodigoOrigem: whatever id the
+// product took; a code the target lacks refuses the order, an item of no
+// product has none), carrying the commission of the item's seller when
+// the target holds that seller.
 
 #include "converter/engine/UOrdemServicoVorn.h"
 
@@ -17,7 +19,8 @@ class TMemDataSet;
 
 // What a service item's movement needs of the item.
 struct TItemOrdemZaz {
-    int32_t Produto = 0;
+    // The source's code of the item's product; "" for none.
+    std::string Produto;
     // The edited description when it is not blank, else the product's.
     std::string Descricao;
     double Qtde = 0;

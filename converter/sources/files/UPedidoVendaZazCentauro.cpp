@@ -1,5 +1,6 @@
 #include "converter/sources/files/UPedidoVendaZazCentauro.h"
 
+#include "converter/engine/UCodigoOrigem.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UMovimentoProdutoVorn.h"
 #include "converter/sources/files/UItensZazCentauro.h"
@@ -46,7 +47,7 @@ void descricaoEditada(TItemPedidoZaz& item, std::string_view editada) {
 const TMapaLeitura<TItemPedidoZaz>& mapaItem() {
     using I = TItemPedidoZaz;
     static const TMapaLeitura<I> m{
-        Campo("PRODUTO", &I::Produto, Inteiro),
+        Campo("PRODUTO", &I::Produto, Aparado),
         Campo("DESCRICAO", &I::Descricao),
         Campo("DESCRICAOEDITADA", &descricaoEditada, Texto),
         Campo("CODIGOBARRA", &I::CodigoBarra),
@@ -66,7 +67,8 @@ void TPedidoVendaZazCentauro::CarregaOrigem(TMemDataSet& ds) {
     mapa().Aplica(*this, ds);
     for (const TItemPedidoZaz& item : LeItens(kEmpresaVendas, IdPedido)) {
         std::unique_ptr<TProduto> produto = TProduto::CreateCompleto(item.Descricao, item.CodigoBarra, "", item.PrVendido);
-        produto->IdProduto = item.Produto;
+        produto->IdProduto =
+            item.Produto.empty() ? 0 : UCodigoOrigem::IdProdutoReferido(*Connection(), item.Produto);
         auto movimento = UMovimentoProdutoVorn::TMovimentoProduto::Create(std::move(produto));
         UItensZazCentauro::Preenche(*movimento, IdPedido, item.Descricao, item.Qtde, item.PrVendido, item.VlrDesc);
         movimento->Data = item.Data;

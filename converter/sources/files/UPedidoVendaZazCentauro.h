@@ -1,9 +1,12 @@
 #pragma once
 // The sales-order reader of the ZazCentauro system: one effected sale of
 // TVENPEDIDO with its items (TVenProduto), each a stock movement of the
-// order over a product made of the item's description, barcode and price.
-// A sale without items has one item of empty values (the items are read
-// with a left join): a movement of product 0 and quantity 0.
+// order over a product made of the item's description, barcode and price,
+// under the id of the target's product that keeps the item's product code
+// (UCodigoOrigem: whatever id the product took; a code the target lacks
+// refuses the order). A sale without items has one item of empty values
+// (the items are read with a left join): a movement of product 0 and
+// quantity 0.
 
 #include "converter/engine/UPedidoVorn.h"
 #include "platform/DateTime.h"
@@ -16,7 +19,9 @@ class TMemDataSet;
 
 // What a sale's item movement needs of the item.
 struct TItemPedidoZaz {
-    int32_t Produto = 0;
+    // The source's code of the item's product; "" for none (a sale without
+    // items).
+    std::string Produto;
     // The edited description when it is not blank, else the product's.
     std::string Descricao;
     std::string CodigoBarra;

@@ -1,7 +1,7 @@
 #include "converter/sources/files/UProdutoClipp.h"
 
+#include "converter/engine/UCodigoOrigem.h"
 #include "converter/engine/UMapaLeitura.h"
-#include "converter/engine/UParametrosVdr.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
 #include "domain/masterdata/UProdutoIntf.h"
 #include "platform/DataSet.h"
@@ -10,13 +10,6 @@ using namespace UMapaLeitura;
 
 namespace {
 
-void numero(TProdutoClipp& produto, int id) {
-    if (!GerarNovoIdProduto) {
-        produto.SetIdProduto(id);
-        produto.IdProdutoPrincipal = id;
-    }
-}
-
 void descricao(TProdutoClipp& produto, std::string texto) { produto.SetDescricao(texto); }
 void unidade(TProdutoClipp& produto, std::string_view um) { produto.SetUnidade(MontaUndMedida(um, 1)); }
 void custo(TProdutoClipp& produto, Currency valor) { produto.CustoReposicao = valor.ToDouble(); }
@@ -24,7 +17,9 @@ void preco(TProdutoClipp& produto, Currency valor) { produto.SetPrecoVenda(valor
 
 const TMapaLeitura<TProdutoClipp>& mapa() {
     static const TMapaLeitura<TProdutoClipp> m{
-        Campo("ID_ESTOQUE", &numero, Inteiro),
+        // Kept whatever the product's id, by which the service orders'
+        // items find it; its id only when the option keeps the ids.
+        Campo("ID_ESTOQUE", &UCodigoOrigem::DefineCodigoProduto, Texto),
         Campo("DESCRICAO", &descricao, Aparado),
         Campo("UNI_MEDIDA", &unidade, Texto),
         Campo("DT_CADAST", &UProdutoVorn::TProduto::DataCadastro),

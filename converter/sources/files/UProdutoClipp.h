@@ -11,7 +11,8 @@ class TMemDataSet;
 class TProdutoClipp : public UProdutoVorn::TProduto {
     DOV_ACTIVE_RECORD(TProdutoClipp, UProdutoVorn::TProduto)
 public:
-    // The source number only when the screen keeps the ids; description,
+    // The source number, kept whatever the product's id (UCodigoOrigem),
+    // and its id only when the screen keeps the ids; description,
     // unit, registration date, sub-group, prices (a cost above the sale
     // price becomes 0) and the quantity.
     void CarregaOrigem(TMemDataSet& dataSet) override;

@@ -1,5 +1,6 @@
 #include "converter/sources/files/UProdutoZazCentauro.h"
 
+#include "converter/engine/UCodigoOrigem.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/sources/leitura/URegrasLeitura.h"
@@ -25,13 +26,6 @@ struct TLinhaProduto {
     Currency Estoque;
 };
 
-// The source code is the product's id only when the option keeps it.
-void idProduto(TProdutoLido& produto, int id) {
-    if (!GerarNovoIdProduto) {
-        produto.SetIdProduto(id);
-        produto.IdProdutoPrincipal = id;
-    }
-}
 void ncm(TProdutoLido& produto, std::string_view codigo) { produto.GetNCM().SetCodigo(codigo); }
 // Money: four decimals.
 double dinheiro(const Variant& valor) { return Decimal(valor).ToDouble(); }
@@ -39,7 +33,9 @@ double dinheiro(const Variant& valor) { return Decimal(valor).ToDouble(); }
 const TMapaLeitura<TProdutoLido>& mapaProduto() {
     using P = TProdutoLido;
     static const TMapaLeitura<P> mapa{
-        Campo("CODIGO", &idProduto, Inteiro),
+        // Kept whatever the product's id; its id only when the option keeps
+        // the ids.
+        Campo("CODIGO", &UCodigoOrigem::DefineCodigoProduto, Texto),
         Campo("DESCRICAO", &P::SetDescricao, Aparado),
         Campo("REFERENCIA", &P::CodReferencia),
         Campo("CLASSIFICACAOFISCAL", &ncm, Texto),

@@ -3,7 +3,9 @@
 // TEstProdutoGeral with the source company's data of it (TEstProduto). The
 // sub-group is numbered by the group's number followed by the sub-group's
 // (as the driver copies them); a replacement cost above the sale price is
-// dropped (0); a packaging factor above 999 is 1.
+// dropped (0); a packaging factor above 999 is 1. The source code is kept
+// with the product (UCodigoOrigem), by which the driver's orders and
+// purchases find it whatever id it took.
 
 #include "converter/engine/UProdutoVorn.h"
 #include "platform/Currency.h"

@@ -233,14 +233,35 @@ TEST_F(DriverClipp, ProductsThatKeepTheirSourceNumbersAreTheOnesTheOrdersItemsNa
               "41,43,42,42,41");
 }
 
+// New numbers (the screen's default) are not the source's: the items
+// find their products by the source's numbers all the same.
+TEST_F(DriverClipp, WithNewNumbersTheOrdersItemsNameTheProductsOfTheirSourceNumbers) {
+    NovaOrigem("CLIPP40.FDB", {"UPDATE TB_ESTOQUE SET ID_ESTOQUE = ID_ESTOQUE + 40",
+                               "UPDATE TB_EST_PRODUTO SET ID_IDENTIFICADOR = ID_IDENTIFICADOR + 40",
+                               "UPDATE TB_EST_IDENTIFICADOR SET ID_ESTOQUE = ID_ESTOQUE + 40"});
+    ASSERT_TRUE(GerarNovoIdProduto);
+    Inicia();
+    ImportaTudo();
+    EXPECT_EQ(Alvo("SELECT CAST(LIST(IdProduto || ':' || Matricula, ',') AS VARCHAR(100)) FROM (SELECT * FROM "
+                   "TEstProduto ORDER BY IdProduto)"),
+              "1:41,2:42,3:43");
+    // As 41, 43, 42, 42, 41 with the numbers kept.
+    EXPECT_EQ(Alvo("SELECT CAST(LIST(IdProduto, ',') AS VARCHAR(100)) FROM (SELECT IdProduto FROM "
+                   "TEstProdutoMovimento WHERE IdPedido IS NOT NULL ORDER BY IdMovimento)"),
+              "1,3,2,2,1");
+}
+
 TEST_F(DriverClipp, AnItemOfAProductTheTargetLacksRefusesItsOrder) {
-    // New numbers (the screen's default) are not the source's: no item's
-    // product is found, and no order is written with a product of none.
+    // No product imported: no item's product is found, and no order is
+    // written with a product of none.
     NovaOrigem("CLIPP40.FDB", {"UPDATE TB_ESTOQUE SET ID_ESTOQUE = ID_ESTOQUE + 40",
                                "UPDATE TB_EST_PRODUTO SET ID_IDENTIFICADOR = ID_IDENTIFICADOR + 40",
                                "UPDATE TB_EST_IDENTIFICADOR SET ID_ESTOQUE = ID_ESTOQUE + 40"});
     Inicia();
-    std::vector<TLinhaRecusada> recusadas = ImportaTudo().back();
+    for (const char* nome : {"Clientes", "Comissionado", "Objeto OS"}) {
+        Importa(nome);
+    }
+    std::vector<TLinhaRecusada> recusadas = Importa("Ordem de Serviço");
     ASSERT_EQ(recusadas.size(), 5u);
     EXPECT_EQ(recusadas.front().Mensagem, "Produto 41 do item 1001 não encontrado");
     EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TVdaPedido"), "0");

@@ -13,6 +13,7 @@
 #include "converter/engine/UGatilhosDesligados.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
+#include "converter/engine/UProdutoVorn.h"
 #include "converter/sources/files/UComissionadosZazCentauro.h"
 #include "converter/sources/files/UContaPagarZazCentauro.h"
 #include "converter/sources/files/UContaReceberZazCentauro.h"
@@ -209,15 +210,17 @@ public:
                {{"10", "1", "GOL"}, {"11", "2", "BETONEIRA 400L"}}}}},
             // Numbered from the option (which moves on from run to run, so
             // the number is left out here); the plate joins the object's
-            // description.
-            {"Ordem de Serviço", 2, 2, {},
-             {{"TORDEMSERVICO", 2},
-              {"TVDAPEDIDO", 2},
-              {"TESTPRODUTOMOVIMENTO", 3},
+            // description. The order of object 2 is of a product 999 the
+            // target lacks: refused naming it.
+            {"Ordem de Serviço", 2, 1,
+             {"Ordem Serviço: 2 Mensagem: Produto de código 999 não encontrado no destino"},
+             {{"TORDEMSERVICO", 1},
+              {"TVDAPEDIDO", 1},
+              {"TESTPRODUTOMOVIMENTO", 2},
               {"TVDAPRODUTOCOMISSIONADO", 1},
-              {"TREGREGISTRO", 2},
-              {"TREGREGISTROFORMA", 2},
-              {"TESTPRODUTOESTOQUE", 2},
+              {"TREGREGISTRO", 1},
+              {"TREGREGISTROFORMA", 1},
+              {"TESTPRODUTOESTOQUE", 1},
               {"TREGPERIODO", 1}},
              {{"SELECT O.IdObjeto, O.IdResponsavel, O.IdMecanico, O.Situacao, O.Defeito, "
                "O.DescricaoObjeto, CAST(O.AberturaData AS VARCHAR(24)), CAST(O.PrevisaoData AS VARCHAR(24)), "
@@ -226,20 +229,15 @@ public:
                "AND P.IdPedido = O.IdPedido ORDER BY O.IdObjeto",
                {{"1", "5", "6", "EXECUTANDO", "Barulho no motor", "GOL 1.0 - PLACA: ABC1D23",
                  "2024-06-01 08:00:00.0000", "2024-06-03 00:00:00.0000", "1", "JOSÉ DA SILVA", "110.1235", "0.0000",
-                 "110.1235"},
-                // Situation 6: none; no mechanic (0, written as none).
-                {"2", "5", "", "", "", "BETONEIRA - PLACA: ", "2024-06-02 09:00:00.0000", "", "3", "ANA LÚCIA",
-                 "45.0000", "5.0000", "40.0000"}}},
-              // The seller 0 and the seller 99 the target lacks: no
-              // commission; the product 999 the target lacks: product 0.
+                 "110.1235"}}},
+              // The seller 0: no commission.
               {"SELECT O.IdObjeto, M.IdProduto, M.Descricao, CAST(CAST(M.Qtde AS NUMERIC(18,4)) AS VARCHAR(30)), "
                "CAST(CAST(M.PrVenda AS NUMERIC(18,4)) AS VARCHAR(30)), CAST(CAST(M.Desconto AS NUMERIC(18,4)) AS "
                "VARCHAR(30)), (SELECT LIST(C.IdComissionado) FROM TVdaProdutoComissionado C WHERE C.Empresa = "
                "M.Empresa AND C.Identificador = M.IdMovimento) FROM TEstProdutoMovimento M JOIN TOrdemServico O ON "
                "O.Empresa = M.Empresa AND O.IdPedido = M.IdPedido ORDER BY O.IdObjeto, M.IdProduto",
                {{"1", "1", "CANETA BRINDE", "10.0000", "3.0000", "0.0000", ""},
-                {"1", "3", "Óleo de motor 1L", "1.0000", "80.1235", "0.0000", "6"},
-                {"2", "", "MAO DE OBRA", "1.0000", "45.0000", "5.0000", ""}}}}},
+                {"1", "3", "Óleo de motor 1L", "1.0000", "80.1235", "0.0000", "6"}}}}},
             // Sales 101 and 102 of company 1; 102 has no items: one empty
             // movement. Their records go into the period the service orders
             // opened.
@@ -247,7 +245,9 @@ public:
              {{"TVDAPEDIDO", 2},
               {"TESTPRODUTOMOVIMENTO", 3},
               {"TREGREGISTRO", 2},
-              {"TREGREGISTROFORMA", 2}},
+              {"TREGREGISTROFORMA", 2},
+              // The stock row of the empty movement's product 0.
+              {"TESTPRODUTOESTOQUE", 1}},
              {{"SELECT IdPedido, IdCliente, ClienteNome, CAST(Data AS VARCHAR(24)), CAST(TotalBruto AS VARCHAR(30)), "
                "CAST(Desconto AS VARCHAR(30)), CAST(TotalLiquido AS VARCHAR(30)), Observacao FROM TVdaPedido WHERE "
                "TipoVenda = 1 ORDER BY IdPedido",
@@ -520,11 +520,13 @@ TEST_F(DriverZazCentauroTest, TheOrdersNetValuesAndTheOpenAmountsAreWhatTheFixtu
     for (const char* importacao : importacoes) {
         Importa(importacao);
     }
+    // An order of a product the source's products lack is refused.
     const std::string pedidos = NaOrigem(
         "SELECT CAST(CAST(SUM(CAST(ValorLiquido AS NUMERIC(18,4))) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TVenPedido "
-        "WHERE Empresa = 1 AND (TipoOperacao = 27 OR (TipoOperacao IN (1, 2, 30) AND Cliente NOT IN (88888, 99999) "
-        "AND DataEfe IS NOT NULL))");
-    EXPECT_EQ(pedidos, "203.46");
+        "Ped WHERE Empresa = 1 AND (TipoOperacao = 27 OR (TipoOperacao IN (1, 2, 30) AND Cliente NOT IN (88888, "
+        "99999) AND DataEfe IS NOT NULL)) AND NOT EXISTS (SELECT 1 FROM TVenProduto Ven WHERE Ven.Empresa = "
+        "Ped.Empresa AND Ven.Pedido = Ped.Codigo AND Ven.Produto NOT IN (SELECT Codigo FROM TEstProdutoGeral))");
+    EXPECT_EQ(pedidos, "163.46");
     EXPECT_EQ(Alvo("SELECT CAST(CAST(SUM(TotalLiquido) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM TVdaPedido"), pedidos);
 
     const std::string clientes = Ids("SELECT IdPessoa FROM TGerPessoa");
@@ -553,6 +555,8 @@ TEST_F(DriverZazCentauroTest, TheStockTriggersAreOffDuringTheSalesOrdersAndTheir
     const std::string todos = ",TESTPRODUTOMOVIMENTO_ALL_AF,TESTPRODUTOMOVIMENTO_ALL_AF_01,"
                               "TESTPRODUTOMOVIMENTO_ALL_AF_02,TESTPRODUTOMOVIMENTO_ALL_BE,"
                               "TESTPRODUTOMOVIMENTO_DEL_BE,";
+    // The orders' items find their products.
+    Importa("Produtos");
     ASSERT_EQ(GatilhosInativos(), ",");
     Zaz().PreparaPedidosZaz(DriverAtual->Conexao, &Destino.Connection());
     EXPECT_EQ(GatilhosInativos(), todos);
@@ -605,6 +609,8 @@ TEST_F(DriverZazCentauroTest, TheTargetsTriggersAreAsTheyWereHoweverTheSalesOrde
          false},
     };
     Inicia();
+    // The orders' items find their products.
+    Importa("Produtos");
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
         for (const std::string& comando : caso.Prepara) {
@@ -730,16 +736,17 @@ TEST_F(DriverZazCentauroTest, TheServiceOrdersMovementsAreWrittenAsTheSalesOrder
     ASSERT_TRUE(Importa("Produtos").empty());
     ASSERT_TRUE(Importa("Comissionado").empty());
     IniciarIdOS = 700;
+    // The order of object 2 is of a product the target lacks: refused.
     TResultadoImportacao resultado = Executa("Ordem de Serviço");
-    EXPECT_EQ(resultado.Gravadas, 2);
+    EXPECT_EQ(resultado.Gravadas, 1);
     EXPECT_EQ(Alvo("SELECT LIST(IdPedido || ':' || Inativos) FROM (SELECT * FROM GATILHOS_VISTOS ORDER BY IdPedido)"),
-              "700:5,701:5");
+              "700:5");
     EXPECT_EQ(GatilhosInativos(), ",");
     EXPECT_EQ(Alvo("SELECT LIST(O.IdObjeto || ' ' || COALESCE(M.IdProduto, 0) || ' ' || CAST(M.Data AS VARCHAR(24)) || ' ' || "
                    "COALESCE(CAST(M.EstReservado AS INTEGER), -1), ',') FROM (SELECT * FROM TEstProdutoMovimento "
                    "ORDER BY IdPedido, IdProduto) M JOIN TOrdemServico O ON O.Empresa = M.Empresa AND O.IdPedido = "
                    "M.IdPedido"),
-              "1 1 2024-06-01 08:00:00.0000 0,1 3 2024-06-01 08:00:00.0000 0,2 0 2024-06-02 09:00:00.0000 0");
+              "1 1 2024-06-01 08:00:00.0000 0,1 3 2024-06-01 08:00:00.0000 0");
     EXPECT_EQ(Alvo("SELECT CAST(SUM(EstReservado) AS INTEGER) FROM TEstProdutoEstoque"), "0");
     EXPECT_EQ(Alvo("SELECT LIST(C.IdComissionado || ':' || C.Tipo || ':' || M.IdProduto) FROM TVdaProdutoComissionado C "
                    "JOIN TEstProdutoMovimento M ON M.Empresa = C.Empresa AND M.IdMovimento = C.Identificador"),
@@ -750,21 +757,24 @@ TEST_F(DriverZazCentauroTest, TheServiceOrdersMovementsAreWrittenAsTheSalesOrder
 // the register, however many runs there are, and of their orders' days.
 TEST_F(DriverZazCentauroTest, EveryRunOfTheOrdersTakesTheOnePeriodAndEachRecordIsOfItsOrdersDay) {
     Inicia();
+    ASSERT_TRUE(Importa("Produtos").empty());
     IniciarIdOS = 700;
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
-        EXPECT_EQ(Executa("Ordem de Serviço").Gravadas, 2);
+        // The order of object 2 is of a product the target lacks: refused.
+        EXPECT_EQ(Executa("Ordem de Serviço").Gravadas, 1);
         Executa("Pedido de Venda");
     }
     EXPECT_EQ(Alvo("SELECT COUNT(*) || ':' || MIN(IdRegistradora) || ':' || CAST(MIN(AberturaData) AS VARCHAR(10)) || "
                    "':' || MIN(Status) FROM TRegPeriodo"),
               "1:1:1985-08-22:1");
-    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TRegRegistro"), "6");
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TRegRegistro"), "4");
     EXPECT_EQ(Alvo("SELECT LIST(DISTINCT IdPeriodo) FROM TRegRegistro"), Alvo("SELECT IdPeriodo FROM TRegPeriodo"));
     EXPECT_EQ(Alvo("SELECT LIST(IdPedido || ' ' || CAST(Data AS VARCHAR(10)) || ' ' || CAST(Hora AS VARCHAR(13)), "
                    "',') FROM (SELECT * FROM TRegRegistro ORDER BY IdPedido)"),
+              // The refused order of the first run took number 701.
               "101 2024-05-02 10:30:00.0000,102 2024-05-03 08:05:00.0000,700 2024-06-01 08:00:00.0000,"
-              "701 2024-06-02 09:00:00.0000,702 2024-06-01 08:00:00.0000,703 2024-06-02 09:00:00.0000");
+              "702 2024-06-01 08:00:00.0000");
 }
 
 // When the end of the import cannot switch the triggers on again, it says
@@ -808,12 +818,106 @@ TEST_F(DriverZazCentauroTest, ServiceOrdersAreNumberedFromTheOptionAndAFailingOn
         "CREATE TRIGGER TORDEMSERVICO_RECUSA FOR TOrdemServico BEFORE INSERT AS BEGIN IF (NEW.IdObjeto = 1) THEN "
         "EXCEPTION E_OS_RECUSADA; END");
     Inicia();
+    // The items' products, 999 among them (in place of product 2, which no
+    // service order has).
+    Importa("Produtos");
+    Destino.Connection().ExecuteDirect("UPDATE TEstProduto SET Matricula = '999' WHERE Matricula = '2'");
     IniciarIdOS = 500;
     std::vector<TLinhaRecusada> recusadas = Importa("Ordem de Serviço");
     ASSERT_EQ(recusadas.size(), 1u);
     EXPECT_EQ(recusadas[0].Mensagem.rfind("Ordem Serviço: 500 ", 0), 0u) << recusadas[0].Mensagem;
     EXPECT_EQ(Alvo("SELECT LIST(IdOrdem || ':' || IdObjeto) FROM TOrdemServico"), "501:2");
     EXPECT_EQ(IniciarIdOS, 502);
+}
+
+// With new ids (the option's default) the products follow the target's
+// own product 100: the source's 1 to 3 become 101 to 103. The purchases,
+// the service orders and the sales orders find each product by its source
+// code; the service order of a product the target lacks is refused naming
+// it, never written pointing at no product or at another one.
+TEST_F(DriverZazCentauroTest, OrdersAndPurchasesFindTheirProductsByTheSourceCodeWhateverIdTheyTook) {
+    Destino.Connection().ExecuteDirect(
+        "INSERT INTO TEstProduto (IdProduto, IdProdutoPrincipal, Descricao, DescComum) VALUES (100, 100, 'DA LOJA', "
+        "'DA LOJA')");
+    Inicia();
+    ASSERT_TRUE(GerarNovoIdProduto);
+    for (const char* importacao : {"Fornecedores", "Produtos", "Clientes", "Comissionado", "Objeto OS"}) {
+        EXPECT_EQ(Importa(importacao).size(), 0u) << importacao;
+    }
+    EXPECT_EQ(Alvo("SELECT LIST(IdProduto || ':' || COALESCE(Matricula, '-') || ':' || DescComum, ',') FROM (SELECT "
+                   "* FROM TEstProduto ORDER BY IdProduto)"),
+              "100:-:DA LOJA,101:1:Caneta Azul,102:2:Caderno 96 folhas,103:3:Óleo de motor 1L");
+
+    // Source products 1 and 3 entered through invoice 202.
+    EXPECT_EQ(Importa("Notas Entrada").size(), 0u);
+    EXPECT_EQ(Alvo("SELECT LIST(IdProduto, ',') FROM (SELECT M.IdProduto FROM TNfnProduto P JOIN "
+                   "TEstProdutoMovimento M ON M.Empresa = P.Empresa AND M.IdMovimento = P.IdMovimento ORDER BY "
+                   "M.IdProduto)"),
+              "101,103");
+    EXPECT_EQ(Alvo("SELECT LIST(P.IdProduto || ':' || N.Nota, ',') FROM (SELECT * FROM TEstProduto ORDER BY "
+                   "IdProduto) P JOIN TNfnNota N ON N.IdNota = P.Ultentrada_Idnota"),
+              "101:202,103:202");
+
+    // Service order 6 of the source's oil (3) and pen (1); 7 of the
+    // product 999 the target lacks.
+    std::vector<TLinhaRecusada> recusadas = Importa("Ordem de Serviço");
+    ASSERT_EQ(recusadas.size(), 1u);
+    EXPECT_NE(recusadas[0].Mensagem.find(" Mensagem: Produto de código 999 não encontrado no destino"),
+              std::string::npos)
+        << recusadas[0].Mensagem;
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TOrdemServico"), "1");
+    EXPECT_EQ(Alvo("SELECT LIST(IdProduto || ':' || Descricao, ',') FROM (SELECT M.IdProduto, M.Descricao FROM "
+                   "TEstProdutoMovimento M JOIN TOrdemServico O ON O.Empresa = M.Empresa AND O.IdPedido = M.IdPedido "
+                   "ORDER BY M.IdProduto)"),
+              "101:CANETA BRINDE,103:Óleo de motor 1L");
+
+    // Sale 101 of the pen (1) and the notebook (2); sale 102 without items.
+    EXPECT_EQ(Importa("Pedido de Venda").size(), 0u);
+    EXPECT_EQ(Alvo("SELECT LIST(IdPedido || ':' || COALESCE(IdProduto, 0), ',') FROM (SELECT M.IdPedido, "
+                   "M.IdProduto FROM TEstProdutoMovimento M JOIN TVdaPedido P ON P.Empresa = M.Empresa AND "
+                   "P.IdPedido = M.IdPedido WHERE P.TipoVenda = 1 ORDER BY M.IdPedido, M.IdProduto)"),
+              "101:101,101:102,102:0");
+}
+
+// A source whose product codes are texts: product 3 is "A3". The code is
+// read as a number only where it becomes the id: with new ids the product
+// and its stock are written, keeping the code; with the ids kept it is
+// refused naming the code, and so is its stock.
+TEST_F(DriverZazCentauroTest, ATextCodeIsRefusedOnlyWhereItWouldBeTheProductsId) {
+    NovaOrigem("TEXTO.zaz", {"ALTER TABLE TEstProdutoGeral DROP CONSTRAINT TESTPRODUTOGERAL_PK",
+                             "ALTER TABLE TEstProduto DROP CONSTRAINT TESTPRODUTO_PK",
+                             "ALTER TABLE TEstProdutoGeral ALTER COLUMN Codigo TYPE VARCHAR(11)",
+                             "ALTER TABLE TEstProduto ALTER COLUMN Produto TYPE VARCHAR(11)",
+                             "UPDATE TEstProdutoGeral SET Codigo = 'A3' WHERE Codigo = '3'",
+                             "UPDATE TEstProduto SET Produto = 'A3', EstDisponivel = 7 WHERE Produto = '3'"});
+    struct Caso {
+        bool NovoId;
+        const char* Produtos;  // id:code:description, by id
+        const char* Refusal;   // "": none
+        const char* Estoques;  // the opening stocks, by product
+    };
+    const Caso casos[] = {
+        {true, "1:1:Caneta Azul,2:2:Caderno 96 folhas,3:A3:Óleo de motor 1L", "", "10,3,7"},
+        {false, "1:1:Caneta Azul,2:2:Caderno 96 folhas",
+         "Produto: A3 Mensagem: O código do produto \"A3\" não é um número inteiro", "10,3"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.NovoId);
+        UProdutoVorn::LimpaProdutos(Destino.Connection());
+        Inicia();
+        GerarNovoIdProduto = caso.NovoId;
+        std::vector<TLinhaRecusada> recusadas = Importa("Produtos");
+        ASSERT_EQ(recusadas.size(), std::string(caso.Refusal).empty() ? 0u : 1u);
+        if (!recusadas.empty()) {
+            EXPECT_EQ(recusadas[0].Mensagem.rfind(caso.Refusal, 0), 0u) << recusadas[0].Mensagem;
+        }
+        EXPECT_EQ(Alvo("SELECT LIST(IdProduto || ':' || Matricula || ':' || DescComum, ',') FROM (SELECT * FROM "
+                       "TEstProduto ORDER BY IdProduto)"),
+                  caso.Produtos);
+        EXPECT_EQ(Alvo("SELECT LIST(CAST(Qtde AS INTEGER), ',') FROM (SELECT * FROM TEstProdutoMovimento ORDER BY "
+                       "IdProduto)"),
+                  caso.Estoques);
+    }
 }
 
 // A receivable of a sale carries the text of the sale's items of the
