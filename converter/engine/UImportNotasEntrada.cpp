@@ -1,5 +1,6 @@
 #include "converter/engine/UImportNotasEntrada.h"
 
+#include "converter/engine/UFornecedorVorn.h"
 #include "converter/engine/UItemNFEntradaVorn.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UNotaFiscalEntradaVorn.h"
@@ -60,6 +61,11 @@ constexpr int32_t kOperacaoEntrada = 1;
 // writes its amounts.
 double valor(TMemDataSet& e, const char* campo) {
     return double(UMapaLeitura::Decimal(e.FieldByName(campo).Value()));
+}
+
+// The entry's supplier as the target numbers it.
+int32_t fornecedorDa(TMemDataSet& entrada) {
+    return UFornecedorVorn::NumeroNoDestino(entrada.FieldByName("Fornecedor").AsInteger());
 }
 }  // namespace
 
@@ -177,7 +183,7 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto) {
     if (!nota) {
         nota = TNotaFiscalEntradaVorn::Create(mne55);
     }
-    const int32_t fornecedor = e.FieldByName("Fornecedor").AsInteger();
+    const int32_t fornecedor = fornecedorDa(e);
     const TDateTime emissao = e.FieldByName("DataEmissao").AsDateTime();
     if (nota->IdNota == 0) {
         nota->IdNota = e.FieldByName("Codigoid").AsInteger();
@@ -290,7 +296,7 @@ bool TImportNotasEntrada::ehPapel(TMemDataSet& entrada) {
 
 bool TImportNotasEntrada::ehNota(const TNotaFiscalEntradaVorn& nota, TMemDataSet& entrada) {
     return nota.ChaveAcesso == entrada.FieldByName("ChaveNfe").AsString() &&
-           (!ehPapel(entrada) || nota.IdFornecedor == entrada.FieldByName("Fornecedor").AsInteger());
+           (!ehPapel(entrada) || nota.IdFornecedor == fornecedorDa(entrada));
 }
 
 std::unique_ptr<TNotaFiscalEntradaVorn> TImportNotasEntrada::notaDaEntrada(TMemDataSet& entrada) {
@@ -300,7 +306,7 @@ std::unique_ptr<TNotaFiscalEntradaVorn> TImportNotasEntrada::notaDaEntrada(TMemD
     }
     const std::string chave = entrada.FieldByName("ChaveNfe").AsString();
     if (ehPapel(entrada)) {
-        return TNotaFiscalEntradaVorn::LocalizaPorNumeroDoFornecedor(chave, entrada.FieldByName("Fornecedor").AsInteger());
+        return TNotaFiscalEntradaVorn::LocalizaPorNumeroDoFornecedor(chave, fornecedorDa(entrada));
     }
     return TNotaFiscalEntradaVorn::LocalizaPorChave(chave);
 }
