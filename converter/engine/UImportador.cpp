@@ -117,6 +117,7 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
     auto importaLinha = [&](int linha) {
         for (int tentativa = 1;; ++tentativa) {
             FDestino.StartSavepoint(kSavepointLinha);
+            TiraNotasDaLinha();
             std::exception_ptr falha;
             bool gravada = false;
             try {
@@ -131,6 +132,16 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
                     ++resultado.Gravadas;
                 } else {
                     ++resultado.Puladas;
+                }
+                for (std::string& nota : TiraNotasDaLinha()) {
+                    TLinhaRecusada anotada{rotina, linha, {}, std::move(nota)};
+                    if (!ArquivoLog.empty()) {
+                        UDataModule::AcrescentaLinha(ArquivoLog, rotina + ": " + TextoRecusa(anotada));
+                    }
+                    resultado.Anotadas.push_back(std::move(anotada));
+                    if (FProgresso) {
+                        FProgresso->LinhaAnotada(resultado.Anotadas.back());
+                    }
                 }
                 return;
             }

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TLinhaRecusada;
 
@@ -27,6 +28,15 @@ void LeRegistro(std::string_view prefixo, FChave chave, FLe le) {
         RecusaRegistro(prefixo, chave(), e);
     }
 }
+
+// A note of the row being imported, which is written all the same (a
+// value the target lacks left out): the import lists it beside the refused
+// rows, in the error list and the import log, with the row's number. A row
+// refused after all keeps none of its notes; outside an import a note is
+// kept until the next row's notes are asked for.
+void AnotaLinha(std::string texto);
+// The notes of the row since the last call, which forgets them.
+std::vector<std::string> TiraNotasDaLinha();
 
 // A refused row as the error list and the import log show it: the
 // routine's text and the source row's number ("Produto: 7 Mensagem: ...
