@@ -48,7 +48,8 @@ struct TResultadoImportacao {
     bool Interrompida = false;  // stopped on request before the last row
     std::vector<TLinhaRecusada> Recusadas;
     // Notes of rows that were written all the same (AnotaLinha), in row
-    // order: one entry per note.
+    // order: one entry per note; those of the steps before the rows (a
+    // copy's refused rows) first, under row 0.
     std::vector<TLinhaRecusada> Anotadas;
 };
 

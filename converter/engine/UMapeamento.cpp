@@ -2,6 +2,7 @@
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UFuncoesSQL.h"
+#include "converter/engine/URecusaLinha.h"
 #include "foundation/DovColumnFit.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
@@ -344,6 +345,8 @@ std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConne
         std::string recusa = destino.Tabela() + ": linha " + std::to_string(linha) + " recusada: " + motivo;
         LogInfo(recusa);
         UDataModule::AcrescentaLinha(UDataModule::ArquivoLogImportacao, recusa);
+        // A copy before an import shows in that import's list too.
+        AnotaLinha(recusa);
         recusadas.push_back(std::move(recusa));
         if (std::string chaveDaLinha = textoChave(chave, campoDaColuna, origem); !chaveDaLinha.empty()) {
             recusadasDaTabela.insert(std::move(chaveDaLinha));

@@ -20,5 +20,8 @@ std::vector<std::string> TiraNotasDaLinha() {
 }
 
 std::string TextoRecusa(const TLinhaRecusada& recusada) {
+    if (recusada.Linha == 0) {
+        return recusada.Mensagem;
+    }
     return recusada.Mensagem + " (linha " + std::to_string(recusada.Linha) + ")";
 }

@@ -815,6 +815,11 @@ TEST_F(DriverZazCentauroTest, ASubGroupWhoseGroupTheCompanyLacksIsRefusedAndItsP
     ASSERT_NO_THROW(resultado = Executa("Produtos"));
     EXPECT_TRUE(resultado.Recusadas.empty());
     EXPECT_EQ(resultado.Gravadas, 3);
+    // The refused sub-group heads the import's list, named.
+    ASSERT_EQ(resultado.Anotadas.size(), 1u);
+    const std::string& recusa = resultado.Anotadas[0].Mensagem;
+    EXPECT_EQ(recusa.rfind("TESTSUBGRUPO: linha ", 0), 0u) << recusa;
+    EXPECT_NE(recusa.find(" recusada: IDSUBGRUPO 91: IDGRUPO 9 não existe em TESTGRUPO"), std::string::npos) << recusa;
     EXPECT_EQ(Alvo("SELECT LIST(IdSubGrupo) FROM (SELECT IdSubGrupo FROM TEstSubGrupo ORDER BY IdSubGrupo)"), "25,110");
     EXPECT_EQ(Alvo("SELECT LIST(DescComum || ':' || COALESCE(IdSubGrupo, -1)) FROM "
                    "(SELECT DescComum, IdSubGrupo FROM TEstProduto ORDER BY DescComum)"),
