@@ -1,5 +1,6 @@
 #include "converter/engine/UContaPagarVorn.h"
 
+#include "converter/engine/UFornecedorVorn.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "platform/SysUtils.h"
@@ -24,6 +25,7 @@ std::unique_ptr<TContaPagarVorn> TContaPagarVorn::CreateOrigem(TActiveRecordClas
 }
 
 bool TContaPagarVorn::Save() {
+    IdFornecedor = UFornecedorVorn::NumeroNoDestino(IdFornecedor);
     if (IdFornecedor == 0 &&
         SelectValueParams("SELECT COUNT(*) FROM TPagFornecedor WHERE IdFornecedor = ?", {Variant(IdFornecedor)})
                 .AsInteger() == 0) {

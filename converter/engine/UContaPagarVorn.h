@@ -25,7 +25,9 @@ public:
     // target lacks (EErroContaPagar "Não foi possível gravar a Conta a
     // Pagar!!! \r\n" and "Fornecedor <id> não encontrado !!!"), but it
     // loads nothing for 0: that id is looked up here, before anything is
-    // written, and refused the same way when the target lacks it.
+    // written, and refused the same way when the target lacks it. The id
+    // is the source's number of the supplier, which the save first turns
+    // into the target's (UFornecedorVorn::NumeroNoDestino).
     bool Save() override;
 };
 

@@ -2,7 +2,12 @@
 
 #include "converter/engine/UClienteVorn.h"
 #include "converter/engine/ULimpeza.h"
+#include "converter/engine/UMapaLeitura.h"
 #include "foundation/DovExceptions.h"
+#include "platform/SysUtils.h"
+#include "platform/Variant.h"
+
+#include <algorithm>
 
 namespace UContaReceberVorn {
 
@@ -32,6 +37,25 @@ const TClienteRec& TContaReceber::ClienteDestino() {
 bool TContaReceber::Save() {
     ClienteDestino();
     return inherited::Save();
+}
+
+std::optional<Currency> Saldo(const Variant& valor) {
+    if (valor.IsNullOrEmpty() || (valor.IsText() && SysUtils::Trim(valor.AsString()).empty())) {
+        return std::nullopt;
+    }
+    return UMapaLeitura::Decimal(valor);
+}
+
+bool QuitadaNaOrigem(const std::optional<Currency>& saldo) { return saldo && *saldo == Currency(); }
+
+void AplicaSaldo(TParcelaReceber& parcela, const std::optional<Currency>& saldo) {
+    if (!saldo) {
+        parcela.ValorBaixado = Currency();
+        parcela.ValorPendente = parcela.Valor;
+        return;
+    }
+    parcela.ValorPendente = *saldo;
+    parcela.ValorBaixado = std::max(parcela.Valor - *saldo, Currency());
 }
 
 const std::vector<std::string>& ComandosLimpaContasReceber() {

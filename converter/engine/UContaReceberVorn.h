@@ -8,6 +8,7 @@
 #include "domain/finance/UContaReceber.h"
 #include "domain/masterdata/UClienteRec.h"
 #include "foundation/DovActiveRecord.h"
+#include "platform/Currency.h"
 
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 
 class TSourceConnection;
 class TSQLConnection;
+class Variant;
 
 namespace UContaReceberVorn {
 
@@ -44,6 +46,20 @@ public:
 private:
     std::optional<TClienteRec> FClienteDestino;
 };
+
+// A source's balance of an instalment (what is still owed), as a reader's
+// column map reads it: nothing for NULL or a blank text, else the amount
+// (UMapaLeitura::Decimal); a text that is no amount raises EConvertError,
+// and the map refuses the row naming the column and the value.
+std::optional<Currency> Saldo(const Variant& valor);
+// Whether the source shows the debt paid: it gives a balance, and that
+// balance is 0. An empty balance shows nothing paid.
+bool QuitadaNaOrigem(const std::optional<Currency>& saldo);
+// The instalment's settled and pending parts from the source's balance:
+// the balance stays pending and the rest of the value is settled (nothing
+// when the balance reaches the value). Without a balance nothing is
+// settled: the whole value stays open.
+void AplicaSaldo(TParcelaReceber& parcela, const std::optional<Currency>& saldo);
 
 // What the receivables' "Limpar registros" runs, in order: the debits,
 // settlements, instalments and documents, both generators back to 0 (the

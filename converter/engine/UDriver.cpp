@@ -1,5 +1,6 @@
 #include "converter/engine/UDriver.h"
 
+#include "converter/engine/UFornecedorVorn.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
@@ -58,6 +59,8 @@ TDriver::~TDriver() {
     ProcedimentosAntes.RemoveDoDriver(this);
     ProcedimentosDepois.RemoveDoDriver(this);
     ProcedimentosAoEncerrar.RemoveDoDriver(this);
+    // The suppliers its source renumbered are no other source's.
+    UFornecedorVorn::EsqueceRenumerados();
 }
 
 std::string TDriver::ClassName() const { return UDriver::NomeDaClasse(typeid(*this)); }

@@ -11,6 +11,7 @@
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
+#include <map>
 #include <sstream>
 
 namespace UFornecedorVorn {
@@ -328,6 +329,23 @@ bool TProdutoFornecedor::Save() {
 }
 
 // --- free routines -----------------------------------------------------------
+
+namespace {
+std::map<int, int>& renumerados() {
+    static std::map<int, int> numeros;
+    return numeros;
+}
+}  // namespace
+
+int NumeroNoDestino(int numeroOrigem) {
+    const auto& numeros = renumerados();
+    auto numero = numeros.find(numeroOrigem);
+    return numero != numeros.end() ? numero->second : numeroOrigem;
+}
+
+void Renumerado(int numeroOrigem, int numeroDestino) { renumerados()[numeroOrigem] = numeroDestino; }
+
+void EsqueceRenumerados() { renumerados().clear(); }
 
 int IdFornecedorPorNome(const std::string& nome) {
     return SelectIdByText("TPagFornecedor", "IdFornecedor", "Nome", nome, 0);

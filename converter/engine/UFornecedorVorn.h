@@ -100,6 +100,11 @@ public:
 
     TSourceConnection* ConexaoOrigem = nullptr;  // not owned
     TSQLConnection* ConexaoDestino = nullptr;    // the record's own target connection
+    // The reader's IdFornecedor is the source's own number of the supplier,
+    // which the source's payables and purchase invoices name: when the save
+    // cannot keep it (a source's 0 draws a new one), the suppliers' import
+    // notes the number it got (NumeroNoDestino).
+    bool NumeroDaOrigem = false;
 
     // Fills the record from the source row.
     virtual void CarregaOrigem(TMemDataSet& dataSet) = 0;
@@ -130,6 +135,18 @@ public:
     // Update-or-insert matched on product, supplier and code.
     bool Save() override;
 };
+
+// The target's number of the supplier the source numbers numeroOrigem: the
+// number the suppliers' import gave it when it could not keep the source's
+// (Renumerado), else numeroOrigem itself. Rows of the source that name a
+// supplier (payables, purchase invoices) ask it, so that they follow the
+// supplier whatever number it got.
+int NumeroNoDestino(int numeroOrigem);
+// Notes that the source's supplier numeroOrigem was written as numeroDestino.
+void Renumerado(int numeroOrigem, int numeroDestino);
+// Forgets every note (another source is opened, or its suppliers are
+// imported afresh).
+void EsqueceRenumerados();
 
 // The supplier whose name is exactly the text; 0 when none.
 int IdFornecedorPorNome(const std::string& nome);

@@ -6,6 +6,11 @@
 
 #include <memory>
 
+void TImportFornecedores::Iniciar() {
+    UFornecedorVorn::EsqueceRenumerados();
+    TRotinaImportacao::Iniciar();
+}
+
 std::vector<std::string> TImportFornecedores::ComandosLimpeza() const {
     return UFornecedorVorn::ComandosLimpaFornecedores();
 }
@@ -15,10 +20,14 @@ void TImportFornecedores::ImportarRegistro(TMemDataSet& dataSet) {
     std::unique_ptr<UFornecedorVorn::TFornecedor> fornecedor =
         UFornecedorVorn::TFornecedor::CreateOrigem(classe, ConexaoOrigem);
     LeRegistro("Fornecedor: ", [&] { return std::to_string(fornecedor->IdFornecedor); }, [&] { fornecedor->CarregaOrigem(dataSet); });
+    const int numeroOrigem = fornecedor->IdFornecedor;
     try {
         fornecedor->Save();
     } catch (const std::exception& e) {
         RecusaRegistro("Fornecedor: ", std::to_string(fornecedor->IdFornecedor), e);
+    }
+    if (fornecedor->NumeroDaOrigem && fornecedor->IdFornecedor != numeroOrigem) {
+        UFornecedorVorn::Renumerado(numeroOrigem, fornecedor->IdFornecedor);
     }
 }
 

@@ -2,7 +2,9 @@
 // The suppliers import and the import of the suppliers' product codes.
 // Each source row becomes one record through the implementation's reader;
 // a row whose save fails is reported as "Fornecedor: <id> Mensagem: ..."
-// resp. "Produto: <id> Mensagem: ...".
+// resp. "Produto: <id> Mensagem: ...". A supplier whose source number the
+// save could not keep (0) is noted with the number it got
+// (UFornecedorVorn::Renumerado), for the rows that name it.
 
 #include "converter/engine/URotinaImportacao.h"
 
@@ -15,6 +17,9 @@ public:
     using TRotinaImportacao::TRotinaImportacao;
 
     static std::string Descricao() { return "Fornecedores"; }
+    // The pre-steps, after the notes of the suppliers an earlier import
+    // renumbered are forgotten.
+    void Iniciar() override;
     // The suppliers' clean-up, with the payables and postings that hang on them.
     std::vector<std::string> ComandosLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;

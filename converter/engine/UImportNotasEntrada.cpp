@@ -1,6 +1,7 @@
 #include "converter/engine/UImportNotasEntrada.h"
 
 #include "converter/engine/UCodigoOrigem.h"
+#include "converter/engine/UFornecedorVorn.h"
 #include "converter/engine/UItemNFEntradaVorn.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UNotaFiscalEntradaVorn.h"
@@ -61,6 +62,11 @@ constexpr int32_t kOperacaoEntrada = 1;
 // writes its amounts.
 double valor(TMemDataSet& e, const char* campo) {
     return double(UMapaLeitura::Decimal(e.FieldByName(campo).Value()));
+}
+
+// The entry's supplier as the target numbers it.
+int32_t fornecedorDa(TMemDataSet& entrada) {
+    return UFornecedorVorn::NumeroNoDestino(entrada.FieldByName("Fornecedor").AsInteger());
 }
 }  // namespace
 
@@ -190,7 +196,7 @@ bool TImportNotasEntrada::ImportaNota(TProdutoVorn& produto, int32_t idOrigem) {
     if (!nota) {
         nota = TNotaFiscalEntradaVorn::Create(mne55);
     }
-    const int32_t fornecedor = e.FieldByName("Fornecedor").AsInteger();
+    const int32_t fornecedor = fornecedorDa(e);
     const TDateTime emissao = e.FieldByName("DataEmissao").AsDateTime();
     if (nota->IdNota == 0) {
         nota->IdNota = e.FieldByName("Codigoid").AsInteger();
@@ -303,7 +309,7 @@ bool TImportNotasEntrada::ehPapel(TMemDataSet& entrada) {
 
 bool TImportNotasEntrada::ehNota(const TNotaFiscalEntradaVorn& nota, TMemDataSet& entrada) {
     return nota.ChaveAcesso == entrada.FieldByName("ChaveNfe").AsString() &&
-           (!ehPapel(entrada) || nota.IdFornecedor == entrada.FieldByName("Fornecedor").AsInteger());
+           (!ehPapel(entrada) || nota.IdFornecedor == fornecedorDa(entrada));
 }
 
 std::unique_ptr<TNotaFiscalEntradaVorn> TImportNotasEntrada::notaDaEntrada(TMemDataSet& entrada) {
@@ -313,7 +319,7 @@ std::unique_ptr<TNotaFiscalEntradaVorn> TImportNotasEntrada::notaDaEntrada(TMemD
     }
     const std::string chave = entrada.FieldByName("ChaveNfe").AsString();
     if (ehPapel(entrada)) {
-        return TNotaFiscalEntradaVorn::LocalizaPorNumeroDoFornecedor(chave, entrada.FieldByName("Fornecedor").AsInteger());
+        return TNotaFiscalEntradaVorn::LocalizaPorNumeroDoFornecedor(chave, fornecedorDa(entrada));
     }
     return TNotaFiscalEntradaVorn::LocalizaPorChave(chave);
 }

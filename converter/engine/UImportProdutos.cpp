@@ -2,6 +2,7 @@
 
 #include "converter/engine/UCodigoOrigem.h"
 #include "converter/engine/ULeitorImportacao.h"
+#include "converter/engine/UMapeamento.h"
 #include "converter/engine/UMovimentoProdutoVorn.h"
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/UProdutoVorn.h"
@@ -25,6 +26,8 @@ constexpr const char* kReferenciaFornecedor = "TESTPRODUTO_PK12";
 }  // namespace
 
 void TImportProdutos::Iniciar() {
+    // Only what this import's own copies refused is left out of its products.
+    UMapeamento::EsqueceChavesRecusadas();
     TRotinaImportacao::Iniciar();
     IdInventario = 0;
     IdInventarioFiscal = 0;
@@ -48,6 +51,12 @@ void TImportProdutos::ImportarRegistro(TMemDataSet& dataSet) {
     if (produto->Existe(produto->CodBarras)) {
         PulaRegistro();
         return;
+    }
+    // A sub-group the copy before the products refused (and listed) is not
+    // in the target: the product goes in without one, as one whose
+    // sub-group the source does not give.
+    if (produto->IdSubGrupo != 0 && UMapeamento::ChaveRecusada("TEstSubGrupo", produto->IdSubGrupo)) {
+        produto->IdSubGrupo = 0;
     }
     try {
         try {

@@ -117,6 +117,7 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
     auto importaLinha = [&](int linha) {
         for (int tentativa = 1;; ++tentativa) {
             FDestino.StartSavepoint(kSavepointLinha);
+            TiraNotasDaLinha();
             std::exception_ptr falha;
             bool gravada = false;
             try {
@@ -131,6 +132,16 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
                     ++resultado.Gravadas;
                 } else {
                     ++resultado.Puladas;
+                }
+                for (std::string& nota : TiraNotasDaLinha()) {
+                    TLinhaRecusada anotada{rotina, linha, {}, std::move(nota)};
+                    if (!ArquivoLog.empty()) {
+                        UDataModule::AcrescentaLinha(ArquivoLog, rotina + ": " + TextoRecusa(anotada));
+                    }
+                    resultado.Anotadas.push_back(std::move(anotada));
+                    if (FProgresso) {
+                        FProgresso->LinhaAnotada(resultado.Anotadas.back());
+                    }
                 }
                 return;
             }
@@ -168,7 +179,17 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
     // import ends; when it ends in a failure, that failure is the one to
     // report.
     try {
+        // A note made before this import is no step's of it.
+        TiraNotasDaLinha();
         FRotina.Iniciar();
+        // What the steps before the rows refused (a row of a copy, which
+        // logged it) is listed ahead of the rows, under no row of its own.
+        for (std::string& nota : TiraNotasDaLinha()) {
+            resultado.Anotadas.push_back(TLinhaRecusada{rotina, 0, {}, std::move(nota)});
+            if (FProgresso) {
+                FProgresso->LinhaAnotada(resultado.Anotadas.back());
+            }
+        }
         TCursorDeEspera cursor;
         // Counted from 1 and grown after every row, failed rows included: the
         // commits are due after rows 999, 1999, ..., each made once the next

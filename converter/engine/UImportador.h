@@ -17,7 +17,9 @@
 // remaining rows would be refused with the same error. A row whose key
 // collided with one taken meanwhile runs once more after the key notes are
 // read again. A row the routine passes over on purpose is counted apart from
-// the written and the refused ones, and leaves no line in the log.
+// the written and the refused ones, and leaves no line in the log. The
+// notes a written row left (URecusaLinha's AnotaLinha) are listed and
+// logged as a refused row is, without refusing it.
 
 #include "platform/Exception.h"
 
@@ -45,6 +47,10 @@ struct TResultadoImportacao {
     int Puladas = 0;           // rows the routine passed over on purpose, neither written nor refused
     bool Interrompida = false;  // stopped on request before the last row
     std::vector<TLinhaRecusada> Recusadas;
+    // Notes of rows that were written all the same (AnotaLinha), in row
+    // order: one entry per note; those of the steps before the rows (a
+    // copy's refused rows) first, under row 0.
+    std::vector<TLinhaRecusada> Anotadas;
 };
 
 // What the runner tells whoever watches an import (the conversion screen, a
@@ -55,6 +61,8 @@ public:
     // After each row, refused or not.
     virtual void LinhaProcessada(int Processadas, int Total) = 0;
     virtual void LinhaRecusada(const TLinhaRecusada& Linha) = 0;
+    // A note of a row that was written (nothing here).
+    virtual void LinhaAnotada(const TLinhaRecusada& Linha) { (void)Linha; }
 
 protected:
     ~IProgressoImportacao() = default;

@@ -2,6 +2,7 @@
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UFuncoesSQL.h"
+#include "converter/engine/URecusaLinha.h"
 #include "foundation/DovColumnFit.h"
 #include "foundation/DovFirebird.h"
 #include "foundation/DovLog.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 
 TMapeamento::TMapeamento(std::string_view tabelaOrigem, std::string_view tabelaDestino)
     : TabelaOrigem(tabelaOrigem), TabelaDestino(tabelaDestino) {}
@@ -151,7 +153,93 @@ bool cabeNaFaixa(const Variant& valor, const TFaixaInteira& faixa) {
     return numero >= faixa.Minimo && numero <= faixa.Maximo;
 }
 
+// The columns of the table's primary key, in key order.
+std::vector<std::string> colunasChave(TSQLConnection& conexao, const std::string& tabela) {
+    std::vector<std::string> colunas;
+    IQueryPtr query = NewQuery(&conexao);
+    query->SQL().SetText(
+        "SELECT TRIM(S.RDB$FIELD_NAME) AS NOME FROM RDB$RELATION_CONSTRAINTS RC "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+        "WHERE RC.RDB$RELATION_NAME = :TABELA AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+        "ORDER BY S.RDB$FIELD_POSITION");
+    query->ParamByName("TABELA").SetAsString(tabela);
+    query->Open();
+    for (; !query->Eof(); query->Next()) {
+        colunas.push_back(query->FieldByName("NOME").AsString());
+    }
+    return colunas;
+}
+
+// A foreign key: its columns in key order and the table they refer to.
+struct TReferencia {
+    std::vector<std::string> Colunas;
+    std::string Tabela;
+};
+
+TReferencia referencia(TSQLConnection& conexao, const std::string& restricao) {
+    TReferencia ref;
+    IQueryPtr query = NewQuery(&conexao);
+    query->SQL().SetText(
+        "SELECT TRIM(S.RDB$FIELD_NAME) AS NOME, TRIM(UQ.RDB$RELATION_NAME) AS REFERIDA "
+        "FROM RDB$RELATION_CONSTRAINTS RC "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+        "JOIN RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME "
+        "JOIN RDB$RELATION_CONSTRAINTS UQ ON UQ.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ "
+        "WHERE RC.RDB$CONSTRAINT_NAME = :RESTRICAO ORDER BY S.RDB$FIELD_POSITION");
+    query->ParamByName("RESTRICAO").SetAsString(restricao);
+    query->Open();
+    for (; !query->Eof(); query->Next()) {
+        ref.Colunas.push_back(query->FieldByName("NOME").AsString());
+        ref.Tabela = query->FieldByName("REFERIDA").AsString();
+    }
+    return ref;
+}
+
+// "COLUNA valor, ..." of the named columns the row holds; the columns it
+// lacks are left out.
+std::string valoresDe(const std::vector<std::string>& colunas, const std::map<std::string, int>& campoDaColuna,
+                      TMemDataSet& origem) {
+    std::string texto;
+    for (const std::string& coluna : colunas) {
+        auto campo = campoDaColuna.find(coluna);
+        if (campo == campoDaColuna.end()) {
+            continue;
+        }
+        TField& valor = origem.Fields(campo->second);
+        texto += (texto.empty() ? "" : ", ") + coluna + " " + (valor.IsNull() ? std::string("NULL") : valor.AsString());
+    }
+    return texto;
+}
+
+// The text of the key of a row, as ChaveRecusada is asked for it.
+std::string textoChave(const std::vector<std::string>& colunas, const std::map<std::string, int>& campoDaColuna,
+                       TMemDataSet& origem) {
+    std::string texto;
+    for (const std::string& coluna : colunas) {
+        auto campo = campoDaColuna.find(coluna);
+        if (campo == campoDaColuna.end()) {
+            return {};
+        }
+        texto += (texto.empty() ? "" : "|") + SysUtils::Trim(origem.Fields(campo->second).AsString());
+    }
+    return texto;
+}
+
+// By table: the keys of the rows its last copy refused.
+std::map<std::string, std::set<std::string>>& chavesRecusadas() {
+    static std::map<std::string, std::set<std::string>> chaves;
+    return chaves;
+}
+
 }  // namespace
+
+bool ChaveRecusada(std::string_view tabela, const Variant& chave) {
+    const auto& chaves = chavesRecusadas();
+    auto daTabela = chaves.find(SysUtils::UpperCase(std::string(tabela)));
+    return daTabela != chaves.end() && daTabela->second.count(SysUtils::Trim(chave.AsString())) != 0;
+}
+
+void EsqueceChavesRecusadas() { chavesRecusadas().clear(); }
 
 std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
                                      std::string_view sql, std::string_view tabelaDestino) {
@@ -183,6 +271,16 @@ std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConne
             textos.emplace_back(i, coluna->second.Comprimento);
         }
     }
+
+    // The stored column of each field, for the texts that name a row by
+    // its key and by the values its reference refused.
+    std::map<std::string, int> campoDaColuna;
+    for (int i = 0; i < origem.FieldCount(); ++i) {
+        campoDaColuna.emplace(destino.Coluna(origem.FieldDefs()[size_t(i)].Name), i);
+    }
+    const std::vector<std::string> chave = colunasChave(conexaoDestino, destino.Tabela());
+    std::set<std::string>& recusadasDaTabela = chavesRecusadas()[destino.Tabela()];
+    recusadasDaTabela.clear();
 
     IQueryPtr query = NewQuery(&conexaoDestino);
     query->SetParamCheck(false);
@@ -219,17 +317,40 @@ std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConne
             motivo = TooLongForColumn(origem.Fields(texto->first).FieldName(),
                                       StoredLength(valores[size_t(texto->first)].AsString()), texto->second);
         }
-        if (!motivo.empty()) {
-            std::string recusa = destino.Tabela() + ": linha " + std::to_string(linha) + " recusada: " + motivo;
-            LogInfo(recusa);
-            UDataModule::AcrescentaLinha(UDataModule::ArquivoLogImportacao, recusa);
-            recusadas.push_back(std::move(recusa));
-            continue;
+        if (motivo.empty()) {
+            for (int i = 0; i < origem.FieldCount(); ++i) {
+                query->Params()[i].SetValue(valores[size_t(i)]);
+            }
+            try {
+                query->ExecSQL();
+                continue;
+            } catch (const EDatabaseError& e) {
+                // A row naming what the target lacks (a sub-group of a group
+                // the source company does not have) would stop the copy, and
+                // the import after it, before its first row: it is refused
+                // alone, named by its key and by the values its reference
+                // found nowhere. The failed statement wrote nothing.
+                if (!IsForeignKeyError(e)) {
+                    throw;
+                }
+                const TReferencia ref = referencia(conexaoDestino, e.ConstraintName());
+                const std::string daLinha = valoresDe(chave, campoDaColuna, origem);
+                const std::string referidos = valoresDe(ref.Colunas, campoDaColuna, origem);
+                motivo = (daLinha.empty() ? std::string() : daLinha + ": ") +
+                         (referidos.empty() || ref.Tabela.empty()
+                              ? "a restrição " + e.ConstraintName() + " recusou a linha"
+                              : referidos + " não existe em " + ref.Tabela);
+            }
         }
-        for (int i = 0; i < origem.FieldCount(); ++i) {
-            query->Params()[i].SetValue(valores[size_t(i)]);
+        std::string recusa = destino.Tabela() + ": linha " + std::to_string(linha) + " recusada: " + motivo;
+        LogInfo(recusa);
+        UDataModule::AcrescentaLinha(UDataModule::ArquivoLogImportacao, recusa);
+        // A copy before an import shows in that import's list too.
+        AnotaLinha(recusa);
+        recusadas.push_back(std::move(recusa));
+        if (std::string chaveDaLinha = textoChave(chave, campoDaColuna, origem); !chaveDaLinha.empty()) {
+            recusadasDaTabela.insert(std::move(chaveDaLinha));
         }
-        query->ExecSQL();
     }
     return recusadas;
 }

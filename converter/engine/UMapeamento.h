@@ -11,6 +11,7 @@
 
 class TSourceConnection;
 class TSQLConnection;
+class Variant;
 
 class TMapeamento {
 public:
@@ -56,10 +57,21 @@ namespace UMapeamento {
 // com 75 caracteres, mais que os 60 que ela guarda"; blanks at the end do
 // not count). The text goes to the import log
 // (UDataModule::ArquivoLogImportacao) and to LogInfo, and the copy goes
-// on; the texts are answered in row order. Any other failure of a row
-// stops the copy with the database's error, the rows before it stay
-// written.
+// on; the texts are answered in row order. So is a row a foreign key of
+// the table refuses (a sub-group whose group the target lacks), named by
+// its key and the values the reference found nowhere ("TESTSUBGRUPO:
+// linha 2 recusada: IDSUBGRUPO 91: IDGRUPO 9 não existe em TESTGRUPO").
+// Any other failure of a row stops the copy with the database's error, the
+// rows before it stay written.
 std::vector<std::string> CopiaLinhas(TSourceConnection& conexaoOrigem, TSQLConnection& conexaoDestino,
                                      std::string_view sql, std::string_view tabelaDestino);
+
+// Whether the last copy into the table refused the row of that key (a
+// single-column key, compared as trimmed text; the table's name in any
+// case): a record that names such a row goes in without it, the refusal
+// having said why.
+bool ChaveRecusada(std::string_view tabela, const Variant& chave);
+// Forgets every copy's refused keys (an import whose pre-steps copy afresh).
+void EsqueceChavesRecusadas();
 
 }  // namespace UMapeamento

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TLinhaRecusada;
 
@@ -38,7 +39,18 @@ void LeRegistro(std::string_view prefixo, FChave chave, FLe le) {
     }
 }
 
+// A note of the row being imported, which is written all the same (a
+// value the target lacks left out): the import lists it beside the refused
+// rows, in the error list and the import log, with the row's number. A row
+// refused after all keeps none of its notes. The notes of the steps before
+// the rows (a copy's refused rows) are listed ahead of the rows, under row
+// 0; any other note outside a row is dropped when the next row starts.
+void AnotaLinha(std::string texto);
+// The notes of the row since the last call, which forgets them.
+std::vector<std::string> TiraNotasDaLinha();
+
 // A refused row as the error list and the import log show it: the
 // routine's text and the source row's number ("Produto: 7 Mensagem: ...
-// (linha 12)").
+// (linha 12)"); the text alone for row 0 (a note of the steps before the
+// rows).
 std::string TextoRecusa(const TLinhaRecusada& recusada);

@@ -364,6 +364,8 @@ void TFTelaConversao::LinhaRecusada(const TLinhaRecusada& Linha) {
     AdicionaErro(TextoRecusa(Linha));
 }
 
+void TFTelaConversao::LinhaAnotada(const TLinhaRecusada& Linha) { AdicionaErro(TextoRecusa(Linha)); }
+
 void TFTelaConversao::BTImportarClick() {
     if (FEmImportacao || !FDataSet || !FRotina) {
         return;

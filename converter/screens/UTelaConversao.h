@@ -68,6 +68,8 @@ public:
     bool PararSolicitado() override { return FParar; }
     void LinhaProcessada(int Processadas, int Total) override;
     void LinhaRecusada(const TLinhaRecusada& Linha) override;
+    // Listed with the refused rows, not counted as one.
+    void LinhaAnotada(const TLinhaRecusada& Linha) override;
 
     bool Importando() const { return !FParar || FEmImportacao; }
     int ErrosDaImportacao() const { return FErros; }

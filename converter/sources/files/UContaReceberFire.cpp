@@ -1,5 +1,6 @@
 #include "converter/sources/files/UContaReceberFire.h"
 
+#include "converter/engine/UContaReceberVorn.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/sources/leitura/UReceberImportado.h"
 #include "platform/Currency.h"
@@ -14,7 +15,8 @@ namespace {
 struct TLinhaParcela {
     TDateTime Vencimento = 0;
     TDateTime Baixa = 0;
-    Currency Saldo;
+    // None when the source's column is empty: nothing shows the title paid.
+    std::optional<Currency> Saldo;
 };
 
 const TMapaLeitura<TContaReceberFire>& mapaDocumento() {
@@ -33,7 +35,7 @@ const TMapaLeitura<TLinhaParcela>& mapaParcela() {
     static const TMapaLeitura<TLinhaParcela> mapa{
         Campo("DATABAIXA", &TLinhaParcela::Baixa),
         Campo("VENCIMENTO", &TLinhaParcela::Vencimento),
-        Campo("SALDO_TITULO", &TLinhaParcela::Saldo),
+        Campo("SALDO_TITULO", &TLinhaParcela::Saldo, UContaReceberVorn::Saldo),
     };
     return mapa;
 }
@@ -55,7 +57,7 @@ void TContaReceberFire::AdicionaParcela(TMemDataSet& ds) {
     mapaParcela().Aplica(linha, ds);
     std::unique_ptr<TParcelaReceber> parcela =
         UReceberImportado::ParcelaUnica(*this, linha.Vencimento, linha.Baixa, NomeCliente());
-    if (linha.Saldo == Currency() && Valor > Currency()) {
+    if (UContaReceberVorn::QuitadaNaOrigem(linha.Saldo) && Valor > Currency()) {
         parcela->ValorBaixado = parcela->Valor;
         parcela->ValorPendente = Currency();
         parcela->UltimoRecebimento = Emissao;

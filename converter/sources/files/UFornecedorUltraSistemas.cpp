@@ -103,6 +103,7 @@ std::optional<TDateTime> TFornecedorUltraSistemas::DataCadastroDe(const Variant&
 
 void TFornecedorUltraSistemas::CarregaOrigem(TMemDataSet& ds) {
     mapa().Aplica(*this, ds);
+    NumeroDaOrigem = true;
     TLinhaFornecedorUltra linha;
     mapaLinha().Aplica(linha, ds);
     // The system's NOME is the trade name, when it has one of its own.

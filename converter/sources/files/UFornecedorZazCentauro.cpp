@@ -78,6 +78,7 @@ const TMapaLeitura<TFornecedorLido>& mapa() {
 
 void TFornecedorZazCentauro::CarregaOrigem(TMemDataSet& ds) {
     mapa().Aplica(*this, ds);
+    NumeroDaOrigem = true;
     Fantasia = URegrasLeitura::FantasiaOuNome(Fantasia, Nome);
     Usuario = "IMPLANTACAO";
     Ativo = true;

@@ -1,6 +1,7 @@
 #include "converter/sources/leitura/URegrasLeitura.h"
 
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/engine/URecusaLinha.h"
 #include "converter/sources/leitura/UPadroesLeitura.h"
 #include "foundation/DovStrUtils.h"
 #include "platform/SysUtils.h"
@@ -93,6 +94,15 @@ TDateTime DataCadastroOuHoje(const Variant& valor) {
 
 std::unique_ptr<TCidade> CidadePorIBGE(std::string_view codigoIBGE, int padrao) {
     return CidadePorCodigoIBGE(CodigoIBGE(codigoIBGE, padrao));
+}
+
+std::unique_ptr<TCidade> CidadePorIBGEOuNenhuma(std::string_view codigoIBGE, int padrao) {
+    const int codigo = CodigoIBGE(codigoIBGE, padrao);
+    std::unique_ptr<TCidade> cidade = CidadePorCodigoIBGE(codigo);
+    if (codigo != 0 && cidade->IdCidade == 0) {
+        AnotaLinha("Cidade de código IBGE " + std::to_string(codigo) + " não cadastrada: gravado sem cidade");
+    }
+    return cidade;
 }
 
 std::unique_ptr<TCidade> CidadePorCEPOuIBGE(std::string_view cep, std::string_view codigoIBGE, int padrao) {

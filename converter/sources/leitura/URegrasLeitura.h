@@ -112,6 +112,14 @@ int CodigoIBGE(std::string_view texto, int padrao = 0);
 // number); an empty city (IdCidade 0) when none has it.
 std::unique_ptr<TCidade> CidadePorIBGE(std::string_view codigoIBGE, int padrao = 0);
 
+// The city with the IBGE code of the text (padrao when the text is no
+// number), as CidadePorIBGE finds it. A code no target city has gives an
+// empty city (no city, never the address's default one, which may lie in
+// another state) and a note of the row (AnotaLinha): "Cidade de código
+// IBGE <code> não cadastrada: gravado sem cidade". No code (0) gives an
+// empty city without a note.
+std::unique_ptr<TCidade> CidadePorIBGEOuNenhuma(std::string_view codigoIBGE, int padrao = 0);
+
 // The city of the postal code's digits when it has any, else the one of
 // the IBGE code (padrao when that is no number); an empty city when none.
 std::unique_ptr<TCidade> CidadePorCEPOuIBGE(std::string_view cep, std::string_view codigoIBGE, int padrao = 0);

@@ -85,8 +85,8 @@ void TClienteUniplus::LoadFromDataSet(TMemDataSet& ds) {
     } else {
         SetRGIE(OnlyNumbers(linha.RgIe));
     }
-    // An unknown code gives an empty city (id 0).
-    std::unique_ptr<TCidade> cidade = URegrasLeitura::CidadePorIBGE(linha.CodigoIBGE);
+    // An unknown code gives an empty city (id 0), and says so.
+    std::unique_ptr<TCidade> cidade = URegrasLeitura::CidadePorIBGEOuNenhuma(linha.CodigoIBGE);
     auto endereco = TEndereco::CreateDoTipo(1);
     mapaEndereco().Aplica(*endereco, ds);
     endereco->SetIdCidade(cidade->IdCidade);

@@ -36,8 +36,10 @@ void TContaPagarUniplus::LoadFromDataSet(TMemDataSet& ds) {
     // What was paid includes interest and fines, which go to the totals:
     // the settled part of the value is what no longer is pending, so that a
     // title paid with interest is not left with a negative balance.
-    parcela->ValorBaixado = Valor - titulo.Saldo;
-    parcela->ValorPendente = titulo.Saldo;
+    // An empty balance is read as 0, as it always was for payables.
+    const Currency saldo = titulo.Saldo.value_or(Currency());
+    parcela->ValorBaixado = Valor - saldo;
+    parcela->ValorPendente = saldo;
     parcela->Totais.JurosPago = titulo.Juros;
     parcela->Totais.MultaPaga = titulo.Multa;
     Parcelas().Adiciona(std::move(parcela));

@@ -1,5 +1,6 @@
 #include "converter/sources/servers/UContaReceberUniplus.h"
 
+#include "converter/engine/UContaReceberVorn.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/sources/leitura/UReceberImportado.h"
 #include "converter/sources/servers/UTituloUniplus.h"
@@ -39,10 +40,10 @@ void TContaReceberUniplus::LoadFromDataSet(TMemDataSet& ds) {
     parcela->QtdeParcela = QtdeParcela;
     parcela->Parcela = titulo.Parcela;
     parcela->IdCliente = cliente.Id;
-    parcela->ValorPendente = titulo.Saldo;
     // What was received includes interest and fines: the settled part of
     // the value is what no longer is pending, so that a title received with
-    // interest is not left with a negative balance.
-    parcela->ValorBaixado = Valor - titulo.Saldo;
+    // interest is not left with a negative balance. An empty balance
+    // settles nothing.
+    UContaReceberVorn::AplicaSaldo(*parcela, titulo.Saldo);
     UReceberImportado::Adiciona(*this, std::move(parcela));
 }

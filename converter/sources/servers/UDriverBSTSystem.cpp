@@ -1,5 +1,6 @@
 #include "converter/sources/servers/UDriverBSTSystem.h"
 
+#include "converter/engine/UContaReceberVorn.h"
 #include "converter/engine/UImportClientes.h"
 #include "converter/engine/UImportFornecedores.h"
 #include "converter/engine/UImportGrupos.h"
@@ -215,7 +216,8 @@ struct TLinhaReceberBST {
     std::string Vencimento;
     std::string Compra;
     Currency Valor;
-    Currency Restante;
+    // None when the source's column is empty.
+    std::optional<Currency> Restante;
 };
 
 const TMapaLeitura<TLinhaReceberBST>& mapaReceber() {
@@ -224,7 +226,7 @@ const TMapaLeitura<TLinhaReceberBST>& mapaReceber() {
         Campo("vct", &TLinhaReceberBST::Vencimento),
         Campo("datacompra", &TLinhaReceberBST::Compra),
         Campo("vlr", &TLinhaReceberBST::Valor),
-        Campo("restante", &TLinhaReceberBST::Restante),
+        Campo("restante", &TLinhaReceberBST::Restante, UContaReceberVorn::Saldo),
     };
     return mapa;
 }
@@ -340,7 +342,6 @@ void TContaReceberBST::LoadFromDataSet(TMemDataSet& ds) {
     QtdeParcela = 1;
     Origem = "IMP";
     auto parcela = UReceberImportado::ParcelaUnica(*this, vencimento, TDateTime(), NomeCliente(linha.IdCliente));
-    parcela->ValorPendente = linha.Restante;
-    parcela->ValorBaixado = std::max(Valor - linha.Restante, Currency());
+    UContaReceberVorn::AplicaSaldo(*parcela, linha.Restante);
     UReceberImportado::Adiciona(*this, std::move(parcela));
 }

@@ -48,4 +48,7 @@ const TMapaLeitura<TFornecedorLotus>& mapaFornecedor() {
 
 }  // namespace
 
-void TFornecedorLotus::CarregaOrigem(TMemDataSet& ds) { mapaFornecedor().Aplica(*this, ds); }
+void TFornecedorLotus::CarregaOrigem(TMemDataSet& ds) {
+    mapaFornecedor().Aplica(*this, ds);
+    NumeroDaOrigem = true;
+}

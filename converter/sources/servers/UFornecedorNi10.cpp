@@ -67,6 +67,7 @@ std::string TFornecedorNi10::CEPValido(std::string_view cep) {
 
 void TFornecedorNi10::CarregaOrigem(TMemDataSet& ds) {
     mapaFornecedor().Aplica(*this, ds);
+    NumeroDaOrigem = true;
     Pessoa = EhPessoaFisica(CPFCNPJ) ? 1 : 0;
     OrgaoExpedidor.clear();
     ContatoFone.clear();

@@ -66,6 +66,7 @@ const TMapaLeitura<TLinhaFornecedorUniplus>& mapaLinha() {
 void TFornecedorUniplus::CarregaOrigem(TMemDataSet& ds) {
     DataCadastro = SysUtils::Date();
     mapaFornecedor().Aplica(*this, ds);
+    NumeroDaOrigem = true;
     TLinhaFornecedorUniplus linha;
     mapaLinha().Aplica(linha, ds);
     Nome = MaiusculaSemAcento(linha.Nome);
@@ -81,11 +82,10 @@ void TFornecedorUniplus::CarregaOrigem(TMemDataSet& ds) {
     Endereco->SetTelefone(linha.Telefone);
     Endereco->Celular = linha.Celular;
     // A missing code (0) stands for Sinop; a code the target does not know
-    // leaves the supplier without a city rather than making an empty one.
+    // leaves the supplier without a city (and says so), as it does a client.
     int codigo = URegrasLeitura::CodigoIBGE(linha.CodigoIBGE, 0);
-    std::unique_ptr<TCidade> cidade = CidadePorCodigoIBGE(codigo == 0 ? CodigoIBGEPadrao : codigo);
-    if (cidade && cidade->IdCidade != 0) {
-        Endereco->SetIdCidade(cidade->IdCidade);
-        UF = cidade->UF;
-    }
+    std::unique_ptr<TCidade> cidade =
+        URegrasLeitura::CidadePorIBGEOuNenhuma(std::to_string(codigo == 0 ? CodigoIBGEPadrao : codigo));
+    Endereco->SetIdCidade(cidade->IdCidade);
+    UF = cidade->UF;
 }

@@ -1,5 +1,7 @@
 #include "converter/sources/servers/UTituloUniplus.h"
 
+#include "converter/engine/UContaReceberVorn.h"
+
 using namespace UMapaLeitura;
 
 namespace UTituloUniplus {
@@ -10,7 +12,7 @@ const TMapaLeitura<TTitulo>& Mapa() {
         Campo("total_parcelas", &TTitulo::TotalParcelas, Inteiro),
         Campo("vencimento_atual", &TTitulo::Vencimento, Data),
         Campo("data_pagamento", &TTitulo::Pagamento, Data),
-        Campo("saldo_restante", &TTitulo::Saldo, Decimal),
+        Campo("saldo_restante", &TTitulo::Saldo, UContaReceberVorn::Saldo),
         Campo("valor_pago", &TTitulo::ValorPago, Decimal),
         Campo("juros", &TTitulo::Juros, Decimal),
         Campo("multa", &TTitulo::Multa, Decimal),

@@ -16,7 +16,8 @@ struct TTitulo {
     int32_t TotalParcelas = 0;
     TDateTime Vencimento = 0;
     std::optional<TDateTime> Pagamento;
-    Currency Saldo;
+    // None when the source's column is empty.
+    std::optional<Currency> Saldo;
     Currency ValorPago;
     Currency Juros;
     Currency Multa;

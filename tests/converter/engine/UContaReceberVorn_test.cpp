@@ -5,6 +5,7 @@
 #include "converter/engine/UImportCheque.h"
 #include "converter/engine/UImportPagar.h"
 #include "converter/engine/UImportReceber.h"
+#include "converter/engine/UMapaLeitura.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovFirebird.h"
 #include "platform/DataSet.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -194,4 +196,61 @@ TEST_F(ContaReceberVornTest, ARowWhoseClientOrSupplierIsNotInTheTargetIsRefusedA
             EXPECT_EQ(Valor(std::string("SELECT COUNT(*) FROM ") + tabela) > 0, gravada) << tabela;
         }
     }
+}
+
+// A source's balance settles what the source shows paid and nothing more:
+// an empty one (NULL or blanks) leaves the whole value open, a balance of
+// 0 settles it all, one above the value settles nothing.
+TEST_F(ContaReceberVornTest, OnlyABalanceTheSourceGivesSettlesTheInstalment) {
+    struct Caso {
+        const char* Nome;
+        Variant Saldo;
+        double Baixado;
+        double Pendente;
+        bool Quitada;
+    };
+    const Caso casos[] = {
+        {"NULL", Variant(), 0, 100, false},
+        {"brancos", Variant(std::string("   ")), 0, 100, false},
+        {"vazio", Variant(std::string()), 0, 100, false},
+        {"parte paga", Variant(30.0), 70, 30, false},
+        {"texto de um valor", Variant(std::string("40")), 60, 40, false},
+        {"zero", Variant(0), 100, 0, true},
+        {"acima do valor", Variant(150.0), 0, 150, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        auto parcela = TParcelaReceber::CreateVencimentoValor(SysUtils::EncodeDate(2026, 4, 1), Currency(100));
+        const std::optional<Currency> saldo = UContaReceberVorn::Saldo(caso.Saldo);
+        UContaReceberVorn::AplicaSaldo(*parcela, saldo);
+        EXPECT_EQ(parcela->ValorBaixado, Currency(caso.Baixado));
+        EXPECT_EQ(parcela->ValorPendente, Currency(caso.Pendente));
+        EXPECT_EQ(UContaReceberVorn::QuitadaNaOrigem(saldo), caso.Quitada);
+    }
+}
+
+// A balance that is no amount refuses its row through the reader's map,
+// which names the column and the value.
+TEST_F(ContaReceberVornTest, ABalanceThatIsNoAmountRefusesTheRowNamingIt) {
+    struct TLinha {
+        std::optional<Currency> Saldo;
+    };
+    static const UMapaLeitura::TMapaLeitura<TLinha> mapa{
+        UMapaLeitura::Campo("SALDO", &TLinha::Saldo, UContaReceberVorn::Saldo),
+    };
+    TMemDataSet ds;
+    ds.SetFieldDefs({{"SALDO", TFieldType::ftString, 20}});
+    ds.AppendRow({Variant(std::string("doze reais"))});
+    ds.Open();
+    ds.First();
+    TLinha linha;
+    try {
+        mapa.Aplica(linha, ds);
+        ADD_FAILURE() << "the balance was read";
+    } catch (const EConvertError& e) {
+        const std::string mensagem = e.what();
+        EXPECT_NE(mensagem.find("SALDO"), std::string::npos) << mensagem;
+        EXPECT_NE(mensagem.find("doze reais"), std::string::npos) << mensagem;
+    }
+    EXPECT_FALSE(linha.Saldo);
 }

@@ -1,10 +1,13 @@
 #include "converter/engine/UImportFornecedores.h"
 
+#include "converter/engine/UContaPagarVorn.h"
 #include "converter/engine/UFornecedorVorn.h"
+#include "converter/engine/UImportPagar.h"
 #include "foundation/DovFirebird.h"
 #include "platform/DataSet.h"
 #include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
 #include "tests/support/StartupServices.h"
 #include "tests/support/TargetDatabase.h"
 
@@ -34,9 +37,33 @@ public:
     }
 };
 
+// The same supplier, whose id is the source's own number.
+class TFornecedorNumerado : public TFornecedorTeste {
+    DOV_ACTIVE_RECORD(TFornecedorNumerado, TFornecedorTeste)
+public:
+    void CarregaOrigem(TMemDataSet& ds) override {
+        TFornecedorTeste::CarregaOrigem(ds);
+        NumeroDaOrigem = true;
+    }
+};
+
+// A payable of the source's supplier number in the row's ID.
+class TPagarDoFornecedor : public TContaPagarVorn {
+    DOV_ACTIVE_RECORD(TPagarDoFornecedor, TContaPagarVorn)
+public:
+    void LoadFromDataSet(TMemDataSet& ds) override {
+        IdFornecedor = ds.FieldByName("ID").AsInteger();
+        Documento = "DUP " + std::to_string(IdFornecedor);
+        Emissao = SysUtils::EncodeDate(2026, 3, 1);
+        Valor = Currency(100);
+        AdicionaParcela(TParcelaAPagar::CreateVencimentoValor(SysUtils::EncodeDate(2026, 4, 1), Currency(100)));
+    }
+};
+
 class ImportFornecedoresTest : public ::testing::Test {
 protected:
-    std::string Importa(int id) {
+    std::string Importa(int id) { return Importa(TImportFornecedores::ClassInfo(), TFornecedorTeste::ClassInfo(), id); }
+    std::string Importa(TClasseRotina classeRotina, TClasseLeitor leitor, int id) {
         TMemDataSet linha;
         std::vector<TFieldDef> defs(1);
         defs[0].Name = "ID";
@@ -44,7 +71,7 @@ protected:
         linha.SetFieldDefs(defs);
         linha.AppendRow({Variant(id)});
         linha.Open();
-        auto rotina = TImportFornecedores::ClassInfo()->Cria(&Origem, TFornecedorTeste::ClassInfo(), &Db.Connection());
+        auto rotina = classeRotina->Cria(&Origem, leitor, &Db.Connection());
         try {
             rotina->ImportarRegistro(linha);
         } catch (const std::exception& e) {
@@ -87,4 +114,31 @@ TEST_F(ImportFornecedoresTest, TheCleanUpsEmptyTheirTables) {
     EXPECT_EQ(Conta("TPagFornecedor"), 1);
     TImportFornecedores::ClassInfo()->Cria(nullptr, nullptr, &c)->Limpar();
     EXPECT_EQ(Conta("TPagFornecedor"), 0);
+}
+
+// A supplier whose source number the target cannot keep (0) gets a new
+// one, and a payable that names it by the source's number follows it
+// there; a reader whose ids are not the source's notes nothing, and the
+// next suppliers' import starts without the notes.
+TEST_F(ImportFornecedoresTest, APayableFollowsItsSupplierToTheNumberTheImportGaveIt) {
+    UFornecedorVorn::EsqueceRenumerados();
+    ASSERT_EQ(Importa(3), "");
+    ASSERT_EQ(Importa(TImportFornecedores::ClassInfo(), TFornecedorNumerado::ClassInfo(), 0), "");
+    const int novo = SelectValueParams("SELECT MAX(IdFornecedor) FROM TPagFornecedor", {}).AsInteger();
+    EXPECT_NE(novo, 0);
+    EXPECT_NE(novo, 3);
+    EXPECT_EQ(UFornecedorVorn::NumeroNoDestino(0), novo);
+    EXPECT_EQ(UFornecedorVorn::NumeroNoDestino(3), 3);
+    ASSERT_EQ(Importa(TImportPagar::ClassInfo(), TPagarDoFornecedor::ClassInfo(), 0), "");
+    EXPECT_EQ(SelectValueParams("SELECT IdFornecedor FROM TPagDocumento WHERE Documento = 'DUP 0'", {}).AsInteger(),
+              novo);
+
+    // A new id drawn by a reader that keeps no source number is no note.
+    UFornecedorVorn::EsqueceRenumerados();
+    ASSERT_EQ(Importa(0), "");
+    EXPECT_EQ(UFornecedorVorn::NumeroNoDestino(0), 0);
+    UFornecedorVorn::Renumerado(0, novo);
+    auto rotina = TImportFornecedores::ClassInfo()->Cria(&Origem, TFornecedorTeste::ClassInfo(), &Db.Connection());
+    rotina->Iniciar();
+    EXPECT_EQ(UFornecedorVorn::NumeroNoDestino(0), 0);
 }

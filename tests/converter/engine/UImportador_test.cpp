@@ -6,6 +6,7 @@
 #include "converter/engine/UImportador.h"
 
 #include "converter/engine/UDataModule.h"
+#include "converter/engine/URecusaLinha.h"
 #include "converter/engine/URotinaImportacao.h"
 #include "foundation/DovActiveRecord.h"
 #include "foundation/DovFirebird.h"
@@ -51,6 +52,7 @@ struct TControle {
     std::function<int(int id)> Documento;
     int UltimaLinha = 0;
     bool FalharAoIniciar = false;
+    std::string NotaAoIniciar;  // noted by the routine's start when not empty
     bool FalharAoFinalizar = false;
     bool FalharAoEncerrar = false;
     int Iniciadas = 0;
@@ -70,6 +72,9 @@ public:
     void Iniciar() override {
         TRotinaImportacao::Iniciar();
         ++Controle.Iniciadas;
+        if (!Controle.NotaAoIniciar.empty()) {
+            AnotaLinha(Controle.NotaAoIniciar);
+        }
         if (Controle.FalharAoIniciar) {
             throw Exception("pré-passo falhou");
         }
@@ -116,12 +121,14 @@ public:
     int Lidas = 0;
     std::vector<std::pair<int, int>> Processadas;
     std::vector<TLinhaRecusada> Recusadas;
+    std::vector<TLinhaRecusada> Anotadas;
     bool PararSolicitado() override {
         ++Lidas;
         return PararEm > 0 && Lidas >= PararEm;
     }
     void LinhaProcessada(int processadas, int total) override { Processadas.emplace_back(processadas, total); }
     void LinhaRecusada(const TLinhaRecusada& linha) override { Recusadas.push_back(linha); }
+    void LinhaAnotada(const TLinhaRecusada& linha) override { Anotadas.push_back(linha); }
 };
 
 class ImportadorTest : public ::testing::Test {
@@ -272,6 +279,41 @@ TEST_F(ImportadorTest, RowsPassedOverAreCountedApartFromWrittenAndRefusedOnes) {
     std::string log = ReadFile(Tmp.Dir.File(UDataModule::ArquivoLogImportacao));
     EXPECT_NE(log.find("Teste: 4 Mensagem: "), std::string::npos) << log;
     EXPECT_EQ(log.find("Teste: 3 "), std::string::npos) << log;
+}
+
+// A row written with a note (a value the target lacks left out) counts as
+// written, and its note is listed and logged with the row's number; a row
+// refused after all keeps none of its notes. A note of the steps before the
+// rows is listed ahead of them under row 0, one made before the import
+// nowhere.
+TEST_F(ImportadorTest, TheNotesOfAWrittenRowAreListedAndLoggedWithItsRow) {
+    Prepare(5, {4});
+    std::filesystem::remove(UDataModule::ArquivoLogImportacao);
+    AnotaLinha("antes da importação");
+    Controle.NotaAoIniciar = "nota do início";
+    Controle.AntesDaLinha = [](int id, int) {
+        if (id == 2 || id == 4) {
+            AnotaLinha("nota da linha " + std::to_string(id));
+        }
+    };
+    TResultadoImportacao resultado = Run();
+    EXPECT_EQ(resultado.Gravadas, 4);
+    ASSERT_EQ(resultado.Recusadas.size(), 1u);
+    EXPECT_EQ(resultado.Recusadas[0].Linha, 4);
+    ASSERT_EQ(resultado.Anotadas.size(), 2u);
+    EXPECT_EQ(resultado.Anotadas[0].Linha, 0);
+    EXPECT_EQ(resultado.Anotadas[0].Mensagem, "nota do início");
+    EXPECT_EQ(TextoRecusa(resultado.Anotadas[0]), "nota do início");
+    EXPECT_EQ(resultado.Anotadas[1].Rotina, "Teste");
+    EXPECT_EQ(resultado.Anotadas[1].Linha, 2);
+    EXPECT_EQ(resultado.Anotadas[1].Mensagem, "nota da linha 2");
+    ASSERT_EQ(Progresso.Anotadas.size(), 2u);
+    EXPECT_EQ(Progresso.Anotadas[1].Mensagem, "nota da linha 2");
+    EXPECT_EQ(Progresso.Recusadas.size(), 1u);
+    std::string log = ReadFile(Tmp.Dir.File(UDataModule::ArquivoLogImportacao));
+    EXPECT_NE(log.find(" -> Teste: nota da linha 2 (linha 2)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("nota da linha 4"), std::string::npos) << log;
+    EXPECT_EQ(log.find("antes da importação"), std::string::npos) << log;
 }
 
 TEST_F(ImportadorTest, ARefusedRowLeavesNothingAndIsRecordedInOnePlace) {

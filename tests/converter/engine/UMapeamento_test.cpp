@@ -257,6 +257,39 @@ TEST_F(CopiaTest, ARowWhoseTextIsLongerThanItsColumnIsRefusedAloneAndLogged) {
     }
 }
 
+// A row a foreign key of the table refuses (a sub-group whose group the
+// target lacks) is refused alone, named by its key and by the value its
+// reference found nowhere, instead of stopping the copy with the
+// database's message; the rows around it are copied, and the copy answers
+// whether it refused a key until the table is copied again.
+TEST_F(CopiaTest, ARowWhoseReferenceTheTargetLacksIsRefusedAloneAndNamed) {
+    EngineTest::InTempDir pasta;
+    FDestino.Connection().ExecuteDirect("CREATE TABLE TCopiaGrupo (IdGrupo INTEGER NOT NULL PRIMARY KEY)");
+    FDestino.Connection().ExecuteDirect(
+        "CREATE TABLE TCopiaSub (IdSub INTEGER NOT NULL PRIMARY KEY, IdGrupo INTEGER, Descricao VARCHAR(20), "
+        "CONSTRAINT TCOPIASUB_FK_GRUPO FOREIGN KEY (IdGrupo) REFERENCES TCopiaGrupo (IdGrupo))");
+    FDestino.Connection().ExecuteDirect("INSERT INTO TCopiaGrupo VALUES (1)");
+    const std::string sql =
+        "SELECT 11 AS IDSUB, 1 AS IDGRUPO, 'CANETAS' AS DESCRICAO FROM RDB$DATABASE UNION ALL "
+        "SELECT 91, 9, 'SEM GRUPO' FROM RDB$DATABASE UNION ALL SELECT 12, 1, 'LAPIS' FROM RDB$DATABASE";
+    std::vector<std::string> recusadas;
+    ASSERT_NO_THROW(recusadas = CopiaPorSQL(*FOrigem, FDestino.Connection(), sql, "TCopiaSub"));
+    const std::string esperada = "TCOPIASUB: linha 2 recusada: IDSUB 91: IDGRUPO 9 não existe em TCOPIAGRUPO";
+    EXPECT_EQ(recusadas, std::vector<std::string>{esperada});
+    EXPECT_EQ(EngineTest::Linhas(FDestino.Connection(), "SELECT IdSub FROM TCopiaSub ORDER BY IdSub"),
+              (std::vector<std::vector<std::string>>{{"11"}, {"12"}}));
+    std::string log = EngineTest::ReadFile(pasta.Dir.File(UDataModule::ArquivoLogImportacao));
+    EXPECT_NE(log.find(" -> " + esperada), std::string::npos) << log;
+    EXPECT_TRUE(UMapeamento::ChaveRecusada("TCopiaSub", Variant(91)));
+    EXPECT_FALSE(UMapeamento::ChaveRecusada("TCopiaSub", Variant(11)));
+    EXPECT_FALSE(UMapeamento::ChaveRecusada("TCopiaMarca", Variant(91)));
+    // The group arrives: the next copy writes the row and forgets the refusal.
+    FDestino.Connection().ExecuteDirect("INSERT INTO TCopiaGrupo VALUES (9)");
+    ASSERT_NO_THROW(recusadas = CopiaPorSQL(*FOrigem, FDestino.Connection(), sql, "TCopiaSub"));
+    EXPECT_TRUE(recusadas.empty());
+    EXPECT_FALSE(UMapeamento::ChaveRecusada("TCopiaSub", Variant(91)));
+}
+
 TEST(TMapeamentoTest, MapsInOrderReplacesAndRemoves) {
     TMapeamento m("A", "B");
     m.Mapeia("CODIGO", "IdMarca");

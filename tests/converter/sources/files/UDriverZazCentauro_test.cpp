@@ -991,3 +991,48 @@ TEST(LeitoresZazCentauro, SituationsTypesAndDescriptions) {
         EXPECT_EQ(UItensZazCentauro::Descricao(caso.Editada, "PRODUTO"), caso.Esperada) << '"' << caso.Editada << '"';
     }
 }
+
+// A sub-group of the source company whose group that company lacks is
+// refused by the copy before the products, which goes on; its product goes
+// in without a sub-group, the others keep theirs.
+TEST_F(DriverZazCentauroTest, ASubGroupWhoseGroupTheCompanyLacksIsRefusedAndItsProductGoesInWithoutIt) {
+    NovaOrigem("SEMGRUPO.zaz", {"INSERT INTO TEstSubGrupo (Empresa, Grupo, SubGrupo, Descricao) VALUES (1, 9, 1, "
+                                "'SEM GRUPO')",
+                                "UPDATE TEstProduto SET Grupo = 9, SubGrupo = 1 WHERE Empresa = 1 AND Produto = 3"});
+    Inicia();
+    TResultadoImportacao resultado;
+    ASSERT_NO_THROW(resultado = Executa("Produtos"));
+    EXPECT_TRUE(resultado.Recusadas.empty());
+    EXPECT_EQ(resultado.Gravadas, 3);
+    // The refused sub-group heads the import's list, named.
+    ASSERT_EQ(resultado.Anotadas.size(), 1u);
+    const std::string& recusa = resultado.Anotadas[0].Mensagem;
+    EXPECT_EQ(recusa.rfind("TESTSUBGRUPO: linha ", 0), 0u) << recusa;
+    EXPECT_NE(recusa.find(" recusada: IDSUBGRUPO 91: IDGRUPO 9 não existe em TESTGRUPO"), std::string::npos) << recusa;
+    EXPECT_EQ(Alvo("SELECT LIST(IdSubGrupo) FROM (SELECT IdSubGrupo FROM TEstSubGrupo ORDER BY IdSubGrupo)"), "25,110");
+    EXPECT_EQ(Alvo("SELECT LIST(DescComum || ':' || COALESCE(IdSubGrupo, -1)) FROM "
+                   "(SELECT DescComum, IdSubGrupo FROM TEstProduto ORDER BY DescComum)"),
+              "Caderno 96 folhas:110,Caneta Azul:110,Óleo de motor 1L:-1");
+}
+
+// A supplier the source numbers 0 gets a new number in the target; its
+// payable and its purchase invoice follow it there instead of being
+// refused as naming no supplier.
+TEST_F(DriverZazCentauroTest, ThePayablesAndInvoicesOfASupplierNumberedZeroFollowItToItsNewNumber) {
+    NovaOrigem("ZERO.zaz", {"UPDATE TPagFornecedor SET Codigo = 0 WHERE Codigo = 10",
+                            "UPDATE TPagDocumento SET Fornecedor = 0 WHERE Fornecedor = 10",
+                            "UPDATE TPagParcela SET Fornecedor = 0 WHERE Fornecedor = 10",
+                            "UPDATE TestNfe SET Fornecedor = 0 WHERE Fornecedor = 10"});
+    Inicia();
+    ASSERT_TRUE(Importa("Fornecedores").empty());
+    const std::string novo = Alvo("SELECT IdFornecedor FROM TPagFornecedor WHERE CPFCNPJ = '11222333000181'");
+    ASSERT_FALSE(novo.empty());
+    EXPECT_NE(novo, "0");
+    ASSERT_TRUE(Importa("Produtos").empty());
+    EXPECT_TRUE(Importa("Contas a Pagar").empty());
+    EXPECT_EQ(Alvo("SELECT LIST(IdFornecedor || ':' || Documento) FROM "
+                   "(SELECT IdFornecedor, Documento FROM TPagDocumento ORDER BY Documento)"),
+              novo + ":NF 500,11:REC 9");
+    EXPECT_TRUE(Importa("Notas Entrada").empty());
+    EXPECT_EQ(Alvo("SELECT LIST(IdFornecedor || ':' || Nota) FROM TNfnNota"), novo + ":202");
+}

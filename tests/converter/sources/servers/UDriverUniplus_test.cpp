@@ -205,3 +205,32 @@ TEST_F(DriverUniplus, TheOptionsKeepTheSourcesCodesAndTheGroupsStayTen) {
               "Operação Tributável com Alíquota Básica 1.6500 99");
     EXPECT_EQ(Respostas.UltimaSecaoServidor, "Uniplus");
 }
+
+// A supplier and a client whose IBGE code no target city has are written
+// without a city, each with a line of the import's list naming the code
+// (the supplier does not keep the address's default city of another
+// state); a receivable whose balance is empty is left open for its whole
+// value, not settled.
+TEST_F(DriverUniplus, AnUnknownCityAndAnEmptyBalanceAreWrittenAsTheSourceShowsThem) {
+    TSourceConnection fixture = Fixture();
+    fixture.Execute("UPDATE entidade SET idcidade = 2 WHERE id = 1");
+    fixture.Execute("UPDATE financeiro SET saldo = NULL WHERE id = 1");
+    const std::string nota = "Cidade de código IBGE 1234567 não cadastrada: gravado sem cidade";
+
+    TResultadoImportacao fornecedores = Executa("Fornecedores");
+    EXPECT_TRUE(fornecedores.Recusadas.empty());
+    EXPECT_EQ(Alvo("SELECT COALESCE(IdCidade, -1) FROM TPagFornecedor WHERE IdFornecedor = 10"), "-1");
+    ASSERT_EQ(fornecedores.Anotadas.size(), 1u);
+    EXPECT_EQ(fornecedores.Anotadas[0].Mensagem, nota);
+
+    TResultadoImportacao clientes = Executa("Clientes");
+    EXPECT_EQ(Alvo("SELECT COALESCE(IdCidade, -1) FROM TGerPessoa WHERE IdPessoa = 21"), "-1");
+    ASSERT_EQ(clientes.Anotadas.size(), 1u);
+    EXPECT_EQ(clientes.Anotadas[0].Mensagem, nota);
+
+    Executa("Contas a Receber");
+    EXPECT_EQ(Alvo("SELECT CAST(P.ValorBaixado * 10000 AS BIGINT) || ':' || CAST(P.ValorPendente * 10000 AS BIGINT) "
+                   "FROM TRecParcela P JOIN TRecDocumento D ON D.Empresa = P.Empresa AND D.IdDocumento = P.IdDocumento "
+                   "WHERE D.Documento = 'NF-500' AND P.Vencimento = '2026-02-02'"),
+              "0:500001");
+}
