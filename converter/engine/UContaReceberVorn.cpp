@@ -60,7 +60,10 @@ void AplicaSaldo(TParcelaReceber& parcela, const std::optional<Currency>& saldo)
 
 const std::vector<std::string>& ComandosLimpaContasReceber() {
     static const std::vector<std::string> comandos = {
-        "DELETE FROM TRECDEBITOCLIENTE",
+        // A client's debit goes when it is one of the instalments'; the
+        // shop's other debits of its clients stay.
+        "DELETE FROM TRECDEBITOCLIENTE WHERE EXISTS (SELECT 1 FROM TRecParcela P WHERE P.Empresa = "
+        "TRECDEBITOCLIENTE.Empresa AND P.IdParcela = TRECDEBITOCLIENTE.IdParcela)",
         "Delete from TRecBaixaParcela",
         "Delete from TRecBaixa",
         "Delete from TRecParcela",

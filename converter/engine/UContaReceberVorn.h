@@ -61,8 +61,8 @@ bool QuitadaNaOrigem(const std::optional<Currency>& saldo);
 // settled: the whole value stays open.
 void AplicaSaldo(TParcelaReceber& parcela, const std::optional<Currency>& saldo);
 
-// What the receivables' "Limpar registros" runs, in order: the debits,
-// settlements, instalments and documents, both generators back to 0 (the
+// What the receivables' "Limpar registros" runs, in order: the clients'
+// debits of its instalments, the settlements, instalments and documents, both generators back to 0 (the
 // next document and instalment start at 1 again), the acquirers and their
 // brands.
 const std::vector<std::string>& ComandosLimpaContasReceber();

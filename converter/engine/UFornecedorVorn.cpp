@@ -353,16 +353,15 @@ int IdFornecedorPorNome(const std::string& nome) {
 
 const std::vector<std::string>& ComandosLimpaFornecedores() {
     static const std::vector<std::string> comandos = {
-        "DELETE FROM TCCUMOVIMENTO",
-        "DELETE FROM TPLCMOVIMENTO",
-        "DELETE FROM TRECCHEQUEMOVIMENTO",
-        "DELETE FROM TCOLLANCAMENTO",
-        "UPDATE TCTALANCAMENTO set pagdocumento=null",
-        "DELETE FROM TPAGDOCUMENTO",
-        "DELETE FROM TCTALANCAMENTO",
-        "DELETE FROM TCtaAgendamento",
+        // What names a supplier or one of their payables goes or lets go
+        // of them; the shop's other postings (cost centres, accounting,
+        // cheques, accounts) stay.
+        "DELETE FROM TCOLLANCAMENTO WHERE IdFornecedor IS NOT NULL OR IdPagDocumento IS NOT NULL",
+        "UPDATE TCTALANCAMENTO set pagdocumento=null WHERE pagdocumento IS NOT NULL",
+        "DELETE FROM TCTALANCAMENTO WHERE IdFornecedor IS NOT NULL",
+        "DELETE FROM TCtaAgendamento WHERE IdFornecedor IS NOT NULL",
         "DELETE FROM TEstProdutoFornecedor",
-        "UPDATE TEstProduto SET IdFornecedor=NULL",
+        "UPDATE TEstProduto SET IdFornecedor=NULL WHERE IdFornecedor IS NOT NULL",
         "DELETE FROM TPagBaixaParcela",
         "DELETE FROM TPagBaixa",
         "DELETE FROM TPagParcela",

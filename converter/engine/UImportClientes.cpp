@@ -1,6 +1,7 @@
 #include "converter/engine/UImportClientes.h"
 
 #include "converter/engine/UClienteVorn.h"
+#include "converter/engine/UImportReceber.h"
 #include "domain/masterdata/UCliente.h"
 #include "foundation/DovActiveRecord.h"
 #include "foundation/DovExceptions.h"
@@ -24,6 +25,10 @@ std::unique_ptr<TCliente> criaLeitor(TClasseLeitor classe) {
 }  // namespace
 
 std::vector<std::string> TImportClientes::ComandosLimpeza() const { return {"DELETE FROM TGerPessoa"}; }
+
+std::vector<ULimpeza::TDependencia> TImportClientes::DependenciasLimpeza() const {
+    return {{"ADQUIRENTE_IDCLIENTE_FK", TImportReceber::Descricao()}};
+}
 
 void TImportClientes::ImportarRegistro(TMemDataSet& dataSet) {
     std::unique_ptr<TCliente> cliente = criaLeitor(ClasseLeitor);

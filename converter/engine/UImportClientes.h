@@ -18,5 +18,7 @@ public:
     static std::string Descricao() { return "Clientes"; }
     // "DELETE FROM TGerPessoa".
     std::vector<std::string> ComandosLimpeza() const override;
+    // The acquirers the receivables' import copies name clients.
+    std::vector<ULimpeza::TDependencia> DependenciasLimpeza() const override;
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };

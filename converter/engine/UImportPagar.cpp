@@ -8,15 +8,10 @@
 
 const std::vector<std::string>& ComandosLimpaContasPagar() {
     static const std::vector<std::string> comandos = {
-        "DELETE FROM TRECDEBITOCLIENTE",
         "Delete from TPagBaixaParcela",
         "Delete from TPagBaixa",
         "Delete from TPagParcela",
         "Delete from TPagDocumento",
-        "Delete from TCTACONTA",
-        "Delete from TEstNaturezaTipoOperacao",
-        "Delete from TEstNaturezaTributacao",
-        "Delete from TESTTIPOOPERACAO",
     };
     return comandos;
 }

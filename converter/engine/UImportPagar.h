@@ -17,11 +17,13 @@ public:
     static std::string Descricao() { return "Contas a Pagar"; }
     // LimpaContasPagar.
     std::vector<std::string> ComandosLimpeza() const override;
+    std::string TabelaImportada() const override { return "TPagDocumento"; }
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };
 
-// What the payables' "Limpar registros" runs, in order: the client debits,
-// the payables' settlements, instalments and documents, the accounts and
-// the fiscal operations' kinds and tax rules.
+// What the payables' "Limpar registros" runs, in order: the payables'
+// settlements, instalments and documents. The shop's financial accounts,
+// operation kinds and their taxation, which payables name but the import
+// never writes, stay.
 const std::vector<std::string>& ComandosLimpaContasPagar();
 void LimpaContasPagar(TSQLConnection& conexao);

@@ -32,6 +32,7 @@ public:
     void Iniciar() override;
     // The product clean-up.
     std::vector<std::string> ComandosLimpeza() const override;
+    std::string TabelaImportada() const override { return "TEstProduto"; }
     void ImportarRegistro(TMemDataSet& dataSet) override;
 
     // The opening stock of stock place 1 (with "Gravar Estoque" on and a

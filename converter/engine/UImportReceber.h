@@ -18,5 +18,6 @@ public:
     // The receivables' clean-up; the document and instalment ids start at 1
     // again.
     std::vector<std::string> ComandosLimpeza() const override;
+    std::string TabelaImportada() const override { return "TRecDocumento"; }
     void ImportarRegistro(TMemDataSet& dataSet) override;
 };

@@ -2,6 +2,7 @@
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/engine/UPerguntasOrigem.h"
 #include "converter/engine/URecusaLinha.h"
 #include "converter/engine/URotinaImportacao.h"
 #include "foundation/DovConnectionPool.h"
@@ -108,6 +109,13 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
     using UImportador::TDesfecho;
     TResultadoImportacao resultado;
     resultado.Total = dataSet.RecordCount();
+    if (Perguntas != nullptr) {
+        const std::string pergunta = FRotina.PerguntaReimportacao();
+        if (!pergunta.empty() && !Perguntas->Confirma(pergunta)) {
+            resultado.Cancelada = true;
+            return resultado;
+        }
+    }
     const std::string rotina = FRotina.ClassType()->Descricao();
     const TTransactionDesc desc = DescritorImportacao();
     UMapaLeitura::Prepara(FRotina.ClasseLeitor, dataSet);

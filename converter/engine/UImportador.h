@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class IPerguntasOrigem;
 class TMemDataSet;
 class TRotinaImportacao;
 class TSQLConnection;
@@ -46,6 +47,7 @@ struct TResultadoImportacao {
     int Gravadas = 0;          // rows the routine wrote
     int Puladas = 0;           // rows the routine passed over on purpose, neither written nor refused
     bool Interrompida = false;  // stopped on request before the last row
+    bool Cancelada = false;     // not begun: the question before it was answered No
     std::vector<TLinhaRecusada> Recusadas;
     // Notes of rows that were written all the same (AnotaLinha), in row
     // order: one entry per note; those of the steps before the rows (a
@@ -92,6 +94,12 @@ public:
     // Where refused rows are appended ("" writes none): the import log
     // beside the error log unless changed.
     std::string ArquivoLog;
+
+    // Who is asked, before anything runs, whether an import goes on when
+    // the table it writes already holds rows an earlier import wrote
+    // (TRotinaImportacao::PerguntaReimportacao): No, or no answer, ends it
+    // there, Cancelada. nullptr: nobody is asked and the import runs.
+    IPerguntasOrigem* Perguntas = nullptr;
 
     // Runs the import over the data set from its first row. Failures
     // outside the rows (a pre-step, a commit, a post-step) pass on, after

@@ -46,12 +46,12 @@ bool TOrdemServico::Save() {
 }
 
 const std::vector<std::string>& ComandosLimpaOrdensServico() {
-    // Every order goes, as it always has; their financial records and item
-    // commissions go with them, or a second import would count them twice.
+    // The orders of the service orders, with their items, commissions and
+    // financial records, or a second import would count them twice; the
+    // service orders last, since they tell which orders are theirs.
     static const std::vector<std::string> comandos = [] {
-        std::vector<std::string> lista = {"DELETE FROM TOrdemServico"};
-        const std::vector<std::string>& pedidos = UPedidoVorn::ComandosLimpaPedidos();
-        lista.insert(lista.end(), pedidos.begin(), pedidos.end());
+        std::vector<std::string> lista = UPedidoVorn::ComandosLimpaPedidosOnde(UPedidoVorn::CondicaoOrdemServico());
+        lista.push_back("DELETE FROM TOrdemServico");
         return lista;
     }();
     return comandos;

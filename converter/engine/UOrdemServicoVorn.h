@@ -48,9 +48,9 @@ public:
     bool Save() override;
 };
 
-// What the service orders' "Limpar registros" runs, in order: the service
-// orders, then the orders' clean-up (the orders go, and with them what
-// hangs on them: their items, commissions and financial records).
+// What the service orders' "Limpar registros" runs, in order: the orders
+// of the service orders with what hangs on them (their items, commissions
+// and financial records), then the service orders.
 const std::vector<std::string>& ComandosLimpaOrdensServico();
 void LimpaOrdensServico(TSQLConnection& conexao);
 

@@ -131,20 +131,33 @@ void TPedido::GravaRegistro() {
 
 TPrimaryKey TPedido::GetPrimaryKey() const { return MakePrimaryKey({"Empresa", Empresa, "IdPedido", IdPedido}); }
 
-const std::vector<std::string>& ComandosLimpaPedidos() {
-    // The commissions of the items go with their movements: left behind,
-    // a second import would pay them twice.
-    static const std::vector<std::string> comandos = {
-        "UPDATE TREGREGISTRO SET IDPEDIDO = NULL",
-        "UPDATE TVDAPEDIDO SET IDREGISTRO = NULL",
-        "DELETE FROM TVdaProdutoComissionado",
-        "DELETE FROM TEstProdutoMovimento",
-        "DELETE FROM TREGREGISTROFORMA",
-        "DELETE FROM TREGREGISTRO",
-        "DELETE FROM TVDAPEDIDOCANCELADO",
-        "DELETE FROM TESTGRUPOMOVIMENTO",
-        "DELETE FROM TVDAPEDIDO",
+const std::string& CondicaoOrdemServico() {
+    static const std::string condicao =
+        "EXISTS (SELECT 1 FROM TOrdemServico O WHERE O.Empresa = P.Empresa AND O.IdPedido = P.IdPedido)";
+    return condicao;
+}
+
+std::vector<std::string> ComandosLimpaPedidosOnde(const std::string& condicao) {
+    // A row of the order import names its order by company and id.
+    auto doPedido = [&condicao](const std::string& tabela) {
+        return "DELETE FROM " + tabela + " WHERE EXISTS (SELECT 1 FROM TVdaPedido P WHERE P.Empresa = " + tabela +
+               ".Empresa AND P.IdPedido = " + tabela + ".IdPedido AND " + condicao + ")";
     };
+    // The commissions of the items go with their movements: left behind,
+    // a second import would pay them twice. The financial record's forms go
+    // before the record they belong to, the orders last (the others find
+    // their rows through them).
+    return {
+        doPedido("TVdaProdutoComissionado"),
+        doPedido("TEstProdutoMovimento"),
+        doPedido("TRegRegistroForma"),
+        doPedido("TRegRegistro"),
+        "DELETE FROM TVdaPedido P WHERE " + condicao,
+    };
+}
+
+const std::vector<std::string>& ComandosLimpaPedidos() {
+    static const std::vector<std::string> comandos = ComandosLimpaPedidosOnde("NOT " + CondicaoOrdemServico());
     return comandos;
 }
 

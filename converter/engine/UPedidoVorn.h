@@ -80,10 +80,19 @@ private:
     void GravaRegistro();
 };
 
-// What the orders' "Limpar registros" runs, in order: the links between
-// orders and financial records undone, then the movements with their
-// commissions, the financial records, the cancellations, the movement
-// groups and the orders.
+// Whether the order, named P in the condition, is a service order's.
+const std::string& CondicaoOrdemServico();
+
+// What deletes the orders that meet the condition (on the order as P) and
+// what the order import wrote for each of them, in order: their items'
+// commissions and movements, their financial records and the orders
+// themselves. Movements, commissions and records of no such order (a
+// product's opening stock, a purchase invoice's items, the shop's own
+// records) stay.
+std::vector<std::string> ComandosLimpaPedidosOnde(const std::string& condicao);
+
+// What the orders' "Limpar registros" runs: the orders that are no service
+// order's (those are the service orders' clean-up's).
 const std::vector<std::string>& ComandosLimpaPedidos();
 void LimpaPedidos(TSQLConnection& conexao);
 

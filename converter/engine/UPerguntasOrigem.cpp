@@ -30,6 +30,11 @@ std::optional<std::string> TRespostasOrigem::PedeSenha(const std::string& secao)
 }
 void TRespostasOrigem::Avisa(const std::string& texto) { Avisos.push_back(texto); }
 
+bool TRespostasOrigem::Confirma(const std::string& texto) {
+    Confirmacoes.push_back(texto);
+    return Confirmar;
+}
+
 namespace UPerguntasOrigem {
 
 namespace {
@@ -44,6 +49,7 @@ public:
     TInterfacePtr<IDatabaseConfig> PedeServidor(const std::string&, bool) override { return nullptr; }
     std::optional<std::string> PedeSenha(const std::string&) override { return std::nullopt; }
     void Avisa(const std::string& texto) override { UDataModule::Mostra(texto, UDataModule::MensagemAviso); }
+    bool Confirma(const std::string&) override { return false; }
 };
 
 }  // namespace

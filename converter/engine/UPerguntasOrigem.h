@@ -40,6 +40,10 @@ public:
     // Tells the technician something the driver did or found that needs no
     // answer (the program's warning message).
     virtual void Avisa(const std::string& texto) = 0;
+    // A yes-or-no question before something that cannot be undone (an
+    // import over rows an earlier one wrote): true only for Yes; no answer
+    // is No.
+    virtual bool Confirma(const std::string& texto) = 0;
 };
 
 // Answers given beforehand: the file, the folder and the server settings
@@ -61,6 +65,11 @@ public:
     std::optional<std::string> PedeSenha(const std::string& secao) override;
     // Noted in Avisos.
     void Avisa(const std::string& texto) override;
+    // Noted in Confirmacoes; answers Confirmar.
+    bool Confirma(const std::string& texto) override;
+    bool Confirmar = false;
+    // The yes-or-no questions asked, in order.
+    std::vector<std::string> Confirmacoes;
 
     // The warnings told, in order.
     std::vector<std::string> Avisos;

@@ -32,10 +32,22 @@ void TRotinaImportacao::Iniciar() { ProcedimentosAntes.Executa(checkedClass()->N
 
 std::vector<std::string> TRotinaImportacao::ComandosLimpeza() const { return {}; }
 
+std::vector<ULimpeza::TDependencia> TRotinaImportacao::DependenciasLimpeza() const { return {}; }
+
+std::string TRotinaImportacao::TabelaImportada() const { return {}; }
+
+std::string TRotinaImportacao::PerguntaReimportacao() const {
+    const std::string tabela = TabelaImportada();
+    if (tabela.empty() || ConexaoDestino == nullptr) {
+        return {};
+    }
+    return ULimpeza::PerguntaReimportacao(ClassType()->Descricao(), ComandosLimpeza(), tabela, *ConexaoDestino);
+}
+
 void TRotinaImportacao::Limpar() {
     std::vector<std::string> comandos = ComandosLimpeza();
     if (!comandos.empty()) {
-        ULimpeza::Executa(*ConexaoDestino, comandos);
+        ULimpeza::Executa(*ConexaoDestino, comandos, ClassType()->Descricao(), DependenciasLimpeza());
     }
 }
 

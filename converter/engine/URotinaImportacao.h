@@ -18,6 +18,7 @@
 //         void ImportarRegistro(TMemDataSet& dataSet) override;
 //     };
 
+#include "converter/engine/ULimpeza.h"
 #include "foundation/DovExceptions.h"
 #include "foundation/DovPersistent.h"
 
@@ -89,6 +90,18 @@ public:
     // The statements of "Limpar registros", in order (none here). The
     // confirmation question names the tables they empty.
     virtual std::vector<std::string> ComandosLimpeza() const;
+    // The other routines whose clean-up must run before this one's: a
+    // delete refused by such a routine's constraint names that routine
+    // (none here).
+    virtual std::vector<ULimpeza::TDependencia> DependenciasLimpeza() const;
+    // The table each row of this import writes, when a second import over
+    // rows already there would write them twice: the import asks first,
+    // with their count by the clean-up's own condition ("" here: it never
+    // asks).
+    virtual std::string TabelaImportada() const;
+    // Asked before the import when TabelaImportada already holds rows its
+    // clean-up would delete; empty when there is nothing to ask.
+    std::string PerguntaReimportacao() const;
     // Runs ComandosLimpeza as one clean-up (ULimpeza::Executa); nothing when
     // there are none.
     virtual void Limpar();

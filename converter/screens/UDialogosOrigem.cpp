@@ -60,6 +60,9 @@ std::optional<std::string> TDialogosOrigem::PedeSenha(const std::string& secao) 
 }
 void TDialogosOrigem::Avisa(const std::string& texto) { ExibeMensagem(texto, UDataModule::MensagemAviso); }
 
+// The question kind with "Não" focused: Enter alone never confirms.
+bool TDialogosOrigem::Confirma(const std::string& texto) { return ExibeMensagem(texto, 1); }
+
 void TDialogosOrigem::Instala() {
     static TDialogosOrigem dialogos;
     UPerguntasOrigem::DefinePadrao(&dialogos);

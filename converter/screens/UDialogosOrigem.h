@@ -20,6 +20,8 @@ public:
     // A one-field prompt whose text shows as asterisks.
     std::optional<std::string> PedeSenha(const std::string& secao) override;
     void Avisa(const std::string& texto) override;
+    // The program's question message, "Não" focused.
+    bool Confirma(const std::string& texto) override;
 
     // The dialogs of the program, made the default answers of drivers.
     static void Instala();

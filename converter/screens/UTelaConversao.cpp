@@ -4,6 +4,7 @@
 #include "converter/engine/UDriver.h"
 #include "converter/engine/UImportador.h"
 #include "converter/engine/ULimpeza.h"
+#include "converter/engine/UPerguntasOrigem.h"
 #include "converter/engine/URecusaLinha.h"
 #include "converter/screens/UMensagemVdr.h"
 #include "converter/engine/UParametrosVdr.h"
@@ -381,6 +382,7 @@ void TFTelaConversao::BTImportarClick() {
     MostraProgresso(true);
     try {
         TImportador importador(*FRotina, Destino(), this);
+        importador.Perguntas = &UPerguntasOrigem::Padrao();
         FResultado = importador.Executa(*FDataSet);
         MostraProgresso(true);
     } catch (const std::exception& e) {
@@ -402,6 +404,11 @@ void TFTelaConversao::TerminaImportacao() {
     RestauraTela();
     FParar = true;
     HabilitaAcoes(true);
+    // Answered No before anything was written: the rows stay loaded for
+    // another try, nothing to tell.
+    if (FResultado.Cancelada) {
+        return;
+    }
     if (FResultado.Interrompida) {
         std::string texto = SysUtils::Format("Importação interrompida ! Registros processados: %d de %d",
                                              {FResultado.Processadas, QuantidadeRegistros()});
@@ -453,10 +460,18 @@ void TFTelaConversao::BLimparClick() {
     if (FEmImportacao || !FRotina) {
         return;
     }
-    // It empties the routine's target tables (for clients, every person of
-    // the ERP): asked first, naming each table, "Não" focused.
+    // It deletes what the routine's imports wrote (for clients, every
+    // person of the ERP): asked first, counting what each table loses, "Não"
+    // focused.
     std::string nome = FImplementacao ? FImplementacao->Nome : std::string(FRotina->ClassType()->Descricao());
-    if (!ExibeMensagem(ULimpeza::Pergunta(nome, FRotina->ComandosLimpeza()), 1)) {
+    std::string pergunta;
+    try {
+        pergunta = ULimpeza::Pergunta(nome, FRotina->ComandosLimpeza(), Destino());
+    } catch (const std::exception& e) {
+        ReportaErro(e);
+        return;
+    }
+    if (!ExibeMensagem(pergunta, 1)) {
         return;
     }
     FEmImportacao = true;

@@ -7,6 +7,7 @@
 #include "platform/SqlExpr.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -16,6 +17,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 class IMenuPrincipal::TBarra {
 public:
@@ -132,6 +135,13 @@ void TFTelaPrincipalVdr::AdicionaBotao(TBarra* Bar, const std::string& Caption, 
     botao->setIconSize(QSize(32, 32));
     botao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     botao->setProperty("implementacao", QVariant::fromValue(static_cast<void*>(Implementacao)));
+    // A used button turns bold (OnRibbonButtonClick): it is as wide as its
+    // bold caption from the start, so that it does not push the others.
+    QFont negrito = botao->font();
+    negrito.setBold(true);
+    const int acrescimo = QFontMetrics(negrito).horizontalAdvance(botao->text()) -
+                          QFontMetrics(botao->font()).horizontalAdvance(botao->text());
+    botao->setFixedWidth(botao->sizeHint().width() + std::max(acrescimo, 0));
     Bar->Barra->addWidget(botao);
     QObject::connect(botao, &QToolButton::clicked, this, [this, botao] { OnRibbonButtonClick(botao); });
 }

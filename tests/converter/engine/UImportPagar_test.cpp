@@ -23,8 +23,9 @@ protected:
 
 }  // namespace
 
-// With a row in every table it empties, the seeded accounts among them.
-TEST_F(ImportPagarTest, TheCleanUpEmptiesEveryTableInItsOrder) {
+// With a row in every table it empties, and in the shop's tables that
+// payables name (the seeded accounts among them), which it leaves.
+TEST_F(ImportPagarTest, TheCleanUpEmptiesThePayablesTablesInItsOrderAndKeepsTheShopsOwn) {
     Executa("INSERT INTO TRecDebitoCliente (Empresa, IdDebito, Valor) VALUES (1, 1, 4)");
     Executa("INSERT INTO TPagDocumento (Empresa, IdDocumento) VALUES (1, 8)");
     Executa("INSERT INTO TPagParcela (Empresa, IdParcela, IdDocumento, Parcela) VALUES (1, 3, 8, 1)");
@@ -33,13 +34,18 @@ TEST_F(ImportPagarTest, TheCleanUpEmptiesEveryTableInItsOrder) {
     Executa("INSERT INTO TEstTipoOperacao (IdOperacao) VALUES (77)");
     Executa("INSERT INTO TEstNaturezaTipoOperacao (IdNatureza) VALUES (77)");
     Executa("INSERT INTO TEstNaturezaTributacao (Empresa, IdNatureza) VALUES (1, 77)");
-    ASSERT_GT(Conta("TCtaConta"), 0);
+    const int contas = Conta("TCtaConta");
+    ASSERT_GT(contas, 0);
 
     auto rotina = TImportPagar::ClassInfo()->Cria(nullptr, TContaPagarVorn::ClassInfo(), &Db.Connection());
     rotina->Limpar();
 
-    for (const char* tabela : {"TRecDebitoCliente", "TPagBaixaParcela", "TPagBaixa", "TPagParcela", "TPagDocumento",
-                               "TCtaConta", "TEstNaturezaTipoOperacao", "TEstNaturezaTributacao", "TEstTipoOperacao"}) {
+    for (const char* tabela : {"TPagBaixaParcela", "TPagBaixa", "TPagParcela", "TPagDocumento"}) {
         EXPECT_EQ(Conta(tabela), 0) << tabela;
     }
+    for (const char* tabela :
+         {"TRecDebitoCliente", "TEstNaturezaTipoOperacao", "TEstNaturezaTributacao", "TEstTipoOperacao"}) {
+        EXPECT_EQ(Conta(tabela), 1) << tabela;
+    }
+    EXPECT_EQ(Conta("TCtaConta"), contas);
 }

@@ -69,11 +69,10 @@ TEST_F(ImportPedidosTest, EachRoutineNamesItselfAndWhatItsCleanUpEmpties) {
         {TImportComissionado::ClassInfo(), "Comissionado", {"TVDACOMISSIONADO"}},
         {TImportObjetos::ClassInfo(), "Objeto OS", {"TORDEMOBJETO"}},
         {TImportOrdemServico::ClassInfo(), "Ordem de Serviço",
-         {"TORDEMSERVICO", "TVDAPRODUTOCOMISSIONADO", "TESTPRODUTOMOVIMENTO", "TREGREGISTROFORMA", "TREGREGISTRO",
-          "TVDAPEDIDOCANCELADO", "TESTGRUPOMOVIMENTO", "TVDAPEDIDO"}},
+         {"TVDAPRODUTOCOMISSIONADO", "TESTPRODUTOMOVIMENTO", "TREGREGISTROFORMA", "TREGREGISTRO", "TVDAPEDIDO",
+          "TORDEMSERVICO"}},
         {TImportPedidoVenda::ClassInfo(), "Pedido de Venda",
-         {"TVDAPRODUTOCOMISSIONADO", "TESTPRODUTOMOVIMENTO", "TREGREGISTROFORMA", "TREGREGISTRO",
-          "TVDAPEDIDOCANCELADO", "TESTGRUPOMOVIMENTO", "TVDAPEDIDO"}},
+         {"TVDAPRODUTOCOMISSIONADO", "TESTPRODUTOMOVIMENTO", "TREGREGISTROFORMA", "TREGREGISTRO", "TVDAPEDIDO"}},
     };
     for (const auto& caso : casos) {
         EXPECT_EQ(caso.Rotina->Descricao(), caso.Descricao);

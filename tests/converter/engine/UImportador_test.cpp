@@ -6,6 +6,7 @@
 #include "converter/engine/UImportador.h"
 
 #include "converter/engine/UDataModule.h"
+#include "converter/engine/UPerguntasOrigem.h"
 #include "converter/engine/URecusaLinha.h"
 #include "converter/engine/URotinaImportacao.h"
 #include "foundation/DovActiveRecord.h"
@@ -59,6 +60,10 @@ struct TControle {
     int Finalizadas = 0;
     int Encerradas = 0;
     std::map<int, int> Tentativas;
+    // The routine's clean-up, and the table whose rows of an earlier import
+    // it asks about.
+    std::vector<std::string> Limpeza;
+    std::string Tabela;
 };
 TControle Controle;
 
@@ -105,6 +110,8 @@ public:
             RecusaRegistro("Teste: ", std::to_string(id), e);
         }
     }
+    std::vector<std::string> ComandosLimpeza() const override { return Controle.Limpeza; }
+    std::string TabelaImportada() const override { return Controle.Tabela; }
     bool ContinuaDocumento(TMemDataSet& DataSet) override {
         if (!Controle.Documento) {
             return false;
@@ -553,4 +560,48 @@ TEST_F(ImportadorTest, AClosingStepThatFailsDoesNotKeepTheNextFromRunning) {
     EXPECT_EQ(Controle.Encerradas, 1);
     EXPECT_EQ(seguintes, 1);
     EXPECT_EQ(Rows("DESTINO"), 3);
+}
+
+TEST_F(ImportadorTest, AnImportOverRowsAnEarlierOneWroteAsksFirstAndNoWritesNothing) {
+    Prepare(3);
+    Controle.Tabela = "DESTINO";
+    // The count comes from the clean-up's own condition: two of the three.
+    Controle.Limpeza = {"DELETE FROM DESTINO_EXTRA", "DELETE FROM DESTINO WHERE ID <= 2"};
+    Controle.Chave = [](int id, int) { return Controle.Iniciadas > 1 ? id + 100 : id; };
+    auto importa = [&](TRespostasOrigem& respostas) {
+        TImportador importador(*Rotina, *Destino, &Progresso);
+        importador.Perguntas = &respostas;
+        return importador.Executa(DataSet);
+    };
+
+    // An empty table: nothing to ask.
+    TRespostasOrigem primeira;
+    TResultadoImportacao resultado = importa(primeira);
+    EXPECT_TRUE(primeira.Confirmacoes.empty());
+    EXPECT_EQ(resultado.Gravadas, 3);
+
+    // No: nothing runs, not even the pre-steps.
+    TRespostasOrigem nao;
+    resultado = importa(nao);
+    ASSERT_EQ(nao.Confirmacoes.size(), 1u);
+    EXPECT_EQ(nao.Confirmacoes[0],
+              "O banco de destino já tem 2 registros (DESTINO) de uma importação de Teste.\r\nImportar de novo "
+              "grava esses registros outra vez; para substituí-los, use antes \"Limpar registros\".\r\n"
+              "Deseja importar mesmo assim ?");
+    EXPECT_TRUE(resultado.Cancelada);
+    EXPECT_EQ(resultado.Processadas, 0);
+    EXPECT_EQ(Controle.Iniciadas, 1);
+    EXPECT_EQ(Controle.Finalizadas, 1);
+    EXPECT_EQ(Rows("DESTINO"), 3);
+
+    // Yes: the import runs as asked for.
+    TRespostasOrigem sim;
+    sim.Confirmar = true;
+    Second->ExecuteDirect("DELETE FROM DESTINO_EXTRA");
+    resultado = importa(sim);
+    EXPECT_EQ(sim.Confirmacoes.size(), 1u);
+    EXPECT_FALSE(resultado.Cancelada);
+    EXPECT_EQ(Controle.Iniciadas, 2);
+    EXPECT_EQ(resultado.Gravadas, 3);
+    EXPECT_EQ(Rows("DESTINO"), 6);
 }

@@ -266,6 +266,28 @@ TEST_F(MainWindowTest, AButtonOpensAConversionScreenEachTimeAndTurnsBold) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Produtos", "Produtos"}));
 }
 
+TEST_F(MainWindowTest, AButtonTurningBoldKeepsEveryButtonInItsPlace) {
+    Start("Loja", ClasseDriver<TDriverLoja>());
+    TFTelaPrincipalVdr window;
+    window.show();
+    QApplication::processEvents();
+    auto lugares = [&] {
+        std::vector<std::pair<int, int>> lugares;  // left edge and width of each
+        for (QToolButton* b : window.Botoes()) {
+            lugares.emplace_back(b->mapTo(&window, QPoint(0, 0)).x(), b->width());
+        }
+        return lugares;
+    };
+    const auto antes = lugares();
+    ASSERT_EQ(antes.size(), 3u);
+    Watcher.Ignore = {"FTelaConversao"};
+    QTimer::singleShot(0, [&] { static_cast<QDialog*>(QApplication::activeModalWidget())->done(QDialog::Rejected); });
+    window.Botoes().at(0)->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(window.Botoes().at(0)->font().bold());
+    EXPECT_EQ(lugares(), antes);
+}
+
 TEST_F(MainWindowTest, TheWindowShowsTheNameTheSystemWasChosenBy) {
     // Two systems share one driver class: the window names the one chosen.
     Drivers().Registra("Loja", ClasseDriver<TDriverLoja>());

@@ -17,6 +17,7 @@
 
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -94,16 +95,21 @@ struct TCaso {
     // The smallest key after the clean-up and a second import; none: the
     // clean-up resets no key.
     const char* ConsultaChave;
+    // What a second import without the clean-up asks about; none: it does
+    // not ask.
+    const char* Reimportacao;
 };
 
 const TCaso Casos[] = {
     {0, "Contas a Receber", {{"TRecDocumento", 4}, {"TRecParcela", 12}},
      "Cliente: 3 Mensagem: Cliente 3 não encontrado!",
-     "SELECT MIN(D.IdDocumento) + MIN(P.IdParcela) FROM TRecDocumento D, TRecParcela P"},
+     "SELECT MIN(D.IdDocumento) + MIN(P.IdParcela) FROM TRecDocumento D, TRecParcela P",
+     "O banco de destino já tem 4 contas a receber (TRECDOCUMENTO) de uma importação de Contas a Receber."},
     {1, "Contas a Pagar", {{"TPagDocumento", 4}, {"TPagParcela", 8}},
      "Lancamento: 3 Mensagem: Não foi possível gravar a Conta a Pagar!!!",
-     "SELECT MIN(D.IdDocumento) + MIN(P.IdParcela) FROM TPagDocumento D, TPagParcela P"},
-    {2, "Cheque", {{"TRecCheque", 4}}, "Cheque: FALHA Mensagem: Titular sem CPF/CNPJ", nullptr},
+     "SELECT MIN(D.IdDocumento) + MIN(P.IdParcela) FROM TPagDocumento D, TPagParcela P",
+     "O banco de destino já tem 4 contas a pagar (TPAGDOCUMENTO) de uma importação de Contas a Pagar."},
+    {2, "Cheque", {{"TRecCheque", 4}}, "Cheque: FALHA Mensagem: Titular sem CPF/CNPJ", nullptr, nullptr},
 };
 
 void PrintTo(const TCaso& caso, std::ostream* os) { *os << caso.Nome; }
@@ -158,6 +164,36 @@ TEST_P(TelaConversaoFinanceiroTest, ImportsListsTheRefusedRowAndCleansUp) {
     if (caso.ConsultaChave) {
         Importa();
         EXPECT_EQ(Rows(caso.ConsultaChave), 2) << "the first document and instalment get id 1 again";
+    }
+}
+
+// The user answers the question No, then Yes.
+TEST_P(TelaConversaoFinanceiroTest, ASecondImportWithoutTheCleanUpAsksFirstWithTheCount) {
+    const TCaso& caso = GetParam();
+    Importa();
+    // How many imports ended (the source's third row is refused in each).
+    auto terminadas = [&] {
+        return std::count_if(Watcher.Texts.begin(), Watcher.Texts.end(), [](const std::string& t) {
+            return t.find("Houve erro na importação dos dados") != std::string::npos ||
+                   t.find("Importação concluída com exito !") != std::string::npos;
+        });
+    };
+    ASSERT_EQ(terminadas(), 1) << Watcher.All();
+    Importa();
+    if (!caso.Reimportacao) {
+        EXPECT_FALSE(Watcher.Saw("O banco de destino já tem")) << Watcher.All();
+        return;
+    }
+    EXPECT_TRUE(Watcher.Saw(caso.Reimportacao)) << Watcher.All();
+    EXPECT_EQ(terminadas(), 1) << "No: no import ran to an end\n" << Watcher.All();
+    for (const auto& [tabela, linhas] : caso.Tabelas) {
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + tabela), linhas) << tabela;
+    }
+
+    Watcher.Accept = {caso.Reimportacao};
+    Importa();
+    for (const auto& [tabela, linhas] : caso.Tabelas) {
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + tabela), 2 * linhas) << tabela;
     }
 }
 

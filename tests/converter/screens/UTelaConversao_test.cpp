@@ -543,15 +543,26 @@ TEST_F(TelaConversaoTest, CleanUpAsksFirstNamingTheRoutineAndNoKeepsTheRows) {
     EXPECT_FALSE(Watcher.Saw("Registros removidos com sucesso!"));
 }
 
-TEST_F(TelaConversaoTest, TheCleanUpQuestionNamesEveryTableTheCleanUpDeletesFrom) {
+TEST_F(TelaConversaoTest, TheCleanUpQuestionCountsWhatEachTableLosesBeforeTheAnswer) {
     Prepare(1);
-    Controle.Limpeza = {"alter trigger destino_bd inactive", "DELETE FROM DESTINO", "DELETE FROM DESTINO_EXTRA",
-                        "alter trigger DESTINO_BD active"};
+    for (int id = 1; id <= 3; ++id) {
+        Second->ExecuteDirect("INSERT INTO DESTINO (ID, NOME) VALUES (" + std::to_string(id) + ", 'A')");
+    }
+    Second->ExecuteDirect("INSERT INTO DESTINO_EXTRA (ID) VALUES (1)");
+    Controle.Limpeza = {"alter trigger destino_bd inactive", "DELETE FROM DESTINO WHERE ID > 1",
+                        "DELETE FROM DESTINO_EXTRA", "alter trigger DESTINO_BD active"};
     Run([&](TFTelaConversao& tela) { tela.BLimparClick(); });  // the watcher answers "Não"
     EXPECT_TRUE(Watcher.Saw("Deseja remover todos os registros de Teste do banco de destino ?\r\n"
-                            "Serão apagados os registros das tabelas:\r\nDESTINO, DESTINO_EXTRA"))
+                            "Serão apagados:\r\n2 registros (DESTINO)\r\n1 registro (DESTINO_EXTRA)"))
         << Watcher.All();
     EXPECT_FALSE(Watcher.Saw("Registros removidos com sucesso!"));
+    EXPECT_EQ(Rows("DESTINO"), 3);
+
+    // Yes: what was counted is what goes.
+    Watcher.Accept = {"Deseja remover todos os registros de Teste"};
+    Run([&](TFTelaConversao& tela) { tela.BLimparClick(); });
+    EXPECT_EQ(Rows("DESTINO"), 1);
+    EXPECT_EQ(Rows("DESTINO_EXTRA"), 0);
 }
 
 TEST_F(TelaConversaoTest, ACleanUpRolledBackWhileSwitchingATriggerOnIsNoSuccess) {

@@ -358,6 +358,9 @@ TEST_P(ConformidadeDriver, ACleanUpThenASecondImportGivesTheSameTarget) {
     for (const TImportacaoEsperada& esperada : contexto.Importacoes()) {
         SCOPED_TRACE(esperada.Nome);
         TImplementacao& implementacao = ambiente.Implementacao(esperada.Nome);
+        // What the earlier imports wrote (a product's opening stock under
+        // the orders' movements) is not this clean-up's.
+        std::map<std::string, int> antes = ambiente.Contagens();
         ambiente.Roda(implementacao);
         if (esperada.Conteudo.empty()) {
             continue;
@@ -366,9 +369,11 @@ TEST_P(ConformidadeDriver, ACleanUpThenASecondImportGivesTheSameTarget) {
         ambiente.Limpa(implementacao);
         std::map<std::string, int> limpas = ambiente.Contagens();
         for (const auto& [tabela, linhas] : esperada.Tabelas) {
-            if (!contexto.LimpezaMantem(esperada.Nome, tabela)) {
-                EXPECT_EQ(limpas[tabela], 0) << tabela << " after the clean-up";
+            if (contexto.LimpezaMantem(esperada.Nome, tabela)) {
+                continue;
             }
+            const int restam = contexto.LimpezaEsvazia(esperada.Nome, tabela) ? 0 : antes[tabela];
+            EXPECT_EQ(limpas[tabela], restam) << tabela << " after the clean-up";
         }
         TAmbiente::TExecucao segunda = ambiente.Roda(implementacao);
         EXPECT_EQ(segunda.Resultado.Gravadas, esperada.Gravadas) << Lista(segunda.Resultado.Recusadas);

@@ -98,6 +98,15 @@ public:
     virtual TPeculiaridade LimpezaMantem(const std::string& importacao, const std::string& tabela) const {
         return {};
     }
+    // The import's clean-up empties a table it writes, rows that were there
+    // before the import among them: the table is empty after it, not back
+    // to what it held. Here the groups' and the sub-groups' clean-ups, which
+    // delete every group or sub-group, the installation's among them.
+    virtual TPeculiaridade LimpezaEsvazia(const std::string& importacao, const std::string& tabela) const {
+        return {(importacao == "Grupos" && tabela == "TESTGRUPO") ||
+                    (importacao == "Sub-Grupos" && tabela == "TESTSUBGRUPO"),
+                "the groups' and sub-groups' clean-ups delete every group or sub-group"};
+    }
     // The import's pre-steps write rows of a table before the import's
     // transaction (copies of lookup tables), which refused rows leave.
     virtual TPeculiaridade PassoAntesGrava(const std::string& importacao, const std::string& tabela) const {

@@ -268,6 +268,22 @@ TEST_F(DriverClipp, AnItemOfAProductTheTargetLacksRefusesItsOrder) {
     EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdPedido IS NOT NULL"), "0");
 }
 
+TEST_F(DriverClipp, ClearingTheServiceOrdersKeepsTheProductsOpeningStock) {
+    Inicia();
+    ImportaTudo();
+    const std::string estoqueInicial = "SELECT COUNT(*) FROM TEstProdutoMovimento WHERE IdPedido IS NULL OR IdPedido = 0";
+    ASSERT_EQ(Alvo(estoqueInicial), "1");
+    ASSERT_EQ(Alvo("SELECT COUNT(*) FROM TEstProdutoMovimento"), "6");
+    TImplementacao& ordens = Implementacao("Ordem de Serviço");
+    ordens.ClasseRotina->Cria(ordens.GetConexao(), ordens.ClasseLeitor, &Destino.Connection())->Limpar();
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TOrdemServico"), "0");
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TVdaPedido"), "0");
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TRegRegistro"), "0");
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TVdaProdutoComissionado"), "0");
+    EXPECT_EQ(Alvo("SELECT COUNT(*) FROM TEstProdutoMovimento"), "1");
+    EXPECT_EQ(Alvo(estoqueInicial), "1");
+}
+
 TEST_F(DriverClipp, WithoutTheTechniciansSpecialityEverySellerIsRefused) {
     Destino.Connection().ExecuteDirect("DELETE FROM TVdaComissionadoTipo WHERE especialidade_id = 3");
     Inicia();

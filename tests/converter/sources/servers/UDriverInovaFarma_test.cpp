@@ -206,6 +206,13 @@ public:
                       Nulo)}},
         };
     }
+    Conformidade::TPeculiaridade LimpezaEsvazia(const std::string& importacao,
+                                                const std::string& tabela) const override {
+        if (importacao == "Produtos" && tabela == "TESTSUBGRUPO") {
+            return {true, "the products' clean-up empties the sub-groups, the installation's sub-group 1 among them"};
+        }
+        return TContexto::LimpezaEsvazia(importacao, tabela);
+    }
     std::vector<Conformidade::TImportacaoEsperada> Importacoes() const override {
         return {
             {"Fornecedores", 4, 4, {}, {{"TPAGFORNECEDOR", 4}},
