@@ -48,7 +48,7 @@ void Fail(std::string_view message, std::string_view password, std::string code)
 
 void Fail(std::string_view message, std::string_view password, TFailure failure) {
     throw ESourceDatabaseError(OneLine(message, password), std::move(failure.Code), failure.Kind,
-                               std::move(failure.Constraint), failure.KeyCollision);
+                               std::move(failure.Constraint), failure.KeyCollision, failure.Fault);
 }
 
 TDatabaseErrorKind SqlStateKind(std::string_view state) {
@@ -74,6 +74,19 @@ TFailure PostgresFailure(std::string_view state, std::string_view constraint, bo
         f.Constraint = std::string(constraint);
         f.KeyCollision = state == "23505";
     }
+    if (state == "42P01" || state == "3F000") f.Fault = TSourceFault::NoTable;
+    return f;
+}
+
+TFailure PostgresConnectFailure(bool reached, bool passwordNeeded, std::string_view state) {
+    TFailure f = PostgresFailure(state, "", true);
+    if (!reached) {
+        f.Fault = TSourceFault::Unreachable;
+    } else if (passwordNeeded || state == "28P01" || state == "28000") {
+        f.Fault = TSourceFault::LoginRefused;
+    } else if (state == "3D000") {
+        f.Fault = TSourceFault::NoDatabase;
+    }
     return f;
 }
 
@@ -81,7 +94,27 @@ TFailure MariaDbFailure(unsigned error, std::string_view state) {
     TFailure f;
     f.Code = error ? std::to_string(error) : std::string();
     switch (error) {
-        case 2002: case 2003: case 2006: case 2013: case 2055: case 1053: case 1927:
+        case 2002: case 2003:
+            f.Kind = TDatabaseErrorKind::ConnectionLost;
+            f.Fault = TSourceFault::Unreachable;
+            return f;
+        case 2005:
+            f.Fault = TSourceFault::Unreachable;
+            return f;
+        case 1045:
+            f.Kind = SqlStateKind(state);
+            f.Fault = TSourceFault::LoginRefused;
+            return f;
+        // A user without rights on a database is not told whether it exists.
+        case 1044: case 1049:
+            f.Kind = SqlStateKind(state);
+            f.Fault = TSourceFault::NoDatabase;
+            return f;
+        case 1146:
+            f.Kind = SqlStateKind(state);
+            f.Fault = TSourceFault::NoTable;
+            return f;
+        case 2006: case 2013: case 2055: case 1053: case 1927:
             f.Kind = TDatabaseErrorKind::ConnectionLost;
             return f;
         case 1062: case 1586:
@@ -106,6 +139,18 @@ TFailure OdbcFailure(std::string_view state, long native) {
     f.Kind = SqlStateKind(state);
     if (f.Kind == TDatabaseErrorKind::Constraint) {
         f.KeyCollision = state == "23505" || native == 1062 || native == 2601 || native == 2627;
+    }
+    // The PostgreSQL driver gives 08001 for every failed connection, a
+    // refused password too: that state alone says nothing of the cause.
+    if (state == "HYT00" || state == "IM002" || native == 2002 || native == 2003 || native == 2005 ||
+        native == 20009) {
+        f.Fault = TSourceFault::Unreachable;
+    } else if (state == "28000" || native == 18456) {
+        f.Fault = TSourceFault::LoginRefused;
+    } else if (state == "3D000" || native == 4060 || native == 1049) {
+        f.Fault = TSourceFault::NoDatabase;
+    } else if (state == "42S02" || state == "42P01") {
+        f.Fault = TSourceFault::NoTable;
     }
     return f;
 }

@@ -4,6 +4,7 @@
 // client types stay in each client's .cpp.
 
 #include "platform/DataSet.h"
+#include "platform/SourceConnection.h"
 #include "platform/SqlExpr.h"
 #include "platform/Variant.h"
 
@@ -11,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct TSourceSettings;
 
 namespace SourceBackend {
 
@@ -32,6 +31,7 @@ struct TFailure {
     TDatabaseErrorKind Kind = TDatabaseErrorKind::Other;
     std::string Constraint;
     bool KeyCollision = false;
+    TSourceFault Fault = TSourceFault::None;
 };
 
 // Raises ESourceDatabaseError with the message made one line; with a code
@@ -48,14 +48,26 @@ TDatabaseErrorKind SqlStateKind(std::string_view state);
 // whether the connection is gone (it then is a lost connection whatever the
 // state says). 23505 is a key collision.
 TFailure PostgresFailure(std::string_view state, std::string_view constraint, bool connectionGone);
+// PostgreSQL, a connection that was not made: whether the server was
+// reached at all, whether it asked for a password none was given for, and
+// the SQLSTATE of its refusal (28P01 and 28000 refuse the login, 3D000
+// names no database).
+TFailure PostgresConnectFailure(bool reached, bool passwordNeeded, std::string_view state);
 // MariaDB/MySQL: the error number (the client's own 2002, 2003, 2006, 2013,
 // 2055 and the server's 1053 and 1927 end the connection; 1062 and 1586 are
 // key collisions; 1205 and 1213 conflicts; 1021 a full disk) and the
-// SQLSTATE for the rest.
+// SQLSTATE for the rest. Of the source: 2002, 2003 and 2005 find no server,
+// 1045 refuses the login, 1049 (and 1044, the user's lack of rights on the
+// database, which says nothing of whether it exists) names no database
+// there is to the user, 1146 no table.
 TFailure MariaDbFailure(unsigned error, std::string_view state);
 // ODBC: the first diagnostic's SQLSTATE and native error (23000 with the
 // native 1062, 2601 or 2627 of MariaDB and SQL Server, or 23505, is a key
-// collision; 08S01 and the other 08 states a lost connection).
+// collision; 08S01 and the other 08 states a lost connection). Of the
+// source: HYT00, IM002 (no such data source), MariaDB's 2002, 2003 and 2005
+// and FreeTDS's 20009 find no server; 28000 (with SQL Server's 18456)
+// refuses the login; 3D000, SQL Server's 4060 and MariaDB's 1049 name no
+// database; 42S02 and 42P01 no table.
 TFailure OdbcFailure(std::string_view state, long native);
 
 // "host:port" split when port is 0 and the host ends in ":digits".

@@ -93,6 +93,47 @@ std::string TSourceConnection::Servidor() const {
     return std::string("servidor ") + kind + " " + host + ", banco \"" + FSettings.Database + "\"";
 }
 
+namespace {
+
+bool isFirebird(std::string_view protocol) {
+    return startsWith(protocol, "firebird") || startsWith(protocol, "interbase");
+}
+
+}  // namespace
+
+bool TSourceConnection::PorServidor() const {
+    if (isFirebird(FSettings.Protocol)) return !FSettings.HostName.empty();
+    if (isOdbc(FSettings)) return !SourceText::FolderOf(FSettings);
+    return isPostgres(FSettings.Protocol) || isMariaDb(FSettings.Protocol);
+}
+
+std::string TSourceConnection::Origem() const {
+    if (std::string servidor = Servidor(); !servidor.empty()) return servidor;
+    if (isFirebird(FSettings.Protocol)) {
+        if (FSettings.HostName.empty()) return "arquivo \"" + FSettings.Database + "\"";
+        std::string host = FSettings.HostName;
+        int port = FSettings.Port;
+        SourceBackend::SplitHostPort(host, port);
+        if (port > 0) host += ":" + std::to_string(port);
+        return "servidor Firebird " + host + ", banco \"" + FSettings.Database + "\"";
+    }
+    if (std::optional<std::string> pasta = SourceText::FolderOf(FSettings)) return "pasta \"" + *pasta + "\"";
+    if (SourceJet::IsJet(FSettings)) {
+        // Only the keys of the file are read: the string also holds its password.
+        std::string arquivo;
+        bool pasta = false;
+        try {
+            ConnectionString::TPairs pares = ConnectionString::Parse(FSettings.Database);
+            arquivo = ConnectionString::Find(pares, "Data Source");
+            std::string formato = SysUtils::LowerCase(ConnectionString::Find(pares, "Extended Properties"));
+            pasta = SysUtils::Pos("dbase", formato) > 0;
+        } catch (const std::exception&) {
+        }
+        if (!arquivo.empty()) return (pasta ? "pasta \"" : "arquivo \"") + arquivo + "\"";
+    }
+    return "a origem";
+}
+
 template <class F>
 auto TSourceConnection::comServidor(bool conectando, F&& passo) -> decltype(passo()) {
     try {
@@ -106,7 +147,8 @@ auto TSourceConnection::comServidor(bool conectando, F&& passo) -> decltype(pass
         }
         std::string texto = (conectando ? "Não foi possível conectar ao " : "A conexão com o ") + servidor +
                             (conectando ? ": " : " foi perdida: ") + e.Message();
-        throw ESourceDatabaseError(std::move(texto), e.Code, e.Kind(), e.ConstraintName(), e.IsKeyCollision());
+        throw ESourceDatabaseError(std::move(texto), e.Code, e.Kind(), e.ConstraintName(), e.IsKeyCollision(),
+                                   e.Fault);
     }
 }
 
@@ -117,7 +159,7 @@ void TSourceConnection::Connect() {
         FBackend = comServidor(true, [&] { return SourcePostgres::Connect(FSettings); });
     } else if (isMariaDb(protocol)) {
         FBackend = comServidor(true, [&] { return SourceMariaDb::Connect(FSettings); });
-    } else if (startsWith(protocol, "firebird") || startsWith(protocol, "interbase")) {
+    } else if (isFirebird(protocol)) {
         FBackend = SourceFirebird::Connect(FSettings);
     } else if (std::optional<std::string> pasta = SourceText::FolderOf(FSettings)) {
         FBackend = SourceText::Connect(*pasta);

@@ -62,18 +62,30 @@
 #include <utility>
 #include <vector>
 
+// What a failure says of the source as the user gave it, so that the
+// technician is told what to correct. Each client finds it from its own
+// codes (SQLSTATE, error numbers, status codes), never from its words.
+enum class TSourceFault : uint8_t {
+    None,          // nothing of the source's address, login or contents
+    Unreachable,   // nothing answers at the address (unknown host, refused, timed out), or no file at the path
+    LoginRefused,  // the server refused the user or the password
+    NoDatabase,    // the server has no database of that name, or the file is no database of the client's kind
+    NoTable,       // the database has no table (or view) of the name read
+};
+
 // A database failure of a source, with its kind (set by the client from its
 // SQLSTATE or error number) like every database failure.
 class ESourceDatabaseError : public EDatabaseError {
 public:
     ESourceDatabaseError(std::string message, std::string code = {},
                          TDatabaseErrorKind kind = TDatabaseErrorKind::Other, std::string constraintName = {},
-                         bool keyCollision = false)
-        : EDatabaseError(std::move(message)), Code(std::move(code)) {
+                         bool keyCollision = false, TSourceFault fault = TSourceFault::None)
+        : EDatabaseError(std::move(message)), Code(std::move(code)), Fault(fault) {
         SetKind(kind, std::move(constraintName), keyCollision);
     }
     // The client's error code where it has one (SQLSTATE, server error number).
     std::string Code;
+    TSourceFault Fault;
 };
 
 struct TSourceSettings {
@@ -128,6 +140,13 @@ public:
     // ("servidor PostgreSQL 127.0.0.1:5432, banco \"loja\""); empty for the
     // other kinds of source.
     std::string Servidor() const;
+    // The source as the technician gave it, for telling what is wrong with
+    // it: the server of a network source (as Servidor), else the Firebird
+    // server and database, the file or the folder ("arquivo \"C:\\Dados\\LOJA.FDB\"");
+    // "a origem" when the settings name none. Never a password.
+    std::string Origem() const;
+    // Whether the source is reached through a server (not a local file or folder).
+    bool PorServidor() const;
 
 private:
     // Runs a step on the backend; a failure of a network source that ends

@@ -124,7 +124,10 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     if (source.empty()) throw ESourceDatabaseError("A conexão não diz qual arquivo abrir (Data Source)");
 
     if (contains(extended, "dBase")) {
-        if (!fs::is_directory(source, ec)) throw ESourceDatabaseError("Pasta \"" + source + "\" não encontrada");
+        if (!fs::is_directory(source, ec)) {
+            throw ESourceDatabaseError("Pasta \"" + source + "\" não encontrada", {}, TDatabaseErrorKind::Other, {},
+                                       false, TSourceFault::Unreachable);
+        }
         fs::path folder(source);
         auto loader = [folder, password](TStagingDatabase& db, const std::string& schema, const std::string& table) {
             if (!table.empty() && SysUtils::SameText(schema, "main")) {
@@ -147,7 +150,10 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     if (!extended.empty()) {
         throw ESourceDatabaseError("O formato \"" + extended + "\" não está disponível nesta plataforma");
     }
-    if (!fs::is_regular_file(source, ec)) throw ESourceDatabaseError("Arquivo \"" + source + "\" não encontrado");
+    if (!fs::is_regular_file(source, ec)) {
+        throw ESourceDatabaseError("Arquivo \"" + source + "\" não encontrado", {}, TDatabaseErrorKind::Other, {},
+                                   false, TSourceFault::Unreachable);
+    }
     auto staging = std::make_unique<TStagingDatabase>();
     stageAccessFile(*staging, source, password);
     fs::path folder = fs::path(source).parent_path();

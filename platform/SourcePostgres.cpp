@@ -5,7 +5,12 @@
 #include "platform/Utf8.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +261,61 @@ private:
     }
 };
 
+// The SQLSTATE of a server's refusal in a message libpq wrote verbosely
+// ("...: FATAL:  28P01: ..."): libpq keeps a failed connection's error
+// fields to itself, and that place of its message is the only one that
+// hands the code over. Empty when the message carries none (the failure
+// was the client's own).
+std::string verboseState(std::string_view message) {
+    std::string state;
+    for (size_t at = message.find(":  "); at != std::string_view::npos; at = message.find(":  ", at + 1)) {
+        std::string_view code = message.substr(at + 3, 6);
+        if (code.size() == 6 && code[5] == ':' &&
+            std::all_of(code.begin(), code.begin() + 5, [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+            })) {
+            state = std::string(code.substr(0, 5));
+        }
+    }
+    return state;
+}
+
+// Connects step by step so that a failure tells whether any server was
+// reached, and asks for the server's error fields in the message.
+TPgConn connect(const char* const* keys, const char* const* values, int timeout, const std::string& password) {
+    TPgConn conn{PQconnectStartParams(keys, values, 0)};
+    if (!conn) {
+        throw ESourceDatabaseError("Sem memória para a conexão PostgreSQL");
+    }
+    PQsetErrorVerbosity(conn.get(), PQERRORS_VERBOSE);
+    bool reached = false;
+    // As libpq's own wait: 0 waits as long as it takes.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (PQstatus(conn.get()) != CONNECTION_BAD && polling != PGRES_POLLING_OK &&
+           polling != PGRES_POLLING_FAILED) {
+        pollfd descriptor{PQsocket(conn.get()), short(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (timeout > 0 && left.count() <= 0) {
+            SourceBackend::Fail("tempo de espera da conexão esgotado (" + std::to_string(timeout) + " s)", password,
+                                SourceBackend::PostgresConnectFailure(reached, false, ""));
+        }
+        int espera = timeout > 0 ? int(left.count()) : -1;
+        if (descriptor.fd >= 0 && ::poll(&descriptor, 1, espera) < 0 && errno != EINTR) break;
+        polling = PQconnectPoll(conn.get());
+        ConnStatusType status = PQstatus(conn.get());
+        reached = reached || (status != CONNECTION_BAD && status != CONNECTION_STARTED && status != CONNECTION_NEEDED);
+    }
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        const char* message = PQerrorMessage(conn.get());
+        SourceBackend::Fail(message, password,
+                            SourceBackend::PostgresConnectFailure(reached, PQconnectionNeedsPassword(conn.get()) != 0,
+                                                                  verboseState(message)));
+    }
+    PQsetErrorVerbosity(conn.get(), PQERRORS_DEFAULT);
+    return conn;
+}
+
 }  // namespace
 
 std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings) {
@@ -304,14 +364,11 @@ std::unique_ptr<SourceBackend::TBackend> Connect(const TSourceSettings& settings
     keys.push_back(nullptr);
     values.push_back(nullptr);
 
-    TPgConn conn{PQconnectdbParams(keys.data(), values.data(), 0)};
-    if (!conn) {
-        throw ESourceDatabaseError("Sem memória para a conexão PostgreSQL");
+    int timeout = 15;
+    for (const auto& p : pairs) {
+        if (p.first == "connect_timeout") timeout = std::max(0, std::atoi(p.second.c_str()));
     }
-    if (PQstatus(conn.get()) != CONNECTION_OK) {
-        SourceBackend::Fail(PQerrorMessage(conn.get()), settings.Password,
-                            SourceBackend::PostgresFailure("", "", true));
-    }
+    TPgConn conn = connect(keys.data(), values.data(), timeout, settings.Password);
     const char* serverEncoding = PQparameterStatus(conn.get(), "server_encoding");
     bool sqlAscii = serverEncoding && std::string_view(serverEncoding) == "SQL_ASCII";
     if (sqlAscii && PQsetClientEncoding(conn.get(), "SQL_ASCII") != 0) {

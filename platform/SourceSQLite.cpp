@@ -258,11 +258,12 @@ private:
         }
     }
 
-    [[noreturn]] void fail(std::string_view what) {
+    [[noreturn]] void fail(std::string_view what, TSourceFault fault = TSourceFault::None) {
         sqlite3* db = FStaging->Handle();
         int code = sqlite3_extended_errcode(db);
         SourceBackend::TFailure failure;
         failure.Code = std::to_string(code);
+        failure.Fault = fault;
         switch (code & 0xff) {
             case SQLITE_CONSTRAINT:
                 failure.Kind = TDatabaseErrorKind::Constraint;
@@ -327,11 +328,13 @@ private:
             sqlite3_finalize(stmt.H);
             stmt.H = nullptr;
             std::string schema, table;
-            if (!FLoader || !missingTable(schema, table)) fail("");
+            // SQLite gives a missing table no code of its own.
+            bool missing = missingTable(schema, table);
+            if (!FLoader || !missing) fail("", missing ? TSourceFault::NoTable : TSourceFault::None);
             std::string key = schema + "." + SysUtils::UpperCase(table);
             bool again = false;
             for (const auto& a : asked) again = again || a == key;
-            if (again || !FLoader(*FStaging, schema, table)) fail("");
+            if (again || !FLoader(*FStaging, schema, table)) fail("", TSourceFault::NoTable);
             asked.push_back(key);
             FNamesRead = false;
             translation = translate(jetSql);

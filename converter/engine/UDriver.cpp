@@ -2,6 +2,7 @@
 
 #include "converter/engine/UFornecedorVorn.h"
 #include "converter/engine/UMapaLeitura.h"
+#include "converter/engine/UVerificacaoOrigem.h"
 #include "platform/SourceConnection.h"
 #include "platform/SysUtils.h"
 
@@ -143,6 +144,36 @@ TInterfacePtr<IDatabaseConfig> TDriver::PedeServidor(const std::string& Secao, b
 
 std::optional<std::string> TDriver::PedeSenha(const std::string& Secao) { return Perguntas().PedeSenha(Secao); }
 
+bool TDriver::OrigemAVerificar(TSourceConnection*& Conexao, std::string& Tabela) const {
+    Conexao = nullptr;
+    Tabela.clear();
+    for (const auto& implementacao : Implementacoes) {
+        TSourceConnection* conexao = implementacao->GetConexao();
+        if (!conexao) {
+            continue;
+        }
+        if (!Conexao) {
+            Conexao = conexao;
+        }
+        std::string sql = implementacao->SQL;
+        if (implementacao->FuncaoSQL) {
+            try {
+                sql = implementacao->FuncaoSQL();
+            } catch (const std::exception&) {
+                // A query that needs what the screens choose later says
+                // nothing yet.
+                continue;
+            }
+        }
+        if (std::string tabela = UVerificacaoOrigem::TabelaDaConsulta(sql); !tabela.empty()) {
+            Conexao = conexao;
+            Tabela = std::move(tabela);
+            return true;
+        }
+    }
+    return Conexao != nullptr;
+}
+
 // ---------------------------------------------------------------------------
 
 TDrivers::~TDrivers() { Limpa(); }
@@ -162,6 +193,25 @@ void TDrivers::Ativa(const TClasseDriver& ClasseDriver, IPerguntasOrigem* pergun
 void TDrivers::AtivaItem(int Index, IPerguntasOrigem* perguntas) {
     const TItem& item = FItens.at(size_t(Index));
     Inicia(item.Classe, item.Nome, perguntas);
+}
+
+void TDrivers::Conecta(int Index, IPerguntasOrigem* perguntas) {
+    std::string sistema = SysUtils::Trim(FItens.at(size_t(Index)).Nome);
+    try {
+        AtivaItem(Index, perguntas);
+    } catch (const ESourceDatabaseError& e) {
+        // The driver read its source while starting.
+        TSourceConnection* conexao = DriverAtual ? DriverAtual->Conexao : nullptr;
+        if (!conexao) {
+            throw;
+        }
+        throw EOrigemRecusada(UVerificacaoOrigem::Descreve(e, *conexao, sistema, ""));
+    }
+    TSourceConnection* conexao = nullptr;
+    std::string tabela;
+    if (DriverAtual->OrigemAVerificar(conexao, tabela)) {
+        UVerificacaoOrigem::Verifica(*conexao, sistema, tabela);
+    }
 }
 
 void TDrivers::Inicia(const TClasseDriver& ClasseDriver, std::string nome, IPerguntasOrigem* perguntas) {

@@ -158,6 +158,12 @@ public:
     // nothing when the user gave none.
     std::optional<std::string> PedeSenha(const std::string& Secao);
 
+    // The source connection and table that show the source is the
+    // system's: those of the first import whose query names a table (the
+    // first table it reads), else the first import's connection alone.
+    // False when no import has a connection.
+    bool OrigemAVerificar(TSourceConnection*& Conexao, std::string& Tabela) const;
+
     // Who answers the driver's questions (set when it is started; the
     // program's default otherwise).
     IPerguntasOrigem& Perguntas() const;
@@ -197,6 +203,12 @@ public:
     // Ativa with the class of the registration at Index, remembering the
     // name it was chosen by (several names share one driver class).
     void AtivaItem(int Index, IPerguntasOrigem* perguntas = nullptr);
+    // AtivaItem, then the check of the source the driver opened (reached,
+    // and one table it reads read, see UVerificacaoOrigem), named by the
+    // name it was chosen by. A source that cannot be used, here or in the
+    // driver's start, raises EOrigemRecusada; the driver stays current
+    // until another is started.
+    void Conecta(int Index, IPerguntasOrigem* perguntas = nullptr);
     // The name the current driver was chosen by; empty when it was started
     // by its class alone.
     const std::string& NomeAtual() const { return FNomeAtual; }

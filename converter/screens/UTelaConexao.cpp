@@ -2,6 +2,7 @@
 
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
+#include "converter/engine/UVerificacaoOrigem.h"
 #include "converter/screens/UMensagemVdr.h"
 #include "foundation/controls/DovApplication.h"
 
@@ -85,7 +86,12 @@ void TTelaConexao::BTConectarClick() {
     }
     int indice = item->data(Qt::UserRole).toInt();
     try {
-        Drivers().AtivaItem(indice);
+        Drivers().Conecta(indice);
+    } catch (const EOrigemRecusada& e) {
+        // The source is given again with the chooser still open: another
+        // file, server or password needs no new start of the program.
+        CaixaMensagem(this, QMessageBox::Warning, windowTitle().toStdString(), e.Message());
+        return;
     } catch (const EDriverInitializationError& e) {
         CaixaMensagem(this, QMessageBox::Warning, windowTitle().toStdString(),
                       "Erro ao iniciar o Driver (" + e.Message() + ")");

@@ -1,7 +1,8 @@
 #pragma once
 // The source chooser shown right after start-up: one item per registered
 // driver, in registration order; "Conectar" (or Enter, or a double click)
-// starts the chosen driver.
+// starts the chosen driver and checks the source it opened. A source that
+// cannot be used is told and the chooser stays open for another try.
 
 #include <QDialog>
 

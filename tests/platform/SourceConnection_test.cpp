@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -978,6 +979,63 @@ TEST_F(OdbcSourceTest, ConnectFailuresNameTheDataSourceOrTheServer) {
             EXPECT_EQ(e.Message().rfind(prefix, 0), 0u) << e.Message();
             EXPECT_GT(e.Message().size(), prefix.size() + 5) << "the cause is missing";
             EXPECT_EQ(e.Message().find("secret-pw"), std::string::npos) << e.Message();
+        }
+    }
+}
+
+// What is wrong with an ODBC source is told by the driver manager's and the
+// drivers' SQLSTATEs and native errors: no data source, nothing listening, a
+// refused login, a missing table. The PostgreSQL driver gives one state to
+// every failed connection: its refused password is told as no particular
+// fault, never as a server that cannot be reached.
+TEST_F(OdbcSourceTest, FailuresTellWhatIsWrongWithTheSource) {
+    auto pg = serverEnv("VEREDOR_TEST_PG");
+    auto my = serverEnv("VEREDOR_TEST_MARIADB");
+    struct Case {
+        std::string What;
+        TSourceSettings Settings;
+        std::string Sql;  // empty: the failure is the connection's
+        TSourceFault Fault;
+    };
+    TSourceSettings none;
+    none.Protocol = "ado";
+    none.Database = "no_such_dsn";
+    TSourceSettings closed = none;
+    closed.Database = "veredor_tds_fechado";
+    closed.User = "sa";
+    closed.Password = "secret-pw";
+    TSourceSettings mariaClosed = none;
+    mariaClosed.Database = "Driver={MariaDB Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=loja;";
+    std::vector<Case> cases = {
+        {"no such data source", none, "", TSourceFault::Unreachable},
+        {"SQL Server, nothing listening", closed, "", TSourceFault::Unreachable},
+        {"MariaDB, nothing listening", mariaClosed, "", TSourceFault::Unreachable},
+    };
+    const std::tuple<const char*, const std::map<std::string, std::string>*, const char*, TSourceFault> servers[] = {
+        {"PostgreSQL", &pg, "veredor_pg", TSourceFault::None},
+        {"MariaDB", &my, "veredor_maria", TSourceFault::LoginRefused},
+    };
+    for (auto [what, env, dsn, refusedFault] : servers) {
+        if (env->empty()) continue;
+        TSourceSettings good = readOnly(odbc(dsn, *env));
+        TSourceSettings refused = good;
+        refused.Password = "not-the-password";
+        cases.push_back({std::string(what) + ", wrong password", refused, "", refusedFault});
+        cases.push_back({std::string(what) + ", missing table", good, "SELECT * FROM tb_nenhuma", TSourceFault::NoTable});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TSourceConnection conn(c.Settings);
+        try {
+            TMemDataSet data;
+            if (c.Sql.empty()) {
+                conn.Connect();
+            } else {
+                conn.Open(c.Sql, data);
+            }
+            ADD_FAILURE() << "no failure";
+        } catch (const ESourceDatabaseError& e) {
+            EXPECT_EQ(int(e.Fault), int(c.Fault)) << e.Code << ": " << e.Message();
         }
     }
 }

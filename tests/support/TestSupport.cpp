@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace TestSupport {
@@ -36,6 +37,23 @@ std::filesystem::path FixturePath(const std::string& name) { return SourceDir() 
 std::filesystem::path SharedFixturePath(const std::string& name) {
     auto path = SourceDir().parent_path() / "shared" / "fixtures" / name;
     return std::filesystem::exists(path) ? path : std::filesystem::path();
+}
+
+std::map<std::string, std::string> ServerEnvironment(const char* variable) {
+    std::map<std::string, std::string> values;
+    const char* text = std::getenv(variable);
+    if (text == nullptr) {
+        return values;
+    }
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        size_t equals = word.find('=');
+        if (equals != std::string::npos) {
+            values[word.substr(0, equals)] = word.substr(equals + 1);
+        }
+    }
+    return values;
 }
 
 }  // namespace TestSupport

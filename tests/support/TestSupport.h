@@ -2,6 +2,7 @@
 // Helpers shared by the test programs.
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace TestSupport {
@@ -26,5 +27,9 @@ std::filesystem::path SourceDir();
 std::filesystem::path FixturePath(const std::string& name);
 // ../shared/fixtures/<name>, or an empty path when that folder is absent.
 std::filesystem::path SharedFixturePath(const std::string& name);
+// The settings a test server's variable holds ("host=... port=... user=...
+// password=... database=...", as scripts/test-servers exports them), by
+// key; empty when the variable is not set.
+std::map<std::string, std::string> ServerEnvironment(const char* variable);
 
 }  // namespace TestSupport

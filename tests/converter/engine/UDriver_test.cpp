@@ -1,6 +1,7 @@
 // The driver registry, the driver base and the implementations.
 #include "converter/engine/UDriver.h"
 
+#include "converter/engine/UVerificacaoOrigem.h"
 #include "platform/SourceConnection.h"
 #include "tests/converter/engine/EngineTestSupport.h"
 
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 using namespace EngineTest;
 
@@ -305,4 +307,62 @@ TEST_F(DriverTest, AFailedDriversStepsGoWithItAndDoNotRunInTheNextDriversImport)
     rotina->Finalizar();
     rotina->Encerrar();
     EXPECT_EQ(PassosRodados, 0);
+}
+
+namespace {
+
+// A driver that reads its source while it starts (a list of companies), from
+// a file that is not there.
+class TDriverLeAoIniciar : public TDriver {
+public:
+    void Inicializar() override {
+        TSourceSettings s;
+        s.Protocol = "firebird-2.5";
+        s.Database = FArquivo;
+        s.User = "SYSDBA";
+        FConexao = std::make_unique<TSourceConnection>(s);
+        Conexao = FConexao.get();
+        TMemDataSet empresas;
+        Conexao->Open("SELECT ID FROM EMPRESAS", empresas);
+    }
+    static inline std::string FArquivo;
+
+private:
+    std::unique_ptr<TSourceConnection> FConexao;
+};
+
+}  // namespace
+
+TEST_F(DriverTest, TheCheckedTableIsTheFirstAnImportsQueryNames) {
+    TSourceConnection propria;
+    TSourceConnection doDriver;
+    SemPrefixo driver;
+    TSourceConnection* conexao = &propria;
+    std::string tabela = "x";
+    EXPECT_FALSE(driver.OrigemAVerificar(conexao, tabela)) << "no import, nothing to check";
+    EXPECT_EQ(conexao, nullptr);
+    driver.Conexao = &doDriver;
+    driver.AdicionaImplementacao(TRotinaA::ClassInfo(), nullptr, nullptr, "SELECT 1");
+    driver.AdicionaImplementacaoDinamica(TRotinaA::ClassInfo(), nullptr, nullptr,
+                                         []() -> std::string { throw Exception("opção da tela"); });
+    driver.AdicionaImplementacaoDinamica(TRotinaB::ClassInfo(), nullptr, &propria,
+                                         [] { return std::string("SELECT * FROM PRODUTOS P JOIN GRUPOS G ON 1 = 1"); });
+    driver.AdicionaImplementacao(TRotinaB::ClassInfo(), nullptr, nullptr, "SELECT * FROM CLIENTES");
+    ASSERT_TRUE(driver.OrigemAVerificar(conexao, tabela));
+    EXPECT_EQ(conexao, &propria);
+    EXPECT_EQ(tabela, "PRODUTOS");
+}
+
+TEST_F(DriverTest, ASourceThatFailsWhileTheDriverStartsIsToldInWords) {
+    TestSupport::TempDir dir;
+    TDriverLeAoIniciar::FArquivo = dir.File("NADA.FDB");
+    Drivers().Registra("Lê ao iniciar ", ClasseDriver<TDriverLeAoIniciar>());
+    try {
+        Drivers().Conecta(0);
+        FAIL() << "the driver started";
+    } catch (const EOrigemRecusada& e) {
+        EXPECT_EQ(e.Message(), "Não foi possível abrir a origem: arquivo \"" + TDriverLeAoIniciar::FArquivo +
+                                   "\". Confira se ela existe e se o caminho está correto.");
+    }
+    EXPECT_NE(DriverAtual, nullptr) << "the failed driver stays current until another starts";
 }

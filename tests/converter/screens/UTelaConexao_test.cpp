@@ -4,6 +4,8 @@
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UDriver.h"
 #include "converter/screens/UTelaPrincipalVdr.h"
+#include "platform/SourceConnection.h"
+#include "platform/SqlExpr.h"
 #include "tests/converter/screens/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,68 @@ TEST_F(ChooserTest, AnyOtherFailureIsReportedAndTheChooserStaysOpen) {
     });
     EXPECT_EQ(r, -1);  // still open
     EXPECT_TRUE(Watcher.Saw("arquivo ruim")) << Watcher.All();
+}
+
+namespace {
+
+// A driver of one Firebird file whose imports read the table CLIENTES.
+class TDriverArquivo : public TDriver {
+public:
+    void Inicializar() override {
+        ++Starts;
+        std::string arquivo;
+        AbreBancoOrigem("", "Firebird database|*.FDB", arquivo);
+        TSourceSettings origem;
+        origem.Protocol = "firebird-2.5";
+        origem.Database = arquivo;
+        origem.User = "SYSDBA";
+        FConexao = std::make_unique<TSourceConnection>(origem);
+        Conexao = FConexao.get();
+        AdicionaImplementacao(TRotinaClientes::ClassInfo(), nullptr, nullptr, "SELECT ID, NOME FROM CLIENTES");
+    }
+
+private:
+    std::unique_ptr<TSourceConnection> FConexao;
+};
+
+void CriaBanco(const std::string& caminho, const std::string& tabela) {
+    TSQLConnection banco;
+    banco.Params().SetValue("DataBase", caminho);
+    banco.Params().SetValue("User_Name", "SYSDBA");
+    banco.CreateDatabase("UTF8");
+    banco.ExecuteDirect("CREATE TABLE " + tabela + " (ID INTEGER, NOME VARCHAR(20))");
+}
+
+}  // namespace
+
+// A source that is not the system's is told at "Conectar" and the chooser
+// stays open: the file is given again, with no new start of the program.
+TEST_F(ChooserTest, AWrongSourceIsToldAndASecondTryWithTheRightOneGoesOn) {
+    const std::string outro = Tmp.Dir.File("OUTRO.FDB");
+    const std::string certo = Tmp.Dir.File("LOJA.FDB");
+    CriaBanco(outro, "FORNECEDORES");
+    CriaBanco(certo, "CLIENTES");
+    Drivers().Registra("Arquivo", ClasseDriver<TDriverArquivo>());
+    TRespostasOrigem respostas;
+    UPerguntasOrigem::DefinePadrao(&respostas);
+    bool abertaAposFalha = false;
+    int r = Run([&](TTelaConexao& t) {
+        t.LBSistemas->setCurrentRow(6);
+        respostas.Arquivo = outro;
+        t.BTConectar->click();
+        abertaAposFalha = t.isVisible();
+        respostas.Arquivo = certo;
+        t.BTConectar->click();
+    });
+    TDialogosOrigem::Instala();
+    EXPECT_TRUE(abertaAposFalha);
+    EXPECT_EQ(r, QDialog::Accepted);
+    EXPECT_EQ(Starts, 2);
+    EXPECT_EQ(Drivers().NomeAtual(), "Arquivo");
+    ASSERT_EQ(Watcher.Texts.size(), 1u) << Watcher.All();
+    EXPECT_TRUE(Watcher.Saw("A origem não é um banco de dados do sistema Arquivo: arquivo \"" + outro +
+                            "\". Falta a tabela \"CLIENTES\"."))
+        << Watcher.All();
 }
 
 TEST_F(ChooserTest, ATerminationRequestSkipsTheChooser) {

@@ -610,4 +610,32 @@ void TDriverDeLinhas::Inicializar() {
     AdicionaImportacoes();
 }
 
+// At "Conectar" the driver's own source passes the check that refuses a
+// wrong one: it is reached and the first table its imports read is there
+// (no driver's query gives a name that is not its table).
+TEST_P(ConformidadeDriver, ItsOwnSourcePassesTheCheckAtConectar) {
+    const TContextoDriver& contexto = *GetParam();
+    TestSupport::TargetDatabase destino(contexto.SementeDestino());
+    TestSupport::StartupServices servicos;
+    TestSupport::TempDir pasta;
+    std::unique_ptr<TRespostasOrigem> respostas = contexto.CriaRespostas();
+    contexto.PreparaOrigem(pasta.Path().string(), *respostas);
+    TDrivers drivers;
+    drivers.Registra(contexto.Nome(), contexto.Classe());
+    try {
+        drivers.Conecta(0, respostas.get());
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    TSourceConnection* conexao = nullptr;
+    std::string tabela;
+    if (DriverAtual->OrigemAVerificar(conexao, tabela)) {
+        EXPECT_FALSE(tabela.empty()) << "no import's query names the table it reads";
+        EXPECT_TRUE(conexao->Connected());
+    }
+    for (auto& implementacao : DriverAtual->Implementacoes) {
+        implementacao->Fecha();
+    }
+}
+
 }  // namespace Conformidade

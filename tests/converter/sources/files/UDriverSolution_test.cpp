@@ -7,6 +7,7 @@
 
 #include "converter/engine/UImportador.h"
 #include "converter/engine/UParametrosVdr.h"
+#include "converter/engine/UVerificacaoOrigem.h"
 #include "converter/sources/files/UCredenciaisFirebird.h"
 #include "foundation/DovSqlScript.h"
 #include "platform/IniFile.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,4 +249,50 @@ TEST_F(DriverSolutionTest, SourceCredentialsAreSettings) {
     TCredenciaisFirebird lidas = UCredenciaisFirebird::Le(&ini);
     EXPECT_EQ(lidas.Usuario, "LEITOR");
     EXPECT_EQ(lidas.Senha, "outra");
+}
+
+// At "Conectar" the file is checked before the main window opens: a file
+// that is not there, a file that is no database and another system's
+// database are each told in words that say what was expected; the
+// system's own file goes on.
+TEST_F(DriverSolutionTest, AtConectarTheFileIsCheckedAndAWrongOneIsToldInWords) {
+    const std::string nada = Dir.File("NADA.FDB");
+    const std::string texto = Dir.File("LEIAME.FDB");
+    std::ofstream(texto) << "isto não é um banco\n";
+    const std::string outro = Dir.File("OUTRO.FDB");
+    {
+        TSQLConnection conexao;
+        conexao.Params().SetValue("DataBase", outro);
+        conexao.Params().SetValue("User_Name", "SYSDBA");
+        conexao.CreateDatabase("UTF8");
+        conexao.ExecuteDirect("CREATE TABLE CLIENTES (ID INTEGER)");
+    }
+    struct Caso {
+        std::string Arquivo;
+        std::string Mensagem;  // empty: the driver goes on
+    } casos[] = {
+        {nada, "Não foi possível abrir a origem: arquivo \"" + nada +
+                   "\". Confira se ela existe e se o caminho está correto."},
+        {texto, "A origem não é um banco de dados: arquivo \"" + texto +
+                    "\". Escolha o banco de dados do sistema Solution."},
+        {outro, "A origem não é um banco de dados do sistema Solution: arquivo \"" + outro +
+                    "\". Falta a tabela \"TBLCDSCLI0\"."},
+        {Origem, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Arquivo);
+        Respostas.Arquivo = caso.Arquivo;
+        if (caso.Mensagem.empty()) {
+            EXPECT_NO_THROW(Registro.Conecta(0, &Respostas));
+            EXPECT_EQ(Registro.NomeAtual(), "Solution");
+            continue;
+        }
+        try {
+            Registro.Conecta(0, &Respostas);
+            ADD_FAILURE() << "the file passed";
+        } catch (const EOrigemRecusada& e) {
+            EXPECT_EQ(e.Message(), caso.Mensagem);
+            EXPECT_EQ(e.Message().find(UCredenciaisFirebird::Atuais().Senha), std::string::npos);
+        }
+    }
 }

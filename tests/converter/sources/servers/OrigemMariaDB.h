@@ -35,18 +35,9 @@ struct TServidor {
 
 // The test server, or nothing when its environment is not set.
 inline std::optional<TServidor> Servidor() {
-    const char* texto = std::getenv("VEREDOR_TEST_MARIADB");
-    if (texto == nullptr || *texto == '\0') {
+    std::map<std::string, std::string> valores = TestSupport::ServerEnvironment("VEREDOR_TEST_MARIADB");
+    if (valores.empty()) {
         return std::nullopt;
-    }
-    std::map<std::string, std::string> valores;
-    std::istringstream in(texto);
-    std::string palavra;
-    while (in >> palavra) {
-        size_t igual = palavra.find('=');
-        if (igual != std::string::npos) {
-            valores[palavra.substr(0, igual)] = palavra.substr(igual + 1);
-        }
     }
     return TServidor{valores["host"], valores["port"], valores["user"], valores["password"], valores["database"]};
 }

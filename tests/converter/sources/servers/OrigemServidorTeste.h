@@ -44,18 +44,9 @@ inline const char* Variavel(TServidor servidor) {
 // The server's settings, writable (for the fixture); nothing when the
 // environment does not name it.
 inline std::optional<TSourceSettings> Configuracao(TServidor servidor) {
-    const char* texto = std::getenv(Variavel(servidor));
-    if (!texto || !*texto) {
+    std::map<std::string, std::string> valores = TestSupport::ServerEnvironment(Variavel(servidor));
+    if (valores.empty()) {
         return std::nullopt;
-    }
-    std::map<std::string, std::string> valores;
-    std::istringstream in(texto);
-    std::string palavra;
-    while (in >> palavra) {
-        size_t igual = palavra.find('=');
-        if (igual != std::string::npos) {
-            valores[palavra.substr(0, igual)] = palavra.substr(igual + 1);
-        }
     }
     TSourceSettings s;
     s.Protocol = servidor == TServidor::PostgreSQL ? "postgresql" : "mysql-5";

@@ -15,10 +15,14 @@
 // "yyyy-mm-dd hh:nn:ss" dates, 1/0 for bits; Nulo is NULL. The answers and
 // the log of what was sent are process-wide; Responde replaces both.
 //
+// The check of the source at "Conectar" (a table read for no row) is
+// answered with no row for the first table of each declared statement.
+//
 // The connection itself is tried through FreeTDS for real: SemStandIn puts
 // the stand-in aside, and PortaFechada gives a loopback port nobody
 // listens on.
 
+#include "converter/engine/UVerificacaoOrigem.h"
 #include "platform/SourceBackend.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceOdbc.h"
@@ -190,6 +194,15 @@ private:
         estado.Enviados.push_back(envio);
         for (const TResposta& r : estado.Respostas) {
             if (Normaliza(r.SQL) == envio.SQL && (r.Parametros.empty() || r.Parametros == envio.Parametros)) return r;
+        }
+        // The check at "Conectar" reads no row of the first table of a
+        // statement the test declares: the table is there.
+        static const TResposta nenhumaLinha{};
+        for (const TResposta& r : estado.Respostas) {
+            std::string tabela = UVerificacaoOrigem::TabelaDaConsulta(r.SQL);
+            if (!tabela.empty() && Normaliza("SELECT * FROM " + tabela + " WHERE 1 = 0") == envio.SQL) {
+                return nenhumaLinha;
+            }
         }
         throw ESourceDatabaseError("Sem resposta de teste para o SQL: " + envio.SQL);
     }
