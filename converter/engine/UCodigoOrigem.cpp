@@ -3,11 +3,12 @@
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/UProdutoVorn.h"
 #include "converter/engine/URecusaLinha.h"
-#include "foundation/DovQueryBuilder.h"
 #include "platform/SqlExpr.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace UCodigoOrigem {
@@ -28,11 +29,74 @@ struct TProdutoDoCodigo {
     std::string Codigo;
 };
 
+// The code as the database compares it: trailing blanks do not count.
+std::string_view semBrancosFinais(std::string_view texto) {
+    while (!texto.empty() && texto.back() == ' ') {
+        texto.remove_suffix(1);
+    }
+    return texto;
+}
+
+// The main packagings of each code the target holds, in the order of
+// their ids, each once.
+struct TMapaCodigos {
+    bool Lido = false;
+    std::unordered_map<std::string, std::vector<TProdutoDoCodigo>> Produtos;
+
+    void Anota(int32_t idProduto, const std::string& codigo) {
+        const std::string_view chave = semBrancosFinais(codigo);
+        if (chave.empty()) {
+            return;
+        }
+        std::vector<TProdutoDoCodigo>& produtos = Produtos[std::string(chave)];
+        auto lugar = std::lower_bound(produtos.begin(), produtos.end(), idProduto,
+                                      [](const TProdutoDoCodigo& p, int32_t id) { return p.IdProduto < id; });
+        if (lugar == produtos.end() || lugar->IdProduto != idProduto) {
+            produtos.insert(lugar, {idProduto, codigo});
+        }
+    }
+};
+
+// The map of each connection an import runs on. An import uses its own
+// from its own thread; only the list is shared.
+std::mutex TravaMapas;
+std::unordered_map<const TSQLConnection*, TMapaCodigos> Mapas;
+
+TMapaCodigos* mapaDaImportacao(const TSQLConnection& conexao) {
+    std::lock_guard<std::mutex> trava(TravaMapas);
+    auto mapa = Mapas.find(&conexao);
+    return mapa == Mapas.end() ? nullptr : &mapa->second;
+}
+
+// Every code with one query, the first time the import asks for one.
+TMapaCodigos& mapaLido(TSQLConnection& conexao, TMapaCodigos& mapa) {
+    if (mapa.Lido) {
+        return mapa;
+    }
+    TSQLQuery q(&conexao);
+    q.SQL().SetText("SELECT DISTINCT IdProdutoPrincipal, Matricula FROM TEstProduto WHERE Matricula IS NOT NULL");
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        mapa.Anota(q.Fields(0).AsInteger(), q.Fields(1).AsString());
+    }
+    mapa.Lido = true;
+    return mapa;
+}
+
 // The main packagings of the products that keep the code, at most two
 // (two are already one too many).
 std::vector<TProdutoDoCodigo> produtosDoCodigo(TSQLConnection& conexao, const std::string& codigo) {
     std::vector<TProdutoDoCodigo> produtos;
-    if (codigo.empty() || DovKeys::NoneStoredWithText(&conexao, "TEstProduto", "Matricula", codigo)) {
+    if (codigo.empty()) {
+        return produtos;
+    }
+    if (TMapaCodigos* mapa = mapaDaImportacao(conexao)) {
+        const TMapaCodigos& lido = mapaLido(conexao, *mapa);
+        auto achados = lido.Produtos.find(std::string(semBrancosFinais(codigo)));
+        if (achados != lido.Produtos.end()) {
+            produtos.assign(achados->second.begin(),
+                            achados->second.begin() + std::min<size_t>(achados->second.size(), 2));
+        }
         return produtos;
     }
     TSQLQuery q(&conexao);
@@ -118,6 +182,26 @@ void ConfereCodigoLivre(TSQLConnection& conexao, std::string_view codigo, std::s
     }
     throw ECodigoRepetido(SysUtils::Trim(codigo), produtos.front().IdProduto,
                           lidoAntes.empty() ? std::string_view(produtos.front().Codigo) : lidoAntes);
+}
+
+void AnotaGravado(TSQLConnection& conexao, const UProdutoVorn::TProduto& produto) {
+    TMapaCodigos* mapa = mapaDaImportacao(conexao);
+    // A map not read yet reads the product with the rest.
+    if (mapa != nullptr && mapa->Lido) {
+        mapa->Anota(produto.IdProdutoPrincipal, produto.Matricula);
+    }
+}
+
+TCodigosDaImportacao::TCodigosDaImportacao(TSQLConnection& conexao) : FConexao(conexao) {
+    std::lock_guard<std::mutex> trava(TravaMapas);
+    if (!Mapas.emplace(&conexao, TMapaCodigos{}).second) {
+        throw Exception("Já existe uma importação em andamento nesta conexão");
+    }
+}
+
+TCodigosDaImportacao::~TCodigosDaImportacao() {
+    std::lock_guard<std::mutex> trava(TravaMapas);
+    Mapas.erase(&FConexao);
 }
 
 }  // namespace UCodigoOrigem

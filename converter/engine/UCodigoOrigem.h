@@ -11,6 +11,11 @@
 // its text trimmed. A second product of a code the target already holds is
 // refused naming both, never merged into the first nor written beside it
 // for the pointing rows to pick one.
+//
+// The target keeps no index on the code: inside an import (while a
+// TCodigosDaImportacao lives for its connection) the look-ups answer from
+// a map of the codes the target holds, read with one query the first time
+// the import needs it; outside one, each look-up asks the database.
 
 #include "platform/Exception.h"
 
@@ -69,5 +74,27 @@ int32_t IdProdutoReferido(TSQLConnection& conexao, std::string_view codigo);
 // lidoAntes, when known, is the code as read of the product written
 // earlier in this import under the same kept code.
 void ConfereCodigoLivre(TSQLConnection& conexao, std::string_view codigo, std::string_view lidoAntes = {});
+
+// After a product row and the rest of its row were written on the
+// connection: inside an import its code (Matricula), when it keeps one, is
+// the product's in the map from now on. A row refused before this leaves
+// its code free.
+void AnotaGravado(TSQLConnection& conexao, const UProdutoVorn::TProduto& produto);
+
+// The map of the codes the target holds, for the import on the connection
+// from the making to the end of this object (made by the import runner
+// around the rows). Read in the import's transaction, it holds the
+// import's own products and those committed before it was read; a product
+// another connection writes after that is found by the next import.
+class TCodigosDaImportacao {
+public:
+    explicit TCodigosDaImportacao(TSQLConnection& conexao);
+    ~TCodigosDaImportacao();
+    TCodigosDaImportacao(const TCodigosDaImportacao&) = delete;
+    TCodigosDaImportacao& operator=(const TCodigosDaImportacao&) = delete;
+
+private:
+    TSQLConnection& FConexao;
+};
 
 }  // namespace UCodigoOrigem

@@ -79,6 +79,8 @@ void TImportProdutos::ImportarRegistro(TMemDataSet& dataSet) {
     } catch (const std::exception& e) {
         RecusaRegistro("Produto: ", UCodigoOrigem::ChaveProduto(*produto), e);
     }
+    // The whole row is written: only now is its code taken.
+    UCodigoOrigem::AnotaGravado(*produto->Connection(), *produto);
     if (!produto->CodigoOrigem.empty()) {
         FCodigosLidos.insert_or_assign(produto->Matricula, produto->CodigoOrigem);
     }

@@ -1,5 +1,6 @@
 #include "converter/engine/UImportador.h"
 
+#include "converter/engine/UCodigoOrigem.h"
 #include "converter/engine/UDataModule.h"
 #include "converter/engine/UMapaLeitura.h"
 #include "converter/engine/UPerguntasOrigem.h"
@@ -206,6 +207,7 @@ TResultadoImportacao TImportador::Executa(TMemDataSet& dataSet) {
         bool commitDevido = false;
         try {
             DovKeys::TImportacao chaves(FDestino);
+            UCodigoOrigem::TCodigosDaImportacao codigos(FDestino);
             FDestino.StartTransaction(desc);
             dataSet.First();
             while (!dataSet.Eof()) {

@@ -8,6 +8,7 @@
 #include "converter/engine/UParametrosVdr.h"
 #include "converter/engine/UProdutoVorn.h"
 #include "converter/engine/URecusaLinha.h"
+#include "converter/engine/URotinaImportacao.h"
 #include "foundation/DovFirebird.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +41,28 @@ public:
     }
 };
 
+// Rows that point at a product by its code, as an order's items do; before
+// each row, AntesDaLinha runs with the row's code.
+class TRotinaQueAponta : public TRotinaImportacao {
+    ROTINA_IMPORTACAO(TRotinaQueAponta)
+public:
+    using TRotinaImportacao::TRotinaImportacao;
+    static std::string Descricao() { return "Itens"; }
+    static inline std::function<void(const std::string&)> AntesDaLinha;
+
+    void ImportarRegistro(TMemDataSet& dataSet) override {
+        const std::string codigo = dataSet.FieldByName("CODIGO").AsString();
+        if (AntesDaLinha) {
+            AntesDaLinha(codigo);
+        }
+        try {
+            UCodigoOrigem::IdProdutoReferido(*ConexaoDestino, codigo);
+        } catch (const std::exception& e) {
+            RecusaRegistro("Item: ", codigo, e);
+        }
+    }
+};
+
 class CodigoOrigemTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,8 +78,8 @@ protected:
     }
     void TearDown() override { UParametrosVdr::Reinicia(); }
 
-    // The product rows of the codes imported in one run.
-    TResultadoImportacao Importa(const std::vector<std::string>& codigos) {
+    // The routine's rows of the codes, imported in one run.
+    TResultadoImportacao Executa(TClasseRotina classe, TClasseLeitor leitor, const std::vector<std::string>& codigos) {
         TMemDataSet linhas;
         std::vector<TFieldDef> defs(1);
         defs[0].Name = "CODIGO";
@@ -64,10 +89,18 @@ protected:
             linhas.AppendRow({Variant(codigo)});
         }
         linhas.Open();
-        auto rotina = TImportProdutos::ClassInfo()->Cria(nullptr, TProdutoDeCodigo::ClassInfo(), &Db.Connection());
+        auto rotina = classe->Cria(nullptr, leitor, &Db.Connection());
         TImportador importador(*rotina, Db.Connection());
         importador.ArquivoLog.clear();
         return importador.Executa(linhas);
+    }
+    // The product rows of the codes imported in one run.
+    TResultadoImportacao Importa(const std::vector<std::string>& codigos) {
+        return Executa(TImportProdutos::ClassInfo(), TProdutoDeCodigo::ClassInfo(), codigos);
+    }
+    // Rows pointing at the codes' products, imported in one run.
+    TResultadoImportacao Aponta(const std::vector<std::string>& codigos) {
+        return Executa(TRotinaQueAponta::ClassInfo(), nullptr, codigos);
     }
     std::string Alvo(const std::string& sql) { return SelectValueParams(sql, {}).AsString(); }
     std::optional<int32_t> Id(const std::string& codigo) { return UCodigoOrigem::IdProduto(Db.Connection(), codigo); }
@@ -196,4 +229,51 @@ TEST_F(CodigoOrigemTest, ACodeTheTargetHoldsFromAnEarlierImportIsRefusedAndTwoHo
         EXPECT_STREQ(e.what(), "O código \"5\" da origem é de dois produtos do destino, 1 e 2: a linha não escolhe "
                                "um deles");
     }
+}
+
+
+// The codes are read once per import: a product another connection gives
+// a code while the import runs is not seen by that import's later rows,
+// and is seen by the next import.
+TEST_F(CodigoOrigemTest, TheCodesAreReadOnceAnImportAndAnotherWriterIsSeenByTheNextImport) {
+    ASSERT_EQ(Importa({"12"}).Gravadas, 1);
+    std::unique_ptr<TSQLConnection> outra = Db.OpenSecondConnection();
+    TRotinaQueAponta::AntesDaLinha = [&](const std::string& codigo) {
+        if (codigo == "012") {
+            // The target's own product 1 takes code 12 too, committed.
+            outra->ExecuteDirect("UPDATE TEstProduto SET Matricula = '12' WHERE IdProduto = 1");
+        }
+    };
+    TResultadoImportacao r = Aponta({"12", "012"});
+    TRotinaQueAponta::AntesDaLinha = nullptr;
+    EXPECT_EQ(r.Gravadas, 2);
+    EXPECT_TRUE(r.Recusadas.empty()) << r.Recusadas[0].Mensagem;
+    r = Aponta({"12"});
+    ASSERT_EQ(r.Recusadas.size(), 1u);
+    EXPECT_EQ(r.Recusadas[0].Mensagem,
+              "Item: 12 Mensagem: O código \"12\" da origem é de dois produtos do destino, 1 e 2: a linha não "
+              "escolhe um deles");
+}
+
+// A product refused at the last write of its row leaves its code free:
+// the next row of the same code is written.
+TEST_F(CodigoOrigemTest, AProductRefusedAtItsLastWriteLeavesItsCodeFreeForTheNextRow) {
+    Db.Connection().ExecuteDirect("CREATE EXCEPTION E_PRODUTO_RECUSADO 'produto recusado'");
+    Db.Connection().ExecuteDirect(
+        "CREATE TRIGGER TESTPRODUTOEMPRESA_RECUSA FOR TEstProdutoEmpresa BEFORE INSERT AS BEGIN "
+        "IF (EXISTS (SELECT 1 FROM TEstProduto P WHERE P.IdProduto = NEW.IdProduto AND "
+        "P.DescComum = 'PRODUTO 40')) THEN EXCEPTION E_PRODUTO_RECUSADO; END");
+    TResultadoImportacao r = Importa({"40", "040", "40"});
+    EXPECT_EQ(r.Gravadas, 1);
+    ASSERT_EQ(r.Recusadas.size(), 2u);
+    EXPECT_EQ(r.Recusadas[0].Linha, 1);
+    EXPECT_NE(r.Recusadas[0].Mensagem.find("produto recusado"), std::string::npos) << r.Recusadas[0].Mensagem;
+    // The third row finds the second's product: its code is taken.
+    EXPECT_EQ(r.Recusadas[1].Linha, 3);
+    const std::string id = Alvo("SELECT IdProduto FROM TEstProduto WHERE DescComum = 'PRODUTO 040'");
+    EXPECT_EQ(r.Recusadas[1].Mensagem, "Produto: 40 Mensagem: O código \"40\" da origem é o mesmo do produto " + id +
+                                           ", gravado do código \"040\": um deles precisa de outro código");
+    EXPECT_EQ(Alvo("SELECT LIST(DescComum || ':' || Matricula) FROM TEstProduto WHERE Matricula IS NOT NULL"),
+              "PRODUTO 040:40");
+    EXPECT_EQ(Id("40"), std::stoi(id));
 }
