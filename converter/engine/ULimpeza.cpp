@@ -4,9 +4,9 @@
 #include "foundation/DovFirebird.h"
 #include "platform/Exception.h"
 #include "platform/SqlExpr.h"
+#include "platform/SysUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <regex>
 #include <string_view>
 
@@ -23,10 +23,9 @@ bool ComandoDeGatilho(const std::string& comando, std::string& nome, bool& ativo
     if (!std::regex_match(comando, partes, padrao)) {
         return false;
     }
-    nome = partes[1].str();
+    nome = SysUtils::UpperCase(partes[1].str());
     std::string estado = partes[2].str();
     ativo = estado.size() == 6;  // "active"; "inactive" has eight letters
-    std::transform(nome.begin(), nome.end(), nome.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return true;
 }
 
@@ -59,11 +58,6 @@ std::string ReativaGatilhos(TSQLConnection& conexao, std::vector<std::string>& d
 
 namespace {
 
-std::string Maiusculas(std::string texto) {
-    std::transform(texto.begin(), texto.end(), texto.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return texto;
-}
-
 // "DELETE FROM name [condition]": the table (in capitals) and what follows
 // its name (an alias, the condition), without a closing semicolon.
 bool ComandoDeApagar(const std::string& comando, std::string& tabela, std::string& resto) {
@@ -73,7 +67,7 @@ bool ComandoDeApagar(const std::string& comando, std::string& tabela, std::strin
     if (!std::regex_match(comando, partes, padrao)) {
         return false;
     }
-    tabela = Maiusculas(partes[1].str());
+    tabela = SysUtils::UpperCase(partes[1].str());
     resto = partes[2].str();
     return true;
 }
@@ -228,9 +222,19 @@ std::string Pergunta(const std::string& nome, const std::vector<std::string>& co
 
 std::string PerguntaReimportacao(const std::string& nome, const std::vector<std::string>& comandos,
                                  const std::string& tabela, TSQLConnection& conexao) {
-    const std::string alvo = Maiusculas(tabela);
-    for (const TApagados& apagados : Apagados(conexao, comandos)) {
-        if (apagados.Tabela != alvo || apagados.Quantidade == 0) {
+    // Only the imported table's deletes are counted: the others would scan
+    // tables (the stock movements) the question does not name.
+    const std::string alvo = SysUtils::UpperCase(tabela);
+    std::vector<std::string> doAlvo;
+    for (const std::string& comando : comandos) {
+        std::string apagada;
+        std::string resto;
+        if (ComandoDeApagar(comando, apagada, resto) && apagada == alvo) {
+            doAlvo.push_back(comando);
+        }
+    }
+    for (const TApagados& apagados : Apagados(conexao, doAlvo)) {
+        if (apagados.Quantidade == 0) {
             continue;
         }
         return "O banco de destino já tem " + DescreveApagados(apagados) + " de uma importação de " + nome +
